@@ -1,0 +1,3 @@
+#include "app/OrvexApp.h"
+
+wxIMPLEMENT_APP(OrvexApp);

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <wx/string.h>
+
+class wxConfigBase;
+class SerialConfig;
+
+// The two settings files and the few settings this layer reads itself.
+// Each settings object has one current group shared by all its users:
+// every user sets the group it needs right before reading or writing.
+class ConfigHelper
+{
+public:
+    enum Index { MAIN = 0, GUI = 1 };
+
+    ConfigHelper() = delete;
+
+    static void openConfig(int index);
+    static wxConfigBase* getConfig(int index);
+    static wxString getConfigFile(int index);
+    static void createIfMissing(const wxString& path);
+
+    // Writes the settings to a temporary file beside the old one and
+    // renames it over it, so a failed save never leaves a truncated file.
+    // False (and an error line) when the file could not be written.
+    static bool saveConfig(int index);
+
+    static void loadSerialConfig(const wxString& group, SerialConfig* config);
+    static SerialConfig* getEcuSerialConfig();
+    static SerialConfig* getGpsSerialConfig();
+    static bool saveEcuSerialConfig();
+    static bool saveGpsSerialConfig();
+
+    static wxString readString(const wxString& group, const wxString& key,
+                               const wxString& defaultValue);
+    static wxString getDevicePath();
+    static wxString readDeviceString(const wxString& key, const wxString& defaultValue);
+
+    // Drops both settings objects (tests reopen them on another folder).
+    static void closeAll();
+};

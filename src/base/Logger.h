@@ -1,0 +1,55 @@
+#pragma once
+
+#include <wx/datetime.h>
+#include <wx/string.h>
+
+#include <cstdio>
+#include <functional>
+
+// The application log. Every line goes to standard error whole, written
+// under one lock, so lines of worker threads never interleave and are
+// never held back until the GUI thread flushes (as wxLog would do).
+class Logger
+{
+public:
+    enum Level { MESSAGE = 0, WARNING = 1, ERROR = 2 };
+
+    Logger() = delete;
+
+    // Makes standard error the target of this log and of wxLog, so that
+    // the library's own messages never open message boxes either.
+    static void initLog();
+
+    // Type-safe printf-style form. Outside text (keys, file names, unit
+    // replies) is passed as an argument, never as the format.
+    template <typename... Args>
+    static void log(int level, const wxString& format, const Args&... args)
+    {
+        if constexpr (sizeof...(Args) == 0) {
+            // A bare format is still a format: "%%" prints one percent.
+            writeLine(level, wxString::Format(format));
+        } else {
+            writeLine(level, wxString::Format(format, args...));
+        }
+    }
+
+    // A finished text, written unchanged.
+    static void logText(int level, const wxString& text) { writeLine(level, text); }
+
+    // The current time's three millisecond digits directly in front of text.
+    static void logTimed(int level, const wxString& text);
+
+    // The three digits logTimed puts in front, for a given time.
+    static wxString millisecondStamp(const wxDateTime& time);
+
+    // The line as written: "HH:MM:SS: " then "Warning: " or "Error: " for
+    // levels 1 and 2, then the text.
+    static wxString formatLine(int level, const wxString& text, const wxDateTime& time);
+
+    // Tests catch the lines here; an empty sink writes to standard error.
+    using Sink = std::function<void(const wxString& line)>;
+    static void setSink(Sink sink);
+
+private:
+    static void writeLine(int level, const wxString& text);
+};

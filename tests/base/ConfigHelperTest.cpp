@@ -1,0 +1,116 @@
+#include "base/ConfigHelper.h"
+#include "base/SerialConfig.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/config.h>
+#include <wx/filename.h>
+
+class ConfigHelperTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dir.makeProgramFolder();
+        ConfigHelper::openConfig(ConfigHelper::MAIN);
+        ConfigHelper::openConfig(ConfigHelper::GUI);
+    }
+    void TearDown() override { ConfigHelper::closeAll(); }
+
+    // Reopens the settings from disk, as the next start of the program would.
+    void restart()
+    {
+        ConfigHelper::closeAll();
+        ConfigHelper::openConfig(ConfigHelper::MAIN);
+        ConfigHelper::openConfig(ConfigHelper::GUI);
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ConfigHelperTest, FirstStartCreatesEmptyFilesAndUsesDefaults)
+{
+    EXPECT_TRUE(wxFileName::FileExists(dir.file("config/orvex.cfg")));
+    EXPECT_TRUE(wxFileName::FileExists(dir.file("config/gui.cfg")));
+    EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")), "");
+
+    SerialConfig* ecu = ConfigHelper::getEcuSerialConfig();
+    EXPECT_EQ(ecu->getPort(), "COM1");
+    EXPECT_EQ(ecu->getBaudrate(), 9600);
+    SerialConfig* gps = ConfigHelper::getGpsSerialConfig();
+    EXPECT_EQ(gps->getPort(), "COM1");
+    EXPECT_EQ(ConfigHelper::getConfig(ConfigHelper::MAIN)->GetPath(), "/gps");
+
+    EXPECT_EQ(ConfigHelper::getDevicePath(), "/devices/n3");
+    EXPECT_EQ(ConfigHelper::readDeviceString("iniFile", "dedor3.ini"), "dedor3.ini");
+    EXPECT_EQ(ConfigHelper::getConfig(2), nullptr);
+    EXPECT_EQ(ConfigHelper::getConfigFile(2), dir.file("config/"));
+}
+
+TEST_F(ConfigHelperTest, DeviceKeysComeFromTheDefaultDeviceGroup)
+{
+    wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
+    c->SetPath("/");
+    c->Write("defaultDevice", "x");
+    c->Write("/devices/x/iniFile", "other.ini");
+    c->SetPath("/somewhere");
+    EXPECT_EQ(ConfigHelper::readDeviceString("iniFile", "dedor3.ini"), "other.ini");
+    EXPECT_EQ(ConfigHelper::readDeviceString("flagFile", "QuorFlagDesc.xml"), "QuorFlagDesc.xml");
+    EXPECT_EQ(c->GetPath(), "/somewhere") << "readString restores the group it found";
+}
+
+TEST_F(ConfigHelperTest, SavedPortsSurviveARestartAndValuesAreNotExpanded)
+{
+    ConfigHelper::getEcuSerialConfig()->setPort("/dev/ttyUSB0");
+    EXPECT_TRUE(ConfigHelper::saveEcuSerialConfig());
+    SerialConfig* gps = ConfigHelper::getGpsSerialConfig();
+    gps->setPort("$HOME/gps");
+    gps->setBaudrate(4800);
+    EXPECT_TRUE(ConfigHelper::saveGpsSerialConfig());
+
+    restart();
+    EXPECT_EQ(ConfigHelper::getEcuSerialConfig()->getPort(), "/dev/ttyUSB0");
+    EXPECT_EQ(ConfigHelper::getEcuSerialConfig()->getBaudrate(), 9600);
+    EXPECT_EQ(ConfigHelper::getGpsSerialConfig()->getPort(), "$HOME/gps");
+    EXPECT_EQ(ConfigHelper::getGpsSerialConfig()->getBaudrate(), 4800);
+}
+
+TEST_F(ConfigHelperTest, BaudRateThatIsNotANumberCountsAsMissing)
+{
+    dir.write("config/orvex.cfg", "port=/dev/ttyS3\nbaudrate=fast\n");
+    restart();
+    SerialConfig* ecu = ConfigHelper::getEcuSerialConfig();
+    EXPECT_EQ(ecu->getPort(), "/dev/ttyS3");
+    EXPECT_EQ(ecu->getBaudrate(), 9600);
+}
+
+TEST_F(ConfigHelperTest, FailedSaveLeavesTheOldFileIntact)
+{
+    wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
+    c->Write("/keep", "old");
+    ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    const std::string before = readFileBytes(dir.file("config/orvex.cfg"));
+
+    // The temporary file cannot be created: a folder stands in its place.
+    ASSERT_TRUE(wxFileName::Mkdir(dir.file("config/orvex.cfg.tmp")));
+    c->Write("/keep", "new");
+    LogCapture log;
+    EXPECT_FALSE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_TRUE(log.contains("Error: ConfigHelper::saveConfig() cannot write"));
+    EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")), before);
+    EXPECT_FALSE(ConfigHelper::saveConfig(7));
+}
+
+TEST(SerialConfig, HandsOutCopies)
+{
+    SerialConfig c;
+    EXPECT_EQ(c.getPort(), "");
+    EXPECT_EQ(c.getBaudrate(), 0);
+    c.setPort("COM1");
+    const wxString first = c.getPort();
+    c.setPort("/dev/ttyACM0");
+    EXPECT_EQ(first, "COM1");
+    EXPECT_EQ(c.getPortCStr(), "/dev/ttyACM0");
+}

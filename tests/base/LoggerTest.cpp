@@ -1,0 +1,95 @@
+#include "base/Logger.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+#include <wx/datetime.h>
+#include <wx/tokenzr.h>
+
+TEST(Logger, LevelsChooseTheLineForm)
+{
+    const wxDateTime t(1, wxDateTime::Jan, 2020, 9, 5, 3);
+    struct Case
+    {
+        int level;
+        const char* expected;
+    } cases[] = {
+        {0, "09:05:03: text"},          {1, "09:05:03: Warning: text"},
+        {2, "09:05:03: Error: text"},   {3, "09:05:03: text"},
+        {-1, "09:05:03: text"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Logger::formatLine(c.level, "text", t), c.expected) << c.level;
+    }
+}
+
+TEST(Logger, TextIsWrittenLiterallyAndFormatsAreTypeSafe)
+{
+    LogCapture log;
+    Logger::logText(0, "100%s done %d");
+    Logger::log(1, "key %s value %d", wxString("a%sb"), 7);
+    Logger::log(2, "plain 50%% done");
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].EndsWith(": 100%s done %d"));
+    EXPECT_TRUE(lines[1].EndsWith(": Warning: key a%sb value 7"));
+    EXPECT_TRUE(lines[2].EndsWith(": Error: plain 50% done"));
+}
+
+TEST(Logger, TimedTextCarriesThreeMillisecondDigits)
+{
+    wxDateTime t(1, wxDateTime::Jan, 2020, 12, 0, 0, 7);
+    EXPECT_EQ(Logger::millisecondStamp(t), "007");
+    t.SetMillisecond(999);
+    EXPECT_EQ(Logger::millisecondStamp(t), "999");
+
+    LogCapture log;
+    Logger::logTimed(0, "tick");
+    ASSERT_EQ(log.lines().size(), 1u);
+    const wxString line = log.lines()[0];
+    const wxString tail = line.AfterFirst(' ');
+    ASSERT_EQ(tail.length(), 7u);
+    EXPECT_TRUE(tail.Mid(0, 3).IsNumber());
+    EXPECT_EQ(tail.Mid(3), "tick");
+}
+
+// Two threads writing to the real standard error: every line arrives whole.
+TEST(Logger, ThreadsNeverInterleaveLines)
+{
+    TempDir dir;
+    const wxString path = dir.file("stderr.txt");
+    fflush(stderr);
+    const int saved = dup(2);
+    const int fd = open(path.fn_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    dup2(fd, 2);
+    close(fd);
+
+    auto writer = [](const char* who) {
+        for (int i = 0; i < 2000; ++i) {
+            Logger::log(0, "%s line %d with a tail that is long enough to be split", who, i);
+        }
+    };
+    std::thread a(writer, "AAAA");
+    std::thread b(writer, "BBBB");
+    a.join();
+    b.join();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+
+    const std::string all = readFileBytes(path);
+    wxStringTokenizer tk(wxString::FromUTF8(all.c_str()), "\n");
+    int count = 0;
+    while (tk.HasMoreTokens()) {
+        const wxString line = tk.GetNextToken();
+        ++count;
+        ASSERT_TRUE(line.Matches("??:??:??: ???? line * with a tail that is long enough to be split"))
+            << line;
+    }
+    EXPECT_EQ(count, 4000);
+}

@@ -1,0 +1,20 @@
+// The main of every window-free test program: an initialised wx base
+// library with a console application object (pending events work), and
+// the library's own log lines on standard error.
+#include "base/Logger.h"
+
+#include <wx/init.h>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxInitializer init(argc, argv);
+    if (!init.IsOk()) {
+        fprintf(stderr, "cannot initialise wxWidgets\n");
+        return 1;
+    }
+    Logger::initLog();
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,99 @@
+#include "support/GuiTest.h"
+
+#include <wx/app.h>
+#include <wx/dcmemory.h>
+#include <wx/msgdlg.h>
+#include <wx/utils.h>
+
+#include <gtest/gtest.h>
+
+namespace gui {
+
+void pumpEvents(int rounds)
+{
+    for (int i = 0; i < rounds; ++i) {
+        if (wxTheApp) {
+            wxTheApp->ProcessPendingEvents();
+        }
+        wxYield();
+        wxMilliSleep(1);
+    }
+}
+
+void paintNow(wxWindow* window)
+{
+    window->Refresh(false);
+    window->Update();
+    pumpEvents(2);
+}
+
+wxImage renderToImage(const wxSize& size, const std::function<void(wxDC&)>& render)
+{
+    wxBitmap bitmap(size.GetWidth(), size.GetHeight(), 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+        render(dc);
+        dc.SelectObject(wxNullBitmap);
+    }
+    return bitmap.ConvertToImage();
+}
+
+Rgb pixel(const wxImage& image, int x, int y)
+{
+    return Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+}
+
+bool near(const Rgb& got, const Rgb& expected, int tolerance)
+{
+    return std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
+           std::abs(got.b - expected.b) <= tolerance;
+}
+
+ModalAnswers& ModalAnswers::get()
+{
+    static ModalAnswers hook;
+    return hook;
+}
+
+void ModalAnswers::expect(Answer answer)
+{
+    m_answers.push_back(std::move(answer));
+}
+
+void ModalAnswers::expectId(int id)
+{
+    expect([id](wxDialog*) { return id; });
+}
+
+void ModalAnswers::reset()
+{
+    m_answers.clear();
+    m_shown.clear();
+}
+
+int ModalAnswers::Enter(wxDialog* dialog)
+{
+    ModalRecord rec;
+    rec.className = dialog->GetClassInfo()->GetClassName();
+    rec.title = dialog->GetTitle();
+    if (auto* box = dynamic_cast<wxMessageDialogBase*>(dialog)) {
+        rec.message = box->GetMessage();
+        if (rec.title.empty()) {
+            rec.title = box->GetTitle();
+        }
+    }
+    m_shown.push_back(rec);
+    if (m_answers.empty()) {
+        ADD_FAILURE() << "unexpected modal dialog \"" << rec.title.utf8_str() << "\": "
+                      << rec.message.utf8_str();
+        return wxID_CANCEL;
+    }
+    Answer a = std::move(m_answers.front());
+    m_answers.pop_front();
+    const int id = a(dialog);
+    return id == wxID_NONE ? wxID_CANCEL : id;
+}
+
+} // namespace gui

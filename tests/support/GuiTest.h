@@ -1,0 +1,66 @@
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+#include <wx/window.h>
+
+#include <deque>
+#include <functional>
+#include <vector>
+
+// Helpers for tests that drive real windows under Xvfb.
+namespace gui {
+
+// Runs pending events, idle handlers and paints until the queue is quiet.
+void pumpEvents(int rounds = 5);
+
+// Refreshes the window and makes it paint now.
+void paintNow(wxWindow* window);
+
+// Draws through render into a fresh bitmap of size (white background) and
+// returns its pixels.
+wxImage renderToImage(const wxSize& size, const std::function<void(wxDC&)>& render);
+
+struct Rgb
+{
+    int r, g, b;
+};
+Rgb pixel(const wxImage& image, int x, int y);
+// True when each channel is within tolerance of the expected colour.
+bool near(const Rgb& got, const Rgb& expected, int tolerance = 8);
+
+// What a modal dialog looked like when it was shown.
+struct ModalRecord
+{
+    wxString className;
+    wxString title;
+    wxString message;
+};
+
+// Answers modal dialogs and message boxes instead of letting them block.
+// Tests queue answers; a modal shown with no answer queued fails the test
+// and is closed with wxID_CANCEL.
+class ModalAnswers : public wxModalDialogHook
+{
+public:
+    using Answer = std::function<int(wxDialog*)>;
+
+    static ModalAnswers& get();
+
+    void expect(Answer answer);
+    void expectId(int id);
+    const std::vector<ModalRecord>& shown() const { return m_shown; }
+    void reset();
+    size_t pending() const { return m_answers.size(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    std::deque<Answer> m_answers;
+    std::vector<ModalRecord> m_shown;
+};
+
+} // namespace gui

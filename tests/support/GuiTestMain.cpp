@@ -1,0 +1,66 @@
+// The main of every GUI test program: starts wxWidgets without running an
+// event loop of its own, makes wx assertions test failures, keeps the log
+// off message boxes and answers modal dialogs through gui::ModalAnswers.
+#include "base/Logger.h"
+#include "support/GuiTest.h"
+
+#include <wx/app.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TestApp : public wxApp
+{
+public:
+    bool OnInit() override
+    {
+        wxInitAllImageHandlers();
+        return true;
+    }
+};
+
+void failOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                  const wxString& msg)
+{
+    ADD_FAILURE_AT(file.utf8_str(), line)
+        << "wx assertion in " << func.utf8_str() << ": " << cond.utf8_str() << " "
+        << msg.utf8_str();
+}
+
+// Resets the modal answers around each test.
+class ModalListener : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { gui::ModalAnswers::get().reset(); }
+    void OnTestEnd(const ::testing::TestInfo& info) override
+    {
+        if (gui::ModalAnswers::get().pending() != 0 && info.result()->Passed()) {
+            ADD_FAILURE() << "a queued modal answer was never used";
+        }
+        gui::ModalAnswers::get().reset();
+        gui::pumpEvents(2);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    wxApp::SetInstance(new TestApp);
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
+        return 1;
+    }
+    wxSetAssertHandler(failOnAssert);
+    Logger::initLog();
+    gui::ModalAnswers::get().Register();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ModalListener);
+    const int result = RUN_ALL_TESTS();
+    gui::ModalAnswers::get().Unregister();
+    wxTheApp->OnExit();
+    wxEntryCleanup();
+    return result;
+}
