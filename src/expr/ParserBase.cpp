@@ -1,0 +1,170 @@
+#include "expr/ParserBase.h"
+
+#include "base/DirHelper.h"
+
+#include <wx/dir.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool readWholeFile(const wxString& fileName, std::string& data)
+{
+    const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    data.clear();
+    data.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+int ParserBase::open(const wxString& fileName)
+{
+    close();
+    if (fileName.empty()) {
+        return -1;
+    }
+    if (!readWholeFile(fileName, m_data)) {
+        m_data.clear();
+        return -2;
+    }
+    // A line ends at LF, CRLF or CR; a final line end adds no empty line.
+    size_t start = 0;
+    const size_t n = m_data.size();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = m_data[i];
+        if (c == '\n' || c == '\r') {
+            m_lines.emplace_back(start, i - start);
+            if (c == '\r' && i + 1 < n && m_data[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < n) {
+        m_lines.emplace_back(start, n - start);
+    }
+    m_position = 0;
+    m_firstLine = true;
+    m_open = true;
+    return 0;
+}
+
+int ParserBase::close()
+{
+    m_data.clear();
+    m_data.shrink_to_fit();
+    m_lines.clear();
+    m_lines.shrink_to_fit();
+    m_position = 0;
+    m_open = false;
+    return 0;
+}
+
+void ParserBase::takeLine(size_t position)
+{
+    m_position = position;
+    m_lineNo = static_cast<int>(position);
+    if (position < m_lines.size()) {
+        const auto& l = m_lines[position];
+        m_line = wxString(m_data.data() + l.first, wxConvISO8859_1, l.second);
+    } else {
+        m_line.clear();
+    }
+}
+
+const char* ParserBase::lineBytes(size_t* length) const
+{
+    if (m_position < m_lines.size()) {
+        *length = m_lines[m_position].second;
+        return m_data.data() + m_lines[m_position].first;
+    }
+    *length = 0;
+    return m_data.data();
+}
+
+bool ParserBase::advance()
+{
+    if (m_firstLine) {
+        m_firstLine = false;
+        takeLine(0);
+    } else {
+        takeLine(m_position + 1);
+    }
+    return true;
+}
+
+int ParserBase::parse(const wxString& fileName, bool parseAll)
+{
+    m_parseAll = parseAll;
+    const int rc = open(fileName);
+    if (rc != 0 || !parseAll) {
+        return rc;
+    }
+    const size_t count = m_lines.size();
+    m_lineCount = static_cast<int>(count);
+    do {
+        advance();
+        parseLine();
+        notifyObservers(m_lineCount, m_lineNo);
+    } while (m_position < count);
+    close();
+    return 0;
+}
+
+bool ParserBase::nextLine()
+{
+    if (!m_open) {
+        return false;
+    }
+    const size_t count = m_lines.size();
+    if (!m_firstLine && m_position >= count) {
+        close();
+        return false;
+    }
+    if (m_firstLine && count == 0) {
+        // An empty file has nothing to hand over, not even the end mark.
+        close();
+        return false;
+    }
+    m_lineCount = static_cast<int>(count);
+    advance();
+    parseLine();
+    return true;
+}
+
+int ParserBase::parseDir(const wxString& folder, const wxString& spec)
+{
+    const wxArrayString found =
+        DirHelper::listFiles(folder, spec, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    for (const wxString& f : found) {
+        m_files.Add(f);
+    }
+    for (const wxString& f : m_files) {
+        parse(f, true);
+    }
+    return static_cast<int>(m_files.size());
+}

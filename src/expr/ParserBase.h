@@ -1,0 +1,55 @@
+#pragma once
+
+#include "base/Observable.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+// Reads a whole text file into memory and hands it to parseLine one line
+// at a time, then once more with an empty end mark numbered with the line
+// count. Bytes are ISO-8859-1 characters; lines end at LF, CRLF or CR.
+// Observers get notify(line count, line number) after every line.
+class ParserBase : public Observable
+{
+public:
+    ParserBase() = default;
+    ~ParserBase() override = default;
+
+    // 0, -1 for an empty name, -2 when the file cannot be read.
+    int open(const wxString& fileName);
+    int close();
+    int parse(const wxString& fileName, bool parseAll);
+    bool nextLine();
+    // Parses every file matching spec below folder (recursively, hidden
+    // ones included, in sorted order); returns the number of files listed.
+    int parseDir(const wxString& folder, const wxString& spec);
+
+    const wxArrayString& getFiles() const { return m_files; }
+
+protected:
+    virtual void parseLine() = 0;
+
+    // The current line's bytes as loaded (before any change of m_line);
+    // readers that scan numbers use them to skip the text conversion.
+    const char* lineBytes(size_t* length) const;
+
+    int m_lineNo = 0;
+    int m_lineCount = 0;
+    wxString m_line;
+    wxArrayString m_files;
+    bool m_parseAll = false;
+    bool m_firstLine = true;
+
+private:
+    bool advance();
+    void takeLine(size_t position);
+
+    std::string m_data;
+    std::vector<std::pair<size_t, size_t>> m_lines; // offset, length
+    size_t m_position = 0;
+    bool m_open = false;
+};

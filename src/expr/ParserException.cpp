@@ -1,0 +1,6 @@
+#include "expr/ParserException.h"
+
+wxString ParserException::getMessage() const
+{
+    return wxString::Format("%s in line :%d", m_message, m_errorLine);
+}
