@@ -1,6 +1,28 @@
 include(CMakeParseArguments)
 include(GoogleTest)
 
+# An executable of the test tree, in <build>/<kind>, that knows where the
+# program folder and the sources are.
+function(_orvex_program name kind)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${kind})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(${name} PRIVATE
+    ORVEX_TEST_PROGRAM_DIR="${ORVEX_PROGRAM_DIR}"
+    ORVEX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_dependencies(${name} orvex_data)
+endfunction()
+
+# Adds every child folder of dir that has a CMakeLists.txt.
+function(orvex_add_child_dirs dir)
+  file(GLOB children LIST_DIRECTORIES true ${dir}/*)
+  foreach(d IN LISTS children)
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt)
+      add_subdirectory(${d})
+    endif()
+  endforeach()
+endfunction()
+
 # orvex_library(<name> GUI? SOURCES ... DEPS ...)
 # A static library of one subsystem folder. Libraries marked GUI are left
 # out of window-free builds.
@@ -27,12 +49,8 @@ function(orvex_test name)
   if(A_GUI AND NOT ORVEX_WITH_GUI)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    ORVEX_TEST_PROGRAM_DIR="${ORVEX_PROGRAM_DIR}"
-    ORVEX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  _orvex_program(${name} tests ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_DEPS} orvex_gui_test_main GTest::gmock)
     set(label gui)
@@ -43,7 +61,6 @@ function(orvex_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
-  add_dependencies(${name} orvex_data)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
@@ -57,30 +74,20 @@ function(orvex_bench name)
   if(A_GUI AND NOT ORVEX_WITH_GUI)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR})
-  target_compile_definitions(${name} PRIVATE
-    ORVEX_TEST_PROGRAM_DIR="${ORVEX_PROGRAM_DIR}"
-    ORVEX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  _orvex_program(${name} bench ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
-  add_dependencies(${name} orvex_data)
 endfunction()
 
 # orvex_fuzz(<name> SOURCES ... DEPS ... CORPUS <dir>)
 # A libFuzzer target; scripts/test runs each for a short fixed time.
 function(orvex_fuzz name)
   cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
-  add_executable(${name} ${A_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/fuzz)
-  target_compile_definitions(${name} PRIVATE
-    ORVEX_TEST_PROGRAM_DIR="${ORVEX_PROGRAM_DIR}"
-    ORVEX_TEST_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  _orvex_program(${name} fuzz ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
-  add_dependencies(${name} orvex_data)
   set_property(GLOBAL APPEND PROPERTY ORVEX_FUZZ_TARGETS "${name}|${A_CORPUS}")
 endfunction()
 
