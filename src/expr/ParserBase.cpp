@@ -4,15 +4,16 @@
 
 #include <wx/dir.h>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-bool readWholeFile(const wxString& fileName, std::string& data)
+bool ParserBase::readFile(const wxString& fileName, std::string& data)
 {
-    const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO cannot hang; only regular files
+    // are read.
+    const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }
@@ -27,7 +28,11 @@ bool readWholeFile(const wxString& fileName, std::string& data)
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             ::close(fd);
+            data.clear();
             return false;
         }
         if (n == 0) {
@@ -39,7 +44,26 @@ bool readWholeFile(const wxString& fileName, std::string& data)
     return true;
 }
 
-} // namespace
+void ParserBase::splitLines(const std::string& data, std::vector<std::pair<size_t, size_t>>& lines)
+{
+    lines.clear();
+    size_t start = 0;
+    const size_t n = data.size();
+    const char* d = data.data();
+    for (size_t i = 0; i < n; ++i) {
+        const char c = d[i];
+        if (c == '\n' || c == '\r') {
+            lines.emplace_back(start, i - start);
+            if (c == '\r' && i + 1 < n && d[i + 1] == '\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < n) {
+        lines.emplace_back(start, n - start);
+    }
+}
 
 int ParserBase::open(const wxString& fileName)
 {
@@ -47,26 +71,11 @@ int ParserBase::open(const wxString& fileName)
     if (fileName.empty()) {
         return -1;
     }
-    if (!readWholeFile(fileName, m_data)) {
+    if (!readFile(fileName, m_data)) {
         m_data.clear();
         return -2;
     }
-    // A line ends at LF, CRLF or CR; a final line end adds no empty line.
-    size_t start = 0;
-    const size_t n = m_data.size();
-    for (size_t i = 0; i < n; ++i) {
-        const char c = m_data[i];
-        if (c == '\n' || c == '\r') {
-            m_lines.emplace_back(start, i - start);
-            if (c == '\r' && i + 1 < n && m_data[i + 1] == '\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < n) {
-        m_lines.emplace_back(start, n - start);
-    }
+    splitLines(m_data, m_lines);
     m_position = 0;
     m_firstLine = true;
     m_open = true;

@@ -30,6 +30,13 @@ public:
 
     const wxArrayString& getFiles() const { return m_files; }
 
+    // The bytes of a regular file; false when it cannot be opened or read
+    // (also for folders and devices, which could block or never end).
+    static bool readFile(const wxString& fileName, std::string& data);
+    // Offset and length of each line of data: lines end at LF, CRLF or CR;
+    // a final line end adds no empty line.
+    static void splitLines(const std::string& data, std::vector<std::pair<size_t, size_t>>& lines);
+
 protected:
     virtual void parseLine() = 0;
 

@@ -1,0 +1,175 @@
+#include "expr/ExpressionFvTable.h"
+
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+#include "expr/CNumber.h"
+#include "expr/ExpressionOperators.h"
+#include "expr/ParserBase.h"
+#include "expr/RPNStack.h"
+#include "expr/TableCache.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+bool isSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == ';';
+}
+
+// The value of one line, or false when the line is no value line.
+bool lineValue(const char* p, const char* end, double* value)
+{
+    while (p < end && (*p == ' ' || *p == '\t')) {
+        ++p;
+    }
+    if (p < end && *p == ';') {
+        return false; // comment
+    }
+    const char* tokens[4][2];
+    int count = 0;
+    while (p < end) {
+        while (p < end && isSeparator(*p)) {
+            ++p;
+        }
+        if (p == end) {
+            break;
+        }
+        const char* start = p;
+        while (p < end && !isSeparator(*p)) {
+            ++p;
+        }
+        if (count == 4) {
+            return false; // more than four tokens
+        }
+        tokens[count][0] = start;
+        tokens[count][1] = p;
+        ++count;
+    }
+    if (count != 4) {
+        return false;
+    }
+    *value = CNumber::parsePrefix(tokens[1][0], tokens[1][1]);
+    return true;
+}
+
+} // namespace
+
+bool ExpressionFvTable::isPlainFileName(const wxString& name)
+{
+    if (name == "..") {
+        return false;
+    }
+    for (const wxUniChar c : name) {
+        if (c == '/' || c == '\\' || c == ':' || c == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+wxArrayString ExpressionFvTable::splitLine(const wxString& line)
+{
+    wxArrayString tokens;
+    wxString token;
+    for (const wxUniChar c : line) {
+        if (c == ' ' || c == '\t' || c == ';') {
+            if (!token.empty()) {
+                tokens.Add(token);
+                token.clear();
+            }
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty()) {
+        tokens.Add(token);
+    }
+    return tokens;
+}
+
+bool ExpressionFvTable::loadTable(const wxString& name)
+{
+    const wxString dir = DirHelper::getDir(DIR_CONFIG, true);
+    if (dir.empty() || !isPlainFileName(name)) {
+        return false;
+    }
+    std::string bytes;
+    if (!ParserBase::readFile(dir + name, bytes)) {
+        return false;
+    }
+    std::vector<std::pair<size_t, size_t>> lines;
+    ParserBase::splitLines(bytes, lines);
+    ArrayOfDouble values;
+    for (const auto& l : lines) {
+        double value = 0.0;
+        const char* begin = bytes.data() + l.first;
+        if (lineValue(begin, begin + l.second, &value)) {
+            values.push_back(value);
+        }
+    }
+    values.shrink_to_fit();
+    TableCache::insert(name, std::move(values));
+    return true;
+}
+
+double ExpressionFvTable::valueAt(const ArrayOfDouble& values, int32_t key)
+{
+    if (key < 0 || static_cast<size_t>(key) >= values.size()) {
+        Logger::logText(Logger::ERROR, "invalid key!");
+        return -1.0;
+    }
+    return values[static_cast<size_t>(key)];
+}
+
+double ExpressionFvTable::getTableValue(const wxString& name, int32_t key)
+{
+    const ArrayOfDouble* values = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(TableCache::mutex());
+        values = TableCache::find(name);
+    }
+    if (values == nullptr) {
+        Logger::logText(Logger::ERROR, "table not found!");
+        return -1.0;
+    }
+    return valueAt(*values, key);
+}
+
+void ExpressionFvTable::evaluate(RPNStack& stack)
+{
+    const RPNStackItem nameItem = stack.pop();
+    const RPNStackItem keyItem = stack.pop();
+    double result = 0.0;
+    if (nameItem.isString() && keyItem.isNumber()) {
+        const wxString& name = nameItem.text();
+        // Saturated: a key beyond int32 is outside every table.
+        const int32_t key = ExprInt::int32(keyItem.m_number);
+        if (!isPlainFileName(name)) {
+            Logger::log(Logger::ERROR,
+                        "ExpressionFvTable::evaluate() refused table file \"%s\": only files "
+                        "in the config folder can be read",
+                        name);
+            result = -1.0;
+        } else {
+            const ArrayOfDouble* values = nullptr;
+            {
+                // Held through the read, so a file is read and entered once.
+                std::lock_guard<std::mutex> lock(TableCache::mutex());
+                values = TableCache::find(name);
+                if (values == nullptr && loadTable(name)) {
+                    values = TableCache::find(name);
+                }
+            }
+            if (values == nullptr) {
+                Logger::logText(Logger::ERROR, "file read error!");
+                result = -1.0;
+            } else {
+                result = valueAt(*values, key);
+            }
+        }
+    }
+    stack.pushNumber(result);
+}
