@@ -1,0 +1,218 @@
+#include "link/ECUStateMgr.h"
+
+#include "base/Logger.h"
+#include "link/BootGuardCode.h"
+#include "link/CommunicationBase.h"
+#include "link/ECUState.h"
+#include "link/ECUStateAIM.h"
+#include "link/EcuStateGraph.h"
+
+namespace {
+
+constexpr int TRANSITION_TRIES = 3;
+
+wxString pathText(const std::vector<ECUStateBase*>& path)
+{
+    wxString text;
+    for (const ECUStateBase* s : path) {
+        text += " " + s->getName();
+    }
+    return text;
+}
+
+} // namespace
+
+ECUStateMgr::ECUStateMgr(CommunicationBase* port) : m_port(port)
+{
+    buildN3Graph();
+    buildTirelGraph();
+    buildArmGraph();
+    m_currentGraph = m_graphs[DEVICE_N3].get();
+}
+
+ECUStateMgr::~ECUStateMgr()
+{
+    for (auto& entry : m_stateLists) {
+        for (ECUStateBase* s : entry.second) {
+            delete s;
+        }
+    }
+}
+
+void ECUStateMgr::addDevice(int device, std::vector<ECUStateBase*> states)
+{
+    auto graph = std::make_unique<EcuStateGraph>();
+    for (ECUStateBase* s : states) {
+        graph->addState(s);
+    }
+    m_graphs[device] = std::move(graph);
+    m_stateLists[device] = std::move(states);
+}
+
+void ECUStateMgr::buildN3Graph()
+{
+    const wxString guard = BootGuardCode::get();
+    auto* aim = new ECUStateAIM(m_port, 9600);
+    aim->addBaud(19200);
+    aim->addTransition(STATE_MENU, "Manmx5");
+    auto* runtime = new ECUState(STATE_RUNTIME, "Megatune", m_port, "S", "QUOR Lumaplex n3", 9600);
+    runtime->addTransition(STATE_MENU, "Man");
+    runtime->addTransition(STATE_BOOT, "ManMan" + guard);
+    auto* menu = new ECUState(STATE_MENU, "Man", m_port, "mxc", "Yes, menu and comm worx", 9600);
+    menu->addTransition(STATE_RUNTIME, "mmbye");
+    menu->addTransition(STATE_BOOT, "Man" + guard);
+    menu->addTransition(STATE_AIM, "Manmx5");
+    auto* boot = new ECUState(STATE_BOOT, "Boot", m_port, "S", "AVREFI1", 19200);
+    boot->addTransition(STATE_RUNTIME, "E");
+    addDevice(DEVICE_N3, {aim, runtime, menu, boot});
+}
+
+void ECUStateMgr::buildTirelGraph()
+{
+    const wxString guard = BootGuardCode::get();
+    auto* runtime = new ECUState(STATE_RUNTIME, "Megatune", m_port, "S", "QUOR Tirel WBO2 v", 19200);
+    runtime->addTransition(STATE_MENU, "Man");
+    runtime->addTransition(STATE_BOOT, "ManMan" + guard);
+    auto* menu = new ECUState(STATE_MENU, "Man", m_port, "mxc", "MenuPingx", 19200);
+    menu->addTransition(STATE_RUNTIME, "mmbye");
+    menu->addTransition(STATE_BOOT, "Man" + guard);
+    auto* boot = new ECUState(STATE_BOOT, "Boot", m_port, "S", "AVR2", 19200);
+    boot->addTransition(STATE_RUNTIME, "E");
+    addDevice(DEVICE_TIREL, {runtime, menu, boot});
+}
+
+void ECUStateMgr::buildArmGraph()
+{
+    // No command leads into the ARM unit's boot loader; it can only be left.
+    auto* runtime = new ECUState(STATE_RUNTIME, "Megatune", m_port, "S", "QUOR Tamrisel n3", 9600);
+    runtime->addTransition(STATE_MENU, "Man");
+    auto* menu = new ECUState(STATE_MENU, "Man", m_port, "mxc", "MenuPingx", 9600);
+    menu->addTransition(STATE_RUNTIME, "mmbye");
+    auto* boot = new ECUState(STATE_BOOT, "Boot", m_port, "S", "ARMEFI1", 19200);
+    boot->addTransition(STATE_RUNTIME, "M");
+    addDevice(DEVICE_ARM, {runtime, menu, boot});
+}
+
+const std::vector<ECUStateBase*>* ECUStateMgr::getDeviceStates(int device)
+{
+    const auto it = m_stateLists.find(device);
+    return it == m_stateLists.end() ? nullptr : &it->second;
+}
+
+int ECUStateMgr::detectState(const std::vector<ECUStateBase*>& states)
+{
+    for (ECUStateBase* s : states) {
+        if (s->isActive()) {
+            return s->getId();
+        }
+    }
+    return STATE_NONE;
+}
+
+int ECUStateMgr::detectOnDevice(const std::vector<ECUStateBase*>& states)
+{
+    int state = detectState(states);
+    if (state != STATE_NONE) {
+        return state;
+    }
+    for (int baud : m_bauds) {
+        m_port->setBaud(baud);
+        state = detectState(states);
+        if (state != STATE_NONE) {
+            return state;
+        }
+    }
+    return STATE_NONE;
+}
+
+int ECUStateMgr::getState()
+{
+    if (m_currentDevice != DEVICE_NONE) {
+        const int state = detectOnDevice(m_stateLists[m_currentDevice]);
+        if (state != STATE_NONE) {
+            m_currentState = state;
+            return state;
+        }
+    }
+    for (auto& entry : m_stateLists) {
+        if (entry.first == m_currentDevice) {
+            continue;
+        }
+        const int state = detectOnDevice(entry.second);
+        if (state != STATE_NONE) {
+            m_currentDevice = entry.first;
+            m_currentGraph = m_graphs[entry.first].get();
+            m_currentState = state;
+            return state;
+        }
+    }
+    m_currentDevice = DEVICE_NONE;
+    m_currentState = STATE_NONE;
+    return STATE_NONE;
+}
+
+int ECUStateMgr::setState(int target)
+{
+    return changeState(getState(), target);
+}
+
+int ECUStateMgr::changeState(int from, int to)
+{
+    if (from == STATE_NONE || to == STATE_NONE) {
+        return STATE_NONE;
+    }
+    if (from == to) {
+        return to;
+    }
+    if (!m_currentGraph->hasState(from) || !m_currentGraph->hasState(to)) {
+        return to;
+    }
+    // A copy: the detections of the walk may make another device's graph current.
+    const std::vector<ECUStateBase*> path = m_currentGraph->findPath(from, to);
+    if (path.size() < 2) {
+        Logger::log(Logger::WARNING, "ECUStateMgr::changeState() %s cannot reach %s",
+                    ECUState::getStateName(from), ECUState::getStateName(to));
+        return STATE_NONE;
+    }
+    Logger::log(Logger::MESSAGE, "ECUStateMgr::changeState() path:%s", pathText(path));
+    return walkPath(path);
+}
+
+int ECUStateMgr::walkPath(const std::vector<ECUStateBase*>& path)
+{
+    int detected = STATE_NONE;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        ECUStateBase* from = path[i];
+        const int next = path[i + 1]->getId();
+        for (int attempt = 0; attempt < TRANSITION_TRIES; ++attempt) {
+            from->sendTransition(next);
+            detected = getState();
+            if (detected == next) {
+                break;
+            }
+        }
+        if (detected != next) {
+            Logger::log(Logger::WARNING, "ECUStateMgr::walkPath() %s did not take, unit in %s",
+                        ECUState::getStateName(next), ECUState::getStateName(detected));
+            return detected;
+        }
+    }
+    return detected;
+}
+
+void ECUStateMgr::setEcuBaud(int baud)
+{
+    const int state = getState();
+    setState(STATE_MENU);
+    if (baud == 9600) {
+        m_port->send("ManmcB68");
+    } else if (baud == 19200) {
+        m_port->sendCommand("ManmcB34");
+    }
+    setState(state);
+}
+
+int ECUStateMgr::getBaud()
+{
+    return m_port->getBaud();
+}

@@ -1,0 +1,262 @@
+#include "link/SerialPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+timespec remaining(SerialPort::Clock::time_point deadline)
+{
+    auto left = deadline - SerialPort::Clock::now();
+    if (left < SerialPort::Clock::duration::zero()) {
+        left = SerialPort::Clock::duration::zero();
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    timespec ts;
+    ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+    ts.tv_nsec = static_cast<long>(ns % 1000000000);
+    return ts;
+}
+
+} // namespace
+
+SerialPort::~SerialPort()
+{
+    close();
+}
+
+std::string SerialPort::deviceName(const std::string& portName)
+{
+    if (portName.size() > 3 && portName.size() <= 6 && strncasecmp(portName.c_str(), "COM", 3) == 0) {
+        const std::string digits = portName.substr(3);
+        if (std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            const int n = std::stoi(digits);
+            if (n >= 1) {
+                return "/dev/ttyS" + std::to_string(n - 1);
+            }
+        }
+    }
+    return portName;
+}
+
+bool SerialPort::toSpeed(int baud, unsigned int& speed)
+{
+    switch (baud) {
+    case 4800: speed = B4800; return true;
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    default: return false;
+    }
+}
+
+bool SerialPort::isSupportedBaud(int baud)
+{
+    unsigned int speed;
+    return toSpeed(baud, speed);
+}
+
+int SerialPort::open(const std::string& portName, int baud)
+{
+    close();
+    if (isSupportedBaud(baud)) {
+        m_baud = baud;
+    }
+    const std::string device = deviceName(portName);
+    if (device.empty()) {
+        m_lastError = "no port name";
+        return -ENOENT;
+    }
+    const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        m_lastError = device + ": " + std::strerror(err);
+        return -err;
+    }
+    auto fail = [&](const char* what) {
+        const int err = errno;
+        m_lastError = device + ": " + what + ": " + std::strerror(err);
+        ::ioctl(fd, TIOCNXCL);
+        ::close(fd);
+        return -(err ? err : EIO);
+    };
+    // flock holds even against root, whom TIOCEXCL lets through, so the
+    // GPS port can never share the ECU's device.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return fail("in use");
+    }
+    termios t;
+    if (::tcgetattr(fd, &t) != 0) {
+        return fail("not a serial device");
+    }
+    ::ioctl(fd, TIOCEXCL);
+    ::cfmakeraw(&t);
+    t.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    t.c_iflag &= ~(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    unsigned int speed = B9600;
+    toSpeed(m_baud, speed);
+    ::cfsetispeed(&t, speed);
+    ::cfsetospeed(&t, speed);
+    if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+        return fail("cannot set line");
+    }
+    ::tcflush(fd, TCIOFLUSH);
+    m_fd = fd;
+    m_lineFreeAt = Clock::now();
+    m_lastError.clear();
+    return 0;
+}
+
+void SerialPort::close()
+{
+    if (m_fd < 0) {
+        return;
+    }
+    ::ioctl(m_fd, TIOCNXCL);
+    ::flock(m_fd, LOCK_UN);
+    ::close(m_fd);
+    m_fd = -1;
+}
+
+int SerialPort::setBaudRate(int baud)
+{
+    unsigned int speed;
+    if (!toSpeed(baud, speed)) {
+        return -EINVAL;
+    }
+    m_baud = baud;
+    if (m_fd < 0) {
+        return 0;
+    }
+    termios t;
+    if (::tcgetattr(m_fd, &t) != 0) {
+        return -errno;
+    }
+    ::cfsetispeed(&t, speed);
+    ::cfsetospeed(&t, speed);
+    return ::tcsetattr(m_fd, TCSANOW, &t) == 0 ? 0 : -errno;
+}
+
+SerialPort::Clock::duration SerialPort::charTime() const
+{
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10000000000LL / m_baud));
+}
+
+SerialPort::Wait SerialPort::waitFor(short events, Clock::time_point deadline) const
+{
+    for (;;) {
+        pollfd p{m_fd, events, 0};
+        const timespec ts = remaining(deadline);
+        const int r = ::ppoll(&p, 1, &ts, nullptr);
+        if (r < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return FAILED;
+        }
+        if (r == 0) {
+            return Clock::now() >= deadline ? TIMED_OUT : READY;
+        }
+        if (p.revents & events) {
+            return READY;
+        }
+        return FAILED; // hang-up or error without data
+    }
+}
+
+int SerialPort::read(unsigned char* buffer, size_t length, Clock::time_point deadline)
+{
+    return read(buffer, length, length, deadline, Clock::duration::zero());
+}
+
+int SerialPort::read(unsigned char* buffer, size_t expected, size_t maximum, Clock::time_point deadline,
+                     Clock::duration quiet)
+{
+    if (m_fd < 0) {
+        return -1;
+    }
+    expected = std::min(expected, maximum);
+    size_t got = 0;
+    Clock::time_point lastByte = Clock::now();
+    while (got < maximum) {
+        const ssize_t n = ::read(m_fd, buffer + got, maximum - got);
+        if (n > 0) {
+            got += static_cast<size_t>(n);
+            lastByte = Clock::now();
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return got > 0 ? static_cast<int>(got) : -1;
+        }
+        Clock::time_point until = deadline;
+        if (got >= expected && quiet > Clock::duration::zero()) {
+            until = std::min(deadline, lastByte + quiet);
+        }
+        const Wait w = waitFor(POLLIN, until);
+        if (w == TIMED_OUT) {
+            break;
+        }
+        if (w == FAILED) {
+            // A hung-up line reads 0 forever: say so once.
+            const ssize_t m = ::read(m_fd, buffer + got, maximum - got);
+            if (m > 0) {
+                got += static_cast<size_t>(m);
+                lastByte = Clock::now();
+                continue;
+            }
+            return got > 0 ? static_cast<int>(got) : -1;
+        }
+    }
+    return static_cast<int>(got);
+}
+
+int SerialPort::write(const unsigned char* data, size_t length, Clock::time_point deadline)
+{
+    if (m_fd < 0) {
+        return -1;
+    }
+    const Clock::time_point start = Clock::now();
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::write(m_fd, data + done, length - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            break;
+        }
+        if (waitFor(POLLOUT, deadline) != READY) {
+            break;
+        }
+    }
+    if (done > 0) {
+        while (::tcdrain(m_fd) != 0 && errno == EINTR) {
+        }
+        // The driver may hand the bytes on at once (a pseudo-terminal
+        // always does); the caller's reply time-outs start when they are
+        // on the line.
+        m_lineFreeAt = std::max(start, m_lineFreeAt) + charTime() * static_cast<long>(done);
+        std::this_thread::sleep_until(m_lineFreeAt);
+    }
+    return static_cast<int>(done);
+}

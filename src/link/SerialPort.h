@@ -1,0 +1,58 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+// Our own serial device over POSIX termios, in place of a serial library:
+// raw 8N1, no flow control, taken exclusively. Every wait is a monotonic
+// deadline polled with ppoll.
+class SerialPort
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // "COMn" (n from 1) is /dev/ttyS(n-1); any other name is a device path.
+    static std::string deviceName(const std::string& portName);
+    static bool isSupportedBaud(int baud);
+
+    // 0, or -errno when the device cannot be opened, set up or locked
+    // (busy). Flushes both directions once the line is set up.
+    int open(const std::string& portName, int baud);
+    bool isOpen() const { return m_fd >= 0; }
+    void close();
+    // Applies the rate when open and keeps it for the next open.
+    int setBaudRate(int baud);
+    int getBaudRate() const { return m_baud; }
+    // The last open failure's text.
+    const std::string& lastError() const { return m_lastError; }
+
+    // Until length bytes are in or the deadline: the count, or -1 on a
+    // read error before any byte arrived.
+    int read(unsigned char* buffer, size_t length, Clock::time_point deadline);
+    // Returns early once expected bytes are in and the line stayed quiet
+    // for quiet afterwards; otherwise as read with maximum.
+    int read(unsigned char* buffer, size_t expected, size_t maximum, Clock::time_point deadline,
+             Clock::duration quiet);
+    // Writes until all bytes are taken or the deadline, then returns no
+    // sooner than the bytes' line time: the number written.
+    int write(const unsigned char* data, size_t length, Clock::time_point deadline);
+
+    // One character (start, 8 data, stop bits) at the current rate.
+    Clock::duration charTime() const;
+
+private:
+    enum Wait { READY, TIMED_OUT, FAILED };
+    Wait waitFor(short events, Clock::time_point deadline) const;
+    static bool toSpeed(int baud, unsigned int& speed);
+
+    int m_fd = -1;
+    int m_baud = 9600;
+    Clock::time_point m_lineFreeAt{};
+    std::string m_lastError;
+};

@@ -1,0 +1,179 @@
+#include "link/SerialPortHandler.h"
+
+#include "base/Logger.h"
+#include "base/SerialConfig.h"
+#include "base/SerialException.h"
+#include "base/UnicodeHelper.h"
+#include "link/SerialPort.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int OPEN_ATTEMPTS = 4;
+
+SerialPort::Clock::time_point after(unsigned ms)
+{
+    return SerialPort::Clock::now() + std::chrono::milliseconds(ms);
+}
+
+} // namespace
+
+SerialPortHandler::SerialPortHandler(SerialConfig* config)
+    : m_port(std::make_unique<SerialPort>()), m_config(config)
+{
+    setBaud(config ? config->getBaudrate() : 0);
+}
+
+SerialPortHandler::~SerialPortHandler()
+{
+    Logger::logText(Logger::MESSAGE, "SerialPortHandler DTOR");
+    close();
+}
+
+int SerialPortHandler::validBaud(int baud)
+{
+    return SerialPort::isSupportedBaud(baud) ? baud : 19200;
+}
+
+unsigned SerialPortHandler::readTimeoutMs(unsigned length)
+{
+    return (length * 10u) / 8u + 12u;
+}
+
+bool SerialPortHandler::isOpen() const
+{
+    return m_port && m_port->isOpen();
+}
+
+int SerialPortHandler::open()
+{
+    if (!m_port) {
+        m_port = std::make_unique<SerialPort>();
+        Logger::logText(Logger::MESSAGE, "SerialPortHandler::open() new instance!!");
+    }
+    if (m_port->isOpen()) {
+        return 0;
+    }
+    for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
+        // Read again each time: a changed setting applies at the next open.
+        const std::string name = m_config ? m_config->getPortCStr() : std::string();
+        if (m_port->open(name, m_baud) == 0) {
+            return 0;
+        }
+    }
+    Logger::log(Logger::ERROR, "SerialPortHandler::open() cannot open %s", wxString(m_port->lastError()));
+    throw SerialException(SerialException::OPEN_FAILED);
+}
+
+int SerialPortHandler::send(const wxString& text)
+{
+    const std::string narrow = UnicodeHelper::toCString(text);
+    return sendCommand(narrow.c_str());
+}
+
+int SerialPortHandler::sendCommand(const char* text)
+{
+    return SendString(reinterpret_cast<const unsigned char*>(text), static_cast<int>(std::strlen(text)));
+}
+
+int SerialPortHandler::SendString(const unsigned char* data, int length)
+{
+    open();
+    if (length <= 0) {
+        return 0;
+    }
+    const int written = m_port->write(data, static_cast<size_t>(length), after(static_cast<unsigned>(length) + 20u));
+    if (written < length) {
+        Logger::logText(Logger::ERROR, "SerialPortHandler::SendString() WRITE FAILED!");
+        throw SerialException(SerialException::WRITE_FAILED);
+    }
+    return length;
+}
+
+int SerialPortHandler::sendChunked(const unsigned char* data, unsigned length, unsigned chunk)
+{
+    if (chunk == 0) {
+        chunk = length;
+    }
+    int total = 0;
+    for (unsigned offset = 0; offset < length; offset += chunk) {
+        total += SendString(data + offset, static_cast<int>(std::min(chunk, length - offset)));
+    }
+    return total;
+}
+
+int SerialPortHandler::read(unsigned char* buffer, unsigned length)
+{
+    open();
+    return m_port->read(buffer, length, after(readTimeoutMs(length)));
+}
+
+int SerialPortHandler::read(unsigned char* buffer, unsigned expected, unsigned maximum)
+{
+    open();
+    const auto quiet = std::max<SerialPort::Clock::duration>(3 * m_port->charTime(), std::chrono::milliseconds(2));
+    return m_port->read(buffer, expected, maximum, after(readTimeoutMs(maximum)), quiet);
+}
+
+int SerialPortHandler::readUntil(unsigned char** buffer, const char* end, int timeoutMs)
+{
+    open();
+    const auto deadline = after(static_cast<unsigned>(std::max(timeoutMs, 0)));
+    const std::string tail = end ? end : "";
+    std::string data;
+    int result = 0;
+    for (;;) {
+        unsigned char byte;
+        // One byte at a time: whatever follows the end string stays queued.
+        const int n = m_port->read(&byte, 1, deadline);
+        if (n <= 0) {
+            result = (n < 0 && data.empty()) ? -1 : static_cast<int>(data.size());
+            break;
+        }
+        data.push_back(static_cast<char>(byte));
+        if (!tail.empty() && data.size() >= tail.size()
+            && data.compare(data.size() - tail.size(), tail.size(), tail) == 0) {
+            result = static_cast<int>(data.size());
+            break;
+        }
+    }
+    *buffer = new unsigned char[data.size() + 1];
+    std::memcpy(*buffer, data.data(), data.size());
+    (*buffer)[data.size()] = 0;
+    return result;
+}
+
+void SerialPortHandler::setBaud(int baud)
+{
+    m_baud = validBaud(baud);
+    if (isOpen()) {
+        m_port->setBaudRate(m_baud);
+    }
+}
+
+int SerialPortHandler::getBaud()
+{
+    return m_baud;
+}
+
+void SerialPortHandler::close()
+{
+    if (isOpen()) {
+        m_port->close();
+    }
+}
+
+int SerialPortHandler::flushInput()
+{
+    unsigned char scratch[8];
+    for (int i = 0; i < 64; ++i) {
+        const int n = read(scratch, 8);
+        if (n < 8) {
+            return 8 * i + n;
+        }
+    }
+    return -1;
+}

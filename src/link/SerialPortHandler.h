@@ -1,0 +1,45 @@
+#pragma once
+
+#include "link/CommunicationBase.h"
+
+#include <memory>
+
+class SerialConfig;
+class SerialPort;
+
+// A serial port that opens itself on first use and bounds every read and
+// write by a time-out that grows with the byte count. One user at a time.
+class SerialPortHandler : public CommunicationBase
+{
+public:
+    // Keeps the settings (not owned) and their baud rate; opens nothing.
+    explicit SerialPortHandler(SerialConfig* config);
+    ~SerialPortHandler() override;
+
+    // 0 once the port is open; SerialException -100 after 4 failed attempts.
+    int open();
+
+    int send(const wxString& text) override;
+    int sendCommand(const char* text) override;
+    int SendString(const unsigned char* data, int length) override;
+    int sendChunked(const unsigned char* data, unsigned length, unsigned chunk) override;
+    int read(unsigned char* buffer, unsigned length) override;
+    int read(unsigned char* buffer, unsigned expected, unsigned maximum) override;
+    int readUntil(unsigned char** buffer, const char* end, int timeoutMs) override;
+    void setBaud(int baud) override;
+    int getBaud() override;
+    void close() override;
+    int flushInput() override;
+
+    bool isOpen() const;
+
+    // The read time-out for length bytes in ms: 1.25 ms a byte plus 12.
+    static unsigned readTimeoutMs(unsigned length);
+    // Rates outside 4800, 9600, 19200, 38400, 57600, 115200 become 19200.
+    static int validBaud(int baud);
+
+private:
+    std::unique_ptr<SerialPort> m_port;
+    int m_baud = 19200;
+    SerialConfig* m_config;
+};
