@@ -97,7 +97,7 @@ void ParserBase::takeLine(size_t position)
 {
     m_position = position;
     m_lineNo = static_cast<int>(position);
-    if (position < m_lines.size()) {
+    if (position < m_lines.size() && m_convertLines) {
         const auto& l = m_lines[position];
         m_line = wxString(m_data.data() + l.first, wxConvISO8859_1, l.second);
     } else {

@@ -50,6 +50,9 @@ protected:
     wxArrayString m_files;
     bool m_parseAll = false;
     bool m_firstLine = true;
+    // Readers that only scan lineBytes() turn this off: m_line then stays
+    // empty and no line is converted to text.
+    bool m_convertLines = true;
 
 private:
     bool advance();
