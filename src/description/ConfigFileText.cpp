@@ -1,0 +1,163 @@
+#include "description/ConfigFileText.h"
+
+#include <wx/convauto.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool readBytes(const wxString& fileName, std::string& data, bool& tooLarge)
+{
+    tooLarge = false;
+    const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > ConfigFileText::MAX_FILE_SIZE) {
+        tooLarge = true;
+        ::close(fd);
+        return false;
+    }
+    data.clear();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        data.append(buf, static_cast<size_t>(n));
+        if (data.size() > ConfigFileText::MAX_FILE_SIZE) {
+            tooLarge = true;
+            ::close(fd);
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
+{
+    m_lines.clear();
+    m_hadBom = false;
+    std::string data;
+    bool tooLarge = false;
+    if (!readBytes(fileName, data, tooLarge)) {
+        return tooLarge ? TOO_LARGE : CANNOT_READ;
+    }
+    if (data.empty()) {
+        return READ_OK;
+    }
+    wxConvAuto conv(wxFONTENCODING_ISO8859_1);
+    const wxString text(data.data(), conv, data.size());
+    m_hadBom = conv.GetBOM() != wxBOM_None;
+    if (text.empty() && !(m_hadBom && data.size() <= 4)) {
+        return CANNOT_READ;
+    }
+    size_t start = 0;
+    const size_t n = text.length();
+    for (size_t i = 0; i < n; ++i) {
+        const wxUniChar c = text[i];
+        if (c != '\n' && c != '\r') {
+            continue;
+        }
+        Line line;
+        line.text = text.substr(start, i - start);
+        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
+            line.end = "\r\n";
+            ++i;
+        } else {
+            line.end = wxString(c);
+        }
+        m_lines.push_back(line);
+        start = i + 1;
+    }
+    if (start < n) {
+        m_lines.push_back({text.substr(start), wxString()});
+    }
+    return READ_OK;
+}
+
+bool ConfigFileText::write(const wxString& fileName) const
+{
+    std::string bytes;
+    if (m_hadBom) {
+        bytes = "\xEF\xBB\xBF";
+    }
+    for (const Line& l : m_lines) {
+        const wxString line = l.text + l.end;
+        const wxScopedCharBuffer utf8 = line.utf8_str();
+        bytes.append(utf8.data(), utf8.length());
+    }
+    return writeAtomically(fileName, bytes);
+}
+
+bool ConfigFileText::writeAtomically(const wxString& fileName, const std::string& bytes)
+{
+    if (fileName.empty()) {
+        return false;
+    }
+    std::string target(fileName.fn_str());
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        return false;
+    }
+    if (exists) {
+        // Write through a link to the file it names, not over the link.
+        char resolved[PATH_MAX];
+        if (::realpath(target.c_str(), resolved)) {
+            target = resolved;
+        }
+    }
+    std::string temp = target + ".XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
+    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+    }
+    return ok;
+}

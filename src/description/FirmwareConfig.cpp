@@ -1,0 +1,755 @@
+#include "description/FirmwareConfig.h"
+
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+#include "base/Math.h"
+#include "base/Utils.h"
+#include "description/ConfigFileText.h"
+#include "description/ParserUtil.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <sys/stat.h>
+
+namespace {
+
+// One or two hex digits, as two upper-case digits: the only value form a
+// command may carry, since the unit finds a value's end by its length.
+bool normaliseByte(const wxString& text, wxString& out)
+{
+    if (text.empty() || text.length() > 2) {
+        return false;
+    }
+    for (const wxUniChar c : text) {
+        if (Math::hexDigitValue(c) == 255) {
+            return false;
+        }
+    }
+    out = text.Upper();
+    if (out.length() == 1) {
+        out = "0" + out;
+    }
+    return true;
+}
+
+// Up to eight hex digits and nothing else.
+bool parseHex(const wxString& text, unsigned int& value)
+{
+    if (text.empty() || text.length() > 8) {
+        return false;
+    }
+    value = 0;
+    for (const wxUniChar c : text) {
+        const unsigned char d = Math::hexDigitValue(c);
+        if (d == 255) {
+            return false;
+        }
+        value = value * 16 + d;
+    }
+    return true;
+}
+
+// Truncated toward zero, clamped to a byte.
+int clampByte(double value)
+{
+    if (value <= 0) {
+        return 0;
+    }
+    if (value >= 255) {
+        return 255;
+    }
+    return static_cast<int>(value);
+}
+
+bool startsWithKey(const wxString& line, const wxString& key)
+{
+    size_t i = 0;
+    while (i < line.length() && (line[i] == ' ' || line[i] == '\t')) {
+        ++i;
+    }
+    return line.compare(i, key.length() + 1, key + "=") == 0;
+}
+
+// The recorded line when it still holds the key, else the key's last line
+// in the file (the one whose value loading keeps), else -1.
+int locateLine(const std::vector<ConfigFileText::Line>& lines, const wxString& key, int recorded)
+{
+    if (recorded >= 0 && static_cast<size_t>(recorded) < lines.size() &&
+        startsWithKey(lines[recorded].text, key)) {
+        return recorded;
+    }
+    for (size_t i = lines.size(); i-- > 0;) {
+        if (startsWithKey(lines[i].text, key)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+// Replaces the cell at position in a row line "key=c0 c1 ..."; cells are
+// separated by blanks, as the line was read.
+bool replaceCell(wxString& line, int position, const wxString& text)
+{
+    size_t i = line.find('=');
+    if (i == wxString::npos) {
+        return false;
+    }
+    ++i;
+    int cell = 0;
+    const size_t n = line.length();
+    while (i < n) {
+        while (i < n && line[i] == ' ') {
+            ++i;
+        }
+        if (i == n) {
+            break;
+        }
+        size_t end = i;
+        while (end < n && line[end] != ' ') {
+            ++end;
+        }
+        if (cell == position) {
+            line.replace(i, end - i, text);
+            return true;
+        }
+        ++cell;
+        i = end;
+    }
+    return false;
+}
+
+void appendUtf8(std::string& out, const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    out.append(utf8.data(), utf8.length());
+}
+
+wxString logsFile(const wxString& name)
+{
+    const wxString dir = DirHelper::getDir(DIR_LOGS, true);
+    return dir.empty() ? wxString() : dir + name;
+}
+
+} // namespace
+
+FirmwareConfig::FirmwareConfig()
+{
+    const struct
+    {
+        const char* name;
+        unsigned int rows;
+        unsigned int rowLength;
+        char page;
+        int offset;
+    } tables[] = {
+        {"j", 16, 16, 'J', 0},   {"l", 16, 16, 'L', 0}, {"n", 16, 16, 'N', 0},
+        {"k", 1, 16, 'J', 144},  {"r", 1, 16, 'J', 156}, {"h", 3, 8, 'H', 0},
+        {"b", 1, 16, 'T', 8},    {"t", 1, 16, 'T', 0},
+    };
+    for (const auto& t : tables) {
+        m_tables.emplace_back(t.name, std::make_unique<ConfigTableDesc>(t.rowLength, t.rows,
+                                                                         t.page, t.offset));
+    }
+}
+
+FirmwareConfig::~FirmwareConfig() = default;
+
+wxString FirmwareConfig::keyName(const wxString& key)
+{
+    return key.BeforeFirst('[');
+}
+
+const ConfigTableDesc* FirmwareConfig::getTable(const wxString& name) const
+{
+    for (const auto& t : m_tables) {
+        if (t.first == name) {
+            return t.second.get();
+        }
+    }
+    return nullptr;
+}
+
+const KeySource* FirmwareConfig::getKeySource(const wxString& key) const
+{
+    const auto it = m_keySources.find(key);
+    return it == m_keySources.end() ? nullptr : &it->second;
+}
+
+int FirmwareConfig::parseHeader(const wxString& fileName)
+{
+    m_header.clear();
+    m_headerPositions.clear();
+    struct stat st;
+    if (!fileName.empty() && ::stat(fileName.fn_str(), &st) == 0 &&
+        static_cast<unsigned long long>(st.st_size) > ConfigFileText::MAX_FILE_SIZE) {
+        Logger::log(Logger::ERROR, "FirmwareConfig::parseHeader() %s is too large for a header",
+                    fileName);
+        return -2;
+    }
+    const int result = m_header.parse(fileName, true);
+    const wxArrayString& symbols = m_header.getSymbols();
+    for (size_t i = 0; i < symbols.size(); ++i) {
+        m_headerPositions.emplace(symbols[i], static_cast<int>(i));
+    }
+    return result;
+}
+
+int FirmwareConfig::headerPosition(const wxString& key) const
+{
+    const auto it = m_headerPositions.find(key);
+    return it == m_headerPositions.end() ? -1 : it->second;
+}
+
+int FirmwareConfig::load(const wxString& fileName)
+{
+    if (fileName.empty()) {
+        return ParserUtil::INVALID_FILENAME;
+    }
+    ConfigFileText text;
+    const ConfigFileText::ReadResult read = text.read(fileName);
+    if (read != ConfigFileText::READ_OK) {
+        if (read == ConfigFileText::TOO_LARGE) {
+            Logger::log(Logger::ERROR,
+                        "FirmwareConfig::load() %s is too large for a configuration file",
+                        fileName);
+        }
+        return ParserUtil::CANNOT_OPEN;
+    }
+    m_sourceFile = fileName;
+    const auto& lines = text.lines();
+    for (size_t i = 0; i < lines.size(); ++i) {
+        m_sourceLine = static_cast<int>(i);
+        parseLine(lines[i].text);
+    }
+    // Lines fed one by one afterwards come from no file.
+    m_sourceFile.clear();
+    m_sourceLine = 0;
+    return 0;
+}
+
+void FirmwareConfig::refuseLine(const wxString& why)
+{
+    ++m_refusedLines;
+    Logger::log(Logger::WARNING, "FirmwareConfig::parseLine() line %d of \"%s\" not read: %s",
+                m_sourceLine + 1, m_sourceFile, why);
+}
+
+bool FirmwareConfig::underKeyLimit(size_t newConfigKeys, size_t newKeyValueKeys)
+{
+    if (m_configKeys.size() + newConfigKeys <= MAX_KEYS &&
+        m_keyValueKeys.size() + newKeyValueKeys <= MAX_KEYS) {
+        return true;
+    }
+    ++m_refusedLines;
+    if (!m_keyLimitLogged) {
+        // Once per model: a flood of keys would otherwise flood the log.
+        m_keyLimitLogged = true;
+        Logger::log(Logger::WARNING,
+                    "FirmwareConfig::parseLine() more than %d keys, further keys are not read",
+                    static_cast<int>(MAX_KEYS));
+    }
+    return false;
+}
+
+int FirmwareConfig::parseLine(const wxString& line)
+{
+    if (line.empty() || line[0] == '#') {
+        return 0;
+    }
+    if (line.length() > MAX_LINE_LENGTH) {
+        refuseLine(wxString::Format("longer than %d characters", static_cast<int>(MAX_LINE_LENGTH)));
+        return 0;
+    }
+    wxString key;
+    wxString value;
+    if (ParserUtil::matchKeyValue(line, key, value) != 0) {
+        return 0;
+    }
+    if (keyName(key).length() == 1) {
+        parseTableLine(line);
+    } else {
+        parseScalarLine(line);
+    }
+    return 0;
+}
+
+void FirmwareConfig::parseScalarLine(const wxString& line)
+{
+    wxString key;
+    wxString value;
+    if (ParserUtil::matchKeyValue(line, key, value) != 0) {
+        return;
+    }
+    const bool newKey = m_keyValueHash.find(key) == m_keyValueHash.end();
+    if (!underKeyLimit(1, newKey ? 1 : 0)) {
+        return;
+    }
+    m_configKeys.Add(key);
+    m_configHash[key] = value;
+    if (headerPosition(key) < 0) {
+        m_extraKeys.Add(key);
+    }
+    if (newKey) {
+        m_keyValueKeys.Add(key);
+    }
+    m_keyValueHash[key] = value;
+    m_cellOrigins.erase(key);
+    m_keySources[key] = KeySource{m_sourceLine, m_sourceFile};
+}
+
+int FirmwareConfig::parseTableLine(const wxString& line)
+{
+    if (!line.empty() && line[0] == '#') {
+        return 0;
+    }
+    wxArrayString pieces;
+    Utils::split(line, "=", pieces);
+    if (pieces.size() != 2) {
+        ++m_refusedLines;
+        ParserUtil::report(ParserUtil::INVALID_TABLE_LINE, line);
+        return ParserUtil::INVALID_TABLE_LINE;
+    }
+    const wxString& rowKey = pieces[0];
+    wxArrayString cells;
+    Utils::split(pieces[1], " ", cells);
+
+    const wxString prefix = rowKey.BeforeFirst(']');
+    size_t newKeys = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (m_keyValueHash.find(prefix + wxString::Format(",%X]", static_cast<unsigned>(i))) ==
+            m_keyValueHash.end()) {
+            ++newKeys;
+        }
+    }
+    if (!underKeyLimit(0, newKeys)) {
+        return 0;
+    }
+    addTableCells(rowKey, cells);
+    m_keySources[rowKey] = KeySource{m_sourceLine, m_sourceFile};
+
+    wxString name;
+    wxString rowText;
+    ParserUtil::matchRowKey(rowKey, name, rowText);
+    return addTableRow(name, rowText, cells);
+}
+
+void FirmwareConfig::addTableCells(const wxString& rowKey, const wxArrayString& cells)
+{
+    const wxString prefix = rowKey.BeforeFirst(']');
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const wxString cellKey = prefix + wxString::Format(",%X]", static_cast<unsigned>(i));
+        if (m_keyValueHash.find(cellKey) == m_keyValueHash.end()) {
+            m_keyValueKeys.Add(cellKey);
+        }
+        m_keyValueHash[cellKey] = cells[i];
+        m_cellOrigins[cellKey] = CellOrigin{rowKey, static_cast<int>(i)};
+    }
+}
+
+int FirmwareConfig::addTableRow(const wxString& name, const wxString& rowText,
+                                const wxArrayString& cells)
+{
+    ConfigTableDesc* desc = const_cast<ConfigTableDesc*>(getTable(name));
+    if (!desc) {
+        ParserUtil::report(ParserUtil::INVALID_TABLE, name);
+        return ParserUtil::INVALID_TABLE;
+    }
+    const int count = static_cast<int>(cells.size());
+    if (cells.size() > desc->getRowLength()) {
+        ParserUtil::report(ParserUtil::ROW_TOO_LONG, static_cast<int>(desc->getRowLength()), count,
+                           name);
+        return ParserUtil::ROW_TOO_LONG;
+    }
+    const unsigned int row = Math::hexToInt(rowText) & 0xFFFF;
+    desc->setLastRowLength(static_cast<unsigned int>(cells.size()));
+    if (row >= desc->getRows()) {
+        ParserUtil::report(ParserUtil::ROW_INDEX_TOO_HIGH, static_cast<int>(desc->getRows()),
+                           static_cast<int>(row), name);
+        return ParserUtil::ROW_INDEX_TOO_HIGH;
+    }
+    desc->addValues(cells);
+    return ParserUtil::OK;
+}
+
+const FirmwareConfig::ValueHash& FirmwareConfig::getValueHash()
+{
+    for (const auto& kv : m_configHash) {
+        m_valueHash[kv.first] = static_cast<double>(Math::hexToInt(kv.second));
+    }
+    return m_valueHash;
+}
+
+const wxArrayString& FirmwareConfig::findMissingKeys()
+{
+    m_missingKeys.clear();
+    for (const wxString& symbol : m_header.getSymbols()) {
+        if (m_configHash.find(symbol) == m_configHash.end()) {
+            m_missingKeys.Add(symbol);
+        }
+    }
+    return m_missingKeys;
+}
+
+void FirmwareConfig::printKeyWarnings() const
+{
+    for (const wxString& key : m_missingKeys) {
+        Logger::logText(Logger::MESSAGE,
+                        "WARNING: \"" + key + "\" is missing from config.txt (missing value)");
+    }
+    for (const wxString& key : m_extraKeys) {
+        Logger::logText(Logger::MESSAGE,
+                        "WARNING: \"" + key + "\" in config.txt not exist in global.h (extra value)");
+    }
+    if (m_refusedLines > 0) {
+        Logger::log(Logger::MESSAGE, "WARNING: %d configuration lines were not read",
+                    m_refusedLines);
+    }
+    Logger::logText(Logger::ERROR, "Firmware::configMgr() END! ");
+}
+
+void FirmwareConfig::clear()
+{
+    m_configKeys.clear();
+    m_configHash.clear();
+    m_missingKeys.clear();
+    m_extraKeys.clear();
+    m_tableBytes.clear();
+}
+
+// --- Upload list
+
+int FirmwareConfig::cellIndex(const wxString& key)
+{
+    wxString row;
+    wxString column;
+    ParserUtil::splitCellKey(key, row, column);
+    return static_cast<int>(Math::hexToInt(row) * 16 + Math::hexToInt(column));
+}
+
+FirmwareConfig::CommandResult FirmwareConfig::buildScalarCommand(const wxString& key,
+                                                                 const wxString& value,
+                                                                 wxString& command,
+                                                                 wxString& reason) const
+{
+    command.clear();
+    const int position = headerPosition(key);
+    if (position < 0) {
+        return NOT_IN_HEADER;
+    }
+    wxString byte;
+    if (!normaliseByte(value, byte)) {
+        reason = "the value is not one byte in hex";
+        return REFUSED;
+    }
+    command = wxString::Format("g%02Xc", position) + byte;
+    return COMMAND;
+}
+
+FirmwareConfig::CommandResult FirmwareConfig::buildCellCommand(const wxString& key,
+                                                               const wxString& value,
+                                                               wxString& command,
+                                                               wxString& reason) const
+{
+    command.clear();
+    const wxString name = keyName(key);
+    const ConfigTableDesc* desc = getTable(name);
+    if (!desc) {
+        Logger::logText(Logger::MESSAGE, "Invalid table name: " + name);
+        reason = "no such table";
+        return REFUSED;
+    }
+    wxString rowText;
+    wxString columnText;
+    ParserUtil::splitCellKey(key, rowText, columnText);
+    unsigned int row = 0;
+    unsigned int column = 0;
+    if (!parseHex(rowText, row) || !parseHex(columnText, column) || row >= desc->getRows() ||
+        column >= desc->getRowLength()) {
+        reason = "the cell lies outside its table";
+        return REFUSED;
+    }
+    wxString byte;
+    if (!normaliseByte(value, byte)) {
+        reason = "the value is not one byte in hex";
+        return REFUSED;
+    }
+    // The unit addresses every table with a row stride of 16.
+    command = wxString::Format("mmttg%02X", row * 16 + column) + name + byte;
+    return COMMAND;
+}
+
+FirmwareConfig::CommandResult FirmwareConfig::buildCommand(const wxString& key,
+                                                           const wxString& value,
+                                                           wxString& command,
+                                                           wxString& reason) const
+{
+    if (m_cellOrigins.find(key) != m_cellOrigins.end()) {
+        return buildCellCommand(key, value, command, reason);
+    }
+    return buildScalarCommand(key, value, command, reason);
+}
+
+wxString FirmwareConfig::scalarCommand(const wxString& key, const wxString& value) const
+{
+    wxString command;
+    wxString reason;
+    buildScalarCommand(key, value, command, reason);
+    return command;
+}
+
+wxString FirmwareConfig::tableCellCommand(const wxString& key, const wxString& value) const
+{
+    wxString command;
+    wxString reason;
+    buildCellCommand(key, value, command, reason);
+    return command;
+}
+
+void FirmwareConfig::buildUploadList(const wxString& caller, bool dump)
+{
+    m_uploadCommands.clear();
+    m_uploadErrors.clear();
+    m_uploadCommands.Add("Manmtt");
+
+    std::string dumpText;
+    for (const wxString& key : m_keyValueKeys) {
+        const auto it = m_keyValueHash.find(key);
+        if (it == m_keyValueHash.end()) {
+            Logger::logText(Logger::MESSAGE, caller + "() key not found: " + key);
+            continue;
+        }
+        wxString command;
+        wxString reason;
+        const CommandResult result = buildCommand(key, it->second, command, reason);
+        if (result == REFUSED) {
+            m_uploadErrors.Add(key);
+            Logger::log(Logger::ERROR, caller + "() %s=%s left out of the upload: %s", key,
+                        it->second, reason);
+        }
+        if (dump) {
+            appendUtf8(dumpText, key + "=" + it->second + " (" + command + ")\n");
+        }
+        if (!command.empty()) {
+            m_uploadCommands.Add(command);
+        }
+    }
+    m_uploadCommands.Add("mcs");
+    m_uploadCommands.Add("bye");
+
+    if (dump) {
+        const wxString path = logsFile("key-value.txt");
+        if (path.empty() || !ConfigFileText::writeAtomically(path, dumpText)) {
+            Logger::log(Logger::ERROR, caller + "() cannot write the key dump \"%s\"", path);
+        }
+    }
+}
+
+void FirmwareConfig::printKeyValueHash(bool dump)
+{
+    buildUploadList("FirmwareConfig::printKeyValueHash", dump);
+}
+
+void FirmwareConfig::createMtt()
+{
+    buildUploadList("FirmwareConfig::createMtt", false);
+}
+
+bool FirmwareConfig::writeTableBytes()
+{
+    m_tableBytes.clear();
+    for (const auto& t : m_tables) {
+        const ConfigTableDesc& desc = *t.second;
+        if (desc.getPageLetter() == 0) {
+            Logger::logText(Logger::MESSAGE, "Writecommand not found for key: " + t.first);
+            continue;
+        }
+        const wxArrayString& values = desc.getValues();
+        for (size_t i = 0; i < values.size(); ++i) {
+            m_tableBytes.push_back(static_cast<unsigned char>(desc.getPageLetter()));
+            m_tableBytes.push_back(static_cast<unsigned char>(desc.getOffset() + i));
+            m_tableBytes.push_back(static_cast<unsigned char>(Math::hexToInt(values[i].Left(2))));
+        }
+    }
+    m_tableBytes.push_back('B');
+    const wxString path = logsFile("table.bin");
+    if (path.empty() ||
+        !ConfigFileText::writeAtomically(
+            path, std::string(m_tableBytes.begin(), m_tableBytes.end()))) {
+        Logger::log(Logger::ERROR, "FirmwareConfig::writeTableBytes() cannot write \"%s\"", path);
+        return false;
+    }
+    return true;
+}
+
+// --- Renaming, saving, writing back
+
+void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, int value)
+{
+    if (value < 0) {
+        Logger::log(Logger::WARNING, "FirmwareConfig::replaceKey() value < 0");
+        value = 0;
+    } else if (value > 255) {
+        Logger::log(Logger::WARNING, "FirmwareConfig::replaceKey() value > 255");
+        value = 255;
+    }
+    const wxString text = wxString::Format("%02X", value);
+
+    m_configHash.erase(oldKey);
+    m_configHash[newKey] = text;
+
+    // Every line of the old key now saves under the new one.
+    int renamed = 0;
+    for (wxString& key : m_configKeys) {
+        if (key == oldKey) {
+            key = newKey;
+            ++renamed;
+        }
+    }
+    if (renamed == 0) {
+        Logger::log(Logger::ERROR, "FirmwareConfig::replaceKey() key: %s NOT FOUND", oldKey);
+    }
+    if (oldKey != newKey && renamed > 0) {
+        // One entry per line, as when the lines were read.
+        m_extraKeys.erase(std::remove(m_extraKeys.begin(), m_extraKeys.end(), oldKey),
+                          m_extraKeys.end());
+        if (headerPosition(newKey) < 0) {
+            for (int i = 0; i < renamed; ++i) {
+                m_extraKeys.Add(newKey);
+            }
+        }
+    }
+
+    // The upload list and the comparison read the expanded keys: the new
+    // key takes the old key's place there, so the migrated value is sent.
+    const int oldAt = m_keyValueKeys.Index(oldKey);
+    const int newAt = m_keyValueKeys.Index(newKey);
+    if (oldKey != newKey) {
+        if (oldAt != wxNOT_FOUND && newAt == wxNOT_FOUND) {
+            m_keyValueKeys[oldAt] = newKey;
+        } else if (oldAt != wxNOT_FOUND) {
+            m_keyValueKeys.RemoveAt(oldAt);
+        } else if (newAt == wxNOT_FOUND) {
+            m_keyValueKeys.Add(newKey);
+        }
+        m_keyValueHash.erase(oldKey);
+        m_valueHash.erase(oldKey);
+    } else if (oldAt == wxNOT_FOUND) {
+        m_keyValueKeys.Add(newKey);
+    }
+    m_keyValueHash[newKey] = text;
+    m_valueHash[newKey] = value;
+    m_cellOrigins.erase(newKey);
+}
+
+bool FirmwareConfig::save(const wxString& fileName)
+{
+    Logger::log(Logger::WARNING, "FirmwareConfig::save() replaceCount: %d", m_replaceCount);
+    m_replaceCount = 0;
+    std::string bytes;
+    for (const wxString& key : m_configKeys) {
+        const auto it = m_configHash.find(key);
+        if (it == m_configHash.end()) {
+            Logger::log(Logger::WARNING, "FirmwareConfig::save() key %s has no value, not saved",
+                        key);
+            continue;
+        }
+        appendUtf8(bytes, key + "=" + it->second + "\r\n");
+    }
+    if (!ConfigFileText::writeAtomically(fileName, bytes)) {
+        Logger::log(Logger::ERROR, "FirmwareConfig::save() cannot write \"%s\"", fileName);
+        return false;
+    }
+    return true;
+}
+
+bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
+{
+    struct Pending
+    {
+        wxString key;
+        wxString lineKey; // the key the line starts with
+        int cell;         // -1 for a scalar line
+        int line;
+        wxString text;
+    };
+    std::map<wxString, std::vector<Pending>> byFile;
+    bool allWritten = true;
+
+    for (const auto& kv : values) {
+        const wxString& key = kv.first;
+        if (std::isnan(kv.second)) {
+            Logger::log(Logger::WARNING,
+                        "FirmwareConfig::writeSymbols() symbol: %s has no number, not written", key);
+            allWritten = false;
+            continue;
+        }
+        Pending p{key, key, -1, 0, wxString::Format("%02X", clampByte(kv.second))};
+        if (table) {
+            const auto origin = m_cellOrigins.find(key);
+            if (origin != m_cellOrigins.end()) {
+                p.lineKey = origin->second.rowKey;
+                p.cell = origin->second.position;
+            }
+        } else if (keyName(key).length() == 1) {
+            // A row line must never collapse to a single value.
+            Logger::log(Logger::WARNING,
+                        "FirmwareConfig::writeSymbols() symbol: %s is a table key, not written",
+                        key);
+            allWritten = false;
+            continue;
+        }
+        const auto source = m_keySources.find(p.lineKey);
+        if ((table && p.cell < 0) || source == m_keySources.end()) {
+            Logger::log(Logger::MESSAGE, "FirmwareConfig::writeSymbols() symbol: %s NOT FOUND",
+                        key);
+            allWritten = false;
+            continue;
+        }
+        p.line = source->second.line;
+        byFile[source->second.file].push_back(p);
+    }
+
+    for (auto& group : byFile) {
+        const wxString& file = group.first;
+        ConfigFileText text;
+        if (text.read(file) != ConfigFileText::READ_OK) {
+            Logger::log(Logger::MESSAGE, "FirmwareConfig::writeSymbols() cannot open file: %s",
+                        file);
+            allWritten = false;
+            continue;
+        }
+        auto& lines = text.lines();
+        bool changed = false;
+        for (const Pending& p : group.second) {
+            const int at = locateLine(lines, p.lineKey, p.line);
+            if (at < 0) {
+                Logger::log(Logger::WARNING,
+                            "FirmwareConfig::writeSymbols() symbol: %s has no line in %s any more, "
+                            "not written",
+                            p.key, file);
+                allWritten = false;
+                continue;
+            }
+            if (p.cell < 0) {
+                lines[at].text = p.key + "=" + p.text;
+            } else if (!replaceCell(lines[at].text, p.cell, p.text)) {
+                Logger::log(Logger::WARNING,
+                            "FirmwareConfig::writeSymbols() symbol: %s has no cell in line %d of "
+                            "%s, not written",
+                            p.key, at + 1, file);
+                allWritten = false;
+                continue;
+            }
+            m_keySources[p.lineKey].line = at;
+            changed = true;
+        }
+        if (changed && !text.write(file)) {
+            Logger::log(Logger::ERROR, "FirmwareConfig::writeSymbols() cannot write file: %s",
+                        file);
+            allWritten = false;
+        }
+    }
+    return allWritten;
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "description/ConfigTableDesc.h"
+#include "description/KeySource.h"
+#include "description/ParseHeader.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// The unit's configuration as held in config.txt (one scalar byte per
+// line, "key=1F") and tables.txt (one row of a fixed table per line,
+// "j[3]=00 1F 2A"), with the member list of global.h beside it. Lines come
+// from files or one by one from the unit's own configuration dump. The
+// model builds the command list that uploads the configuration into the
+// unit, renames keys, saves the scalars and writes changed values back
+// into the lines they were loaded from.
+class FirmwareConfig
+{
+public:
+    using StringHash = std::unordered_map<wxString, wxString>;
+    using ValueHash = std::unordered_map<wxString, double>;
+
+    // Keys are walked with 16-bit positions; longer lines are not
+    // configuration lines.
+    static constexpr size_t MAX_KEYS = 65535;
+    static constexpr size_t MAX_LINE_LENGTH = 4096;
+
+    FirmwareConfig();
+    virtual ~FirmwareConfig();
+    FirmwareConfig(const FirmwareConfig&) = delete;
+    FirmwareConfig& operator=(const FirmwareConfig&) = delete;
+
+    // Reads global.h afresh; 0, or -1 for an empty name, -2 when the file
+    // cannot be read.
+    int parseHeader(const wxString& fileName);
+    // Takes in every line of a text file; 0, 11 for an empty name, 12 when
+    // the file cannot be read. Lines add up over several files.
+    int load(const wxString& fileName);
+    // Takes in one line; always 0.
+    int parseLine(const wxString& line);
+
+    const wxArrayString& getHeaderSymbols() const { return m_header.getSymbols(); }
+    // Members of global.h that do not take exactly their own byte.
+    int getHeaderWarningCount() const { return m_header.getWarningCount(); }
+
+    const StringHash& getConfigHash() const { return m_configHash; }
+    const StringHash& getKeyValueHash() const { return m_keyValueHash; }
+    // Every scalar value read as hex (up to eight digits; 0 for a text
+    // that is not hex).
+    const ValueHash& getValueHash();
+    const wxArrayString& findMissingKeys();
+    void printKeyWarnings() const;
+
+    const wxArrayString& getConfigKeys() const { return m_configKeys; }
+    const wxArrayString& getKeyValueKeys() const { return m_keyValueKeys; }
+    const wxArrayString& getExtraKeys() const { return m_extraKeys; }
+    const ConfigTableDesc* getTable(const wxString& name) const;
+    const KeySource* getKeySource(const wxString& key) const;
+    // Lines refused whole (too long, table line that does not split into
+    // key and cells, over the key limit).
+    int getRefusedLineCount() const { return m_refusedLines; }
+    void clear();
+
+    // The text before the first "[" (all of it without one). A key whose
+    // name is one character is a table key.
+    static wxString keyName(const wxString& key);
+
+    // --- The upload list
+    // Rebuilds the list: "Manmtt", one command per scalar key and table
+    // cell in the order the keys first came, "mcs", "bye". With dump set
+    // it also writes key=value (command) lines to key-value.txt in the
+    // logs folder.
+    void printKeyValueHash(bool dump);
+    // The same list, without dump.
+    void createMtt();
+    const wxArrayString& getUploadCommands() const { return m_uploadCommands; }
+    // Keys whose value could not be sent (a value that is not one byte in
+    // hex, a cell outside its table or of no table); each was logged as an
+    // error when the list was built. An upload must not start unless the
+    // list is complete.
+    const wxArrayString& getUploadErrors() const { return m_uploadErrors; }
+    bool isUploadComplete() const { return m_uploadErrors.empty() && m_refusedLines == 0; }
+
+    // "g<position>c<value>"; empty when the header lacks the key or the
+    // value is not one or two hex digits.
+    wxString scalarCommand(const wxString& key, const wxString& value) const;
+    // "mmttg<index><table><value>"; empty when the key names no table,
+    // lies outside it or the value is not one or two hex digits.
+    wxString tableCellCommand(const wxString& key, const wxString& value) const;
+    // Row times 16 plus column, both read as hex from the cell key.
+    static int cellIndex(const wxString& key);
+
+    // The cell bytes (page letter, offset, value) of every table, then
+    // "B", to table.bin in the logs folder; false when it cannot be written.
+    bool writeTableBytes();
+    const std::vector<unsigned char>& getTableBytes() const { return m_tableBytes; }
+
+    // --- Renaming, saving, writing back
+    // Renames a scalar key everywhere it is read from (saved keys, upload
+    // list, comparison and values), with value clamped to 0..255.
+    void replaceKey(const wxString& oldKey, const wxString& newKey, int value);
+    void addReplaceCount(int count) { m_replaceCount += count; }
+    int getReplaceCount() const { return m_replaceCount; }
+    void resetReplaceCount() { m_replaceCount = 0; }
+    // Writes the scalar lines key=value, CR LF ended, in UTF-8; false (and
+    // logged) when the file cannot be written.
+    bool save(const wxString& fileName);
+    // Writes each value, clamped to a byte, as two hex digits into the line
+    // its key was loaded from: the whole line "key=HH" for a scalar, or the
+    // one cell of its row for a cell key ("j[3,A]") with table set. Each
+    // file is replaced in one step. True when every value was written.
+    bool writeSymbols(const ValueHash& values, bool table);
+
+private:
+    enum CommandResult { COMMAND, NOT_IN_HEADER, REFUSED };
+    struct CellOrigin
+    {
+        wxString rowKey;
+        int position;
+    };
+
+    void parseScalarLine(const wxString& line);
+    int parseTableLine(const wxString& line);
+    void addTableCells(const wxString& rowKey, const wxArrayString& cells);
+    int addTableRow(const wxString& name, const wxString& rowText, const wxArrayString& cells);
+    void refuseLine(const wxString& why);
+    bool underKeyLimit(size_t newConfigKeys, size_t newKeyValueKeys);
+
+    int headerPosition(const wxString& key) const;
+    CommandResult buildCommand(const wxString& key, const wxString& value, wxString& command,
+                               wxString& reason) const;
+    CommandResult buildCellCommand(const wxString& key, const wxString& value, wxString& command,
+                                   wxString& reason) const;
+    CommandResult buildScalarCommand(const wxString& key, const wxString& value,
+                                     wxString& command, wxString& reason) const;
+    void buildUploadList(const wxString& caller, bool dump);
+
+    ParseHeader m_header;
+    wxArrayString m_configKeys;
+    StringHash m_configHash;
+    ValueHash m_valueHash;
+    wxArrayString m_uploadCommands;
+    wxArrayString m_missingKeys;
+    wxArrayString m_extraKeys;
+    std::vector<std::pair<wxString, std::unique_ptr<ConfigTableDesc>>> m_tables;
+    StringHash m_keyValueHash;
+    wxArrayString m_keyValueKeys;
+    int m_replaceCount = 0;
+    wxString m_sourceFile;
+    int m_sourceLine = 0;
+    std::unordered_map<wxString, KeySource> m_keySources;
+
+    std::unordered_map<wxString, int> m_headerPositions; // first position of each symbol
+    std::unordered_map<wxString, CellOrigin> m_cellOrigins; // cell key -> its row line
+    wxArrayString m_uploadErrors;
+    std::vector<unsigned char> m_tableBytes;
+    int m_refusedLines = 0;
+    bool m_keyLimitLogged = false;
+};

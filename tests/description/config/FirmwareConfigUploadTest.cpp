@@ -1,0 +1,213 @@
+#include "description/FirmwareConfig.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+wxArrayString list(std::vector<wxString> items)
+{
+    wxArrayString a;
+    for (const wxString& i : items) {
+        a.Add(i);
+    }
+    return a;
+}
+
+// A model over a header of the given members, fed the given lines.
+void build(FirmwareConfig& config, const TempDir& dir, const std::string& members,
+           const std::vector<const char*>& lines)
+{
+    ASSERT_EQ(config.parseHeader(dir.write("global.h", "struct config_t {\n" + members + "};\n")), 0);
+    for (const char* l : lines) {
+        config.parseLine(l);
+    }
+    config.printKeyValueHash(false);
+}
+
+const char* const SEVENTEEN = "j[3]=00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10";
+
+} // namespace
+
+TEST(FirmwareConfigUpload, AnEmptyModelSendsTheFrameOnly)
+{
+    FirmwareConfig config;
+    config.printKeyValueHash(false);
+    EXPECT_EQ(config.getUploadCommands(), list({"Manmtt", "mcs", "bye"}));
+    EXPECT_TRUE(config.isUploadComplete());
+}
+
+TEST(FirmwareConfigUpload, CommandsFollowTheOrderOfTheLines)
+{
+    TempDir dir;
+    FirmwareConfig config;
+    build(config, dir, "uint8_t alpha;\nuint8_t beta;\nuint8_t gamma;\n",
+          {"gamma=05", "j[3]=00 01 02 03 04 05 06 07 08 09 1f", "alpha=10", "zz=01", "beta=7"});
+    EXPECT_EQ(config.getUploadCommands(),
+              list({"Manmtt", "g02c05", "mmttg30j00", "mmttg31j01", "mmttg32j02", "mmttg33j03",
+                    "mmttg34j04", "mmttg35j05", "mmttg36j06", "mmttg37j07", "mmttg38j08",
+                    "mmttg39j09", "mmttg3Aj1F", "g00c10", "g01c07", "mcs", "bye"}));
+    EXPECT_TRUE(config.isUploadComplete()) << "a key global.h lacks is no upload error";
+}
+
+TEST(FirmwareConfigUpload, TableHKeepsTheRowStrideOfSixteen)
+{
+    FirmwareConfig config;
+    config.parseLine("h[2]=01 02 03 04 05 06 07 08");
+    config.printKeyValueHash(false);
+    EXPECT_EQ(config.getUploadCommands(),
+              list({"Manmtt", "mmttg20h01", "mmttg21h02", "mmttg22h03", "mmttg23h04", "mmttg24h05",
+                    "mmttg25h06", "mmttg26h07", "mmttg27h08", "mcs", "bye"}));
+    EXPECT_EQ(FirmwareConfig::cellIndex("h[2,7]"), 39);
+    EXPECT_EQ(FirmwareConfig::cellIndex("j[3,A]"), 58);
+}
+
+TEST(FirmwareConfigUpload, PositionsAboveFFTakeMoreDigits)
+{
+    TempDir dir;
+    std::string members = "uint8_t pad[300];\nuint8_t far;\n";
+    FirmwareConfig config;
+    build(config, dir, members, {"far=1F"});
+    EXPECT_EQ(config.scalarCommand("far", "1F"), "g12Cc1F");
+    EXPECT_EQ(config.scalarCommand("pad[5]", "1F"), "g05c1F");
+    EXPECT_EQ(config.scalarCommand("nowhere", "1F"), "");
+    EXPECT_EQ(config.tableCellCommand("j[3,A]", "1F"), "mmttg3Aj1F");
+    EXPECT_EQ(config.tableCellCommand("q[0,0]", "1F"), "");
+}
+
+// Whatever cannot be sent as a well-formed command is left out, logged as
+// an error and listed, so the upload can be stopped.
+TEST(FirmwareConfigUpload, RefusedKeysAreLeftOutAndListed)
+{
+    const struct
+    {
+        std::vector<const char*> lines;
+        std::vector<wxString> sent; // besides the frame
+        std::vector<wxString> refused;
+    } cases[] = {
+        {{"j[10]=00 01"}, {}, {"j[10,0]", "j[10,1]"}},
+        {{SEVENTEEN}, {}, {"j[3,10]"}},
+        {{"h[2]=01 02 03 04 05 06 07 08 09"},
+         {"mmttg20h01", "mmttg21h02", "mmttg22h03", "mmttg23h04", "mmttg24h05", "mmttg25h06",
+          "mmttg26h07", "mmttg27h08"},
+         {"h[2,8]"}},
+        {{"q[0]=01"}, {}, {"q[0,0]"}},
+        {{"x=5"}, {}, {"x,0]"}},
+        {{"j[G]=01"}, {}, {"j[G,0]"}},
+        {{" j[1]=01"}, {}, {" j[1,0]"}},
+        {{"alpha=123", "beta=G1", "gamma=1f"}, {"g02c1F"}, {"alpha", "beta"}},
+        {{"k[0]=1234 7 -1 0x"}, {"mmttg01k07"}, {"k[0,0]", "k[0,2]", "k[0,3]"}},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        LogCapture log;
+        FirmwareConfig config;
+        build(config, dir, "uint8_t alpha;\nuint8_t beta;\nuint8_t gamma;\n", c.lines);
+        const wxString first = c.lines[0];
+        wxArrayString commands = config.getUploadCommands();
+        ASSERT_GE(commands.size(), 3u);
+        EXPECT_EQ(commands[0], "Manmtt");
+        EXPECT_EQ(commands[commands.size() - 2], "mcs");
+        EXPECT_EQ(commands.Last(), "bye");
+        if (first == SEVENTEEN) {
+            EXPECT_EQ(commands.size(), 16u + 3u) << "the cells inside the table are sent";
+        } else {
+            commands.RemoveAt(0);
+            commands.RemoveAt(commands.size() - 2, 2);
+            EXPECT_EQ(commands, list(c.sent)) << first;
+        }
+        EXPECT_EQ(config.getUploadErrors(), list(c.refused)) << first;
+        EXPECT_FALSE(config.isUploadComplete()) << first;
+        for (const wxString& key : c.refused) {
+            EXPECT_TRUE(log.contains("Error: FirmwareConfig::printKeyValueHash() " + key + "="))
+                << first;
+        }
+    }
+}
+
+TEST(FirmwareConfigUpload, ALineThatIsNotARowMakesTheListIncomplete)
+{
+    FirmwareConfig config;
+    config.parseLine("j[3]=01=02");
+    config.printKeyValueHash(false);
+    EXPECT_EQ(config.getUploadCommands(), list({"Manmtt", "mcs", "bye"}));
+    EXPECT_TRUE(config.getUploadErrors().empty());
+    EXPECT_FALSE(config.isUploadComplete());
+}
+
+TEST(FirmwareConfigUpload, TheKeyDumpGoesToTheLogsFolder)
+{
+    TempDir dir;
+    dir.makeProgramFolder();
+    FirmwareConfig config;
+    build(config, dir, "uint8_t alpha;\n", {"alpha=05", "zz=01", "k[0]=7"});
+    config.printKeyValueHash(true);
+    EXPECT_EQ(readFileBytes(dir.file("logs/key-value.txt")),
+              "alpha=05 (g00c05)\nzz=01 ()\nk[0,0]=7 (mmttg00k07)\n");
+
+    ASSERT_TRUE(config.writeTableBytes());
+    EXPECT_EQ(readFileBytes(dir.file("logs/table.bin")), std::string("J\x90\x07" "B", 4));
+}
+
+TEST(FirmwareConfigUpload, AMigratedKeyReachesTheUploadAndTheComparison)
+{
+    TempDir dir;
+    FirmwareConfig config;
+    build(config, dir, "uint8_t first;\nuint8_t primep;\n",
+          {"first=01", "primepOLD=1E", "j[0]=05", "primepOLD=1E"});
+    ASSERT_EQ(config.getExtraKeys(), list({"primepOLD", "primepOLD"}));
+    config.getValueHash();
+
+    config.addReplaceCount(1);
+    config.replaceKey("primepOLD", "primep", 28);
+    config.printKeyValueHash(false);
+
+    EXPECT_EQ(config.getUploadCommands(),
+              list({"Manmtt", "g00c01", "g01c1C", "mmttg00j05", "mcs", "bye"}));
+    EXPECT_EQ(config.getKeyValueKeys(), list({"first", "primep", "j[0,0]"}));
+    EXPECT_EQ(config.getKeyValueHash().count("primepOLD"), 0u);
+    EXPECT_EQ(config.getKeyValueHash().at("primep"), "1C");
+    EXPECT_EQ(config.getConfigKeys(), list({"first", "primep", "primep"}));
+    EXPECT_EQ(config.getConfigHash().at("primep"), "1C");
+    EXPECT_TRUE(config.getExtraKeys().empty());
+    EXPECT_TRUE(config.findMissingKeys().empty());
+    const FirmwareConfig::ValueHash& values = config.getValueHash();
+    EXPECT_EQ(values.count("primepOLD"), 0u);
+    EXPECT_EQ(values.at("primep"), 28);
+
+    ASSERT_TRUE(config.save(dir.file("replaced_config.txt")));
+    EXPECT_EQ(readFileBytes(dir.file("replaced_config.txt")),
+              "first=01\r\nprimep=1C\r\nprimep=1C\r\n");
+    EXPECT_EQ(config.getReplaceCount(), 0);
+}
+
+TEST(FirmwareConfigUpload, ReplaceKeyClampsAndReportsAMissingKey)
+{
+    const struct
+    {
+        int value;
+        const char* stored;
+        const char* warning;
+    } cases[] = {
+        {300, "FF", "value > 255"}, {-4, "00", "value < 0"}, {10, "0A", nullptr}, {255, "FF", nullptr},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        FirmwareConfig config;
+        config.parseLine("old=01");
+        config.replaceKey("old", "new", c.value);
+        EXPECT_EQ(config.getConfigHash().at("new"), c.stored);
+        EXPECT_EQ(config.getKeyValueHash().at("new"), c.stored);
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(wxString("Warning: FirmwareConfig::replaceKey() ") + c.warning));
+        }
+    }
+    LogCapture log;
+    FirmwareConfig config;
+    config.replaceKey("ghost", "new", 1);
+    EXPECT_TRUE(log.contains("Error: FirmwareConfig::replaceKey() key: ghost NOT FOUND"));
+    EXPECT_TRUE(config.getConfigKeys().empty());
+}

@@ -1,0 +1,166 @@
+#include "description/FirmwareConfig.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/dir.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const std::string CONFIG = "# sample\n"
+                           "nCylinders=04\n"
+                           "reqFuel=5A  # ms\n"
+                           "\n"
+                           "   idleRpm=55\r\n"
+                           "tail=01";
+
+const std::string TABLES = "# rows\r\n"
+                           "j[0]=00 01 02  03\r\n"
+                           "j[1]=10 11\r\n";
+
+// Lets writes fail past a size limit while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit l = m_saved;
+        l.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &l);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved;
+    void (*m_handler)(int);
+};
+
+} // namespace
+
+TEST(FirmwareConfigWrite, SaveWritesTheScalarLinesWithCRLF)
+{
+    TempDir dir;
+    FirmwareConfig config;
+    config.load(dir.write("config.txt", CONFIG + "\nj[0]=01 02\nnCylinders=06\n"));
+    config.addReplaceCount(2);
+    LogCapture log;
+    ASSERT_TRUE(config.save(dir.file("saved.txt")));
+    EXPECT_EQ(readFileBytes(dir.file("saved.txt")),
+              "nCylinders=06\r\nreqFuel=5A\r\nidleRpm=55\r\ntail=01\r\nnCylinders=06\r\n");
+    EXPECT_TRUE(log.contains("Warning: FirmwareConfig::save() replaceCount: 2"));
+    EXPECT_EQ(config.getReplaceCount(), 0);
+
+    EXPECT_FALSE(config.save(dir.file("no/such/folder/saved.txt")));
+    EXPECT_TRUE(log.contains("Error: FirmwareConfig::save() cannot write"));
+}
+
+TEST(FirmwareConfigWrite, WriteSymbolsReplacesExactlyTheKeysLines)
+{
+    const struct
+    {
+        const char* key;
+        double value;
+        std::string expected;
+    } cases[] = {
+        {"reqFuel", 10, "# sample\nnCylinders=04\nreqFuel=0A\n\n   idleRpm=55\r\ntail=01"},
+        {"idleRpm", 255.9, "# sample\nnCylinders=04\nreqFuel=5A  # ms\n\nidleRpm=FF\r\ntail=01"},
+        {"tail", 256, "# sample\nnCylinders=04\nreqFuel=5A  # ms\n\n   idleRpm=55\r\ntail=FF"},
+        {"nCylinders", -1, "# sample\nnCylinders=00\nreqFuel=5A  # ms\n\n   idleRpm=55\r\ntail=01"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const wxString path = dir.write("config.txt", CONFIG);
+        chmod(path.fn_str(), 0640);
+        FirmwareConfig config;
+        ASSERT_EQ(config.load(path), 0);
+        EXPECT_TRUE(config.writeSymbols({{c.key, c.value}}, false)) << c.key;
+        EXPECT_EQ(readFileBytes(path), c.expected) << c.key;
+        struct stat st;
+        ASSERT_EQ(stat(path.fn_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0640u) << "the rewrite keeps the file's permissions";
+    }
+}
+
+TEST(FirmwareConfigWrite, WriteSymbolsWritesIntoTheFileEachKeyCameFrom)
+{
+    TempDir dir;
+    FirmwareConfig config;
+    config.load(dir.write("config.txt", CONFIG));
+    config.load(dir.write("more.txt", "extra=01\n"));
+    config.parseLine("fromUnit=02");
+    LogCapture log;
+    EXPECT_FALSE(config.writeSymbols(
+        {{"extra", 2}, {"nCylinders", 8}, {"never", 1}, {"fromUnit", 3}, {"j[0]", 1}}, false));
+    EXPECT_EQ(readFileBytes(dir.file("more.txt")), "extra=02\n");
+    EXPECT_EQ(readFileBytes(dir.file("config.txt")),
+              "# sample\nnCylinders=08\nreqFuel=5A  # ms\n\n   idleRpm=55\r\ntail=01");
+    EXPECT_TRUE(log.contains("FirmwareConfig::writeSymbols() symbol: never NOT FOUND"));
+    EXPECT_TRUE(log.contains("FirmwareConfig::writeSymbols() cannot open file: "));
+    EXPECT_TRUE(log.contains("symbol: j[0] is a table key, not written"));
+}
+
+TEST(FirmwareConfigWrite, AStaleLineIsFoundAgainOrLeftAlone)
+{
+    TempDir dir;
+    const wxString path = dir.write("config.txt", CONFIG);
+    FirmwareConfig config;
+    config.load(path);
+
+    // A line was added above the key since loading: the key's line moved.
+    dir.write("config.txt", "# new first line\n" + CONFIG);
+    EXPECT_TRUE(config.writeSymbols({{"reqFuel", 1}}, false));
+    EXPECT_EQ(readFileBytes(path),
+              "# new first line\n# sample\nnCylinders=04\nreqFuel=01\n\n   idleRpm=55\r\ntail=01");
+    EXPECT_EQ(config.getKeySource("reqFuel")->line, 3);
+
+    // The key is gone from the file: nothing is written.
+    const std::string changed = "# sample\nnCylinders=04\nreqFuelX=5A\n";
+    dir.write("config.txt", changed);
+    LogCapture log;
+    EXPECT_FALSE(config.writeSymbols({{"reqFuel", 2}}, false));
+    EXPECT_EQ(readFileBytes(path), changed);
+    EXPECT_TRUE(log.contains("symbol: reqFuel has no line in"));
+}
+
+TEST(FirmwareConfigWrite, TableCellsAreWrittenIntoTheirRow)
+{
+    TempDir dir;
+    const wxString path = dir.write("tables.txt", TABLES);
+    FirmwareConfig config;
+    config.load(path);
+    LogCapture log;
+    EXPECT_FALSE(config.writeSymbols({{"j[0,3]", 0x3F}, {"j[1,0]", 300}, {"j[1,5]", 1}}, true));
+    EXPECT_EQ(readFileBytes(path), "# rows\r\nj[0]=00 01 02  3F\r\nj[1]=FF 11\r\n");
+    EXPECT_TRUE(log.contains("symbol: j[1,5] NOT FOUND"));
+}
+
+TEST(FirmwareConfigWrite, AFailedWriteLeavesTheOriginalIntact)
+{
+    TempDir dir;
+    std::string big(4096, '#');
+    big += "\nreqFuel=5A\n";
+    const wxString path = dir.write("config.txt", big);
+    FirmwareConfig config;
+    config.load(path);
+    LogCapture log;
+    {
+        FileSizeLimit limit(1024);
+        EXPECT_FALSE(config.writeSymbols({{"reqFuel", 1}}, false));
+    }
+    EXPECT_EQ(readFileBytes(path), big);
+    EXPECT_TRUE(log.contains("Error: FirmwareConfig::writeSymbols() cannot write file: "));
+    wxArrayString left;
+    wxDir::GetAllFiles(dir.path(), &left);
+    EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
+}
