@@ -63,13 +63,20 @@ int clampByte(double value)
     return static_cast<int>(value);
 }
 
-bool startsWithKey(const wxString& line, const wxString& key)
+size_t indentOf(const wxString& line)
 {
     size_t i = 0;
-    while (i < line.length() && (line[i] == ' ' || line[i] == '\t')) {
+    while (i < line.length() && ParserUtil::isSpace(line[i])) {
         ++i;
     }
-    return line.compare(i, key.length() + 1, key + "=") == 0;
+    return i;
+}
+
+// A row key keeps the blanks it was read with; a scalar key does not.
+bool startsWithKey(const wxString& line, const wxString& key)
+{
+    const wxString start = key + "=";
+    return line.StartsWith(start) || line.compare(indentOf(line), start.length(), start) == 0;
 }
 
 // The recorded line when it still holds the key, else the key's last line
@@ -733,7 +740,9 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
                 continue;
             }
             if (p.cell < 0) {
-                lines[at].text = p.key + "=" + p.text;
+                // The indent stays: without it a key such as "#x" would
+                // turn its line into a comment.
+                lines[at].text = lines[at].text.Left(indentOf(lines[at].text)) + p.key + "=" + p.text;
             } else if (!replaceCell(lines[at].text, p.cell, p.text)) {
                 Logger::log(Logger::WARNING,
                             "FirmwareConfig::writeSymbols() symbol: %s has no cell in line %d of "

@@ -74,7 +74,7 @@ TEST(FirmwareConfigWrite, WriteSymbolsReplacesExactlyTheKeysLines)
         std::string expected;
     } cases[] = {
         {"reqFuel", 10, "# sample\nnCylinders=04\nreqFuel=0A\n\n   idleRpm=55\r\ntail=01"},
-        {"idleRpm", 255.9, "# sample\nnCylinders=04\nreqFuel=5A  # ms\n\nidleRpm=FF\r\ntail=01"},
+        {"idleRpm", 255.9, "# sample\nnCylinders=04\nreqFuel=5A  # ms\n\n   idleRpm=FF\r\ntail=01"},
         {"tail", 256, "# sample\nnCylinders=04\nreqFuel=5A  # ms\n\n   idleRpm=55\r\ntail=FF"},
         {"nCylinders", -1, "# sample\nnCylinders=00\nreqFuel=5A  # ms\n\n   idleRpm=55\r\ntail=01"},
     };
@@ -97,12 +97,13 @@ TEST(FirmwareConfigWrite, WriteSymbolsWritesIntoTheFileEachKeyCameFrom)
     TempDir dir;
     FirmwareConfig config;
     config.load(dir.write("config.txt", CONFIG));
-    config.load(dir.write("more.txt", "extra=01\n"));
+    config.load(dir.write("more.txt", "extra=01\n #hash=01\n"));
     config.parseLine("fromUnit=02");
     LogCapture log;
     EXPECT_FALSE(config.writeSymbols(
-        {{"extra", 2}, {"nCylinders", 8}, {"never", 1}, {"fromUnit", 3}, {"j[0]", 1}}, false));
-    EXPECT_EQ(readFileBytes(dir.file("more.txt")), "extra=02\n");
+        {{"extra", 2}, {"#hash", 5}, {"nCylinders", 8}, {"never", 1}, {"fromUnit", 3}, {"j[0]", 1}}, false));
+    EXPECT_EQ(readFileBytes(dir.file("more.txt")), "extra=02\n #hash=05\n")
+        << "the indent stays, so the line does not become a comment";
     EXPECT_EQ(readFileBytes(dir.file("config.txt")),
               "# sample\nnCylinders=08\nreqFuel=5A  # ms\n\n   idleRpm=55\r\ntail=01");
     EXPECT_TRUE(log.contains("FirmwareConfig::writeSymbols() symbol: never NOT FOUND"));

@@ -1,0 +1,200 @@
+// global.h, config.txt and tables.txt (and the unit's own configuration
+// dump, fed line by line) through the configuration-file model. Checks
+// that the hand matchers agree with the regular expressions they stand
+// for, that no malformed command ever enters the upload list, and that a
+// value written back into a file is what the file then loads.
+//
+// Input: the first byte picks the form (0 global.h, 1 a configuration file
+// over a fixed header, 2 lines of a unit dump); the rest is the text.
+#include "base/Logger.h"
+#include "description/FirmwareConfig.h"
+#include "description/ParserUtil.h"
+
+#include <wx/init.h>
+#include <wx/regex.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+std::string g_dir;
+
+void writeFile(const std::string& path, const char* data, size_t size)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+}
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        fprintf(stderr, "fuzz_config_files: %s\n", what);
+        abort();
+    }
+}
+
+bool isUpperHex(const wxString& s)
+{
+    for (const wxUniChar c : s) {
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) {
+            return false;
+        }
+    }
+    return !s.empty();
+}
+
+void checkCommand(const FirmwareConfig& config, const wxString& c)
+{
+    if (c == "Manmtt" || c == "mcs" || c == "bye") {
+        return;
+    }
+    if (c.StartsWith("mmttg")) {
+        check(c.length() == 10, "cell command length");
+        check(isUpperHex(c.Mid(5, 2)) && isUpperHex(c.Mid(8, 2)), "cell command digits");
+        const ConfigTableDesc* table = config.getTable(c.Mid(7, 1));
+        check(table != nullptr, "cell command table");
+        unsigned long index = 0;
+        c.Mid(5, 2).ToULong(&index, 16);
+        check(index / 16 < table->getRows() && index % 16 < table->getRowLength(),
+              "cell command inside its table");
+        return;
+    }
+    check(c.StartsWith("g") && c.length() >= 6 && c.length() <= 8, "scalar command form");
+    const size_t cAt = c.length() - 3;
+    check(c[cAt] == 'c' && isUpperHex(c.Mid(1, cAt - 1)) && isUpperHex(c.Mid(cAt + 1)),
+          "scalar command digits");
+}
+
+struct Differential
+{
+    wxRegEx typeAndName{ParserUtil::TYPE_AND_NAME_PATTERN, wxRE_ADVANCED};
+    wxRegEx keyValue{ParserUtil::KEY_VALUE_PATTERN, wxRE_ADVANCED};
+    wxRegEx arrayDecl{ParserUtil::ARRAY_DECL_PATTERN, wxRE_ADVANCED};
+    wxRegEx rowKey{ParserUtil::ROW_KEY_PATTERN, wxRE_ADVANCED};
+
+    static void compare(wxRegEx& re, int (*match)(const wxString&, wxString&, wxString&),
+                        const wxString& text)
+    {
+        wxString a;
+        wxString b;
+        const bool hand = match(text, a, b) == 0;
+        const bool regex = re.Matches(text);
+        check(hand == regex, "hand matcher and expression disagree on a match");
+        if (hand) {
+            check(a == re.GetMatch(text, 1) && b == re.GetMatch(text, 2),
+                  "hand matcher and expression disagree on the groups");
+        }
+    }
+
+    void run(const wxString& line)
+    {
+        compare(typeAndName, ParserUtil::matchTypeAndName, line);
+        compare(keyValue, ParserUtil::matchKeyValue, line);
+        compare(arrayDecl, ParserUtil::matchArrayDecl, line);
+        compare(rowKey, ParserUtil::matchRowKey, line);
+    }
+};
+
+void uploadAndWriteBack(FirmwareConfig& config, const std::string& file)
+{
+    config.printKeyValueHash(false);
+    for (const wxString& c : config.getUploadCommands()) {
+        checkCommand(config, c);
+    }
+    config.getValueHash();
+    config.findMissingKeys();
+    if (!config.getConfigKeys().empty()) {
+        config.replaceKey(config.getConfigKeys()[0], "renamed", 300);
+        config.printKeyValueHash(false);
+        for (const wxString& c : config.getUploadCommands()) {
+            checkCommand(config, c);
+        }
+    }
+    if (file.empty()) {
+        return;
+    }
+
+    FirmwareConfig::ValueHash scalars;
+    FirmwareConfig::ValueHash cells;
+    int n = 0;
+    for (const wxString& key : config.getKeyValueKeys()) {
+        (FirmwareConfig::keyName(key).length() == 1 ? cells : scalars)[key] = (n++ * 37) % 300;
+    }
+    for (FirmwareConfig::ValueHash* values : {&scalars, &cells}) {
+        FirmwareConfig written;
+        written.load(wxString::FromUTF8(file));
+        if (!written.writeSymbols(*values, values == &cells)) {
+            continue;
+        }
+        FirmwareConfig reloaded;
+        check(reloaded.load(wxString::FromUTF8(file)) == 0, "rewritten file loads");
+        for (const auto& kv : *values) {
+            const auto it = reloaded.getKeyValueHash().find(kv.first);
+            check(it != reloaded.getKeyValueHash().end(), "written key loads again");
+            const int byte = kv.second >= 255 ? 255 : static_cast<int>(kv.second);
+            check(it->second == wxString::Format("%02X", byte), "written value loads again");
+        }
+    }
+    config.save(wxString::FromUTF8(g_dir + "/saved.txt"));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static wxInitializer init;
+    Logger::setSink([](const wxString&) {});
+    char tmpl[] = "/tmp/fuzz-config-XXXXXX";
+    g_dir = mkdtemp(tmpl);
+    const std::string header = "struct config_t {\n  uint8_t alpha;\n  uint8_t ase[4];\n"
+                               "  uint8_t gamma; // last\n};\n";
+    writeFile(g_dir + "/global.h", header.data(), header.size());
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > 64 * 1024) {
+        return 0;
+    }
+    const int form = data[0] % 3;
+    const char* text = reinterpret_cast<const char*>(data + 1);
+    const size_t length = size - 1;
+
+    static Differential differential;
+    const wxString decoded(text, wxConvISO8859_1, length);
+    int lines = 0;
+    for (const wxString& line : wxSplit(decoded, '\n', '\0')) {
+        if (++lines > 64) {
+            break;
+        }
+        differential.run(line);
+    }
+
+    FirmwareConfig config;
+    if (form == 0) {
+        const std::string path = g_dir + "/fuzzed.h";
+        writeFile(path, text, length);
+        check(config.parseHeader(wxString::FromUTF8(path)) == 0, "header reads");
+        check(config.getHeaderSymbols().size() <= ParseHeader::MAX_SYMBOLS, "symbol limit");
+        config.parseLine("alpha=01");
+        uploadAndWriteBack(config, std::string());
+    } else if (form == 1) {
+        const std::string path = g_dir + "/config.txt";
+        writeFile(path, text, length);
+        config.parseHeader(wxString::FromUTF8(g_dir + "/global.h"));
+        check(config.load(wxString::FromUTF8(path)) == 0, "file loads");
+        uploadAndWriteBack(config, path);
+    } else {
+        config.parseHeader(wxString::FromUTF8(g_dir + "/global.h"));
+        for (const wxString& line : wxSplit(decoded, '\n', '\0')) {
+            config.parseLine(line);
+        }
+        check(config.getKeyValueKeys().size() <= FirmwareConfig::MAX_KEYS, "key limit");
+        uploadAndWriteBack(config, std::string());
+    }
+    return 0;
+}
