@@ -100,6 +100,12 @@ bool ExpressionFvTable::loadTable(const wxString& name)
     if (!ParserBase::readFile(dir + name, bytes)) {
         return false;
     }
+    TableCache::insert(name, parseValues(bytes));
+    return true;
+}
+
+ArrayOfDouble ExpressionFvTable::parseValues(const std::string& bytes)
+{
     std::vector<std::pair<size_t, size_t>> lines;
     ParserBase::splitLines(bytes, lines);
     ArrayOfDouble values;
@@ -111,8 +117,7 @@ bool ExpressionFvTable::loadTable(const wxString& name)
         }
     }
     values.shrink_to_fit();
-    TableCache::insert(name, std::move(values));
-    return true;
+    return values;
 }
 
 double ExpressionFvTable::valueAt(const ArrayOfDouble& values, int32_t key)

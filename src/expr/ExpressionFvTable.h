@@ -5,6 +5,8 @@
 
 #include <wx/arrstr.h>
 
+#include <string>
+
 // table(key, "name"): the value at position key among the value lines of
 // the file "name" in the config folder. Files are read once per run into
 // the process-wide TableCache; failures push -1 after an error line.
@@ -21,6 +23,8 @@ public:
     static bool loadTable(const wxString& name);
     // The value at key of a cached table, or -1 after an error line.
     static double getTableValue(const wxString& name, int32_t key);
+    // The values of the value lines of a table file's bytes, in file order.
+    static ArrayOfDouble parseValues(const std::string& bytes);
     // The tokens of a line, cut at runs of blanks, tabs and ';'.
     static wxArrayString splitLine(const wxString& line);
     // True when name is a plain file name: no folder part, no "..", no

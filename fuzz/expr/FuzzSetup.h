@@ -1,0 +1,30 @@
+#pragma once
+
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+
+#include <wx/filename.h>
+
+#include <cstdlib>
+#include <fstream>
+
+// Quiet log and a program folder with one lookup table in its config
+// folder, made once per fuzz run.
+inline void fuzzSetUp()
+{
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    Logger::setSink([](const wxString&) {});
+    char dirTemplate[] = "/tmp/orvex-fuzz-XXXXXX";
+    const char* base = mkdtemp(dirTemplate);
+    if (base == nullptr) {
+        std::abort();
+    }
+    DirHelper::init(base);
+    wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
+    std::ofstream out((DirHelper::getDir(DIR_CONFIG, true) + "t.tbl").fn_str());
+    out << "; table\n0 10.5 0 0\n1 11 0 0\n1;2.5;3;4\n";
+}
