@@ -1,0 +1,114 @@
+#include "description/MTConfigData.h"
+
+#include "base/Logger.h"
+#include "description/DatalogEntry.h"
+#include "description/Symbol.h"
+#include "description/SymbolGroup.h"
+#include "expr/RPNParser.h"
+
+MTConfigData::MTConfigData() = default;
+
+MTConfigData::~MTConfigData()
+{
+    for (DatalogEntry* e : m_datalog) {
+        delete e;
+    }
+    for (auto& g : m_groups) {
+        delete g.second;
+    }
+}
+
+void MTConfigData::addSymbol(Symbol* symbol)
+{
+    if (symbol == nullptr) {
+        Logger::logText(Logger::MESSAGE, "NULL Symbol!: ");
+        return;
+    }
+    m_ownedSymbols.emplace_back(symbol);
+    const wxString& name = symbol->getName();
+    auto it = m_symbols.find(name);
+    if (it != m_symbols.end()) {
+        Logger::logText(Logger::MESSAGE, "Duplicate Symbol!: " + name);
+        it->second = symbol;
+    } else {
+        m_symbols.emplace(name, symbol);
+    }
+    if (symbol->hasExpression()) {
+        m_expressionSymbols[name] = symbol;
+    }
+}
+
+void MTConfigData::addDatalogEntry(const wxString& name, const wxString& label,
+                                   const wxString& type, const wxString& format)
+{
+    m_datalog.push_back(new DatalogEntry(name, label, type, format));
+}
+
+void MTConfigData::addGroup(const wxString& name)
+{
+    if (m_groups.find(name) == m_groups.end()) {
+        m_groups.emplace(name, new SymbolGroup(name));
+    }
+}
+
+Symbol* MTConfigData::getSymbol(const wxString& name) const
+{
+    const auto it = m_symbols.find(name);
+    return it == m_symbols.end() ? nullptr : it->second;
+}
+
+SymbolGroup* MTConfigData::getGroup(const wxString& name) const
+{
+    const auto it = m_groups.find(name);
+    return it == m_groups.end() ? nullptr : it->second;
+}
+
+void MTConfigData::setGroupOffset(const wxString& name, int offset)
+{
+    if (SymbolGroup* g = getGroup(name)) {
+        g->setBaseOffset(offset);
+    }
+}
+
+int MTConfigData::getSymbolPage(const wxString& name) const
+{
+    const Symbol* s = getSymbol(name);
+    return s == nullptr ? -1 : s->getPage();
+}
+
+wxString MTConfigData::getSymbolKind(const wxString& name) const
+{
+    const Symbol* s = getSymbol(name);
+    return s == nullptr ? wxString() : s->getKind();
+}
+
+void MTConfigData::buildDependencyGraph()
+{
+    RPNParser parser;
+    for (const auto& entry : m_expressionSymbols) {
+        Symbol* s = entry.second;
+        for (const wxString& name : parser.getVariables(s->getExpression())) {
+            Symbol* dep = getSymbol(name);
+            // Plain channels and constants are decoded before any
+            // expression, so only expressions order the evaluation.
+            if (dep != nullptr && dep->hasExpression()) {
+                s->addDependency(dep);
+            }
+        }
+        m_graph.addNode(s);
+    }
+    const std::vector<GraphNode*> unlevelled = m_graph.assignLevels();
+    if (!unlevelled.empty()) {
+        wxString names;
+        for (GraphNode* n : unlevelled) {
+            if (!names.empty()) {
+                names += ", ";
+            }
+            names += static_cast<Symbol*>(n)->getName();
+        }
+        Logger::log(Logger::WARNING,
+                    "MTConfigData::buildDependencyGraph() circular dependency, these channels "
+                    "get no level and read 0: %s",
+                    names);
+    }
+}

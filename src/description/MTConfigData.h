@@ -1,0 +1,68 @@
+#pragma once
+
+#include "description/ControllerDescriptor.h"
+#include "description/Graph.h"
+
+#include <wx/string.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class DatalogEntry;
+class Symbol;
+class SymbolGroup;
+
+// The parsed unit description, filled by the ini reader and read by the
+// whole system afterwards. It owns everything handed to it, also symbols
+// that a later one of the same name replaced, so pointers stay valid while
+// it lives; the process-wide description is never freed (MTConfigHelper).
+class MTConfigData
+{
+public:
+    using SymbolMap = std::map<wxString, Symbol*>;
+    using GroupMap = std::map<wxString, SymbolGroup*>;
+    using DatalogList = std::vector<DatalogEntry*>;
+
+    MTConfigData();
+    virtual ~MTConfigData();
+    MTConfigData(const MTConfigData&) = delete;
+    MTConfigData& operator=(const MTConfigData&) = delete;
+
+    // Takes ownership. A later symbol of the same name replaces the
+    // earlier one in the lookups.
+    void addSymbol(Symbol* symbol);
+    void addDatalogEntry(const wxString& name, const wxString& label, const wxString& type,
+                         const wxString& format);
+    // Creates the group unless one of that name exists.
+    void addGroup(const wxString& name);
+    // Dependencies and levels of the expression channels; once, after the
+    // whole file has been read.
+    void buildDependencyGraph();
+
+    Symbol* getSymbol(const wxString& name) const;
+    SymbolGroup* getGroup(const wxString& name) const;
+    // Only for an existing group.
+    void setGroupOffset(const wxString& name, int offset);
+    // -1 when absent.
+    int getSymbolPage(const wxString& name) const;
+    // Empty when absent.
+    wxString getSymbolKind(const wxString& name) const;
+
+    const SymbolMap& getSymbols() const { return m_symbols; }
+    const SymbolMap& getExpressionSymbols() const { return m_expressionSymbols; }
+    const GroupMap& getGroups() const { return m_groups; }
+    const DatalogList& getDatalogEntries() const { return m_datalog; }
+    ControllerDescriptor& getControllerDescriptor() { return m_controller; }
+    const ControllerDescriptor& getControllerDescriptor() const { return m_controller; }
+    const Graph& getGraph() const { return m_graph; }
+
+private:
+    SymbolMap m_symbols;
+    ControllerDescriptor m_controller;
+    DatalogList m_datalog;
+    GroupMap m_groups;
+    Graph m_graph;
+    SymbolMap m_expressionSymbols;
+    std::vector<std::unique_ptr<Symbol>> m_ownedSymbols;
+};

@@ -1,0 +1,210 @@
+#include "description/Tokenizer.h"
+
+#include "base/Logger.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// C-locale classes over Latin-1: nothing above 127 belongs to a class.
+inline bool isBlank(wchar_t c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+inline bool isLetter(wchar_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+inline bool isDigit(wchar_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+inline bool isWordChar(wchar_t c)
+{
+    return isLetter(c) || isDigit(c) || c == '_';
+}
+
+inline bool startsToken(wchar_t c)
+{
+    return c == ':' || c == '#' || isLetter(c) || isDigit(c) || c == '-' || c == '"' ||
+           c == '[' || c == '{';
+}
+
+// The longest leading decimal number of a run of "-", digits and dots:
+// optional minus, digits, optional dot and digits; 0 when there is none.
+// Locale-independent, as the file's numbers always use a dot.
+double numberValue(const wchar_t* p, size_t n)
+{
+    std::string buf;
+    size_t i = 0;
+    if (i < n && p[i] == '-') {
+        buf += '-';
+        ++i;
+    }
+    const size_t intStart = i;
+    while (i < n && isDigit(p[i])) {
+        buf += static_cast<char>(p[i]);
+        ++i;
+    }
+    bool digits = i > intStart;
+    if (i < n && p[i] == '.' && i + 1 < n && isDigit(p[i + 1])) {
+        buf += '.';
+        ++i;
+        while (i < n && isDigit(p[i])) {
+            buf += static_cast<char>(p[i]);
+            ++i;
+        }
+        digits = true;
+    }
+    if (!digits) {
+        return 0.0;
+    }
+    double value = 0.0;
+    const auto r = std::from_chars(buf.data(), buf.data() + buf.size(), value,
+                                   std::chars_format::fixed);
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too many digits for a double: as the C library, infinity for a
+        // huge magnitude, zero for a tiny one.
+        const bool huge = buf.find_first_of("123456789") < buf.find('.');
+        value = huge ? HUGE_VAL : 0.0;
+        if (buf[0] == '-') {
+            value = -value;
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+size_t Tokenizer::tokenize(const wxString& line)
+{
+    return tokenize(line.wx_str(), line.length());
+}
+
+size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
+{
+    size_t i = 0;
+    while (i < n) {
+        const wchar_t c = s[i];
+        if (isBlank(c)) {
+            ++i;
+            continue;
+        }
+        if (c == ';') {
+            break;
+        }
+        if (c == ',' || c == '=') {
+            ++i;
+            while (i < n && (s[i] == ',' || s[i] == '=')) {
+                ++i;
+            }
+            // The character right after a separator either starts a token
+            // or is passed over, even a blank or a ";".
+            if (i < n && !startsToken(s[i])) {
+                ++i;
+            }
+            continue;
+        }
+        IniToken t;
+        if (c == ':') {
+            t.type = IniToken::COLON;
+            t.text = ":";
+            ++i;
+        } else if (c == '#') {
+            t.type = IniToken::DIRECTIVE;
+            t.text = "#";
+            m_tokens.push_back(std::move(t));
+            ++i;
+            // The rest of a directive line is words; anything else, a ";"
+            // included, only separates them.
+            while (i < n) {
+                if (!isWordChar(s[i])) {
+                    ++i;
+                    continue;
+                }
+                const size_t start = i;
+                while (i < n && isWordChar(s[i])) {
+                    ++i;
+                }
+                IniToken w;
+                w.type = IniToken::WORD;
+                w.text.assign(s + start, i - start);
+                m_tokens.push_back(std::move(w));
+            }
+            break;
+        } else if (isLetter(c)) {
+            const size_t start = i;
+            ++i;
+            while (i < n && isWordChar(s[i])) {
+                ++i;
+            }
+            t.type = IniToken::WORD;
+            t.text.assign(s + start, i - start);
+        } else if (isDigit(c) || c == '-') {
+            const size_t start = i;
+            ++i;
+            while (i < n && (isDigit(s[i]) || s[i] == '.')) {
+                ++i;
+            }
+            t.type = IniToken::NUMBER;
+            t.text.assign(s + start, i - start);
+            t.value = numberValue(s + start, i - start);
+        } else if (c == '"') {
+            const size_t start = i + 1;
+            size_t end = start;
+            while (end < n && s[end] != '"') {
+                ++end;
+            }
+            t.type = IniToken::QUOTED;
+            t.text.assign(s + start, end - start);
+            if (end >= n) {
+                Logger::logText(Logger::MESSAGE, "Closing quote not found!");
+                m_tokens.push_back(std::move(t));
+                break;
+            }
+            i = end + 1;
+        } else if (c == '[' || c == '{') {
+            const wchar_t close = c == '[' ? ']' : '}';
+            const size_t start = i + 1;
+            size_t end = start;
+            while (end < n && s[end] != close) {
+                ++end;
+            }
+            t.type = c == '[' ? IniToken::BRACKETED : IniToken::BRACED;
+            t.text.assign(s + start, end - start);
+            // The closing character is passed over as an ordinary one.
+            i = end;
+        } else {
+            ++i;
+            continue;
+        }
+        m_tokens.push_back(std::move(t));
+    }
+    return m_tokens.size();
+}
+
+wxString Tokenizer::getText(size_t position) const
+{
+    return position < m_tokens.size() ? m_tokens[position].text : wxString();
+}
+
+const wxString& Tokenizer::textRef(size_t position) const
+{
+    static const wxString empty;
+    return position < m_tokens.size() ? m_tokens[position].text : empty;
+}
+
+int Tokenizer::getType(size_t position) const
+{
+    return position < m_tokens.size() ? m_tokens[position].type : IniToken::NONE;
+}
+
+double Tokenizer::getValue(size_t position) const
+{
+    return position < m_tokens.size() ? m_tokens[position].value : 0.0;
+}
