@@ -15,6 +15,7 @@ RPNParser::~RPNParser()
 void RPNParser::clearCache()
 {
     m_rpnList = nullptr;
+    m_stack.clear(); // string operands refer to cached tokens
     m_cache.clear();
 }
 

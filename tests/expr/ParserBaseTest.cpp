@@ -7,6 +7,8 @@
 
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Line
@@ -100,6 +102,8 @@ TEST(ParserBase, EmptyFileAndOpenFailures)
     EXPECT_EQ(p.parse("", true), -1);
     EXPECT_EQ(p.parse(dir.file("missing.txt"), true), -2);
     EXPECT_EQ(p.parse(dir.path(), true), -2) << "a folder is not a readable file";
+    ASSERT_EQ(mkfifo(dir.file("fifo").fn_str(), 0600), 0);
+    EXPECT_EQ(p.parse(dir.file("fifo"), true), -2) << "a pipe without writer must not block";
     EXPECT_TRUE(p.seen.empty());
     EXPECT_TRUE(progress.steps.empty());
 }
