@@ -15,7 +15,7 @@ class RatioReporter : public benchmark::ConsoleReporter
 public:
     // (figure, baseline) benchmark names.
     explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
-        : m_pairs(std::move(pairs))
+        : ConsoleReporter(OO_Tabular), m_pairs(std::move(pairs))
     {
     }
 
