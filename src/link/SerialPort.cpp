@@ -80,7 +80,7 @@ int SerialPort::open(const std::string& portName, int baud)
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
-        m_lastError = device + ": " + std::strerror(err);
+        m_lastError = device + ": " + (err == EBUSY ? std::string("in use") : std::string(std::strerror(err)));
         return -err;
     }
     auto fail = [&](const char* what) {

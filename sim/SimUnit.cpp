@@ -1,0 +1,467 @@
+#include "SimUnit.h"
+
+#include "SimFrameGenerator.h"
+#include "SimPty.h"
+#include "link/BootGuardCode.h"
+#include "link/EcuIds.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <poll.h>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace {
+
+// A half-received command is forgotten after this much silence.
+constexpr auto COMMAND_SILENCE = std::chrono::seconds(1);
+// The longest the loop sleeps without a reason to wake.
+constexpr auto IDLE_WAKE = std::chrono::milliseconds(100);
+
+timespec until(SimUnit::Clock::time_point t)
+{
+    auto left = t - SimUnit::Clock::now();
+    if (left < SimUnit::Clock::duration::zero()) {
+        left = SimUnit::Clock::duration::zero();
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+}
+
+} // namespace
+
+SimUnit::SimUnit() : SimUnit(Options())
+{
+}
+
+SimUnit::SimUnit(const Options& options)
+    : m_profile(SimDeviceProfile::forDevice(options.device)),
+      m_guard(options.guardCode.empty() ? std::string(BootGuardCode::DEFAULT_CODE) : options.guardCode),
+      m_frames(std::make_shared<SimFrameGenerator>()),
+      m_state(options.state),
+      m_unitBaud(options.unitBaud > 0 ? options.unitBaud : m_profile.unitBaud),
+      m_frameLength(std::clamp(options.frameLength, 0, 4096))
+{
+    if (m_state != STATE_RUNTIME && m_state != STATE_MENU && m_state != STATE_BOOT
+        && !(m_state == STATE_AIM && m_profile.hasAim)) {
+        throw std::invalid_argument("the " + m_profile.name + " has no state " + std::to_string(m_state));
+    }
+    m_pty = std::make_unique<SimPty>(options.linkPath);
+    if (::pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        throw std::runtime_error("cannot make the wake-up pipe");
+    }
+    buildTables();
+    m_transcript.setStart(Clock::now());
+}
+
+SimUnit::~SimUnit()
+{
+    stop();
+    ::close(m_wakePipe[0]);
+    ::close(m_wakePipe[1]);
+}
+
+void SimUnit::buildTables()
+{
+    const SimDeviceProfile& p = m_profile;
+    auto replyWith = [](std::string text) {
+        return [text](SimUnit& u, const std::string&) { u.reply(text); };
+    };
+    auto goTo = [](int state) {
+        return [state](SimUnit& u, const std::string&) { u.changeState(state, std::string()); };
+    };
+
+    auto& runtime = m_tables[STATE_RUNTIME];
+    runtime.push_back({"S", 0, false, replyWith(p.runtimeSignature + "\r\n")});
+    runtime.push_back({"A", 0, false, [](SimUnit& u, const std::string&) { u.sendFrame(); }});
+    // What follows "Man" is the menu's to parse.
+    runtime.push_back({"Man", 0, true, goTo(STATE_MENU)});
+
+    auto& menu = m_tables[STATE_MENU];
+    menu.push_back({"mxc", 0, false, replyWith(p.menuSignature + "\r\n")});
+    menu.push_back({"mmbye", 0, true, goTo(STATE_RUNTIME)});
+    if (p.bootEntry) {
+        menu.push_back({"Man" + m_guard, 0, true, goTo(STATE_BOOT)});
+    }
+    if (p.hasAim) {
+        menu.push_back({"Manmx5", 0, true, goTo(STATE_AIM)});
+    }
+    menu.push_back({"Manmdv", 0, false, replyWith(p.compilationTime + "\r\n")});
+    menu.push_back({"ManmdV", 0, false, replyWith(p.version + "\r\n")});
+    menu.push_back({"Manmci", 0, false, replyWith(p.serialReply() + "\r\n")});
+    menu.push_back({"ManmcB68", 0, false, [](SimUnit& u, const std::string&) { u.setUnitBaud(9600); }});
+    menu.push_back({"ManmcB34", 0, false, [](SimUnit& u, const std::string&) { u.setUnitBaud(19200); }});
+
+    if (p.hasAim) {
+        m_tables[STATE_AIM].push_back({"Manmx5", 0, true, goTo(STATE_MENU)});
+    }
+
+    auto& boot = m_tables[STATE_BOOT];
+    boot.push_back({"S", 0, false, replyWith(p.bootSignature + "\r\n")});
+    for (const std::string& exit : p.bootExits) {
+        boot.push_back({exit, 0, true, goTo(STATE_RUNTIME)});
+    }
+}
+
+void SimUnit::addCommand(int state, SimCommand command)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto& table = m_tables[state];
+    table.erase(std::remove_if(table.begin(), table.end(),
+                               [&](const SimCommand& c) { return c.literal == command.literal; }),
+                table.end());
+    table.push_back(std::move(command));
+    m_parser.reset();
+}
+
+void SimUnit::start()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_thread.joinable()) {
+        return;
+    }
+    m_stopRequested = false;
+    m_thread = std::thread([this] { run(); });
+}
+
+void SimUnit::stop()
+{
+    if (!m_thread.joinable()) {
+        return;
+    }
+    m_stopRequested = true;
+    wake();
+    m_thread.join();
+}
+
+const std::string& SimUnit::deviceName() const
+{
+    return m_pty->slaveName();
+}
+
+const std::string& SimUnit::linkPath() const
+{
+    return m_pty->linkPath();
+}
+
+int SimUnit::state() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_state;
+}
+
+void SimUnit::setState(int state)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    changeState(state, std::string());
+    wake();
+}
+
+bool SimUnit::waitForState(int state, int timeoutMs) const
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (this->state() != state) {
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+int SimUnit::unitBaud() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_unitBaud;
+}
+
+void SimUnit::setUnitBaud(int baud)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_unitBaud = baud;
+}
+
+int SimUnit::currentRate() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_state == STATE_BOOT ? m_profile.bootBaud : m_unitBaud;
+}
+
+int SimUnit::portBaud() const
+{
+    return m_pty->portBaud();
+}
+
+SimFaults SimUnit::faults() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_faults;
+}
+
+void SimUnit::setFaults(const SimFaults& faults)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_faults = faults;
+    wake();
+}
+
+int SimUnit::frameLength() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_frameLength;
+}
+
+void SimUnit::setFrameLength(int length)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_frameLength = std::clamp(length, 0, 4096);
+}
+
+void SimUnit::setFrameGenerator(std::shared_ptr<SimFrameGenerator> generator)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_frames = generator ? std::move(generator) : std::make_shared<SimFrameGenerator>();
+}
+
+std::shared_ptr<SimFrameGenerator> SimUnit::frameGenerator() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_frames;
+}
+
+void SimUnit::setAimChannels(std::vector<SimAimStream::Channel> channels)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_aim.setChannels(std::move(channels));
+}
+
+uint32_t SimUnit::framesSent() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_frameNo;
+}
+
+uint32_t SimUnit::aimPacketsSent() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_aim.packetsSent();
+}
+
+SimUnit::Clock::duration SimUnit::charTime(int baud)
+{
+    if (baud <= 0) {
+        baud = 9600;
+    }
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10000000000LL / baud));
+}
+
+std::string SimUnit::junk(int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i) {
+        m_junkSeed = m_junkSeed * 1664525u + 1013904223u;
+        out.push_back(static_cast<char>(m_junkSeed >> 24));
+    }
+    return out;
+}
+
+void SimUnit::reply(const std::string& bytes)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_faults.silent) {
+        return;
+    }
+    std::string out = junk(std::max(m_faults.junkBefore, 0));
+    out += bytes.substr(0, bytes.size() - std::min(bytes.size(), static_cast<size_t>(std::max(m_faults.shortBy, 0))));
+    out += junk(std::max(m_faults.longBy, 0));
+    const auto now = Clock::now();
+    m_transcript.add(now, SimTranscript::REPLY, out, currentRate(), m_state);
+    queueOut(out, currentRate(), now + std::chrono::milliseconds(std::max(m_faults.lateMs, 0)));
+    wake();
+}
+
+void SimUnit::changeState(int to, const std::string& command)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_transcript.add(Clock::now(), SimTranscript::STATE, command.empty() ? m_activeCommand : command, currentRate(),
+                     m_state, to);
+    m_state = to;
+    m_parser.reset();
+    if (to == STATE_AIM) {
+        m_aim.reset();
+    }
+}
+
+void SimUnit::sendFrame()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const std::shared_ptr<SimFrameGenerator> frames = m_frames;
+    reply(frames->frame(m_frameNo++, m_frameLength));
+}
+
+void SimUnit::wake()
+{
+    const char b = 1;
+    [[maybe_unused]] const ssize_t n = ::write(m_wakePipe[1], &b, 1);
+}
+
+void SimUnit::queueOut(const std::string& bytes, int baud, Clock::time_point notBefore)
+{
+    const auto c = charTime(baud);
+    Clock::time_point t = std::max({notBefore, m_lineFreeAt, Clock::now()});
+    for (unsigned char b : bytes) {
+        t += c;
+        m_out.push_back({b, t, baud});
+    }
+    m_lineFreeAt = t;
+}
+
+void SimUnit::queueIntake(const unsigned char* bytes, size_t n, Clock::time_point now, int baud)
+{
+    // The bytes left the program at its line rate: each is whole one
+    // character time after the one before.
+    const auto c = charTime(baud > 0 ? baud : currentRate());
+    Clock::time_point t = std::max(now, m_intakeFreeAt);
+    for (size_t i = 0; i < n; ++i) {
+        t += c;
+        m_in.push_back({bytes[i], t, baud});
+    }
+    m_intakeFreeAt = t;
+}
+
+void SimUnit::takeIn(Clock::time_point now)
+{
+    while (!m_in.empty() && m_in.front().due <= now) {
+        const InByte in = m_in.front();
+        m_in.pop_front();
+        handleByte(in);
+    }
+}
+
+void SimUnit::handleByte(const InByte& in)
+{
+    const auto gap = charTime(in.baud) + std::chrono::milliseconds(2);
+    const bool accepted = !m_faults.silent && in.baud == currentRate();
+    m_transcript.addByte(in.due, accepted ? SimTranscript::RECEIVED : SimTranscript::DISCARDED, in.byte, in.baud,
+                         m_state, gap);
+    if (!accepted) {
+        // At another rate the byte is noise to the unit; it breaks any
+        // half-received command.
+        m_parser.reset();
+        return;
+    }
+    m_lastIntake = in.due;
+    SimCommandParser::Match match;
+    if (!m_parser.feed(m_tables[m_state], in.byte, match)) {
+        return;
+    }
+    const SimCommand command = *match.command;
+    if (command.transition && m_faults.refuseTransitions > 0) {
+        --m_faults.refuseTransitions;
+        m_transcript.add(in.due, SimTranscript::REFUSED, command.literal + match.args, in.baud, m_state);
+        return;
+    }
+    m_transcript.add(in.due, SimTranscript::COMMAND, command.literal + match.args, in.baud, m_state);
+    if (!command.action) {
+        return;
+    }
+    // A state change the action makes is recorded with the command that caused it.
+    m_activeCommand = command.literal + match.args;
+    command.action(*this, match.args);
+    m_activeCommand.clear();
+}
+
+void SimUnit::dropStale(Clock::time_point now)
+{
+    if (m_parser.hasPending() && now - m_lastIntake >= COMMAND_SILENCE) {
+        m_transcript.add(now, SimTranscript::DROPPED, m_parser.pending(), currentRate(), m_state);
+        m_parser.reset();
+    }
+}
+
+void SimUnit::stream(Clock::time_point now, int portBaud)
+{
+    if (!m_out.empty()) {
+        return;
+    }
+    if (m_faults.junkFlood) {
+        queueOut(junk(16), portBaud > 0 ? portBaud : currentRate(), now);
+        // Noise reaches the program at any rate.
+        for (OutByte& b : m_out) {
+            b.baud = 0;
+        }
+        return;
+    }
+    if (m_state == STATE_AIM && !m_faults.silent && portBaud == currentRate()) {
+        queueOut(m_aim.nextPacket(), currentRate(), now);
+    }
+}
+
+void SimUnit::sendDue(Clock::time_point now, int portBaud)
+{
+    std::string chunk;
+    while (!m_out.empty() && m_out.front().due <= now) {
+        const OutByte b = m_out.front();
+        m_out.pop_front();
+        // A program listening at another rate would read noise; it gets nothing.
+        if (b.baud == 0 || b.baud == portBaud) {
+            chunk.push_back(static_cast<char>(b.byte));
+        }
+    }
+    if (!chunk.empty()) {
+        // A full line (nobody reading) loses the bytes, as a real one would.
+        [[maybe_unused]] const ssize_t n = ::write(m_pty->masterFd(), chunk.data(), chunk.size());
+    }
+}
+
+SimUnit::Clock::time_point SimUnit::nextWake(Clock::time_point now) const
+{
+    Clock::time_point next = now + IDLE_WAKE;
+    if (!m_in.empty()) {
+        next = std::min(next, m_in.front().due);
+    }
+    if (!m_out.empty()) {
+        next = std::min(next, m_out.front().due);
+    }
+    if (m_parser.hasPending()) {
+        next = std::min(next, m_lastIntake + COMMAND_SILENCE);
+    }
+    return next;
+}
+
+void SimUnit::run()
+{
+    unsigned char buffer[4096];
+    while (!m_stopRequested) {
+        Clock::time_point next;
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_mutex);
+            const auto now = Clock::now();
+            const int portBaud = m_pty->portBaud();
+            takeIn(now);
+            dropStale(now);
+            sendDue(now, portBaud);
+            // Streams follow on without a gap.
+            stream(now, portBaud);
+            next = nextWake(now);
+        }
+        pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        const timespec ts = until(next);
+        if (::ppoll(fds, 2, &ts, nullptr) <= 0) {
+            continue;
+        }
+        if (fds[1].revents & POLLIN) {
+            char drain[64];
+            while (::read(m_wakePipe[0], drain, sizeof(drain)) > 0) {
+            }
+        }
+        if (fds[0].revents & POLLIN) {
+            const ssize_t n = ::read(m_pty->masterFd(), buffer, sizeof(buffer));
+            if (n > 0) {
+                std::lock_guard<std::recursive_mutex> lock(m_mutex);
+                queueIntake(buffer, static_cast<size_t>(n), Clock::now(), m_pty->portBaud());
+            }
+        }
+    }
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "SimAimStream.h"
+#include "SimCommand.h"
+#include "SimCommandParser.h"
+#include "SimDeviceProfile.h"
+#include "SimFaults.h"
+#include "SimTranscript.h"
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+class SimFrameGenerator;
+class SimPty;
+
+// A simulated Quor unit on a pseudo-terminal. It takes bytes in and sends
+// its replies at its line rate, ignores what arrives at another rate,
+// parses the bytes one by one against its present state's command table
+// and records everything in its transcript. Runs on a thread of its own;
+// every public call is safe from any thread.
+class SimUnit
+{
+public:
+    using Clock = std::chrono::steady_clock;
+
+    struct Options
+    {
+        int device = 1;  // EcuDeviceId
+        int state = 12;  // EcuStateId
+        int unitBaud = 0; // 0: the device's own rate
+        std::string guardCode;    // empty: the program's default
+        std::string linkPath;     // a stable link to the device, if any
+        int frameLength = 56;
+    };
+
+    // Makes the pseudo-terminal; start() brings the unit to life.
+    // Throws std::runtime_error or std::invalid_argument.
+    explicit SimUnit(const Options& options);
+    SimUnit();
+    ~SimUnit();
+    SimUnit(const SimUnit&) = delete;
+    SimUnit& operator=(const SimUnit&) = delete;
+
+    void start();
+    void stop();
+
+    // The device the program opens, and the stable link if one was asked for.
+    const std::string& deviceName() const;
+    const std::string& linkPath() const;
+    const SimDeviceProfile& profile() const { return m_profile; }
+    const std::string& guardCode() const { return m_guard; }
+
+    int state() const;
+    // Puts the unit into a state directly (a test's or operator's hand).
+    void setState(int state);
+    // Waits up to timeoutMs for the state; true when it was reached.
+    bool waitForState(int state, int timeoutMs) const;
+    int unitBaud() const;
+    void setUnitBaud(int baud);
+    // The rate the unit talks at in its present state.
+    int currentRate() const;
+    // The rate the program has set on its end of the line.
+    int portBaud() const;
+
+    SimFaults faults() const;
+    void setFaults(const SimFaults& faults);
+
+    int frameLength() const;
+    void setFrameLength(int length);
+    void setFrameGenerator(std::shared_ptr<SimFrameGenerator> generator);
+    std::shared_ptr<SimFrameGenerator> frameGenerator() const;
+    void setAimChannels(std::vector<SimAimStream::Channel> channels);
+    uint32_t framesSent() const;
+    uint32_t aimPacketsSent() const;
+
+    SimTranscript& transcript() { return m_transcript; }
+
+    // Adds a command to a state's table (replacing one with the same literal).
+    void addCommand(int state, SimCommand command);
+
+    // For command actions, which run on the unit's thread.
+    void reply(const std::string& bytes);
+    void changeState(int to, const std::string& command);
+    void sendFrame();
+
+private:
+    struct InByte
+    {
+        unsigned char byte;
+        Clock::time_point due;
+        int baud;
+    };
+    struct OutByte
+    {
+        unsigned char byte;
+        Clock::time_point due;
+        int baud; // 0: goes out whatever the line's rate
+    };
+
+    void buildTables();
+    void run();
+    void wake();
+    static Clock::duration charTime(int baud);
+    std::string junk(int count);
+
+    void queueIntake(const unsigned char* bytes, size_t n, Clock::time_point now, int baud);
+    void takeIn(Clock::time_point now);
+    void handleByte(const InByte& in);
+    void dropStale(Clock::time_point now);
+    void stream(Clock::time_point now, int portBaud);
+    void sendDue(Clock::time_point now, int portBaud);
+    void queueOut(const std::string& bytes, int baud, Clock::time_point notBefore);
+    Clock::time_point nextWake(Clock::time_point now) const;
+
+    mutable std::recursive_mutex m_mutex;
+    SimDeviceProfile m_profile;
+    std::string m_guard;
+    std::unique_ptr<SimPty> m_pty;
+    SimTranscript m_transcript;
+    std::map<int, std::vector<SimCommand>> m_tables;
+    SimCommandParser m_parser;
+    SimFaults m_faults;
+    SimAimStream m_aim;
+    std::shared_ptr<SimFrameGenerator> m_frames;
+    int m_state;
+    int m_unitBaud;
+    int m_frameLength;
+    uint32_t m_frameNo = 0;
+    uint32_t m_junkSeed = 0x2545F491u;
+    std::string m_activeCommand;
+
+    std::deque<InByte> m_in;
+    std::deque<OutByte> m_out;
+    Clock::time_point m_intakeFreeAt{};
+    Clock::time_point m_lineFreeAt{};
+    Clock::time_point m_lastIntake{};
+
+    int m_wakePipe[2] = {-1, -1};
+    std::atomic<bool> m_stopRequested{false};
+    std::thread m_thread;
+};

@@ -1,0 +1,144 @@
+// quorsim: a simulated Quor unit on a pseudo-terminal, for running the
+// program without hardware. Prints the device to connect to, keeps a
+// stable link to it, and runs until interrupted.
+#include "SimUnit.h"
+#include "link/EcuIds.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace {
+
+void usage()
+{
+    std::fprintf(stderr,
+                 "usage: quorsim [--device n3|tirel|arm] [--state runtime|menu|boot|aim]\n"
+                 "               [--baud RATE] [--link PATH] [--frame-length N] [--guard CODE] [--trace]\n"
+                 "  --device        the unit to simulate (n3)\n"
+                 "  --state         the state it starts in (runtime)\n"
+                 "  --baud          its application line rate (the device's own: 9600, Tirel 19200)\n"
+                 "  --link          stable path linked to the device (/tmp/quorsim; \"\" for none)\n"
+                 "  --frame-length  bytes of a runtime frame (56)\n"
+                 "  --guard         the boot-loader guard code, when the settings give another\n"
+                 "  --trace         print the transcript as it grows\n");
+}
+
+int stateFromName(const std::string& name)
+{
+    if (name == "runtime") {
+        return STATE_RUNTIME;
+    }
+    if (name == "menu") {
+        return STATE_MENU;
+    }
+    if (name == "boot") {
+        return STATE_BOOT;
+    }
+    if (name == "aim") {
+        return STATE_AIM;
+    }
+    return STATE_NONE;
+}
+
+bool toInt(const char* text, int& out)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < 0 || v > 1000000) {
+        return false;
+    }
+    out = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    SimUnit::Options options;
+    options.linkPath = "/tmp/quorsim";
+    bool trace = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--trace") {
+            trace = true;
+        } else if (arg == "--help" || arg == "-h") {
+            usage();
+            return 0;
+        } else if (!hasValue) {
+            usage();
+            return 2;
+        } else if (arg == "--device") {
+            options.device = SimDeviceProfile::deviceFromName(argv[++i]);
+            if (options.device < 0) {
+                std::fprintf(stderr, "quorsim: unknown device %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--state") {
+            options.state = stateFromName(argv[++i]);
+            if (options.state == STATE_NONE) {
+                std::fprintf(stderr, "quorsim: unknown state %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--baud") {
+            if (!toInt(argv[++i], options.unitBaud) || options.unitBaud == 0) {
+                std::fprintf(stderr, "quorsim: bad rate %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--link") {
+            options.linkPath = argv[++i];
+        } else if (arg == "--frame-length") {
+            if (!toInt(argv[++i], options.frameLength) || options.frameLength > 4096) {
+                std::fprintf(stderr, "quorsim: bad frame length %s\n", argv[i]);
+                return 2;
+            }
+        } else if (arg == "--guard") {
+            options.guardCode = argv[++i];
+        } else {
+            usage();
+            return 2;
+        }
+    }
+
+    // Only this thread takes the signals; the unit's thread never sees them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    try {
+        SimUnit unit(options);
+        if (trace) {
+            unit.transcript().setListener([](const SimTranscript::Entry& e) {
+                std::printf("%s\n", SimTranscript::format(e).c_str());
+                std::fflush(stdout);
+            });
+        }
+        unit.start();
+        std::printf("quorsim: %s unit in state %d at %d baud\n", unit.profile().name.c_str(), unit.state(),
+                    unit.unitBaud());
+        std::printf("device: %s\n", unit.deviceName().c_str());
+        if (!unit.linkPath().empty()) {
+            std::printf("link:   %s\n", unit.linkPath().c_str());
+        }
+        const std::string& port = unit.linkPath().empty() ? unit.deviceName() : unit.linkPath();
+        std::printf("Set port=%s in the program's orvex.cfg; Ctrl-C stops the unit.\n", port.c_str());
+        std::fflush(stdout);
+        int sig = 0;
+        sigwait(&signals, &sig);
+        unit.stop();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "quorsim: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

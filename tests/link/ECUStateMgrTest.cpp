@@ -1,0 +1,365 @@
+#include "SimLine.h"
+#include "base/DeviceEvent.h"
+#include "base/ECUEvent.h"
+#include "base/SerialException.h"
+#include "link/BootGuardCode.h"
+#include "link/ECUStateMgr.h"
+#include "link/ECUStateMgrEventDtor.h"
+#include "link/EcuIds.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/app.h>
+#include <wx/event.h>
+
+#include <algorithm>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string GUARD = BootGuardCode::DEFAULT_CODE;
+
+// Collects the events a wrapper posts, in order: ("state", payload) and ("device", payload).
+class EventLog : public wxEvtHandler
+{
+public:
+    EventLog()
+    {
+        Bind(wxEVT_ECU_EVENT, [this](ECUEvent& e) { events.emplace_back("state", e.getValue()); });
+        Bind(wxEVT_DEVICE_EVENT, [this](DeviceEvent& e) { events.emplace_back("device", e.getValue()); });
+    }
+    std::vector<std::pair<std::string, int>> take()
+    {
+        wxTheApp->ProcessPendingEvents();
+        auto out = std::move(events);
+        events.clear();
+        return out;
+    }
+    std::vector<std::pair<std::string, int>> events;
+};
+
+using Events = std::vector<std::pair<std::string, int>>;
+
+// (command, from, to) of each state change the unit made.
+std::vector<std::tuple<std::string, int, int>> changes(SimUnit& unit)
+{
+    std::vector<std::tuple<std::string, int, int>> out;
+    for (const auto& e : unit.transcript().stateChanges()) {
+        out.emplace_back(e.bytes, e.state, e.toState);
+    }
+    return out;
+}
+
+struct DetectCase
+{
+    const char* name;
+    int state;
+    int portBaud;
+    int unitBaud;
+    int finalPortBaud;
+};
+
+// One manager per device: the first case detects from scratch, the later
+// ones start with the device known, as the program does once it has run.
+void detectEveryState(int device, const std::vector<DetectCase>& cases)
+{
+    SimLine line(device, STATE_RUNTIME, 9600);
+    ECUStateMgr manager(line.port.get());
+    for (const auto& c : cases) {
+        line.unit.setState(c.state);
+        line.unit.setUnitBaud(c.unitBaud);
+        line.port->setBaud(c.portBaud);
+        line.unit.transcript().clear();
+        EXPECT_EQ(manager.getState(), c.state) << c.name;
+        EXPECT_EQ(manager.getDevice(), device) << c.name;
+        EXPECT_EQ(manager.getCurrentState(), c.state) << c.name;
+        EXPECT_EQ(line.port->getBaud(), c.finalPortBaud) << c.name;
+        EXPECT_EQ(line.unit.state(), c.state) << c.name << ": detection changes nothing";
+        if (c.portBaud != c.finalPortBaud) {
+            EXPECT_FALSE(line.unit.transcript().entries(SimTranscript::DISCARDED).empty()) << c.name;
+        }
+    }
+}
+
+} // namespace
+
+TEST(ECUStateMgr, DetectsEveryN3State)
+{
+    detectEveryState(DEVICE_N3, {{"runtime", STATE_RUNTIME, 9600, 9600, 9600},
+                                 {"menu", STATE_MENU, 9600, 9600, 9600},
+                                 {"AIM", STATE_AIM, 9600, 9600, 9600},
+                                 {"boot", STATE_BOOT, 19200, 9600, 19200},
+                                 {"runtime, port at 19200", STATE_RUNTIME, 19200, 9600, 9600},
+                                 {"AIM, port at 19200", STATE_AIM, 19200, 9600, 9600},
+                                 {"boot, port at 9600", STATE_BOOT, 9600, 9600, 19200},
+                                 {"menu at 19200, port at 9600", STATE_MENU, 9600, 19200, 19200}});
+}
+
+TEST(ECUStateMgr, DetectsEveryTirelState)
+{
+    detectEveryState(DEVICE_TIREL, {{"runtime", STATE_RUNTIME, 19200, 19200, 19200},
+                                    {"menu", STATE_MENU, 19200, 19200, 19200},
+                                    {"boot", STATE_BOOT, 19200, 19200, 19200},
+                                    {"runtime, port at 9600", STATE_RUNTIME, 9600, 19200, 19200}});
+}
+
+TEST(ECUStateMgr, DetectsEveryArmState)
+{
+    detectEveryState(DEVICE_ARM, {{"runtime", STATE_RUNTIME, 9600, 9600, 9600},
+                                  {"menu", STATE_MENU, 9600, 9600, 9600},
+                                  {"boot", STATE_BOOT, 19200, 9600, 19200},
+                                  {"runtime, port at 19200", STATE_RUNTIME, 19200, 9600, 9600}});
+}
+
+TEST(ECUStateMgr, FreshDetectionTakesAnArmInItsMenuForATirel)
+{
+    // Both menus answer "MenuPingx" and the rate scan ignores the states'
+    // rates, so the Tirel, tried first, claims an ARM unit in its menu.
+    SimLine line(DEVICE_ARM, STATE_MENU, 9600);
+    ECUStateMgr manager(line.port.get());
+    EXPECT_EQ(manager.getState(), STATE_MENU);
+    EXPECT_EQ(manager.getDevice(), DEVICE_TIREL);
+    // Once back in runtime its own signature puts it right.
+    line.unit.setState(STATE_RUNTIME);
+    EXPECT_EQ(manager.getState(), STATE_RUNTIME);
+    EXPECT_EQ(manager.getDevice(), DEVICE_ARM);
+}
+
+TEST(ECUStateMgr, N3WalksTheShortestPaths)
+{
+    SimLine line(DEVICE_N3, STATE_RUNTIME, 9600);
+    ECUStateMgr manager(line.port.get());
+    using Change = std::tuple<std::string, int, int>;
+    const struct
+    {
+        int target;
+        std::vector<Change> changes;
+    } steps[] = {
+        {STATE_AIM, {Change{"Man", 12, 13}, Change{"Manmx5", 13, 15}}},
+        {STATE_BOOT, {Change{"Manmx5", 15, 13}, Change{"Man" + GUARD, 13, 11}}},
+        {STATE_MENU, {Change{"E", 11, 12}, Change{"Man", 12, 13}}},
+        {STATE_RUNTIME, {Change{"mmbye", 13, 12}}},
+        // One command from runtime: the unit takes "Man", then its menu the rest.
+        {STATE_BOOT, {Change{"Man", 12, 13}, Change{"Man" + GUARD, 13, 11}}},
+        {STATE_RUNTIME, {Change{"E", 11, 12}}},
+    };
+    for (const auto& s : steps) {
+        line.unit.transcript().clear();
+        EXPECT_EQ(manager.setState(s.target), s.target);
+        EXPECT_EQ(line.unit.state(), s.target);
+        EXPECT_EQ(changes(line.unit), s.changes) << "to " << s.target;
+    }
+    // The boot-loader entry from runtime went out once, as one command.
+    line.unit.transcript().clear();
+    manager.setState(STATE_BOOT);
+    const std::string received = line.unit.transcript().joined(SimTranscript::RECEIVED);
+    EXPECT_EQ(received.find("ManMan" + GUARD), received.rfind("ManMan" + GUARD));
+    EXPECT_NE(received.find("ManMan" + GUARD), std::string::npos);
+}
+
+TEST(ECUStateMgr, TirelAndArmTransitions)
+{
+    using Change = std::tuple<std::string, int, int>;
+    {
+        SimLine line(DEVICE_TIREL, STATE_RUNTIME, 19200);
+        ECUStateMgr manager(line.port.get());
+        const struct
+        {
+            int target;
+            int result;
+            std::vector<Change> changes;
+        } steps[] = {
+            {STATE_BOOT, STATE_BOOT, {Change{"Man", 12, 13}, Change{"Man" + GUARD, 13, 11}}},
+            {STATE_MENU, STATE_MENU, {Change{"E", 11, 12}, Change{"Man", 12, 13}}},
+            {STATE_RUNTIME, STATE_RUNTIME, {Change{"mmbye", 13, 12}}},
+            // The Tirel has no AIM state: the target comes back, nothing is sent.
+            {STATE_AIM, STATE_AIM, {}},
+        };
+        for (const auto& s : steps) {
+            line.unit.transcript().clear();
+            EXPECT_EQ(manager.setState(s.target), s.result);
+            EXPECT_EQ(changes(line.unit), s.changes) << "Tirel to " << s.target;
+        }
+        EXPECT_EQ(line.unit.state(), STATE_RUNTIME);
+        EXPECT_EQ(manager.getDevice(), DEVICE_TIREL);
+    }
+    {
+        SimLine line(DEVICE_ARM, STATE_RUNTIME, 9600);
+        ECUStateMgr manager(line.port.get());
+        LogCapture log;
+        // No transition leads into the ARM unit's boot loader.
+        EXPECT_EQ(manager.setState(STATE_BOOT), STATE_NONE);
+        EXPECT_TRUE(changes(line.unit).empty());
+        for (const std::string& command : line.unit.transcript().commands()) {
+            EXPECT_EQ(command, "S") << "only probes reach the unit";
+        }
+        EXPECT_TRUE(log.contains("cannot reach"));
+
+        EXPECT_EQ(manager.setState(STATE_MENU), STATE_MENU);
+        EXPECT_EQ(changes(line.unit), (std::vector<Change>{{"Man", 12, 13}}));
+        // It can only be left.
+        line.unit.setState(STATE_BOOT);
+        line.unit.transcript().clear();
+        EXPECT_EQ(manager.setState(STATE_RUNTIME), STATE_RUNTIME);
+        EXPECT_EQ(changes(line.unit), (std::vector<Change>{{"M", 11, 12}}));
+    }
+}
+
+TEST(ECUStateMgr, EachStepIsTriedThreeTimes)
+{
+    SimLine line(DEVICE_N3, STATE_MENU, 9600);
+    ECUStateMgr manager(line.port.get());
+    const struct
+    {
+        int refused;
+        int result;
+        size_t changes;
+    } cases[] = {{2, STATE_RUNTIME, 1}, {3, STATE_MENU, 0}};
+    for (const auto& c : cases) {
+        line.unit.setState(STATE_MENU);
+        SimFaults faults;
+        faults.refuseTransitions = c.refused;
+        line.unit.setFaults(faults);
+        line.unit.transcript().clear();
+        EXPECT_EQ(manager.setState(STATE_RUNTIME), c.result) << c.refused;
+        EXPECT_EQ(line.unit.transcript().entries(SimTranscript::REFUSED).size(), static_cast<size_t>(c.refused));
+        EXPECT_EQ(line.unit.transcript().entries(SimTranscript::STATE).size(), c.changes) << c.refused;
+        EXPECT_EQ(line.unit.state(), c.result);
+    }
+}
+
+TEST(ECUStateMgr, ChangeStateEdges)
+{
+    SimLine line(DEVICE_N3, STATE_RUNTIME, 9600);
+    ECUStateMgr manager(line.port.get());
+    EXPECT_EQ(manager.changeState(STATE_RUNTIME, STATE_RUNTIME), STATE_RUNTIME);
+    EXPECT_EQ(manager.changeState(STATE_NONE, STATE_RUNTIME), STATE_NONE);
+    EXPECT_EQ(manager.changeState(STATE_RUNTIME, STATE_NONE), STATE_NONE);
+    EXPECT_EQ(manager.changeState(STATE_RUNTIME, 14), 14);
+    EXPECT_EQ(manager.getBaud(), 9600);
+    EXPECT_FALSE(line.port->isOpen()) << "none of these touches the line";
+    EXPECT_TRUE(line.unit.transcript().entries().empty());
+}
+
+TEST(ECUStateMgr, SilentLineCosts30ProbesAndPostsOneEventEach)
+{
+    SimLine line(DEVICE_N3, STATE_RUNTIME, 9600);
+    SimFaults silent;
+    silent.silent = true;
+    line.unit.setFaults(silent);
+    ECUStateMgr manager(line.port.get());
+    EventLog events;
+    ECUStateMgrEventDtor wrapper(&manager, &events);
+
+    EXPECT_EQ(wrapper.getState(), STATE_NONE);
+    EXPECT_EQ(wrapper.getDevice(), DEVICE_NONE);
+    EXPECT_EQ(line.port->getBaud(), 19200);
+    EXPECT_EQ(events.take(), (Events{{"state", 0}, {"device", -1}}));
+
+    // Each device at the present rate, then 9600 and 19200: the AIM probe
+    // listens, the others send "S", "mxc" and "S".
+    std::vector<std::pair<std::string, int>> expected;
+    for (int present : {9600, 19200, 19200}) {
+        for (int rate : {present, 9600, 19200}) {
+            for (const char* probe : {"S", "mxc", "S"}) {
+                expected.emplace_back(probe, rate);
+            }
+        }
+    }
+    std::vector<std::pair<std::string, int>> runs;
+    for (const auto& e : line.unit.transcript().entries(SimTranscript::DISCARDED)) {
+        runs.emplace_back(e.bytes, e.baud);
+    }
+    EXPECT_EQ(runs, expected);
+
+    EXPECT_EQ(wrapper.getState(), STATE_NONE);
+    EXPECT_TRUE(events.take().empty());
+}
+
+TEST(ECUStateMgr, WrapperPostsStateAndDeviceChanges)
+{
+    SimLine n3(DEVICE_N3, STATE_RUNTIME, 9600);
+    ECUStateMgr manager(n3.port.get());
+    EventLog events;
+    ECUStateMgrEventDtor wrapper(&manager, &events);
+    LogCapture log;
+
+    const struct
+    {
+        int unitState;
+        int result;
+        Events posted;
+    } steps[] = {
+        {STATE_RUNTIME, STATE_RUNTIME, {{"state", 1}, {"device", 1}}},
+        {STATE_RUNTIME, STATE_RUNTIME, {}},
+        {STATE_BOOT, STATE_BOOT, {{"state", 2}}},
+        {STATE_AIM, STATE_AIM, {{"state", 3}}},
+        {STATE_MENU, STATE_MENU, {{"state", 1}}},
+    };
+    for (const auto& s : steps) {
+        n3.unit.setState(s.unitState);
+        EXPECT_EQ(wrapper.getState(), s.result);
+        EXPECT_EQ(events.take(), s.posted) << "unit in " << s.unitState;
+    }
+    EXPECT_TRUE(log.contains("ECUStateMgrEventDtor::getState() send evt: ECU in boot mode!"));
+
+    // Another unit on the port: a Tirel in the same state is a device change only.
+    SimLine tirel(DEVICE_TIREL, STATE_MENU, 19200);
+    n3.config.setPort(tirel.unit.deviceName());
+    n3.port->close();
+    EXPECT_EQ(wrapper.getState(), STATE_MENU);
+    EXPECT_EQ(wrapper.getDevice(), DEVICE_TIREL);
+    EXPECT_EQ(events.take(), (Events{{"device", 2}}));
+    // Its graph is the current one now.
+    EXPECT_EQ(wrapper.setState(STATE_BOOT), STATE_BOOT);
+    EXPECT_EQ(tirel.unit.state(), STATE_BOOT);
+    EXPECT_TRUE(events.take().empty()) << "transitions post nothing";
+}
+
+TEST(ECUStateMgr, PortFailurePostsOnePairOfErrorEvents)
+{
+    SimLine line(DEVICE_N3, STATE_RUNTIME, 9600);
+    line.config.setPort("/dev/orvex-no-such-tty");
+    ECUStateMgr manager(line.port.get());
+    EventLog events;
+    ECUStateMgrEventDtor wrapper(&manager, &events);
+
+    EXPECT_EQ(wrapper.getState(), STATE_NONE);
+    EXPECT_EQ(events.take(), (Events{{"state", -1}, {"device", -1}}));
+    EXPECT_EQ(wrapper.getState(), STATE_NONE);
+    EXPECT_TRUE(events.take().empty());
+
+    line.config.setPort(line.unit.deviceName());
+    EXPECT_EQ(wrapper.getState(), STATE_RUNTIME);
+    EXPECT_EQ(events.take(), (Events{{"state", 1}, {"device", 1}}));
+
+    // Without the wrapper the error reaches the caller.
+    line.config.setPort("/dev/orvex-no-such-tty");
+    line.port->close();
+    EXPECT_THROW(manager.setState(STATE_MENU), SerialException);
+}
+
+TEST(ECUStateMgr, SetEcuBaudMovesTheUnitAndComesBack)
+{
+    SimLine line(DEVICE_N3, STATE_RUNTIME, 9600);
+    ECUStateMgr manager(line.port.get());
+    const struct
+    {
+        int baud;
+        const char* command;
+    } cases[] = {{19200, "ManmcB34"}, {9600, "ManmcB68"}};
+    for (const auto& c : cases) {
+        line.unit.transcript().clear();
+        manager.setEcuBaud(c.baud);
+        EXPECT_EQ(line.unit.unitBaud(), c.baud);
+        EXPECT_EQ(line.unit.state(), STATE_RUNTIME);
+        EXPECT_EQ(manager.getCurrentState(), STATE_RUNTIME);
+        EXPECT_EQ(line.port->getBaud(), c.baud);
+        const auto commands = line.unit.transcript().commands();
+        EXPECT_NE(std::find(commands.begin(), commands.end(), c.command), commands.end()) << c.command;
+    }
+}

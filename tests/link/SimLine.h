@@ -1,0 +1,48 @@
+#pragma once
+
+#include "SimUnit.h"
+#include "base/SerialConfig.h"
+#include "link/SerialPortHandler.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+// A simulated unit and a port handler whose settings name its device.
+struct SimLine
+{
+    SimLine(int device, int state, int portBaud, int unitBaud = 0) : unit(options(device, state, unitBaud))
+    {
+        config.setPort(unit.deviceName());
+        config.setBaudrate(portBaud);
+        port = std::make_unique<SerialPortHandler>(&config);
+        unit.start();
+    }
+
+    static SimUnit::Options options(int device, int state, int unitBaud)
+    {
+        SimUnit::Options o;
+        o.device = device;
+        o.state = state;
+        o.unitBaud = unitBaud;
+        return o;
+    }
+
+    std::string readText(unsigned length)
+    {
+        std::string out(length, '\0');
+        const int n = port->read(reinterpret_cast<unsigned char*>(&out[0]), length);
+        out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return out;
+    }
+
+    SimUnit unit;
+    SerialConfig config;
+    std::unique_ptr<SerialPortHandler> port;
+};
+
+// Milliseconds since start on the monotonic clock.
+inline double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
