@@ -7,6 +7,7 @@
 #include "description/Symbol.h"
 #include "expr/ParserException.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -83,8 +84,10 @@ size_t digitRun(const wchar_t* p, size_t n, size_t from)
 }
 
 // Writable page bytes are addressed by one offset byte, so a page whose
-// size the file does not give holds at most 256.
+// size the file does not give holds at most 256; no page holds more than
+// the 512 bytes of a page image, whatever size the file claims.
 constexpr int DEFAULT_PAGE_LIMIT = 256;
+constexpr int MAX_PAGE_LIMIT = 512;
 
 } // namespace
 
@@ -498,6 +501,7 @@ void N3iniParser::parseArrayShape(Symbol* symbol, const wxString& text)
     if (limit < 0) {
         limit = DEFAULT_PAGE_LIMIT;
     }
+    limit = std::min(limit, MAX_PAGE_LIMIT);
     if (first > limit || second > limit || first * second > limit) {
         throw ParserException("Array larger than its page!", m_lineNo);
     }

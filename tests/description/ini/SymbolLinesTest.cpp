@@ -140,12 +140,18 @@ TEST(SymbolLines, ArrayShapes)
     }
 }
 
-TEST(SymbolLines, ArraysOnPagesWithoutAGivenSizeAreCappedAt256)
+TEST(SymbolLines, ArraysAreCappedByTheirPage)
 {
-    ParsedIni ini = parseIni("[Constants]\npage = 3\n a = array, U08, 0, [16x16]\n"
-                             " b = array, U08, 0, [16x17]\n");
+    // Page 3 has no size: 256 bytes; page 4 claims more than a page image.
+    ParsedIni ini = parseIni("[Constants]\nnPages = 1\npageSize = 100000\n"
+                             "pageActivate = \"P\\004\"\npageChunkWrite = \"x\"\n"
+                             "page = 3\n a = array, U08, 0, [16x16]\n b = array, U08, 0, [16x17]\n"
+                             "page = 4\n c = array, U08, 0, [512]\n d = array, U08, 0, [513]\n");
     EXPECT_NE(ini.config->getSymbol("a"), nullptr);
     EXPECT_EQ(ini.config->getSymbol("b"), nullptr);
+    EXPECT_NE(ini.config->getSymbol("c"), nullptr);
+    EXPECT_EQ(ini.config->getSymbol("d"), nullptr);
+    EXPECT_EQ(ini.warnings.size(), 2u);
 }
 
 TEST(SymbolLines, BitFields)

@@ -1,0 +1,114 @@
+// Whole ini description files: reading never crashes or hangs, and what
+// it builds keeps its promises: bit fields inside their value, arrays no
+// larger than a page, levels ordered, value rules inside their buffers.
+#include "base/Logger.h"
+#include "description/MTConfigData.h"
+#include "description/N3iniParser.h"
+#include "description/Symbol.h"
+#include "description/ValueRules.h"
+
+#include <wx/init.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string g_file;
+
+void setUp()
+{
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    static wxInitializer init;
+    Logger::setSink([](const wxString&) {});
+    char dirTemplate[] = "/tmp/orvex-fuzz-ini-XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    if (dir == nullptr) {
+        std::abort();
+    }
+    g_file = std::string(dir) + "/fuzz.ini";
+}
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        fprintf(stderr, "broken promise: %s\n", what);
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    setUp();
+    {
+        std::ofstream out(g_file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    MTConfigData config;
+    {
+        N3iniParser parser;
+        parser.setMTConfigData(&config);
+        parser.parse(wxString::FromUTF8(g_file.c_str()), true);
+    }
+    config.buildDependencyGraph();
+
+    std::vector<unsigned char> page(512, 0x5A);
+    std::vector<unsigned char> record(256, 0xA5);
+    Graph::NodeSet levelled;
+    for (const auto& e : config.getSymbols()) {
+        const Symbol* s = e.second;
+        check(e.first == s->getName(), "symbol under its own name");
+        if (s->isBitField()) {
+            check(s->getBitLo() >= 0 && s->getBitLo() <= s->getBitHi() &&
+                      s->getBitHi() < 8 * s->getSize(),
+                  "bit field inside its value");
+        }
+        if (s->getOrder() != 0) {
+            check(ValueRules::cellCount(*s) <= 512, "array no larger than a page");
+        }
+        double v = 0;
+        ValueRules::readConstant(page.data(), page.size(), *s, &v);
+        ValueRules::writeConstant(page.data(), page.size(), *s, v + 1);
+        const size_t cells = std::min<size_t>(ValueRules::cellCount(*s), 600);
+        for (size_t i = 0; i < cells; ++i) {
+            ValueRules::readCell(page.data(), page.size(), *s, i, &v);
+            ValueRules::writeCell(page.data(), page.size(), *s, i, v);
+        }
+        if (ValueRules::isPlainChannel(*s)) {
+            ValueRules::channelValue(record.data(), record.size(), *s);
+        }
+    }
+    for (const auto& e : config.getExpressionSymbols()) {
+        const Symbol* s = e.second;
+        int expected = 0;
+        bool blocked = false;
+        for (const GraphNode* d : s->dependencies()) {
+            blocked = blocked || d->getLevel() < 0;
+            expected = std::max(expected, d->getLevel() + 1);
+        }
+        if (blocked) {
+            check(s->getLevel() == -1, "a node that needs an unlevelled one has no level");
+        } else {
+            check(s->getLevel() == expected, "level one above the highest dependency");
+            levelled.insert(e.second);
+        }
+    }
+    const std::vector<Graph::NodeSet> sets = config.getGraph().groupByLevel(levelled);
+    for (size_t l = 0; l < sets.size(); ++l) {
+        for (const GraphNode* n : sets[l]) {
+            check(n->getLevel() == static_cast<int>(l), "grouped by its own level");
+        }
+    }
+    return 0;
+}
