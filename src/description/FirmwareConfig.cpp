@@ -29,7 +29,7 @@ bool normaliseByte(const wxString& text, wxString& out)
     }
     out = text.Upper();
     if (out.length() == 1) {
-        out = "0" + out;
+        out.insert(0, 1, wxS('0'));
     }
     return true;
 }
@@ -125,6 +125,39 @@ bool replaceCell(wxString& line, int position, const wxString& text)
         i = end;
     }
     return false;
+}
+
+// Upper-case hex of at least minDigits digits, as "%0<n>X" writes it; the
+// upload walks every cell, so this stays off the printf path.
+wxString hex(unsigned int value, int minDigits)
+{
+    wchar_t buf[16];
+    int n = 0;
+    do {
+        buf[n++] = L"0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    while (n < minDigits) {
+        buf[n++] = L'0';
+    }
+    wxString out;
+    out.reserve(n);
+    while (n > 0) {
+        out += buf[--n];
+    }
+    return out;
+}
+
+wxString cellKey(const wxString& prefix, size_t position)
+{
+    // Wide literals: a narrow one is converted on every use.
+    wxString key;
+    key.reserve(prefix.length() + 4);
+    key += prefix;
+    key += wxS(',');
+    key += hex(static_cast<unsigned int>(position), 1);
+    key += wxS(']');
+    return key;
 }
 
 void appendUtf8(std::string& out, const wxString& text)
@@ -325,8 +358,7 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     const wxString prefix = rowKey.BeforeFirst(']');
     size_t newKeys = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (m_keyValueHash.find(prefix + wxString::Format(",%X]", static_cast<unsigned>(i))) ==
-            m_keyValueHash.end()) {
+        if (m_keyValueHash.find(cellKey(prefix, i)) == m_keyValueHash.end()) {
             ++newKeys;
         }
     }
@@ -346,12 +378,12 @@ void FirmwareConfig::addTableCells(const wxString& rowKey, const wxArrayString& 
 {
     const wxString prefix = rowKey.BeforeFirst(']');
     for (size_t i = 0; i < cells.size(); ++i) {
-        const wxString cellKey = prefix + wxString::Format(",%X]", static_cast<unsigned>(i));
-        if (m_keyValueHash.find(cellKey) == m_keyValueHash.end()) {
-            m_keyValueKeys.Add(cellKey);
+        const wxString key = cellKey(prefix, i);
+        if (m_keyValueHash.find(key) == m_keyValueHash.end()) {
+            m_keyValueKeys.Add(key);
         }
-        m_keyValueHash[cellKey] = cells[i];
-        m_cellOrigins[cellKey] = CellOrigin{rowKey, static_cast<int>(i)};
+        m_keyValueHash[key] = cells[i];
+        m_cellOrigins[key] = CellOrigin{rowKey, static_cast<int>(i)};
     }
 }
 
@@ -450,7 +482,7 @@ FirmwareConfig::CommandResult FirmwareConfig::buildScalarCommand(const wxString&
         reason = "the value is not one byte in hex";
         return REFUSED;
     }
-    command = wxString::Format("g%02Xc", position) + byte;
+    command = wxS("g") + hex(static_cast<unsigned int>(position), 2) + wxS("c") + byte;
     return COMMAND;
 }
 
@@ -483,7 +515,7 @@ FirmwareConfig::CommandResult FirmwareConfig::buildCellCommand(const wxString& k
         return REFUSED;
     }
     // The unit addresses every table with a row stride of 16.
-    command = wxString::Format("mmttg%02X", row * 16 + column) + name + byte;
+    command = wxS("mmttg") + hex(row * 16 + column, 2) + name + byte;
     return COMMAND;
 }
 
