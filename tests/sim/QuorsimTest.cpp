@@ -1,0 +1,68 @@
+// quorsim as a user starts it: one command, a device to connect to and a
+// stable link to it, gone again when the program is stopped.
+#include "base/SerialConfig.h"
+#include "link/SerialPortHandler.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+TEST(Quorsim, RunsAUnitOnAStableLink)
+{
+    TempDir dir;
+    const std::string link = std::string(dir.file("ecu").utf8_str());
+    const std::string program = std::string(ORVEX_TEST_PROGRAM_DIR) + "/quorsim";
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const char* argv[] = {program.c_str(), "--device", "tirel", "--state", "menu", "--link", link.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+
+    // The banner names the device and the link.
+    FILE* banner = ::fdopen(out[0], "r");
+    std::string text;
+    char line[256];
+    while (text.find("Set port=") == std::string::npos && std::fgets(line, sizeof(line), banner)) {
+        text += line;
+    }
+    EXPECT_NE(text.find("device: /dev/pts/"), std::string::npos) << text;
+    EXPECT_NE(text.find("link:   " + link), std::string::npos) << text;
+    EXPECT_NE(text.find("Set port=" + link), std::string::npos) << text;
+
+    struct stat st;
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    SerialConfig config;
+    config.setPort(wxString::FromUTF8(link.c_str()));
+    config.setBaudrate(19200);
+    {
+        SerialPortHandler port(&config);
+        port.sendCommand("mxc");
+        unsigned char reply[11] = {};
+        EXPECT_EQ(port.read(reply, 11), 11);
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 11), "MenuPingx\r\n");
+    }
+
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(::lstat(link.c_str(), &st), 0) << "the link goes with the unit";
+    std::fclose(banner);
+}
