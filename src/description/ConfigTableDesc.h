@@ -19,7 +19,10 @@ public:
     char getPageLetter() const { return m_pageLetter; }
     int getOffset() const { return m_offset; }
 
-    // Cell texts of every accepted row, in line order.
+    // Cell texts of every accepted row, in line order, up to MAX_VALUES
+    // (a model that loads its files again after every write would
+    // otherwise grow without end).
+    static constexpr size_t MAX_VALUES = 65535;
     const wxArrayString& getValues() const { return m_values; }
     void addValues(const wxArrayString& cells);
 

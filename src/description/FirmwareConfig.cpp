@@ -276,10 +276,9 @@ void FirmwareConfig::refuseLine(const wxString& why)
                 m_sourceLine + 1, m_sourceFile, why);
 }
 
-bool FirmwareConfig::underKeyLimit(size_t newConfigKeys, size_t newKeyValueKeys)
+bool FirmwareConfig::underKeyLimit(bool withinLimit)
 {
-    if (m_configKeys.size() + newConfigKeys <= MAX_KEYS &&
-        m_keyValueKeys.size() + newKeyValueKeys <= MAX_KEYS) {
+    if (withinLimit) {
         return true;
     }
     ++m_refusedLines;
@@ -322,15 +321,22 @@ void FirmwareConfig::parseScalarLine(const wxString& line)
     if (ParserUtil::matchKeyValue(line, key, value) != 0) {
         return;
     }
+    const bool known = m_configHash.find(key) != m_configHash.end();
     const bool newKey = m_keyValueHash.find(key) == m_keyValueHash.end();
-    if (!underKeyLimit(1, newKey ? 1 : 0)) {
+    if (!underKeyLimit((known || m_configKeys.size() < MAX_KEYS) &&
+                       (!newKey || m_keyValueKeys.size() < MAX_KEYS))) {
         return;
     }
-    m_configKeys.Add(key);
-    m_configHash[key] = value;
-    if (headerPosition(key) < 0) {
-        m_extraKeys.Add(key);
+    // A model that loads the same files again and again (the tuning-file
+    // back end does after every write) lists their lines again; once the
+    // list is full a known key still takes its new value.
+    if (m_configKeys.size() < MAX_KEYS) {
+        m_configKeys.Add(key);
+        if (headerPosition(key) < 0 && m_extraKeys.size() < MAX_KEYS) {
+            m_extraKeys.Add(key);
+        }
     }
+    m_configHash[key] = value;
     if (newKey) {
         m_keyValueKeys.Add(key);
     }
@@ -362,7 +368,7 @@ int FirmwareConfig::parseTableLine(const wxString& line)
             ++newKeys;
         }
     }
-    if (!underKeyLimit(0, newKeys)) {
+    if (!underKeyLimit(m_keyValueKeys.size() + newKeys <= MAX_KEYS)) {
         return 0;
     }
     addTableCells(rowKey, cells);

@@ -129,7 +129,7 @@ private:
     void addTableCells(const wxString& rowKey, const wxArrayString& cells);
     int addTableRow(const wxString& name, const wxString& rowText, const wxArrayString& cells);
     void refuseLine(const wxString& why);
-    bool underKeyLimit(size_t newConfigKeys, size_t newKeyValueKeys);
+    bool underKeyLimit(bool withinLimit);
 
     int headerPosition(const wxString& key) const;
     CommandResult buildCommand(const wxString& key, const wxString& value, wxString& command,

@@ -212,4 +212,33 @@ TEST(FirmwareConfigLoad, OverlongLinesAndTooManyKeysAreRefused)
     config.parseLine("j[0]=01");
     EXPECT_EQ(config.getKeyValueKeys().size(), FirmwareConfig::MAX_KEYS) << "no room for cells";
     EXPECT_FALSE(config.isUploadComplete());
+
+    // A known key read again still takes its new value.
+    config.parseLine("key7=5A");
+    EXPECT_EQ(config.getConfigHash().at("key7"), "5A");
+    EXPECT_EQ(config.getRefusedLineCount(), 12);
+}
+
+// The tuning-file back end loads its files again after every write, into
+// the same model: the values stay current however often that happens.
+TEST(FirmwareConfigLoad, LoadingTheSameFilesAgainKeepsTheirValuesCurrent)
+{
+    TempDir dir;
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) {
+        lines += wxString::Format("key%d=01\n", i).ToStdString();
+    }
+    const wxString config = dir.write("config.txt", lines);
+    const wxString tables = dir.write("tables.txt", "j[0]=01 02\n");
+    FirmwareConfig model;
+    for (int round = 0; round < 70; ++round) {
+        dir.write("config.txt", lines + wxString::Format("key5=%02X\n", round).ToStdString());
+        dir.write("tables.txt", wxString::Format("j[0]=01 %02X\n", round).ToStdString());
+        model.load(config);
+        model.load(tables);
+    }
+    EXPECT_EQ(model.getConfigHash().at("key5"), "45");
+    EXPECT_EQ(model.getKeyValueHash().at("j[0,1]"), "45");
+    EXPECT_EQ(model.getConfigKeys().size(), FirmwareConfig::MAX_KEYS);
+    EXPECT_EQ(model.getRefusedLineCount(), 0);
 }
