@@ -14,7 +14,7 @@ namespace {
 bool readBytes(const wxString& fileName, std::string& data, bool& tooLarge)
 {
     tooLarge = false;
-    const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         return false;
     }

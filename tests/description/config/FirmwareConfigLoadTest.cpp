@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 wxArrayString list(std::initializer_list<const char*> items)
@@ -136,6 +138,8 @@ TEST(FirmwareConfigLoad, FileResults)
     EXPECT_EQ(config.load(""), 11);
     EXPECT_EQ(config.load(dir.file("missing.txt")), 12);
     EXPECT_EQ(config.load(dir.path()), 12) << "a folder";
+    ASSERT_EQ(mkfifo(dir.file("fifo").fn_str(), 0600), 0);
+    EXPECT_EQ(config.load(dir.file("fifo")), 12) << "a pipe without writer must not block";
     EXPECT_EQ(config.load(dir.write("empty.txt", "")), 0);
     EXPECT_EQ(config.getConfigKeys(), list({"aa"})) << "failed and empty loads change nothing";
 }
