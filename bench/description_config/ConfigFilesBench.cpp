@@ -5,6 +5,7 @@
 #include "base/Logger.h"
 #include "description/FirmwareConfig.h"
 #include "description/ParserUtil.h"
+#include "expr/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -102,6 +103,8 @@ int main(int argc, char** argv)
     wxInitializer init;
     Logger::setSink([](const wxString&) {});
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter({{"BM_LoadAndBuildUploadList", "BM_BaselineReadLines"},
+                            {"BM_MatchKeyValue", "BM_BaselineMatchKeyValueRegex"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     return 0;
 }
