@@ -7,6 +7,8 @@
 
 #include <map>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class DatalogEntry;
@@ -20,7 +22,15 @@ class SymbolGroup;
 class MTConfigData
 {
 public:
-    using SymbolMap = std::map<wxString, Symbol*>;
+    struct NameHash
+    {
+        size_t operator()(const wxString& s) const
+        {
+            return std::hash<std::wstring_view>()(std::wstring_view(s.wx_str(), s.length()));
+        }
+    };
+    // No order that anything relies on.
+    using SymbolMap = std::unordered_map<wxString, Symbol*, NameHash>;
     using GroupMap = std::map<wxString, SymbolGroup*>;
     using DatalogList = std::vector<DatalogEntry*>;
 

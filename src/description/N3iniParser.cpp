@@ -311,7 +311,7 @@ void N3iniParser::parseConstantSymbol(const Tokenizer& tokens, int kind)
     Symbol* s = symbol.get();
     switch (kind) {
     case SCALAR:
-        s->setIdentity(tokens.getText(0), tokens.getText(4), true, m_currentPage,
+        s->setIdentity(tokens.textRef(0), tokens.textRef(4), true, m_currentPage,
                        integer(tokens, 3));
         parseType(s, tokens.textRef(2));
         // A line that stops early gets 0 for every missing value.
@@ -319,7 +319,7 @@ void N3iniParser::parseConstantSymbol(const Tokenizer& tokens, int kind)
                       tokens.getValue(8), integer(tokens, 9));
         break;
     case ARRAY:
-        s->setIdentity(tokens.getText(0), tokens.getText(5), true, m_currentPage,
+        s->setIdentity(tokens.textRef(0), tokens.textRef(5), true, m_currentPage,
                        integer(tokens, 3));
         parseType(s, tokens.textRef(2));
         parseArrayShape(s, tokens.textRef(4));
@@ -327,7 +327,7 @@ void N3iniParser::parseConstantSymbol(const Tokenizer& tokens, int kind)
                       tokens.getValue(9), integer(tokens, 10));
         break;
     default:
-        s->setIdentity(tokens.getText(0), wxString(), true, m_currentPage, integer(tokens, 3));
+        s->setIdentity(tokens.textRef(0), wxString(), true, m_currentPage, integer(tokens, 3));
         parseType(s, tokens.textRef(2));
         parseBitField(s, tokens);
         break;
@@ -558,9 +558,9 @@ void N3iniParser::parseOutputChannels(const Tokenizer& tokens)
     auto symbol = std::make_unique<Symbol>();
     Symbol* s = symbol.get();
     if (tokens.getType(1) == IniToken::BRACED) {
-        s->setExpression(tokens.getText(0), tokens.getText(1));
+        s->setExpression(tokens.textRef(0), tokens.textRef(1));
     } else if (is(tokens.textRef(1), L"scalar")) {
-        s->setIdentity(tokens.getText(0), tokens.getText(4), false, m_currentPage,
+        s->setIdentity(tokens.textRef(0), tokens.textRef(4), false, m_currentPage,
                        integer(tokens, 3));
         parseType(s, tokens.textRef(2));
         s->setScaling(tokens.getValue(5), tokens.getValue(6), tokens.getValue(7),
@@ -594,8 +594,8 @@ void N3iniParser::parseAIMData(const Tokenizer& tokens)
 void N3iniParser::parseDatalog(const Tokenizer& tokens)
 {
     if (is(tokens.textRef(0), L"entry")) {
-        m_config->addDatalogEntry(tokens.getText(1), tokens.getText(2), tokens.getText(3),
-                                  tokens.getText(4));
+        m_config->addDatalogEntry(tokens.textRef(1), tokens.textRef(2), tokens.textRef(3),
+                                  tokens.textRef(4));
     }
 }
 

@@ -86,6 +86,16 @@ size_t Tokenizer::tokenize(const wxString& line)
     return tokenize(line.wx_str(), line.length());
 }
 
+IniToken& Tokenizer::next()
+{
+    if (m_count == m_tokens.size()) {
+        m_tokens.emplace_back();
+    }
+    IniToken& t = m_tokens[m_count++];
+    t.value = 0.0;
+    return t;
+}
+
 size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
 {
     size_t i = 0;
@@ -110,15 +120,15 @@ size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
             }
             continue;
         }
-        IniToken t;
         if (c == ':') {
+            IniToken& t = next();
             t.type = IniToken::COLON;
-            t.text = ":";
+            t.text = L":";
             ++i;
         } else if (c == '#') {
+            IniToken& t = next();
             t.type = IniToken::DIRECTIVE;
-            t.text = "#";
-            m_tokens.push_back(std::move(t));
+            t.text = L"#";
             ++i;
             // The rest of a directive line is words; anything else, a ";"
             // included, only separates them.
@@ -131,10 +141,9 @@ size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
                 while (i < n && isWordChar(s[i])) {
                     ++i;
                 }
-                IniToken w;
+                IniToken& w = next();
                 w.type = IniToken::WORD;
                 w.text.assign(s + start, i - start);
-                m_tokens.push_back(std::move(w));
             }
             break;
         } else if (isLetter(c)) {
@@ -143,6 +152,7 @@ size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
             while (i < n && isWordChar(s[i])) {
                 ++i;
             }
+            IniToken& t = next();
             t.type = IniToken::WORD;
             t.text.assign(s + start, i - start);
         } else if (isDigit(c) || c == '-') {
@@ -151,6 +161,7 @@ size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
             while (i < n && (isDigit(s[i]) || s[i] == '.')) {
                 ++i;
             }
+            IniToken& t = next();
             t.type = IniToken::NUMBER;
             t.text.assign(s + start, i - start);
             t.value = numberValue(s + start, i - start);
@@ -160,11 +171,11 @@ size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
             while (end < n && s[end] != '"') {
                 ++end;
             }
+            IniToken& t = next();
             t.type = IniToken::QUOTED;
             t.text.assign(s + start, end - start);
             if (end >= n) {
                 Logger::logText(Logger::MESSAGE, "Closing quote not found!");
-                m_tokens.push_back(std::move(t));
                 break;
             }
             i = end + 1;
@@ -175,36 +186,35 @@ size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
             while (end < n && s[end] != close) {
                 ++end;
             }
+            IniToken& t = next();
             t.type = c == '[' ? IniToken::BRACKETED : IniToken::BRACED;
             t.text.assign(s + start, end - start);
             // The closing character is passed over as an ordinary one.
             i = end;
         } else {
             ++i;
-            continue;
         }
-        m_tokens.push_back(std::move(t));
     }
-    return m_tokens.size();
+    return m_count;
 }
 
 wxString Tokenizer::getText(size_t position) const
 {
-    return position < m_tokens.size() ? m_tokens[position].text : wxString();
+    return position < m_count ? m_tokens[position].text : wxString();
 }
 
 const wxString& Tokenizer::textRef(size_t position) const
 {
     static const wxString empty;
-    return position < m_tokens.size() ? m_tokens[position].text : empty;
+    return position < m_count ? m_tokens[position].text : empty;
 }
 
 int Tokenizer::getType(size_t position) const
 {
-    return position < m_tokens.size() ? m_tokens[position].type : IniToken::NONE;
+    return position < m_count ? m_tokens[position].type : IniToken::NONE;
 }
 
 double Tokenizer::getValue(size_t position) const
 {
-    return position < m_tokens.size() ? m_tokens[position].value : 0.0;
+    return position < m_count ? m_tokens[position].value : 0.0;
 }

@@ -17,15 +17,20 @@ public:
     // Appends the line's tokens; returns the token count.
     size_t tokenize(const wxString& line);
     size_t tokenize(const wchar_t* line, size_t length);
-    void clear() { m_tokens.clear(); }
+    // Keeps the token records, so a reused tokenizer reuses their texts'
+    // storage.
+    void clear() { m_count = 0; }
 
     // Past the end: empty text, type NONE (7), value 0.
     wxString getText(size_t position) const;
     const wxString& textRef(size_t position) const;
     int getType(size_t position) const;
     double getValue(size_t position) const;
-    size_t getCount() const { return m_tokens.size(); }
+    size_t getCount() const { return m_count; }
 
 private:
+    IniToken& next();
+
     IniTokenList m_tokens;
+    size_t m_count = 0;
 };
