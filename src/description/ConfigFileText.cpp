@@ -1,6 +1,6 @@
 #include "description/ConfigFileText.h"
 
-#include <wx/convauto.h>
+#include <wx/strconv.h>
 
 #include <cerrno>
 #include <climits>
@@ -69,6 +69,44 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+// The encoding a byte-order mark names; without one UTF-8, and ISO-8859-1
+// when the bytes are not UTF-8 (an old file written by another editor).
+bool decode(const std::string& data, wxString& text, bool& hadBom)
+{
+    static const struct
+    {
+        const char* mark;
+        size_t length;
+        wxFontEncoding encoding;
+    } marks[] = {
+        // Longest first: the UTF-32 LE mark starts like the UTF-16 LE one.
+        {"\xFF\xFE\0\0", 4, wxFONTENCODING_UTF32LE},
+        {"\0\0\xFE\xFF", 4, wxFONTENCODING_UTF32BE},
+        {"\xEF\xBB\xBF", 3, wxFONTENCODING_UTF8},
+        {"\xFF\xFE", 2, wxFONTENCODING_UTF16LE},
+        {"\xFE\xFF", 2, wxFONTENCODING_UTF16BE},
+    };
+    hadBom = false;
+    for (const auto& m : marks) {
+        if (data.size() >= m.length && data.compare(0, m.length, m.mark, m.length) == 0) {
+            hadBom = true;
+            const size_t size = data.size() - m.length;
+            if (size == 0) {
+                text.clear();
+                return true;
+            }
+            wxCSConv conv(m.encoding);
+            text = wxString(data.data() + m.length, conv, size);
+            return !text.empty();
+        }
+    }
+    text = wxString(data.data(), wxConvUTF8, data.size());
+    if (text.empty()) {
+        text = wxString(data.data(), wxConvISO8859_1, data.size());
+    }
+    return !text.empty();
+}
+
 } // namespace
 
 ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
@@ -83,10 +121,8 @@ ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
     if (data.empty()) {
         return READ_OK;
     }
-    wxConvAuto conv(wxFONTENCODING_ISO8859_1);
-    const wxString text(data.data(), conv, data.size());
-    m_hadBom = conv.GetBOM() != wxBOM_None;
-    if (text.empty() && !(m_hadBom && data.size() <= 4)) {
+    wxString text;
+    if (!decode(data, text, m_hadBom)) {
         return CANNOT_READ;
     }
     size_t start = 0;

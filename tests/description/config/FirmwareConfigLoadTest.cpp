@@ -141,6 +141,8 @@ TEST(FirmwareConfigLoad, FileResults)
     ASSERT_EQ(mkfifo(dir.file("fifo").fn_str(), 0600), 0);
     EXPECT_EQ(config.load(dir.file("fifo")), 12) << "a pipe without writer must not block";
     EXPECT_EQ(config.load(dir.write("empty.txt", "")), 0);
+    EXPECT_EQ(config.load(dir.write("mark.txt", "\xEF\xBB\xBF")), 0);
+    EXPECT_EQ(config.load(dir.write("latin1.txt", "\xD5")), 0) << "one byte that is not UTF-8";
     EXPECT_EQ(config.getConfigKeys(), list({"aa"})) << "failed and empty loads change nothing";
 }
 
