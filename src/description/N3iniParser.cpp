@@ -159,6 +159,11 @@ void N3iniParser::parseLine()
         }
         return;
     }
+    // Other directives (#define, #unset, ...) are not this reader's; their
+    // words must not reach a section handler as if they were a line.
+    if (m_tokens.getType(0) == IniToken::DIRECTIVE) {
+        return;
+    }
     // Headers count in switched-off regions too.
     if (m_tokens.getCount() > 0 && m_tokens.getType(0) == IniToken::BRACKETED) {
         setSection(m_tokens.textRef(0));

@@ -128,7 +128,8 @@ TEST(IniReader, ForeignIniMaterialIsSkippedWithoutHarm)
         "   t2 = scalar U08 1 \"\xc2\xb0" "C\" 1 -40\r\n"
         "   f = bits, U08, 2, [4:7+1], $list\r\n"
         "[OutputChannels]\r\n"
-        "   e = { t1 + }\r\n";
+        "   e = { t1 + }\r\n"
+        "#scalar U08 3\r\n";
     ParsedIni ini = parseIni(text);
     ASSERT_NE(ini.config->getSymbol("t1"), nullptr);
     EXPECT_EQ(ini.config->getSymbol("t1")->getUnits(), wxString(L"\u00b0C"));
@@ -138,6 +139,7 @@ TEST(IniReader, ForeignIniMaterialIsSkippedWithoutHarm)
     EXPECT_EQ(ini.config->getSymbol("f")->getBitOfs(), 1);
     EXPECT_EQ(ini.config->getSymbol("tsCanId"), nullptr);
     EXPECT_NE(ini.config->getSymbol("e"), nullptr);
+    EXPECT_EQ(ini.config->getSymbols().size(), 4u) << "unknown directives reach no handler";
     EXPECT_TRUE(ini.warnings.empty()) << ini.warnings[0];
 }
 
