@@ -186,8 +186,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::string path = g_dir + "/config.txt";
         writeFile(path, text, length);
         config.parseHeader(wxString::FromUTF8(g_dir + "/global.h"));
-        check(config.load(wxString::FromUTF8(path)) == 0, "file loads");
-        uploadAndWriteBack(config, path);
+        // 12: a byte-order mark over bytes of no such encoding.
+        const int loaded = config.load(wxString::FromUTF8(path));
+        check(loaded == 0 || loaded == 12, "file load result");
+        uploadAndWriteBack(config, loaded == 0 ? path : std::string());
     } else {
         config.parseHeader(wxString::FromUTF8(g_dir + "/global.h"));
         for (const wxString& line : wxSplit(decoded, '\n', '\0')) {
