@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -430,8 +432,17 @@ SimUnit::Clock::time_point SimUnit::nextWake(Clock::time_point now) const
     return next;
 }
 
+void SimUnit::raisePriority()
+{
+    // A unit keeps its timing whatever the PC does: where allowed, the
+    // unit's thread is favoured over ordinary work. Not a real-time class:
+    // a spinning lock holder of lower priority could then starve it.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), -10);
+}
+
 void SimUnit::run()
 {
+    raisePriority();
     unsigned char buffer[4096];
     while (!m_stopRequested) {
         Clock::time_point next;

@@ -106,6 +106,7 @@ private:
 
     void buildTables();
     void run();
+    static void raisePriority();
     void wake();
     static Clock::duration charTime(int baud);
     std::string junk(int count);

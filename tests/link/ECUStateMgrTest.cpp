@@ -34,7 +34,7 @@ public:
     }
     std::vector<std::pair<std::string, int>> take()
     {
-        wxTheApp->ProcessPendingEvents();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
         auto out = std::move(events);
         events.clear();
         return out;
@@ -87,15 +87,16 @@ void detectEveryState(int device, const std::vector<DetectCase>& cases)
 
 } // namespace
 
+// The device's own rate where the case is about it, 19200 elsewhere.
 TEST(ECUStateMgr, DetectsEveryN3State)
 {
     detectEveryState(DEVICE_N3, {{"runtime", STATE_RUNTIME, 9600, 9600, 9600},
-                                 {"menu", STATE_MENU, 9600, 9600, 9600},
-                                 {"AIM", STATE_AIM, 9600, 9600, 9600},
-                                 {"boot", STATE_BOOT, 19200, 9600, 19200},
-                                 {"runtime, port at 19200", STATE_RUNTIME, 19200, 9600, 9600},
-                                 {"AIM, port at 19200", STATE_AIM, 19200, 9600, 9600},
-                                 {"boot, port at 9600", STATE_BOOT, 9600, 9600, 19200},
+                                 {"menu", STATE_MENU, 19200, 19200, 19200},
+                                 {"AIM", STATE_AIM, 19200, 19200, 19200},
+                                 {"boot", STATE_BOOT, 19200, 19200, 19200},
+                                 {"runtime at 9600, port at 19200", STATE_RUNTIME, 19200, 9600, 9600},
+                                 {"AIM at 19200, port at 9600", STATE_AIM, 9600, 19200, 19200},
+                                 {"boot, port at 9600", STATE_BOOT, 9600, 19200, 19200},
                                  {"menu at 19200, port at 9600", STATE_MENU, 9600, 19200, 19200}});
 }
 
@@ -110,16 +111,16 @@ TEST(ECUStateMgr, DetectsEveryTirelState)
 TEST(ECUStateMgr, DetectsEveryArmState)
 {
     detectEveryState(DEVICE_ARM, {{"runtime", STATE_RUNTIME, 9600, 9600, 9600},
-                                  {"menu", STATE_MENU, 9600, 9600, 9600},
-                                  {"boot", STATE_BOOT, 19200, 9600, 19200},
-                                  {"runtime, port at 19200", STATE_RUNTIME, 19200, 9600, 9600}});
+                                  {"menu", STATE_MENU, 19200, 19200, 19200},
+                                  {"boot", STATE_BOOT, 19200, 19200, 19200},
+                                  {"runtime at 9600, port at 19200", STATE_RUNTIME, 19200, 9600, 9600}});
 }
 
 TEST(ECUStateMgr, FreshDetectionTakesAnArmInItsMenuForATirel)
 {
     // Both menus answer "MenuPingx" and the rate scan ignores the states'
     // rates, so the Tirel, tried first, claims an ARM unit in its menu.
-    SimLine line(DEVICE_ARM, STATE_MENU, 9600);
+    SimLine line(DEVICE_ARM, STATE_MENU, 19200, 19200);
     ECUStateMgr manager(line.port.get());
     EXPECT_EQ(manager.getState(), STATE_MENU);
     EXPECT_EQ(manager.getDevice(), DEVICE_TIREL);
@@ -131,7 +132,8 @@ TEST(ECUStateMgr, FreshDetectionTakesAnArmInItsMenuForATirel)
 
 TEST(ECUStateMgr, N3WalksTheShortestPaths)
 {
-    SimLine line(DEVICE_N3, STATE_RUNTIME, 9600);
+    // At 19200 throughout, as after "ManmcB34": the rate does not matter here.
+    SimLine line(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
     ECUStateMgr manager(line.port.get());
     using Change = std::tuple<std::string, int, int>;
     const struct
@@ -188,7 +190,7 @@ TEST(ECUStateMgr, TirelAndArmTransitions)
         EXPECT_EQ(manager.getDevice(), DEVICE_TIREL);
     }
     {
-        SimLine line(DEVICE_ARM, STATE_RUNTIME, 9600);
+        SimLine line(DEVICE_ARM, STATE_RUNTIME, 19200, 19200);
         ECUStateMgr manager(line.port.get());
         LogCapture log;
         // No transition leads into the ARM unit's boot loader.
@@ -211,7 +213,7 @@ TEST(ECUStateMgr, TirelAndArmTransitions)
 
 TEST(ECUStateMgr, EachStepIsTriedThreeTimes)
 {
-    SimLine line(DEVICE_N3, STATE_MENU, 9600);
+    SimLine line(DEVICE_N3, STATE_MENU, 19200, 19200);
     ECUStateMgr manager(line.port.get());
     const struct
     {
@@ -282,7 +284,7 @@ TEST(ECUStateMgr, SilentLineCosts30ProbesAndPostsOneEventEach)
 
 TEST(ECUStateMgr, WrapperPostsStateAndDeviceChanges)
 {
-    SimLine n3(DEVICE_N3, STATE_RUNTIME, 9600);
+    SimLine n3(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
     ECUStateMgr manager(n3.port.get());
     EventLog events;
     ECUStateMgrEventDtor wrapper(&manager, &events);
@@ -322,7 +324,7 @@ TEST(ECUStateMgr, WrapperPostsStateAndDeviceChanges)
 
 TEST(ECUStateMgr, PortFailurePostsOnePairOfErrorEvents)
 {
-    SimLine line(DEVICE_N3, STATE_RUNTIME, 9600);
+    SimLine line(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
     line.config.setPort("/dev/orvex-no-such-tty");
     ECUStateMgr manager(line.port.get());
     EventLog events;

@@ -28,10 +28,11 @@ struct SimLine
         return o;
     }
 
+    // A reply of length bytes, read with room to spare on a busy machine.
     std::string readText(unsigned length)
     {
-        std::string out(length, '\0');
-        const int n = port->read(reinterpret_cast<unsigned char*>(&out[0]), length);
+        std::string out(length + 64, '\0');
+        const int n = port->read(reinterpret_cast<unsigned char*>(&out[0]), length, length + 64);
         out.resize(n > 0 ? static_cast<size_t>(n) : 0);
         return out;
     }

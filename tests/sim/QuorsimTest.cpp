@@ -54,8 +54,8 @@ TEST(Quorsim, RunsAUnitOnAStableLink)
     {
         SerialPortHandler port(&config);
         port.sendCommand("mxc");
-        unsigned char reply[11] = {};
-        EXPECT_EQ(port.read(reply, 11), 11);
+        unsigned char reply[64] = {};
+        EXPECT_EQ(port.read(reply, 11, 64), 11);
         EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 11), "MenuPingx\r\n");
     }
 

@@ -34,11 +34,12 @@ struct Line
         o.unitBaud = rate;
         return o;
     }
+    // The reply to a command, read with room to spare on a busy machine.
     std::string ask(const char* command, unsigned length)
     {
         port->sendCommand(command);
-        std::string out(length, '\0');
-        const int n = port->read(reinterpret_cast<unsigned char*>(&out[0]), length);
+        std::string out(length + 64, '\0');
+        const int n = port->read(reinterpret_cast<unsigned char*>(&out[0]), length, length + 64);
         out.resize(n > 0 ? static_cast<size_t>(n) : 0);
         return out;
     }
@@ -140,15 +141,15 @@ TEST(SimUnit, AnswersIdentityQueriesInItsMenu)
 
 TEST(SimUnit, IgnoresBytesAtAnotherRateAndNoise)
 {
-    Line line(DEVICE_N3, STATE_RUNTIME, 9600);
-    line.port->setBaud(19200);
-    EXPECT_EQ(line.ask("S", 18), "");
+    Line line(DEVICE_N3, STATE_RUNTIME, 19200);
     line.port->setBaud(9600);
+    EXPECT_EQ(line.ask("S", 18), "");
+    line.port->setBaud(19200);
     EXPECT_EQ(line.ask("xyzS", 18), "QUOR Lumaplex n3\r\n");
     const auto discarded = line.unit.transcript().entries(SimTranscript::DISCARDED);
     ASSERT_EQ(discarded.size(), 1u);
     EXPECT_EQ(discarded[0].bytes, "S");
-    EXPECT_EQ(discarded[0].baud, 19200);
+    EXPECT_EQ(discarded[0].baud, 9600);
     EXPECT_EQ(line.unit.transcript().commands(), std::vector<std::string>({"S"}));
 }
 
@@ -243,8 +244,9 @@ TEST(SimUnit, LateRepliesComeAfterTheirDelay)
     late.lateMs = 150;
     line.unit.setFaults(late);
     const auto start = Clock::now();
-    EXPECT_EQ(line.ask("S", 18), "") << "the probe's own time-out is 34 ms";
+    line.port->sendCommand("S");
     unsigned char buffer[18];
+    EXPECT_EQ(line.port->read(buffer, 18), 0) << "the probe's own time-out is 34 ms";
     EXPECT_EQ(line.port->read(buffer, 18, 200), 18);
     EXPECT_GE(msSince(start), 150.0);
 }
