@@ -1,5 +1,9 @@
 #include "SimFrameGenerator.h"
 
+#include "description/MTConfigData.h"
+#include "description/N3iniParser.h"
+#include "description/Symbol.h"
+
 #include <algorithm>
 
 namespace {
@@ -102,4 +106,59 @@ std::vector<SimFrameField> SimFrameGenerator::defaultLayout()
         constant("airCorr", 53, 1, false, 100),
         constant("loopsPerSec", 54, 2, false, 2450),
     };
+}
+
+std::vector<SimFrameField> SimFrameGenerator::layoutFromDescription(const MTConfigData& description)
+{
+    const std::vector<SimFrameField> known = defaultLayout();
+    std::vector<SimFrameField> layout;
+    for (const auto& entry : description.getSymbols()) {
+        const Symbol* s = entry.second;
+        // AIM values sit in the frame buffer only in the AIM state.
+        if (s->isConst() || !s->getExpression().empty() || s->getGroup() != nullptr || s->getAimChannel() >= 0
+            || s->getOffset() < 0 || s->getSize() < 1 || s->getSize() > 4) {
+            continue;
+        }
+        SimFrameField f;
+        f.name = std::string(s->getName().utf8_str());
+        f.offset = s->getOffset();
+        f.size = s->getSize();
+        f.isSigned = s->isSigned();
+        const auto same = std::find_if(known.begin(), known.end(), [&](const SimFrameField& k) {
+            return k.name == f.name && k.size == f.size && k.isSigned == f.isSigned;
+        });
+        if (same != known.end()) {
+            f.value = same->value;
+        } else {
+            const int64_t raw = f.offset + 1;
+            f.value = [raw](uint32_t) { return raw; };
+        }
+        layout.push_back(std::move(f));
+    }
+    // The symbol map has no order; frames must not depend on it.
+    std::sort(layout.begin(), layout.end(),
+              [](const SimFrameField& a, const SimFrameField& b) { return a.offset < b.offset; });
+    return layout;
+}
+
+bool SimFrameGenerator::layoutFromIni(const wxString& path, std::vector<SimFrameField>& layout, int& length,
+                                      std::string& error)
+{
+    MTConfigData description;
+    N3iniParser parser;
+    parser.setMTConfigData(&description);
+    if (parser.parse(path, true) != 0) {
+        error = "cannot read " + std::string(path.utf8_str());
+        return false;
+    }
+    layout = layoutFromDescription(description);
+    if (layout.empty()) {
+        error = std::string(path.utf8_str()) + " has no output channels";
+        return false;
+    }
+    length = 0;
+    for (const SimFrameField& f : layout) {
+        length = std::max(length, f.offset + f.size);
+    }
+    return true;
 }

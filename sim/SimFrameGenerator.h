@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+class MTConfigData;
+class wxString;
+
 // One value of the runtime frame: where it sits and the raw number it
 // holds in frame n (big-endian, clipped to its size and signedness).
 struct SimFrameField
@@ -35,6 +38,14 @@ public:
     const SimFrameField* field(const std::string& name) const;
 
     static std::vector<SimFrameField> defaultLayout();
+    // The description's plain output channels (no expressions, none of the
+    // GPS or AIM records). A channel the default layout knows by name keeps
+    // its moving value; any other holds its offset + 1, raw.
+    static std::vector<SimFrameField> layoutFromDescription(const MTConfigData& description);
+    // Reads an ini description; false with error set when it holds no
+    // output channel. length: the end of the last channel.
+    static bool layoutFromIni(const wxString& path, std::vector<SimFrameField>& layout, int& length,
+                              std::string& error);
     // The raw number clipped to what size bytes of that signedness hold.
     static int64_t clip(int64_t raw, int size, bool isSigned);
 

@@ -1,6 +1,7 @@
 // quorsim: a simulated Quor unit on a pseudo-terminal, for running the
 // program without hardware. Prints the device to connect to, keeps a
 // stable link to it, and runs until interrupted.
+#include "SimFrameGenerator.h"
 #include "SimUnit.h"
 #include "link/EcuIds.h"
 
@@ -10,6 +11,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
+#include <vector>
+
+#include <wx/init.h>
+#include <wx/string.h>
 #include <string>
 
 namespace {
@@ -18,12 +24,14 @@ void usage()
 {
     std::fprintf(stderr,
                  "usage: quorsim [--device n3|tirel|arm] [--state runtime|menu|boot|aim]\n"
-                 "               [--baud RATE] [--link PATH] [--frame-length N] [--guard CODE] [--trace]\n"
+                 "               [--baud RATE] [--link PATH] [--frame-length N] [--ini FILE]\n"
+                 "               [--guard CODE] [--trace]\n"
                  "  --device        the unit to simulate (n3)\n"
                  "  --state         the state it starts in (runtime)\n"
                  "  --baud          its application line rate (the device's own: 9600, Tirel 19200)\n"
                  "  --link          stable path linked to the device (/tmp/quorsim; \"\" for none)\n"
-                 "  --frame-length  bytes of a runtime frame (56)\n"
+                 "  --frame-length  bytes of a runtime frame (56; with --ini the description's)\n"
+                 "  --ini           lay runtime frames out as this ini description's output channels\n"
                  "  --guard         the boot-loader guard code, when the settings give another\n"
                  "  --trace         print the transcript as it grows\n");
 }
@@ -64,6 +72,8 @@ int main(int argc, char** argv)
     SimUnit::Options options;
     options.linkPath = "/tmp/quorsim";
     bool trace = false;
+    bool lengthGiven = false;
+    std::string ini;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -95,10 +105,13 @@ int main(int argc, char** argv)
         } else if (arg == "--link") {
             options.linkPath = argv[++i];
         } else if (arg == "--frame-length") {
+            lengthGiven = true;
             if (!toInt(argv[++i], options.frameLength) || options.frameLength > 4096) {
                 std::fprintf(stderr, "quorsim: bad frame length %s\n", argv[i]);
                 return 2;
             }
+        } else if (arg == "--ini") {
+            ini = argv[++i];
         } else if (arg == "--guard") {
             options.guardCode = argv[++i];
         } else {
@@ -115,8 +128,25 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGHUP);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    wxInitializer wx;
     try {
         SimUnit unit(options);
+        if (!ini.empty()) {
+            std::vector<SimFrameField> layout;
+            int length = 0;
+            std::string error;
+            if (!SimFrameGenerator::layoutFromIni(wxString::FromUTF8(ini.c_str()), layout, length, error)) {
+                std::fprintf(stderr, "quorsim: %s\n", error.c_str());
+                return 1;
+            }
+            auto frames = std::make_shared<SimFrameGenerator>();
+            frames->setLayout(std::move(layout));
+            unit.setFrameGenerator(frames);
+            if (!lengthGiven) {
+                unit.setFrameLength(length);
+            }
+            std::printf("quorsim: frames of %d bytes as %s lays them out\n", unit.frameLength(), ini.c_str());
+        }
         if (trace) {
             unit.transcript().setListener([](const SimTranscript::Entry& e) {
                 std::printf("%s\n", SimTranscript::format(e).c_str());

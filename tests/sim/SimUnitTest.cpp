@@ -5,6 +5,7 @@
 #include "link/AIMParser.h"
 #include "link/EcuIds.h"
 #include "link/SerialPortHandler.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +250,38 @@ TEST(SimUnit, LateRepliesComeAfterTheirDelay)
     EXPECT_EQ(line.port->read(buffer, 18), 0) << "the probe's own time-out is 34 ms";
     EXPECT_EQ(line.port->read(buffer, 18, 200), 18);
     EXPECT_GE(msSince(start), 150.0);
+}
+
+TEST(SimFrameGenerator, LaysFramesOutAsTheSampleDescription)
+{
+    std::vector<SimFrameField> layout;
+    int length = 0;
+    std::string error;
+    ASSERT_TRUE(SimFrameGenerator::layoutFromIni(ORVEX_TEST_SOURCE_DIR "/data/config/dedor3.ini", layout, length, error))
+        << error;
+    EXPECT_EQ(length, 56);
+    ASSERT_EQ(layout.size(), 36u);
+    EXPECT_EQ(layout.front().name, "Time");
+    EXPECT_EQ(layout.back().name, "loopsPerSec");
+
+    // The built-in layout is the sample description's: the same frames.
+    SimFrameGenerator fromIni;
+    fromIni.setLayout(layout);
+    const SimFrameGenerator builtIn;
+    for (uint32_t n : {0u, 1u, 57u, 150u}) {
+        EXPECT_EQ(fromIni.frame(n, 56), builtIn.frame(n, 56)) << n;
+    }
+
+    // A channel the built-in layout does not know holds its offset + 1.
+    TempDir dir;
+    const wxString other = dir.write("other.ini", "[OutputChannels]\n   oddOne = scalar, U08, 3, \"\", 1, 0\n"
+                                                  "   RPM = scalar, U16, 0, \"rpm\", 1, 0\n");
+    ASSERT_TRUE(SimFrameGenerator::layoutFromIni(other, layout, length, error)) << error;
+    EXPECT_EQ(length, 4);
+    fromIni.setLayout(layout);
+    EXPECT_EQ(fromIni.frame(0, length), std::string("\x03\x84\x00\x04", 4)) << "RPM 900, then 4";
+
+    std::vector<SimFrameField> none;
+    EXPECT_FALSE(SimFrameGenerator::layoutFromIni(ORVEX_TEST_SOURCE_DIR "/data/config/none.ini", none, length, error));
+    EXPECT_NE(error.find("cannot read"), std::string::npos);
 }
