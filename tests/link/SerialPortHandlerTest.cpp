@@ -1,7 +1,9 @@
 #include "SimLine.h"
 #include "SimPty.h"
+#include "base/ConfigHelper.h"
 #include "base/SerialException.h"
 #include "link/EcuIds.h"
+#include "link/SerialHelper.h"
 #include "link/SerialPort.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -305,4 +307,29 @@ TEST(SerialPortHandler, ReadUntilTakesNothingAfterTheEndString)
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none[0], 0);
     delete[] none;
+}
+
+TEST(SerialHelper, EcuAndGpsPortsFromTheSettingsNeverShareADevice)
+{
+    SimUnit unit(SimLine::options(DEVICE_N3, STATE_RUNTIME, 19200));
+    unit.start();
+    TempDir dir;
+    dir.makeProgramFolder();
+    dir.write("config/orvex.cfg", "port=" + unit.deviceName() + "\nbaudrate=19200\n[gps]\nport=" + unit.deviceName() +
+                                      "\nbaudrate=4800\n");
+    ConfigHelper::openConfig(ConfigHelper::MAIN);
+
+    SerialPortHandler* ecu = SerialHelper::getEcuPortHandler();
+    EXPECT_EQ(SerialHelper::getEcuPortHandler(), ecu);
+    EXPECT_EQ(ecu->getBaud(), 19200);
+    SerialPortHandler* gps = SerialHelper::getGpsPortHandler();
+    EXPECT_NE(gps, ecu);
+    EXPECT_EQ(gps->getBaud(), 4800);
+
+    ecu->sendCommand("S");
+    unsigned char reply[64];
+    EXPECT_EQ(ecu->read(reply, 18, 64), 18);
+    EXPECT_EQ(errorCode([&] { gps->flushInput(); }), SerialException::OPEN_FAILED);
+    ecu->close();
+    ConfigHelper::closeAll();
 }
