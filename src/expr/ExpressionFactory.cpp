@@ -8,6 +8,31 @@
 #include "expr/ExpressionPunctuation.h"
 #include "expr/StringUtil.h"
 
+#include <string_view>
+
+namespace {
+
+enum FunctionId { NO_FUNCTION, TABLE, FLOOR, SUM, GPS_DISTANCE, GPS_COURSE };
+
+// Every word of an expression passes here: compare wide views, picked by
+// the first letter, instead of converting narrow literals per comparison.
+FunctionId functionOf(std::wstring_view t)
+{
+    switch (t[0]) {
+    case 't': return t == L"table" ? TABLE : NO_FUNCTION;
+    case 'f': return t == L"floor" ? FLOOR : NO_FUNCTION;
+    case 's': return t == L"sum" ? SUM : NO_FUNCTION;
+    case 'g':
+        if (t == L"getGpsDistance") {
+            return GPS_DISTANCE;
+        }
+        return t == L"getGpsCourse" ? GPS_COURSE : NO_FUNCTION;
+    default: return NO_FUNCTION;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<ExpressionBase> ExpressionFactory::createToken(const wxString& text) const
 {
     if (text.empty()) {
@@ -42,20 +67,13 @@ std::unique_ptr<ExpressionBase> ExpressionFactory::createToken(const wxString& t
             return std::make_unique<ExpressionFvShiftL>();
         }
     }
-    if (text == "table") {
-        return std::make_unique<ExpressionFvTable>();
-    }
-    if (text == "floor") {
-        return std::make_unique<ExpressionFvFloor>();
-    }
-    if (text == "sum") {
-        return std::make_unique<ExpressionFvSum>();
-    }
-    if (text == "getGpsDistance") {
-        return std::make_unique<ExpressionFvGetGPSDistance>();
-    }
-    if (text == "getGpsCourse") {
-        return std::make_unique<ExpressionFvGetGPSCourse>();
+    switch (functionOf(std::wstring_view(text.wx_str(), text.length()))) {
+    case TABLE: return std::make_unique<ExpressionFvTable>();
+    case FLOOR: return std::make_unique<ExpressionFvFloor>();
+    case SUM: return std::make_unique<ExpressionFvSum>();
+    case GPS_DISTANCE: return std::make_unique<ExpressionFvGetGPSDistance>();
+    case GPS_COURSE: return std::make_unique<ExpressionFvGetGPSCourse>();
+    case NO_FUNCTION: break;
     }
     if (StringUtil::isAlpha(static_cast<unsigned int>(text[0].GetValue()))) {
         return std::make_unique<ExpressionVariable>(m_source, text);

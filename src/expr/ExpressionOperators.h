@@ -37,9 +37,9 @@ ORVEX_EXPRESSION_OPERATOR(ExpressionFvST, 110)
 class ExpressionFvConditional : public ExpressionBase
 {
 public:
-    ExpressionFvConditional() : ExpressionBase(OPERATOR, 40) { m_text = "?"; }
+    ExpressionFvConditional() : ExpressionBase(OPERATOR, 40) { m_text = L"?"; }
     void evaluate(RPNStack& stack) override;
-    wxString toString() const override { return "?"; }
+    wxString toString() const override { return L"?"; }
 };
 
 // Integer views of numbers used by the bit operators, range-checked:
