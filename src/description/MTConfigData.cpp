@@ -1,15 +1,27 @@
 #include "description/MTConfigData.h"
 
 #include "base/Logger.h"
+#include "description/CurveDesc.h"
 #include "description/DatalogEntry.h"
+#include "description/QUORGaugeDesc.h"
+#include "description/QuorTableDesc.h"
 #include "description/Symbol.h"
 #include "description/SymbolGroup.h"
+#include "description/UserDialogList.h"
+#include "description/UserMenuList.h"
 #include "expr/RPNParser.h"
 
-MTConfigData::MTConfigData() = default;
+MTConfigData::MTConfigData()
+    : m_userMenus(std::make_unique<UserMenuList>()),
+      m_userDialogs(std::make_unique<UserDialogList>())
+{
+}
 
 MTConfigData::~MTConfigData()
 {
+    for (QUORGaugeDesc* g : m_gauges) {
+        delete g;
+    }
     for (DatalogEntry* e : m_datalog) {
         delete e;
     }
@@ -38,6 +50,29 @@ void MTConfigData::addSymbol(Symbol* symbol)
     }
 }
 
+void MTConfigData::addGauge(QUORGaugeDesc* gauge)
+{
+    if (gauge != nullptr) {
+        m_gauges.push_back(gauge);
+    }
+}
+
+void MTConfigData::addTable(QuorTableDesc* table)
+{
+    if (table != nullptr) {
+        m_ownedTables.emplace_back(table);
+        m_tables[table->getName()] = table;
+    }
+}
+
+void MTConfigData::addCurve(CurveDesc* curve)
+{
+    if (curve != nullptr) {
+        m_ownedCurves.emplace_back(curve);
+        m_curves[curve->m_name] = curve;
+    }
+}
+
 void MTConfigData::addDatalogEntry(const wxString& name, const wxString& label,
                                    const wxString& type, const wxString& format)
 {
@@ -61,6 +96,18 @@ SymbolGroup* MTConfigData::getGroup(const wxString& name) const
 {
     const auto it = m_groups.find(name);
     return it == m_groups.end() ? nullptr : it->second;
+}
+
+QuorTableDesc* MTConfigData::getTable(const wxString& name) const
+{
+    const auto it = m_tables.find(name);
+    return it == m_tables.end() ? nullptr : it->second;
+}
+
+CurveDesc* MTConfigData::getCurve(const wxString& name) const
+{
+    const auto it = m_curves.find(name);
+    return it == m_curves.end() ? nullptr : it->second;
 }
 
 void MTConfigData::setGroupOffset(const wxString& name, int offset)

@@ -11,9 +11,14 @@
 #include <unordered_map>
 #include <vector>
 
+struct CurveDesc;
 class DatalogEntry;
+class QUORGaugeDesc;
+class QuorTableDesc;
 class Symbol;
 class SymbolGroup;
+class UserDialogList;
+class UserMenuList;
 
 // The parsed unit description, filled by the ini reader and read by the
 // whole system afterwards. It owns everything handed to it, also symbols
@@ -33,6 +38,9 @@ public:
     using SymbolMap = std::unordered_map<wxString, Symbol*, NameHash>;
     using GroupMap = std::map<wxString, SymbolGroup*>;
     using DatalogList = std::vector<DatalogEntry*>;
+    using GaugeList = std::vector<QUORGaugeDesc*>;
+    using TableMap = std::unordered_map<wxString, QuorTableDesc*, NameHash>;
+    using CurveMap = std::unordered_map<wxString, CurveDesc*, NameHash>;
 
     MTConfigData();
     virtual ~MTConfigData();
@@ -42,6 +50,11 @@ public:
     // Takes ownership. A later symbol of the same name replaces the
     // earlier one in the lookups.
     void addSymbol(Symbol* symbol);
+    // The three adders take ownership. A table or curve is stored under its
+    // own name and replaces an earlier one of that name in the lookups.
+    void addGauge(QUORGaugeDesc* gauge);
+    void addTable(QuorTableDesc* table);
+    void addCurve(CurveDesc* curve);
     void addDatalogEntry(const wxString& name, const wxString& label, const wxString& type,
                          const wxString& format);
     // Creates the group unless one of that name exists.
@@ -52,6 +65,9 @@ public:
 
     Symbol* getSymbol(const wxString& name) const;
     SymbolGroup* getGroup(const wxString& name) const;
+    // Null when there is none.
+    QuorTableDesc* getTable(const wxString& name) const;
+    CurveDesc* getCurve(const wxString& name) const;
     // Only for an existing group.
     void setGroupOffset(const wxString& name, int offset);
     // -1 when absent.
@@ -66,13 +82,27 @@ public:
     ControllerDescriptor& getControllerDescriptor() { return m_controller; }
     const ControllerDescriptor& getControllerDescriptor() const { return m_controller; }
     const Graph& getGraph() const { return m_graph; }
+    const GaugeList& getGauges() const { return m_gauges; }
+    const TableMap& getTables() const { return m_tables; }
+    const CurveMap& getCurves() const { return m_curves; }
+    UserMenuList* getUserMenus() { return m_userMenus.get(); }
+    const UserMenuList* getUserMenus() const { return m_userMenus.get(); }
+    UserDialogList* getUserDialogs() { return m_userDialogs.get(); }
+    const UserDialogList* getUserDialogs() const { return m_userDialogs.get(); }
 
 private:
     SymbolMap m_symbols;
+    GaugeList m_gauges;
+    TableMap m_tables;
+    CurveMap m_curves;
     ControllerDescriptor m_controller;
     DatalogList m_datalog;
+    std::unique_ptr<UserMenuList> m_userMenus;
+    std::unique_ptr<UserDialogList> m_userDialogs;
     GroupMap m_groups;
     Graph m_graph;
     SymbolMap m_expressionSymbols;
     std::vector<std::unique_ptr<Symbol>> m_ownedSymbols;
+    std::vector<std::unique_ptr<QuorTableDesc>> m_ownedTables;
+    std::vector<std::unique_ptr<CurveDesc>> m_ownedCurves;
 };

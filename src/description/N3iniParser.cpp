@@ -3,8 +3,14 @@
 #include "base/Logger.h"
 #include "base/Math.h"
 #include "description/CondTree.h"
+#include "description/CurveDesc.h"
+#include "description/FormatChecker.h"
 #include "description/MTConfigData.h"
+#include "description/QUORGaugeDesc.h"
+#include "description/QuorTableDesc.h"
 #include "description/Symbol.h"
+#include "description/UserDialogList.h"
+#include "description/UserMenuList.h"
 #include "expr/ParserException.h"
 
 #include <algorithm>
@@ -321,7 +327,7 @@ void N3iniParser::parseConstantSymbol(const Tokenizer& tokens, int kind)
         parseType(s, tokens.textRef(2));
         // A line that stops early gets 0 for every missing value.
         s->setScaling(tokens.getValue(5), tokens.getValue(6), tokens.getValue(7),
-                      tokens.getValue(8), integer(tokens, 9));
+                      tokens.getValue(8), digits(tokens, 9));
         break;
     case ARRAY:
         s->setIdentity(tokens.textRef(0), tokens.textRef(5), true, m_currentPage,
@@ -329,7 +335,7 @@ void N3iniParser::parseConstantSymbol(const Tokenizer& tokens, int kind)
         parseType(s, tokens.textRef(2));
         parseArrayShape(s, tokens.textRef(4));
         s->setScaling(tokens.getValue(6), tokens.getValue(7), tokens.getValue(8),
-                      tokens.getValue(9), integer(tokens, 10));
+                      tokens.getValue(9), digits(tokens, 10));
         break;
     default:
         s->setIdentity(tokens.textRef(0), wxString(), true, m_currentPage, integer(tokens, 3));
@@ -569,7 +575,7 @@ void N3iniParser::parseOutputChannels(const Tokenizer& tokens)
                        integer(tokens, 3));
         parseType(s, tokens.textRef(2));
         s->setScaling(tokens.getValue(5), tokens.getValue(6), tokens.getValue(7),
-                      tokens.getValue(8), integer(tokens, 9));
+                      tokens.getValue(8), digits(tokens, 9));
     } else {
         return;
     }
@@ -599,16 +605,182 @@ void N3iniParser::parseAIMData(const Tokenizer& tokens)
 void N3iniParser::parseDatalog(const Tokenizer& tokens)
 {
     if (is(tokens.textRef(0), L"entry")) {
-        m_config->addDatalogEntry(tokens.textRef(1), tokens.textRef(2), tokens.textRef(3),
-                                  tokens.textRef(4));
+        // The log writer formats an "int" column with an integer, any
+        // other with a double. A missing format stays empty.
+        const bool isInt = is(tokens.textRef(3), L"int");
+        const wxString format =
+            checkedFormat(tokens.textRef(4), isInt ? FormatChecker::INTEGER : FormatChecker::REAL,
+                          isInt ? "%d" : "%f", wxString());
+        m_config->addDatalogEntry(tokens.textRef(1), tokens.textRef(2), tokens.textRef(3), format);
     }
 }
 
-// The gauge, table, curve, menu and dialog descriptions are read by their
-// own handlers; until those exist the lines of these sections are passed
-// over like those of any section without a reader.
-void N3iniParser::parseMenu(const Tokenizer&) {}
-void N3iniParser::parseTableEditor(const Tokenizer&) {}
-void N3iniParser::parseCurveEditor(const Tokenizer&) {}
-void N3iniParser::parseGaugeConfigurations(const Tokenizer&) {}
-void N3iniParser::parseUserDefined(const Tokenizer&) {}
+void N3iniParser::parseGaugeConfigurations(const Tokenizer& tokens)
+{
+    auto gauge = std::make_unique<QUORGaugeDesc>();
+    QUORGaugeDesc* g = gauge.get();
+    g->setName(tokens.textRef(0));
+    g->setSymbolName(tokens.textRef(1));
+    g->setTitle(tokens.textRef(2));
+    g->setUnits(tokens.textRef(3));
+    const double min = tokens.getValue(4);
+    const double max = tokens.getValue(5);
+    const double lowDanger = tokens.getValue(6);
+    const double lowWarning = tokens.getValue(7);
+    const double highWarning = tokens.getValue(8);
+    const double highDanger = tokens.getValue(9);
+    g->setMin(min);
+    g->setMax(max);
+    g->addLowDangerZone(min, lowDanger);
+    g->addLowWarningZone(lowDanger, lowWarning);
+    g->addHighWarningZone(highWarning, highDanger);
+    g->addHighDangerZone(highDanger, max);
+    g->setValueDecimals(integer(tokens, 10));
+    g->setLabelDecimals(integer(tokens, 11));
+    if (const int n = integer(tokens, 12)) {
+        g->setMinorDivisions(n);
+    }
+    if (const int n = integer(tokens, 13)) {
+        g->setMajorDivisions(n);
+    }
+    if (const int n = integer(tokens, 14)) {
+        g->setScaleFactor(n);
+    }
+    const wxString fallback = g->defaultFormat();
+    g->setFormat(checkedFormat(tokens.textRef(15), FormatChecker::REAL, fallback, fallback));
+    m_config->addGauge(gauge.release());
+}
+
+int N3iniParser::digits(const Tokenizer& tokens, size_t position)
+{
+    // The editors show the constant with "%.<digits>f".
+    return checkedFieldSize("Digits of " + tokens.textRef(0), tokens, position, 0);
+}
+
+wxString N3iniParser::checkedFormat(const wxString& format, int kind, const wxString& fallback,
+                                    const wxString& whenEmpty)
+{
+    if (format.empty()) {
+        return whenEmpty;
+    }
+    if (FormatChecker::isValid(format, static_cast<FormatChecker::Kind>(kind))) {
+        return format;
+    }
+    // The format would reach printf with a value of its own kind only.
+    addWarning("Format not usable, " + fallback + " taken! : " + format +
+               wxString::Format(" - line : %d", m_lineNo));
+    return fallback;
+}
+
+int N3iniParser::checkedFieldSize(const wxString& what, const Tokenizer& tokens, size_t position,
+                                  int fallback)
+{
+    const int value = integer(tokens, position);
+    if (FormatChecker::isFieldSize(value)) {
+        return value;
+    }
+    addWarning(what + wxString::Format(" out of range, %d taken! : %d - line : %d", fallback,
+                                       value, m_lineNo));
+    return fallback;
+}
+
+void N3iniParser::parseTableEditor(const Tokenizer& tokens)
+{
+    const wxString& key = tokens.textRef(0);
+    if (is(key, L"table")) {
+        auto table = std::make_unique<QuorTableDesc>();
+        table->setName(tokens.textRef(1));
+        table->setTitle(tokens.textRef(3));
+        m_currentTable = table.get();
+        m_config->addTable(table.release());
+        return;
+    }
+    QuorTableDesc* t = m_currentTable;
+    if (t == nullptr) {
+        return;
+    }
+    if (is(key, L"xBins")) {
+        t->setXSTSymbol(tokens.textRef(1));
+        t->setXRTSymbol(tokens.textRef(2));
+    } else if (is(key, L"yBins")) {
+        t->setYSTSymbol(tokens.textRef(1));
+        t->setYRTSymbol(tokens.textRef(2));
+    } else if (is(key, L"zBins")) {
+        t->setZSTSymbol(tokens.textRef(1));
+    } else if (is(key, L"numberWidth")) {
+        t->setNumberWidth(checkedFieldSize(key, tokens, 1, QuorTableDesc::DEFAULT_NUMBER_WIDTH));
+    } else if (is(key, L"numberPrec")) {
+        t->setNumberPrec(checkedFieldSize(key, tokens, 1, QuorTableDesc::DEFAULT_NUMBER_PREC));
+    } else if (is(key, L"largeCellStep")) {
+        t->setLargeCellStep(tokens.getValue(1));
+    } else if (is(key, L"smallCellStep")) {
+        t->setSmallCellStep(tokens.getValue(1));
+    }
+}
+
+void N3iniParser::parseCurveEditor(const Tokenizer& tokens)
+{
+    const wxString& key = tokens.textRef(0);
+    if (is(key, L"curve")) {
+        auto curve = std::make_unique<CurveDesc>();
+        curve->m_name = tokens.textRef(1);
+        curve->m_title = tokens.textRef(2);
+        Logger::logText(Logger::MESSAGE,
+                        " N3iniParser::parseCurveEditor - curve found : " + curve->m_name);
+        m_currentCurve = curve.get();
+        m_config->addCurve(curve.release());
+        return;
+    }
+    CurveDesc* c = m_currentCurve;
+    if (c == nullptr) {
+        return;
+    }
+    if (is(key, L"topicHelp")) {
+        c->m_topicHelp = tokens.textRef(1);
+    } else if (is(key, L"columnLabel")) {
+        c->m_xLabel = tokens.textRef(1);
+        c->m_yLabel = tokens.textRef(2);
+    } else if (is(key, L"xAxis")) {
+        c->m_xMin = tokens.getValue(1);
+        c->m_xMax = tokens.getValue(2);
+        c->m_xTickCount = integer(tokens, 3);
+        c->m_xAxisText = tokens.textRef(4);
+    } else if (is(key, L"yAxis")) {
+        c->m_yMin = tokens.getValue(1);
+        c->m_yMax = tokens.getValue(2);
+        c->m_yTickCount = integer(tokens, 3);
+        c->m_yAxisText = tokens.textRef(4);
+    } else if (is(key, L"xBins")) {
+        c->m_xSTSymbol = tokens.textRef(1);
+        c->m_xRTSymbol = tokens.textRef(2);
+    } else if (is(key, L"yBins")) {
+        c->m_ySTSymbol = tokens.textRef(1);
+    } else if (is(key, L"gauge")) {
+        c->m_gauge = tokens.textRef(1);
+    }
+}
+
+void N3iniParser::parseMenu(const Tokenizer& tokens)
+{
+    const wxString& key = tokens.textRef(0);
+    if (is(key, L"menu")) {
+        m_config->getUserMenus()->addMenu(tokens.textRef(1));
+        m_currentMenu = tokens.textRef(1);
+    } else if (is(key, L"subMenu")) {
+        m_config->getUserMenus()->addItem(m_currentMenu, tokens.textRef(1), tokens.textRef(2),
+                                          integer(tokens, 3), tokens.textRef(4));
+    }
+}
+
+void N3iniParser::parseUserDefined(const Tokenizer& tokens)
+{
+    const wxString& key = tokens.textRef(0);
+    if (is(key, L"dialog")) {
+        m_currentDialog = tokens.textRef(1);
+        m_config->getUserDialogs()->addDialog(tokens.textRef(1), tokens.textRef(2),
+                                              integer(tokens, 3));
+    } else if (is(key, L"field")) {
+        m_config->getUserDialogs()->addField(m_currentDialog, tokens.textRef(1),
+                                             tokens.textRef(2), tokens.textRef(3));
+    }
+}

@@ -10,7 +10,9 @@
 #include <memory>
 
 class CondTree;
+struct CurveDesc;
 class MTConfigData;
+class QuorTableDesc;
 class Symbol;
 
 // Reads a MegaTune-style ini description into an MTConfigData: #if/#else/
@@ -93,6 +95,17 @@ private:
     void addWarning(const wxString& text);
     // A token's value truncated toward zero, saturated.
     static int integer(const Tokenizer& tokens, size_t position);
+    // A format from the file when it passes FormatChecker (kind is a
+    // FormatChecker::Kind), else the fallback and a warning; whenEmpty for
+    // a missing one.
+    wxString checkedFormat(const wxString& format, int kind, const wxString& fallback,
+                           const wxString& whenEmpty);
+    // A width or precision that builds a format: within 0..30, else the
+    // fallback and a warning.
+    int checkedFieldSize(const wxString& what, const Tokenizer& tokens, size_t position,
+                         int fallback);
+    // The digits of a symbol line, checked like a precision.
+    int digits(const Tokenizer& tokens, size_t position);
 
     MTConfigData* m_config = nullptr;
     ConditionMap* m_conditions = nullptr;
@@ -105,6 +118,11 @@ private:
 
     std::unique_ptr<ConditionMap> m_defaultConditions;
     Handler m_handler = NO_HANDLER;
+    // What the key lines of the editor, menu and dialog sections fill.
+    QuorTableDesc* m_currentTable = nullptr;
+    CurveDesc* m_currentCurve = nullptr;
+    wxString m_currentMenu = "default";
+    wxString m_currentDialog = "default";
     // Open levels that are switched off: a line is handled when none is,
     // without walking the chain on every line.
     size_t m_inactiveLevels = 0;

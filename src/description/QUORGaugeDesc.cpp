@@ -1,0 +1,86 @@
+#include "description/QUORGaugeDesc.h"
+
+#include <algorithm>
+#include <cmath>
+
+void QUORGaugeDesc::setScaleFactor(int factor)
+{
+    if (factor > 0) {
+        m_scaleFactor = factor;
+    }
+}
+
+void QUORGaugeDesc::addLowDangerZone(double from, double to)
+{
+    m_zones.emplace_back(from, to, GaugeZone::dangerColour());
+}
+
+void QUORGaugeDesc::addLowWarningZone(double from, double to)
+{
+    m_zones.emplace_back(from, to, GaugeZone::warningColour());
+}
+
+void QUORGaugeDesc::addHighWarningZone(double from, double to)
+{
+    m_zones.emplace_back(from, to, GaugeZone::warningColour());
+}
+
+void QUORGaugeDesc::addHighDangerZone(double from, double to)
+{
+    m_zones.emplace_back(from, to, GaugeZone::dangerColour());
+}
+
+wxString QUORGaugeDesc::defaultFormat() const
+{
+    const double range = m_max - m_min;
+    if (range > 1000) {
+        return "%.0f";
+    }
+    if (range > 100) {
+        return "%3.1f";
+    }
+    if (range > 10) {
+        return "%2.2f";
+    }
+    if (range > 0.1) {
+        return "%1.2f";
+    }
+    return "%.0f";
+}
+
+void QUORGaugeDesc::buildLabels()
+{
+    m_labels.Clear();
+    const double factor = m_scaleFactor;
+    const double start = m_min / factor;
+    const double end = m_max / factor;
+    const double step = m_majorDivisions == 0
+                            ? std::nan("")
+                            : ((m_max - m_min) / factor) / m_majorDivisions;
+    const int decimals = std::clamp(m_labelDecimals, 0, MAX_LABEL_DECIMALS);
+    const wxString format = wxString::Format("%%.%df", decimals);
+
+    if (!(step > 0.0) || !std::isfinite(step)) {
+        // Adding such a step would never pass the end.
+        if (end >= start) {
+            m_labels.Add(wxString::Format(format, start));
+        }
+        return;
+    }
+    for (double value = start; end >= value && m_labels.size() < MAX_LABELS; value += step) {
+        m_labels.Add(wxString::Format(format, value));
+    }
+}
+
+wxString QUORGaugeDesc::getInfo() const
+{
+    wxString info = wxString::Format("Name : %s \nSymbol Name : %s \nMin Value : %f \nMax Value : "
+                                     "%f \nScale factor: %i \nMajor divisions: %i \n",
+                                     m_name, m_symbolName, m_min, m_max, m_scaleFactor,
+                                     m_majorDivisions);
+    for (const GaugeZone& zone : m_zones) {
+        info += wxString::Format("min value : %f; max value : %f; ", zone.from, zone.to);
+        info += "\n";
+    }
+    return info;
+}

@@ -1,0 +1,5 @@
+#include "description/QuorTableDesc.h"
+
+QuorTableDesc::QuorTableDesc() = default;
+
+QuorTableDesc::~QuorTableDesc() = default;
