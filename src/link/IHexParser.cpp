@@ -1,0 +1,188 @@
+#include "link/IHexParser.h"
+
+#include "base/Logger.h"
+#include "link/FirmwareData.h"
+
+#include <cstdio>
+
+namespace {
+
+int hexValue(unsigned char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+bool isSpace(unsigned char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+IHexParser::IHexParser(unsigned device)
+    : m_pageSize(static_cast<uint16_t>(FirmwareData::pageSizeFor(device))),
+      m_firmwareData(std::make_unique<FirmwareData>(device))
+{
+    // Lines are scanned as bytes; text is made only for the log.
+    m_convertLines = false;
+}
+
+IHexParser::~IHexParser() = default;
+
+FirmwareData* IHexParser::getFirmwareData()
+{
+    return m_firmwareData.release();
+}
+
+wxString IHexParser::lineText(const char* bytes, size_t length) const
+{
+    return wxString(bytes, wxConvISO8859_1, length);
+}
+
+void IHexParser::parseLine()
+{
+    if (!m_firmwareData) {
+        return;
+    }
+    size_t length = 0;
+    const char* line = lineBytes(&length);
+    while (length > 0 && isSpace(static_cast<unsigned char>(*line))) {
+        ++line;
+        --length;
+    }
+    // A CR left at the end would make an 8-digit checksum field 9 long.
+    while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) {
+        --length;
+    }
+    if (length <= 1 || line[0] == '#') {
+        return;
+    }
+    size_t recordStart = 0;
+    if (line[0] == ':') {
+        m_firmwareData->setType(FirmwareData::TYPE_IHEX);
+        recordStart = 1;
+    } else if (line[0] == 'C' && line[1] == ':') {
+        m_firmwareData->setType(FirmwareData::TYPE_CRYPTO);
+        recordStart = 2;
+    } else {
+        return;
+    }
+    size_t recordEnd = recordStart;
+    while (recordEnd < length && line[recordEnd] != ':') {
+        ++recordEnd;
+    }
+    const size_t recordText = recordEnd - recordStart;
+    // The third field runs to the next ':' or the end of the line.
+    const char* field2 = nullptr;
+    size_t field2Length = 0;
+    if (recordEnd < length) {
+        field2 = line + recordEnd + 1;
+        while (recordEnd + 1 + field2Length < length && field2[field2Length] != ':') {
+            ++field2Length;
+        }
+    }
+    if (recordText <= 9) {
+        return;
+    }
+    if (recordText > MAX_RECORD_TEXT) {
+        // Too long for the decode buffer: named by the type its text gives.
+        const int hi = hexValue(static_cast<unsigned char>(line[recordStart + 6]));
+        const int lo = hexValue(static_cast<unsigned char>(line[recordStart + 7]));
+        const unsigned type = static_cast<unsigned>((hi < 0 ? 0 : hi) * 16 + (lo < 0 ? 0 : lo));
+        Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type=%02x): %s", type,
+                    lineText(line, length));
+        return;
+    }
+
+    m_recordLength = recordText / 2;
+    const char* text = line + recordStart;
+    for (size_t i = 0; i < m_recordLength; ++i) {
+        int digits[2];
+        for (int k = 0; k < 2; ++k) {
+            const unsigned char c = static_cast<unsigned char>(text[2 * i + k]);
+            digits[k] = hexValue(c);
+            if (digits[k] < 0) {
+                printf("ERROR: not a hexa digit: %c\n", c);
+                digits[k] = 0;
+            }
+        }
+        m_record[i] = static_cast<unsigned char>(digits[0] * 16 + digits[1]);
+    }
+
+    const unsigned type = m_record[3];
+    const unsigned count = m_record[0];
+    switch (type) {
+    case 0: {
+        if (m_recordLength < count + 5) {
+            // The count promises more data than the line holds.
+            Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type=%02x): %s", type,
+                        lineText(line, length));
+            return;
+        }
+        unsigned sum = 0;
+        for (size_t i = 0; i < m_recordLength; ++i) {
+            sum += m_record[i];
+        }
+        if ((sum & 0xFF) != 0) {
+            Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type2)(checksum error): %s",
+                        lineText(line, length));
+            return;
+        }
+        int page = 0;
+        fillFirmwareData(page);
+        if (m_firmwareData->getType() == FirmwareData::TYPE_CRYPTO && field2 != nullptr && field2Length == 8) {
+            uint32_t checkSum = 0;
+            for (size_t i = 0; i < 8; ++i) {
+                const int d = hexValue(static_cast<unsigned char>(field2[i]));
+                if (d < 0) {
+                    checkSum = 0;
+                    break;
+                }
+                checkSum = checkSum * 16 + static_cast<uint32_t>(d);
+            }
+            m_firmwareData->setPageCheckSum(page, checkSum);
+        }
+        break;
+    }
+    case 2:
+        m_baseAddress += 0x10000;
+        break;
+    case 4:
+        m_baseAddress += 0x10000;
+        Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type=%02x): %s", type, lineText(line, length));
+        break;
+    default:
+        Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type=%02x): %s", type, lineText(line, length));
+        break;
+    }
+}
+
+bool IHexParser::fillFirmwareData(int& page)
+{
+    const uint32_t address = static_cast<uint32_t>(m_record[1]) * 256 + m_record[2] + m_baseAddress;
+    page = static_cast<int>((address / m_pageSize) & 0xFFFF);
+    const unsigned offset = address % m_pageSize;
+    const unsigned n = m_record[0];
+    const unsigned char* data = m_record + 4;
+    if (offset + n > m_pageSize) {
+        const unsigned head = m_pageSize - offset;
+        const unsigned tail = offset + n - m_pageSize;
+        Logger::log(Logger::ERROR, "IHexParser::fillFirmwareData() offset out of bounds: page: %u, offset%u, len: %u",
+                    static_cast<unsigned>(page), offset, n);
+        Logger::log(Logger::ERROR, "IHexParser::fillFirmwareData() address: %04X", static_cast<unsigned>(address));
+        m_firmwareData->setPageData((page + 1) & 0xFFFF, 0, data + head, tail);
+        Logger::log(Logger::ERROR, "IHexParser::fillFirmwareData() nextPageOffset: %i, nextPageDataLength: %i",
+                    static_cast<int>(head), static_cast<int>(tail));
+    }
+    m_firmwareData->setPageData(page, offset, data, n);
+    return true;
+}
