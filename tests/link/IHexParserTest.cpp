@@ -1,0 +1,266 @@
+#include "HexImageGenerator.h"
+#include "link/EcuIds.h"
+#include "link/FirmwareData.h"
+#include "link/IHexParser.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hexgen::Bytes;
+
+struct Read
+{
+    int rc = 0;
+    std::unique_ptr<FirmwareData> image;
+    std::vector<wxString> log;
+};
+
+Read readHex(const std::string& text, int device = DEVICE_N3)
+{
+    TempDir dir;
+    LogCapture log;
+    IHexParser parser(device);
+    Read out;
+    out.rc = parser.parse(dir.write("image.hex", text), true);
+    out.image.reset(parser.getFirmwareData());
+    out.log = log.lines();
+    return out;
+}
+
+Bytes page(const FirmwareData& image, int p)
+{
+    bool exists = false;
+    const unsigned char* b = image.getPage(p, exists);
+    return exists ? Bytes(b, b + image.getPageSize()) : Bytes();
+}
+
+int logCount(const Read& r, const wxString& text)
+{
+    int n = 0;
+    for (const wxString& l : r.log) {
+        n += l.Contains(text) ? 1 : 0;
+    }
+    return n;
+}
+
+const std::string EXAMPLE = ":10010000214601360121470136007EFE09D2190140";
+const Bytes EXAMPLE_DATA = {0x21, 0x46, 0x01, 0x36, 0x01, 0x21, 0x47, 0x01,
+                            0x36, 0x00, 0x7E, 0xFE, 0x09, 0xD2, 0x19, 0x01};
+
+Bytes withAt(unsigned pageSize, unsigned offset, const Bytes& data)
+{
+    Bytes out(pageSize, 0xFF);
+    std::copy(data.begin(), data.end(), out.begin() + offset);
+    return out;
+}
+
+} // namespace
+
+TEST(IHexParser, DataRecordLandsInItsPage)
+{
+    const struct
+    {
+        int device;
+        int page;
+    } cases[] = {{DEVICE_N3, 1}, {DEVICE_ARM, 1}, {DEVICE_TIREL, 2}};
+    for (const auto& c : cases) {
+        const Read r = readHex(EXAMPLE + "\n", c.device);
+        ASSERT_EQ(r.rc, 0);
+        EXPECT_EQ(r.image->getType(), unsigned(FirmwareData::TYPE_IHEX));
+        EXPECT_EQ(r.image->getPageOrder(), std::vector<int>{c.page});
+        EXPECT_EQ(page(*r.image, c.page), withAt(r.image->getPageSize(), 0, EXAMPLE_DATA));
+        EXPECT_TRUE(r.log.empty());
+    }
+}
+
+TEST(IHexParser, BadLinesAreLoggedAndStoreNothing)
+{
+    std::string wrongSum = EXAMPLE;
+    wrongSum.replace(wrongSum.size() - 2, 2, "41");
+    const std::string tooLong = ":" + std::string(514, '0');
+    const struct
+    {
+        const char* name;
+        std::string line;
+        const char* logged;
+    } cases[] = {
+        {"checksum", wrongSum, "IHexParser() hexfile line neglected (type2)(checksum error): " },
+        // The count promises 16 bytes, the line holds 4 (checksum right for what is there).
+        {"short record", hexgen::record(0, 0x100, {1, 2, 3, 4}).replace(1, 2, "10"),
+         "IHexParser() hexfile line neglected (type=00): :10"},
+        {"over the buffer", tooLong, "IHexParser() hexfile line neglected (type=00): :0000"},
+        {"end of file", ":00000001FF", "IHexParser() hexfile line neglected (type=01): :00000001FF"},
+        {"type 03", hexgen::record(3, 0, {0, 0, 1, 0}), "IHexParser() hexfile line neglected (type=03): "},
+        {"percent", ":0A00000525%s%n%d", "IHexParser() hexfile line neglected (type=05): :0A00000525%s%n%d"},
+    };
+    for (const auto& c : cases) {
+        const Read r = readHex(c.line + "\n");
+        EXPECT_EQ(r.rc, 0) << c.name;
+        EXPECT_TRUE(r.image->getPageOrder().empty()) << c.name;
+        ASSERT_EQ(r.log.size(), 1u) << c.name;
+        EXPECT_TRUE(r.log[0].Contains(c.logged)) << c.name << ": " << r.log[0];
+    }
+    // The checksum error line ends with the line as it stands.
+    EXPECT_TRUE(readHex(wrongSum + "\n").log[0].EndsWith(wrongSum));
+}
+
+TEST(IHexParser, SkipsCommentsBlankAndForeignLinesSilently)
+{
+    const std::string text = "# comment\n\n \t\nS1130000285F245F2212226A000424290008237C2A\n:\nx\n"
+                             "  " + EXAMPLE + "\n:0000\n";
+    const Read r = readHex(text);
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(r.image->getPageOrder(), std::vector<int>{1});
+}
+
+TEST(IHexParser, ExtendedRecordsMoveTheBaseWhateverTheyHold)
+{
+    const Bytes four = {1, 2, 3, 4};
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> lines;
+        std::vector<int> pages;
+        int neglected04;
+    } cases[] = {
+        {"one 02", {hexgen::record(2, 0, {0x10, 0x00}), hexgen::record(0, 0, four)}, {256}, 0},
+        {"two 02", {hexgen::record(2, 0, {0x10, 0x00}), hexgen::record(2, 0x1234, {0x00, 0x00}),
+                    hexgen::record(0, 0, four)}, {512}, 0},
+        {"one 04", {hexgen::record(4, 0, {0x00, 0x01}), hexgen::record(0, 0x0200, four)}, {258}, 1},
+        // The end record stops nothing: later data is stored.
+        {"after end", {":00000001FF", hexgen::record(0, 0x0300, four)}, {3}, 0},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        for (const auto& l : c.lines) {
+            text += l + "\n";
+        }
+        const Read r = readHex(text);
+        EXPECT_EQ(r.image->getPageOrder(), c.pages) << c.name;
+        EXPECT_EQ(page(*r.image, c.pages[0]), withAt(256, 0, four)) << c.name;
+        EXPECT_EQ(logCount(r, "(type=04)"), c.neglected04) << c.name;
+        EXPECT_EQ(logCount(r, "(type=02)"), 0) << c.name;
+    }
+}
+
+TEST(IHexParser, RecordCrossingAPageWritesItsTailFirst)
+{
+    Bytes data(16);
+    for (int i = 0; i < 16; ++i) {
+        data[i] = static_cast<unsigned char>(0x40 + i);
+    }
+    const Read r = readHex(hexgen::record(0, 0x00F8, data) + "\n");
+    EXPECT_EQ(r.image->getPageOrder(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(page(*r.image, 0), withAt(256, 0xF8, Bytes(data.begin(), data.begin() + 8)));
+    EXPECT_EQ(page(*r.image, 1), withAt(256, 0, Bytes(data.begin() + 8, data.end())));
+    EXPECT_EQ(logCount(r, "IHexParser::fillFirmwareData() offset out of bounds: page: 0, offset248, len: 16"), 1);
+    EXPECT_EQ(logCount(r, "IHexParser::fillFirmwareData() address: 00F8"), 1);
+    EXPECT_EQ(logCount(r, "IHexParser::fillFirmwareData() nextPageOffset: 8, nextPageDataLength: 8"), 1);
+    EXPECT_EQ(logCount(r, "using len= 8 Out of Bounds (256 < 248 + 16)!"), 1);
+}
+
+TEST(IHexParser, EncipheredLinesKeepAnEightDigitChecksum)
+{
+    const std::string rec = hexgen::recordText(0, 0x0080, {9, 8, 7, 6});
+    const struct
+    {
+        const char* name;
+        std::string field;
+        const char* eol;
+        uint32_t stored;
+    } cases[] = {
+        {"eight", "89ABCDEF", "\n", 0x89ABCDEFu},
+        {"eight, CRLF", "89abcdef", "\r\n", 0x89ABCDEFu},
+        {"seven", "89ABCDE", "\n", 0},
+        {"nine", "89ABCDEF0", "\r\n", 0},
+        {"not hex", "89ABCDEG", "\n", 0},
+        {"none", "", "\n", 0},
+    };
+    for (const auto& c : cases) {
+        const std::string line = c.field.empty() ? "C:" + rec : "C:" + rec + ":" + c.field;
+        const Read r = readHex(line + c.eol + "# end" + c.eol, DEVICE_TIREL);
+        EXPECT_EQ(r.image->getType(), unsigned(FirmwareData::TYPE_CRYPTO)) << c.name;
+        EXPECT_EQ(r.image->getPageOrder(), std::vector<int>{1}) << c.name;
+        EXPECT_EQ(page(*r.image, 1), withAt(128, 0, {9, 8, 7, 6})) << c.name;
+        EXPECT_EQ(r.image->getPageCheckSum(1), c.stored) << c.name;
+    }
+}
+
+TEST(IHexParser, GeneratedImagesReadBackPageForPage)
+{
+    struct Case
+    {
+        const char* name;
+        int device;
+        std::vector<hexgen::Segment> segments;
+        hexgen::Options options;
+    };
+    std::vector<Case> cases;
+    {
+        // 24-byte records cross page ends; 02 records at each 64 KiB step; CRLF.
+        Case c{"crossing, 02, CRLF", DEVICE_N3, {}, {}};
+        c.segments = {{0x00010, hexgen::pattern(1000, 1)}, {0x0FF80, hexgen::pattern(600, 2)},
+                      {0x20000, hexgen::pattern(256, 3)}};
+        c.options.recordBytes = 24;
+        c.options.crlf = true;
+        cases.push_back(c);
+    }
+    {
+        Case c{"04 records, bad lines", DEVICE_ARM, {}, {}};
+        c.segments = {{0x0000, hexgen::pattern(512, 4)}, {0x10000, hexgen::pattern(512, 5)}};
+        c.options.extendedType = 4;
+        c.options.badChecksumRecords = {3, 40};
+        cases.push_back(c);
+    }
+    {
+        Case c{"enciphered", DEVICE_TIREL, hexgen::pageSegments({0, 1, 2, 7}, 128), {}};
+        c.options.crypto = true;
+        c.options.pageSize = 128;
+        c.options.crlf = true;
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        const Read r = readHex(hexgen::image(c.segments, c.options), c.device);
+        // Records with a bad checksum are left out of what the file should give.
+        std::vector<hexgen::Segment> kept;
+        unsigned recordNo = 0;
+        for (const auto& s : c.segments) {
+            for (size_t at = 0; at < s.bytes.size(); at += c.options.recordBytes, ++recordNo) {
+                if (c.options.badChecksumRecords.count(recordNo) == 0) {
+                    const size_t n = std::min<size_t>(c.options.recordBytes, s.bytes.size() - at);
+                    kept.push_back({s.address + static_cast<uint32_t>(at),
+                                    Bytes(s.bytes.begin() + static_cast<long>(at),
+                                          s.bytes.begin() + static_cast<long>(at + n))});
+                }
+            }
+        }
+        const auto expected = hexgen::pagesOf(kept, r.image->getPageSize());
+        EXPECT_EQ(r.image->getPageSet().size(), expected.size()) << c.name;
+        for (const auto& kv : expected) {
+            EXPECT_EQ(page(*r.image, kv.first), kv.second) << c.name << " page " << kv.first;
+            if (c.options.crypto) {
+                EXPECT_EQ(r.image->getPageCheckSum(kv.first), hexgen::cryptoCheckSum(kv.first, kv.second, 128));
+            }
+        }
+        EXPECT_EQ(logCount(r, "checksum error"), static_cast<int>(c.options.badChecksumRecords.size())) << c.name;
+    }
+}
+
+TEST(IHexParser, MissingFileGivesAnEmptyImage)
+{
+    TempDir dir;
+    IHexParser parser(DEVICE_N3);
+    EXPECT_NE(parser.parse(dir.file("absent.hex"), true), 0);
+    EXPECT_NE(parser.parse("", true), 0);
+    std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->getPageOrder().empty());
+    EXPECT_EQ(parser.getFirmwareData(), nullptr);
+}
