@@ -17,4 +17,16 @@ struct SimFaults
     int refuseTransitions = 0;
     // Junk without pause, whatever the state.
     bool junkFlood = false;
+
+    // Boot loader: the next this many page checksums come back wrong.
+    int corruptChecksums = 0;
+    // The next this many page selects are answered with a byte other than CR.
+    int wrongSelectReplies = 0;
+    // The next this many page writes are answered with a byte other than
+    // CR and leave the page as it was.
+    int wrongWriteReplies = 0;
+    // The erase is done but never confirmed.
+    bool eraseNeverConfirms = false;
+    // After this many more pages are written the unit falls silent (0: never).
+    int silentAfterPages = 0;
 };

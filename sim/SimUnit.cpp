@@ -1,5 +1,6 @@
 #include "SimUnit.h"
 
+#include "SimBootLoader.h"
 #include "SimFrameGenerator.h"
 #include "SimPty.h"
 #include "link/BootGuardCode.h"
@@ -49,6 +50,7 @@ SimUnit::SimUnit(const Options& options)
         && !(m_state == STATE_AIM && m_profile.hasAim)) {
         throw std::invalid_argument("the " + m_profile.name + " has no state " + std::to_string(m_state));
     }
+    m_boot = std::make_unique<SimBootLoader>(*this, m_profile, options.flashSize);
     m_pty = std::make_unique<SimPty>(options.linkPath);
     if (::pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make the wake-up pipe");
@@ -104,6 +106,7 @@ void SimUnit::buildTables()
     for (const std::string& exit : p.bootExits) {
         boot.push_back({exit, 0, true, goTo(STATE_RUNTIME)});
     }
+    m_boot->addCommands(boot);
 }
 
 void SimUnit::addCommand(int state, SimCommand command)
@@ -156,7 +159,21 @@ int SimUnit::state() const
 void SimUnit::setState(int state)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    m_boot->closeWindow();
     changeState(state, std::string());
+    wake();
+}
+
+void SimUnit::powerOn()
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    const auto now = Clock::now();
+    m_in.clear();
+    m_out.clear();
+    m_intakeFreeAt = now;
+    m_lineFreeAt = now;
+    m_boot->openWindow(now + SimBootLoader::BOOT_WINDOW);
+    changeState(STATE_BOOT, "(power-on)");
     wake();
 }
 
@@ -429,6 +446,7 @@ SimUnit::Clock::time_point SimUnit::nextWake(Clock::time_point now) const
     if (m_parser.hasPending()) {
         next = std::min(next, m_lastIntake + COMMAND_SILENCE);
     }
+    next = std::min(next, m_boot->windowEnd());
     return next;
 }
 
@@ -451,6 +469,9 @@ void SimUnit::run()
             const auto now = Clock::now();
             const int portBaud = m_pty->portBaud();
             takeIn(now);
+            if (m_boot->windowExpired(now) && m_state == STATE_BOOT) {
+                changeState(STATE_RUNTIME, "(boot window closed)");
+            }
             dropStale(now);
             sendDue(now, portBaud);
             // Streams follow on without a gap.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+class SimBootLoader;
 class SimFrameGenerator;
 class SimPty;
 
@@ -38,6 +39,7 @@ public:
         std::string guardCode;    // empty: the program's default
         std::string linkPath;     // a stable link to the device, if any
         int frameLength = 56;
+        size_t flashSize = 0; // 0: the device's own flash size
     };
 
     // Makes the pseudo-terminal; start() brings the unit to life.
@@ -82,6 +84,13 @@ public:
 
     SimTranscript& transcript() { return m_transcript; }
 
+    // The boot loader and its flash, which outlives every state change.
+    SimBootLoader& bootLoader() { return *m_boot; }
+    // Power cycle: the unit wakes in its boot loader and stays there only
+    // when an "S" arrives within the boot window; otherwise it goes on
+    // into its runtime state. Pending line traffic is lost.
+    void powerOn();
+
     // Adds a command to a state's table (replacing one with the same literal).
     void addCommand(int state, SimCommand command);
 
@@ -124,6 +133,7 @@ private:
     SimDeviceProfile m_profile;
     std::string m_guard;
     std::unique_ptr<SimPty> m_pty;
+    std::unique_ptr<SimBootLoader> m_boot;
     SimTranscript m_transcript;
     std::map<int, std::vector<SimCommand>> m_tables;
     SimCommandParser m_parser;

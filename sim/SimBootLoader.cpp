@@ -1,0 +1,254 @@
+#include "SimBootLoader.h"
+
+#include "SimUnit.h"
+#include "link/EcuIds.h"
+#include "link/FirmwareData.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+std::string bigEndian(uint32_t value)
+{
+    std::string out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        out.push_back(static_cast<char>((value >> shift) & 0xFF));
+    }
+    return out;
+}
+
+// The answers that are not CR: a failed write, and a refused select.
+const std::string WRITE_REFUSED = "!";
+const std::string SELECT_REFUSED = "?";
+
+} // namespace
+
+SimBootLoader::SimBootLoader(SimUnit& unit, const SimDeviceProfile& profile, size_t flashSize)
+    : m_unit(unit), m_profile(profile), m_pageSize(FirmwareData::pageSizeFor(static_cast<unsigned>(profile.device)))
+{
+    if (flashSize == 0) {
+        flashSize = defaultFlashSize(profile.device);
+    }
+    if (flashSize % m_pageSize != 0 || flashSize > (16u << 20)) {
+        throw std::invalid_argument("a flash size must be whole pages of " + std::to_string(m_pageSize)
+                                    + " bytes, at most 16 MiB");
+    }
+    m_flash.assign(flashSize, 0xFF);
+}
+
+size_t SimBootLoader::defaultFlashSize(int device)
+{
+    switch (device) {
+    case DEVICE_TIREL:
+        return 32 * 1024;
+    case DEVICE_ARM:
+        return 256 * 1024;
+    default:
+        return 128 * 1024;
+    }
+}
+
+void SimBootLoader::addCommands(std::vector<SimCommand>& bootTable)
+{
+    const bool tirel = m_profile.device == DEVICE_TIREL;
+    auto replace = [&bootTable](SimCommand command) {
+        bootTable.erase(std::remove_if(bootTable.begin(), bootTable.end(),
+                                       [&](const SimCommand& c) { return c.literal == command.literal; }),
+                        bootTable.end());
+        bootTable.push_back(std::move(command));
+    };
+    const std::string signature = m_profile.bootSignature + "\r\n";
+    replace({"S", 0, false, [this, signature](SimUnit& u, const std::string&) {
+                 closeWindow();
+                 u.reply(signature);
+             }});
+    replace({"A", 2, false, [this](SimUnit&, const std::string& args) { select(args); }});
+    replace({tirel ? "DCC" : "Dll", 0, false, [this](SimUnit&, const std::string&) { readCheckSum(); }});
+    replace({tirel ? "Dcc" : "Dkk", static_cast<int>(m_pageSize) + 4, false,
+             [this](SimUnit&, const std::string& args) { writePage(args); }});
+    if (m_profile.device == DEVICE_N3) {
+        replace({"e", 0, false, [this](SimUnit&, const std::string&) { erase(); }});
+    }
+}
+
+uint16_t SimBootLoader::addressOf(int page) const
+{
+    if (m_profile.device == DEVICE_ARM) {
+        return static_cast<uint16_t>(page);
+    }
+    return static_cast<uint16_t>((static_cast<uint32_t>(page) * m_pageSize) >> 1);
+}
+
+int SimBootLoader::pageOfAddress(uint16_t address) const
+{
+    if (m_profile.device == DEVICE_ARM) {
+        return address;
+    }
+    return static_cast<int>(static_cast<uint32_t>(address) * 2 / m_pageSize);
+}
+
+std::vector<unsigned char> SimBootLoader::flash() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_flash;
+}
+
+std::vector<unsigned char> SimBootLoader::page(int page) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (page < 0 || page >= pageCount()) {
+        return {};
+    }
+    const auto start = m_flash.begin() + static_cast<long>(page * m_pageSize);
+    return std::vector<unsigned char>(start, start + static_cast<long>(m_pageSize));
+}
+
+void SimBootLoader::setPage(int page, const std::vector<unsigned char>& bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (page < 0 || page >= pageCount()) {
+        throw std::out_of_range("no page " + std::to_string(page) + " in the flash");
+    }
+    std::copy_n(bytes.begin(), std::min(bytes.size(), m_pageSize), m_flash.begin() + static_cast<long>(page * m_pageSize));
+}
+
+uint32_t SimBootLoader::checkSumLocked(int page) const
+{
+    // The seed is the page's address as the program sends it.
+    return FirmwareData::computeCheckSum(m_flash.data() + page * m_pageSize, static_cast<unsigned>(m_pageSize),
+                                         addressOf(page));
+}
+
+uint32_t SimBootLoader::pageCheckSum(int page) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return page >= 0 && page < pageCount() ? checkSumLocked(page) : 0;
+}
+
+int SimBootLoader::pagesWritten() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_pagesWritten;
+}
+
+int SimBootLoader::erases() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_erases;
+}
+
+void SimBootLoader::openWindow(Clock::time_point deadline)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_windowOpen = true;
+    m_windowEnd = deadline;
+}
+
+void SimBootLoader::closeWindow()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_windowOpen = false;
+}
+
+bool SimBootLoader::windowExpired(Clock::time_point now)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_windowOpen || now < m_windowEnd) {
+        return false;
+    }
+    m_windowOpen = false;
+    return true;
+}
+
+SimBootLoader::Clock::time_point SimBootLoader::windowEnd() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_windowOpen ? m_windowEnd : Clock::time_point::max();
+}
+
+void SimBootLoader::select(const std::string& args)
+{
+    const uint16_t address = static_cast<uint16_t>((static_cast<unsigned char>(args[0]) << 8)
+                                                   | static_cast<unsigned char>(args[1]));
+    SimFaults faults = m_unit.faults();
+    if (faults.wrongSelectReplies > 0) {
+        --faults.wrongSelectReplies;
+        m_unit.setFaults(faults);
+        m_unit.reply(SELECT_REFUSED);
+        return;
+    }
+    const int page = pageOfAddress(address);
+    bool inFlash = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        inFlash = page < pageCount();
+        if (inFlash) {
+            m_selected = page;
+        }
+    }
+    // Past the end of the flash the unit cannot take the address.
+    m_unit.reply(inFlash ? "\r" : SELECT_REFUSED);
+}
+
+void SimBootLoader::readCheckSum()
+{
+    uint32_t sum = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sum = checkSumLocked(m_selected);
+    }
+    SimFaults faults = m_unit.faults();
+    if (faults.corruptChecksums > 0) {
+        --faults.corruptChecksums;
+        m_unit.setFaults(faults);
+        // Upper half off by one: every dialect's comparison sees it.
+        sum ^= 0x00010000u;
+    }
+    m_unit.reply(bigEndian(sum) + "\r\n");
+}
+
+void SimBootLoader::writePage(const std::string& args)
+{
+    SimFaults faults = m_unit.faults();
+    if (faults.wrongWriteReplies > 0) {
+        --faults.wrongWriteReplies;
+        m_unit.setFaults(faults);
+        m_unit.reply(WRITE_REFUSED);
+        return;
+    }
+    const auto* data = reinterpret_cast<const unsigned char*>(args.data());
+    uint32_t sent = 0;
+    for (size_t i = 0; i < 4; ++i) {
+        sent = (sent << 8) | data[m_pageSize + i];
+    }
+    bool written = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const uint32_t computed
+            = FirmwareData::computeCheckSum(data, static_cast<unsigned>(m_pageSize), addressOf(m_selected));
+        if (computed == sent) {
+            std::copy_n(data, m_pageSize, m_flash.begin() + static_cast<long>(m_selected * m_pageSize));
+            ++m_pagesWritten;
+            written = true;
+        }
+    }
+    m_unit.reply(written ? "\r" : WRITE_REFUSED);
+    if (written && faults.silentAfterPages > 0) {
+        // At zero the unit dies in the middle of the upload, right after this page.
+        faults.silent = --faults.silentAfterPages == 0;
+        m_unit.setFaults(faults);
+    }
+}
+
+void SimBootLoader::erase()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::fill(m_flash.begin(), m_flash.end(), 0xFF);
+        ++m_erases;
+    }
+    if (!m_unit.faults().eraseNeverConfirms) {
+        m_unit.reply("\r");
+    }
+}
