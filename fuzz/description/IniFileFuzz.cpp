@@ -1,9 +1,14 @@
 // Whole ini description files: reading never crashes or hangs, and what
 // it builds keeps its promises: bit fields inside their value, arrays no
-// larger than a page, levels ordered, value rules inside their buffers.
+// larger than a page, levels ordered, value rules inside their buffers,
+// formats that printf can take with their value, bounded scale labels.
 #include "base/Logger.h"
+#include "description/DatalogEntry.h"
+#include "description/FormatChecker.h"
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
+#include "description/QUORGaugeDesc.h"
+#include "description/QuorTableDesc.h"
 #include "description/Symbol.h"
 #include "description/ValueRules.h"
 
@@ -69,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& e : config.getSymbols()) {
         const Symbol* s = e.second;
         check(e.first == s->getName(), "symbol under its own name");
+        check(FormatChecker::isFieldSize(s->getDigits()), "digits checked");
         if (s->isBitField()) {
             check(s->getBitLo() >= 0 && s->getBitLo() <= s->getBitHi() &&
                       s->getBitHi() < 8 * s->getSize(),
@@ -103,6 +109,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(s->getLevel() == expected, "level one above the highest dependency");
             levelled.insert(e.second);
         }
+    }
+    for (QUORGaugeDesc* g : config.getGauges()) {
+        check(FormatChecker::isValid(g->getFormat(), FormatChecker::REAL), "gauge format checked");
+        (void)wxString::Format(g->getFormat(), -1234.5678);
+        g->buildLabels();
+        check(g->getLabels().size() <= QUORGaugeDesc::MAX_LABELS, "scale labels bounded");
+    }
+    for (const DatalogEntry* e : config.getDatalogEntries()) {
+        if (e->getFormat().empty()) {
+            continue;
+        }
+        if (e->getType() == "int") {
+            check(FormatChecker::isValid(e->getFormat(), FormatChecker::INTEGER),
+                  "integer column format checked");
+            (void)wxString::Format(e->getFormat(), -12345);
+        } else {
+            check(FormatChecker::isValid(e->getFormat(), FormatChecker::REAL),
+                  "real column format checked");
+            (void)wxString::Format(e->getFormat(), 3.25);
+        }
+    }
+    for (const auto& t : config.getTables()) {
+        check(FormatChecker::isFieldSize(t.second->getNumberWidth()) &&
+                  FormatChecker::isFieldSize(t.second->getNumberPrec()),
+              "cell format sizes checked");
     }
     const std::vector<Graph::NodeSet> sets = config.getGraph().groupByLevel(levelled);
     for (size_t l = 0; l < sets.size(); ++l) {
