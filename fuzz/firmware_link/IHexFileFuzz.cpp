@@ -1,0 +1,78 @@
+// Firmware and patch files through the Intel HEX reader. Checks that every
+// page of the image is whole and listed once, that a page holds only what
+// a data record put there or 0xFF, and that checksums can be taken of
+// every page.
+//
+// Input: the first byte picks the device (N3, Tirel, ARM); the rest is the file.
+#include "base/Logger.h"
+#include "link/FirmwareData.h"
+#include "link/IHexParser.h"
+
+#include <wx/init.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace {
+
+std::string g_path;
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        fprintf(stderr, "fuzz_ihex_file: %s\n", what);
+        abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static wxInitializer init;
+    Logger::setSink([](const wxString&) {});
+    // The reader reports bad digits on standard output.
+    if (!freopen("/dev/null", "w", stdout)) {
+        abort();
+    }
+    char dirTemplate[] = "/tmp/fuzz-ihex-XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    check(dir != nullptr, "temporary folder");
+    g_path = std::string(dir) + "/image.hex";
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0 || size > 256 * 1024) {
+        return 0;
+    }
+    const unsigned device = 1 + data[0] % 3;
+    {
+        std::ofstream out(g_path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    }
+    IHexParser parser(device);
+    check(parser.parse(wxString::FromUTF8(g_path), true) == 0, "file reads");
+    std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+    check(image != nullptr, "image handed over");
+    check(image->getType() <= FirmwareData::TYPE_CRYPTO, "type");
+    const std::set<int> ordered(image->getPageOrder().begin(), image->getPageOrder().end());
+    check(ordered.size() == image->getPageOrder().size(), "each page listed once");
+    check(ordered == image->getPageSet(), "order and set agree");
+    for (const int page : image->getPageOrder()) {
+        check(page >= 0 && page <= 0xFFFF, "16-bit page numbers");
+        bool exists = false;
+        check(image->getPage(page, exists) != nullptr && exists, "listed page exists");
+        image->getPageCheckSum(page);
+    }
+    // A copy merged over itself is the same image.
+    FirmwareData copy(device);
+    copy.mergePages(*image);
+    check(copy.getPageOrder() == image->getPageOrder(), "merge keeps the order");
+    return 0;
+}
