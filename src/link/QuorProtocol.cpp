@@ -1,0 +1,393 @@
+#include "link/QuorProtocol.h"
+
+#include "base/Logger.h"
+#include "base/SerialException.h"
+#include "base/UnicodeHelper.h"
+#include "link/CommunicationBase.h"
+#include "link/ECUState.h"
+#include "link/ECUStateMgrBase.h"
+#include "link/EcuIds.h"
+#include "link/SerialNumber.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int RUNTIME_LEN = QuorProtocol::DEFAULT_RUNTIME_LEN;
+
+namespace {
+
+const char RUNTIME_REQUEST[] = "A";
+const char CMD_COMPILATION_TIME[] = "Manmdv";
+const char CMD_VERSION[] = "ManmdV";
+const char CMD_SERIAL[] = "Manmci";
+const wxString INVALID = "INVALID";
+const int SYNC_REQUESTS = 10;
+const int SYNC_MARGIN = 10;
+const int AIM_BLOCK = 5;
+const int AIM_BLOCK_READS = 16;
+const int AIM_BAD_BLOCKS = 4;
+
+const char* lifeTail()
+{
+    static const std::string tail = std::string(41, '!') + " ";
+    return tail.c_str();
+}
+
+// A reply as text: up to its first NUL, without white space at its end.
+// Unit bytes end up in log files, one key a line, so any other control or
+// non-ASCII byte becomes '?'.
+wxString identityText(const unsigned char* bytes, int count)
+{
+    std::string text;
+    for (int i = 0; i < count && bytes[i] != 0; ++i) {
+        text.push_back(static_cast<char>(bytes[i]));
+    }
+    while (!text.empty() && std::strchr(" \t\r\n\v\f", text.back()) != nullptr) {
+        text.pop_back();
+    }
+    for (char& c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7F) {
+            c = '?';
+        }
+    }
+    return wxString::FromAscii(text.c_str());
+}
+
+} // namespace
+
+QuorProtocol::QuorProtocol(CommunicationBase* port, ECUStateMgrBase* stateMgr) : m_port(port), m_stateMgr(stateMgr)
+{
+    Logger::log(Logger::MESSAGE, "START QuorProtocol ctor%s", lifeTail());
+    m_aimOffsets = {{1, 0}, {17, 8}, {33, 12}, {45, 14}, {69, 16}, {101, 20}, {105, 22}};
+    Logger::log(Logger::MESSAGE, "END QuorProtocol ctor%s", lifeTail());
+}
+
+QuorProtocol::~QuorProtocol()
+{
+    std::printf("START QuorProtocol dtor%s\n", lifeTail());
+    std::fflush(stdout);
+    try {
+        close();
+    } catch (...) {
+        // Nothing a destructor can do about a port that will not close.
+    }
+    delete m_stateMgr;
+}
+
+// --- state-driven reading -------------------------------------------------
+
+int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
+{
+    if (resync) {
+        m_syncState = getState();
+        Logger::log(Logger::MESSAGE, "QuorProtocol::getECUData(): SYNC state: %s", ECUState::getStateName(m_syncState));
+        if (m_syncState == STATE_BOOT) {
+            return STATE_BOOT;
+        }
+        if (m_syncState == STATE_RUNTIME || m_syncState == STATE_MENU) {
+            if (m_syncState == STATE_RUNTIME) {
+                // Into the menu for the identity; on as from the menu
+                // whatever the walk answers.
+                m_syncState = setState(STATE_MENU);
+            }
+            readFirmwareInfo();
+            m_syncState = m_stateMgr->changeState(STATE_MENU, STATE_RUNTIME);
+            Logger::log(Logger::MESSAGE, "QuorProtocol::getECUData(): speed: %i", m_stateMgr->getBaud());
+            // Only a unit back in runtime answers "A"; a sync anywhere
+            // else would read nothing and fail.
+            if (m_syncState == STATE_RUNTIME) {
+                syncRTDataLength(buffer);
+            }
+        }
+        if (m_syncState != STATE_RUNTIME && m_syncState != STATE_AIM) {
+            return m_syncState;
+        }
+    }
+    int result;
+    switch (m_syncState) {
+    case STATE_RUNTIME:
+        result = getRTData(buffer);
+        break;
+    case STATE_AIM:
+        result = getAIMFrame(buffer);
+        break;
+    default:
+        result = -1;
+        break;
+    }
+    if (result != m_syncState) {
+        m_syncState = getState();
+    }
+    return m_syncState;
+}
+
+int QuorProtocol::sendAndRead(const char* command, unsigned expected, unsigned maximum, unsigned char* buffer)
+{
+    m_port->SendString(reinterpret_cast<const unsigned char*>(command), static_cast<int>(std::strlen(command)));
+    return m_port->read(buffer, expected, maximum);
+}
+
+void QuorProtocol::syncRTDataLength(unsigned char* buffer)
+{
+    int previous = RUNTIME_LEN;
+    int count = 0;
+    for (int requests = 1;; ++requests) {
+        const unsigned maximum = static_cast<unsigned>(std::clamp(previous, 0, MAX_RUNTIME_LEN) + SYNC_MARGIN);
+        count = sendAndRead(RUNTIME_REQUEST, std::max(previous, 1), maximum, buffer);
+        if (count == previous || requests >= SYNC_REQUESTS || count < 0 || count > MAX_RUNTIME_LEN) {
+            break;
+        }
+        if (count == static_cast<int>(maximum)) {
+            // The answer filled the request and may go on: the next read
+            // must not start in its tail.
+            m_port->flushInput();
+        }
+        previous = count;
+    }
+    Logger::log(Logger::MESSAGE, " QuorProtocol::syncRTDataLength(): length=%i", count);
+    if (count < 1 || count > MAX_RUNTIME_LEN) {
+        Logger::log(Logger::WARNING, "QuorProtocol::syncRTDataLength() length %i not adopted, keeping %i", count,
+                    RUNTIME_LEN);
+        throw SerialException(SerialException::ECU_NOT_INITIALISED);
+    }
+    RUNTIME_LEN = count;
+}
+
+int QuorProtocol::getRTData(unsigned char* buffer)
+{
+    const int length = RUNTIME_LEN;
+    if (length < 1 || length > MAX_RUNTIME_LEN) {
+        throw SerialException(SerialException::ECU_NOT_INITIALISED);
+    }
+    for (int attempt = 0; attempt < RUNTIME_TRIES; ++attempt) {
+        // One byte more than the frame shows a longer answer.
+        const int count = sendAndRead(RUNTIME_REQUEST, static_cast<unsigned>(length),
+                                      static_cast<unsigned>(length) + 1, buffer);
+        if (count == length) {
+            return STATE_RUNTIME;
+        }
+        if (count == 0) {
+            continue;
+        }
+        if (count < 0) {
+            return count;
+        }
+        Logger::log(Logger::MESSAGE, "QuorProtocol::getRTData(): NOT SYNC (RUNTIME_LEN=%i,%i)", length, count);
+        m_port->flushInput();
+    }
+    throw SerialException(SerialException::ECU_NOT_INITIALISED);
+}
+
+// --- identity -------------------------------------------------------------
+
+bool QuorProtocol::queryIdentity(const char* command, unsigned most, unsigned least, int tries, wxString& out,
+                                 int& count)
+{
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        m_port->flushInput();
+        count = sendAndRead(command, least, most + 2, m_reply);
+        if (count >= static_cast<int>(least)) {
+            out = identityText(m_reply, count);
+            return true;
+        }
+        out = INVALID;
+    }
+    return false;
+}
+
+void QuorProtocol::setIdentity(void (FirmwareInfo::*setter)(const wxString&), const wxString& text)
+{
+    std::lock_guard<std::mutex> lock(m_infoLock);
+    (m_info.*setter)(text);
+}
+
+void QuorProtocol::fetchFirmwareInfo()
+{
+    wxString text;
+    int count = 0;
+    queryIdentity(CMD_COMPILATION_TIME, 32, 20, 5, text, count);
+    setIdentity(&FirmwareInfo::setCompilationTime, text);
+    queryIdentity(CMD_VERSION, 10, 6, 5, text, count);
+    setIdentity(&FirmwareInfo::setVersion, text);
+    queryIdentity(CMD_SERIAL, 12, 12, 5, text, count);
+    setIdentity(&FirmwareInfo::setSerialNumber, text);
+}
+
+void QuorProtocol::fetchTirelFirmwareInfo()
+{
+    wxString text;
+    int count = 0;
+    const bool ok = queryIdentity(CMD_SERIAL, 12, 12, 5, text, count);
+    const SerialNumber serial(m_reply, ok ? static_cast<size_t>(count) : 0);
+    Logger::log(Logger::MESSAGE, "QuorProtocol::fetchTirelFirmwareInfo(): %s", text);
+    Logger::log(Logger::MESSAGE, "QuorProtocol::fetchTirelFirmwareInfo(): %s", serial.toHexText());
+    // A failed query leaves too few bytes to compute anything from.
+    setIdentity(&FirmwareInfo::setSerialNumber, ok ? serial.getSerialNumberText() : INVALID);
+}
+
+FirmwareInfo QuorProtocol::readFirmwareInfo()
+{
+    try {
+        if (m_stateMgr->getDevice() == DEVICE_TIREL) {
+            fetchTirelFirmwareInfo();
+        } else {
+            fetchFirmwareInfo();
+        }
+    } catch (const SerialException& e) {
+        Logger::log(Logger::WARNING, "QuorProtocol::readFirmwareInfo() ended by serial error %i", e.getCode());
+    }
+    return getFirmwareInfo();
+}
+
+FirmwareInfo QuorProtocol::getFirmwareInfo() const
+{
+    std::lock_guard<std::mutex> lock(m_infoLock);
+    return m_info;
+}
+
+// --- wrappers -------------------------------------------------------------
+
+int QuorProtocol::getState()
+{
+    return m_stateMgr->getState();
+}
+
+int QuorProtocol::getDevice()
+{
+    return m_stateMgr->getDevice();
+}
+
+int QuorProtocol::setState(int target)
+{
+    return m_stateMgr->setState(target);
+}
+
+int QuorProtocol::flushInput()
+{
+    return m_port->flushInput();
+}
+
+int QuorProtocol::send(const wxString& text)
+{
+    return m_port->sendCommand(UnicodeHelper::toCString(text).c_str());
+}
+
+int QuorProtocol::sendCommand(const char* text)
+{
+    return m_port->sendCommand(text);
+}
+
+int QuorProtocol::write(const unsigned char* bytes, int n)
+{
+    return m_port->SendString(bytes, n);
+}
+
+int QuorProtocol::sendChunked(const unsigned char* bytes, unsigned n, unsigned chunk)
+{
+    return m_port->sendChunked(bytes, n, chunk);
+}
+
+int QuorProtocol::read(unsigned char* bytes, unsigned n)
+{
+    return m_port->read(bytes, n);
+}
+
+int QuorProtocol::read(unsigned char* bytes, unsigned expected, unsigned maximum)
+{
+    return m_port->read(bytes, expected, maximum);
+}
+
+int QuorProtocol::writeWord(int value)
+{
+    const unsigned char word[2] = {static_cast<unsigned char>((value >> 8) & 0xFF),
+                                   static_cast<unsigned char>(value & 0xFF)};
+    return m_port->SendString(word, 2);
+}
+
+int QuorProtocol::readUntil(unsigned char** buffer, const char* end, int timeoutMs)
+{
+    return m_port->readUntil(buffer, end, timeoutMs);
+}
+
+void QuorProtocol::close()
+{
+    m_syncState = STATE_NONE;
+    m_port->close();
+}
+
+wxString QuorProtocol::getErrorText(int) const
+{
+    return wxString();
+}
+
+// --- AIM frame reader -----------------------------------------------------
+
+int QuorProtocol::getAIMOffset(int channel) const
+{
+    const auto it = m_aimOffsets.find(channel);
+    return it == m_aimOffsets.end() ? AIM_OTHER_OFFSET : it->second;
+}
+
+int QuorProtocol::readAIMBlock(unsigned char* block)
+{
+    int got = 0;
+    for (int i = 0; i < AIM_BLOCK_READS && got < AIM_BLOCK; ++i) {
+        const int n = m_port->read(block + got, static_cast<unsigned>(AIM_BLOCK - got));
+        if (n < 0) {
+            break;
+        }
+        got += n;
+    }
+    return got;
+}
+
+void QuorProtocol::storeAIMValue(int channel)
+{
+    m_aimValues[channel] = m_aimParser.getValue();
+}
+
+void QuorProtocol::fillAIMFrame(unsigned char* buffer)
+{
+    for (const auto& [channel, value] : m_aimValues) {
+        const int offset = getAIMOffset(channel);
+        buffer[offset] = static_cast<unsigned char>((value >> 8) & 0xFF);
+        buffer[offset + 1] = static_cast<unsigned char>(value & 0xFF);
+    }
+}
+
+int QuorProtocol::getAIMFrame(unsigned char* buffer)
+{
+    int bad = 0;
+    while (bad < AIM_BAD_BLOCKS) {
+        unsigned char block[AIM_BLOCK] = {};
+        if (readAIMBlock(block) < AIM_BLOCK) {
+            // A short block is never parsed: its gaps would hold bytes of
+            // no packet.
+            ++bad;
+            continue;
+        }
+        const int r = m_aimParser.parseBlock(block);
+        if (r == AIMParser::PACKET) {
+            const int channel = m_aimParser.getChannel();
+            if (m_aimValues.count(channel) == 0) {
+                storeAIMValue(channel);
+                bad = 0;
+                continue;
+            }
+            // The cycle came round: the packet opens the next one.
+            fillAIMFrame(buffer);
+            m_aimValues.clear();
+            storeAIMValue(channel);
+            return STATE_AIM;
+        }
+        if (r > 0) {
+            unsigned char skipped[AIM_BLOCK];
+            m_port->read(skipped, static_cast<unsigned>(r));
+        }
+        ++bad;
+    }
+    return -1;
+}

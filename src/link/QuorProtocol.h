@@ -1,0 +1,111 @@
+#pragma once
+
+#include "link/AIMParser.h"
+#include "link/FirmwareInfo.h"
+
+#include <wx/string.h>
+
+#include <map>
+#include <mutex>
+
+class CommunicationBase;
+class ECUStateMgrBase;
+
+// The runtime frame length in bytes: 56 until a length sync settles
+// another. Written and read on the ECU producer thread only.
+extern int RUNTIME_LEN;
+
+// The one way to the unit on the ECU port: state-driven frame reads
+// (runtime frames and assembled AIM frames), the firmware identity, and
+// thin wrappers over the port and the state manager.
+class QuorProtocol
+{
+public:
+    // What every frame buffer passed in holds: one ring-buffer slot.
+    static constexpr int FRAME_BUFFER_SIZE = 256;
+    // The longest frame adopted: a slot less the 14-byte GPS record.
+    static constexpr int MAX_RUNTIME_LEN = 242;
+    static constexpr int DEFAULT_RUNTIME_LEN = 56;
+    static constexpr int RUNTIME_TRIES = 5;
+    // Where channels the frame has no place for go.
+    static constexpr int AIM_OTHER_OFFSET = 128;
+
+    // The port is not owned; the state manager is, and goes with the protocol.
+    QuorProtocol(CommunicationBase* port, ECUStateMgrBase* stateMgr);
+    virtual ~QuorProtocol();
+    QuorProtocol(const QuorProtocol&) = delete;
+    QuorProtocol& operator=(const QuorProtocol&) = delete;
+
+    // One pass of the ECU producer: re-detects the state and re-syncs the
+    // length when asked to, then reads by state. 12 with a runtime frame in
+    // buffer, 15 with an AIM frame, 11 in the boot loader, or the state a
+    // re-detection found. buffer holds FRAME_BUFFER_SIZE bytes. Raises
+    // SerialException (-80 when no frame of the right length comes, or the
+    // length will not settle; -100/-150 from the port).
+    int getECUData(unsigned char* buffer, bool resync);
+    // Settles RUNTIME_LEN from the unit's answers to "A", each request
+    // asking 10 bytes more than the last answer, until two agree or ten
+    // were made. Only a length of 1 to MAX_RUNTIME_LEN is adopted; a silent
+    // or chatty unit raises SerialException -80 and the length stays.
+    void syncRTDataLength(unsigned char* buffer);
+    // 12 with one frame of RUNTIME_LEN bytes in buffer, a negative read
+    // result, or SerialException -80 after RUNTIME_TRIES tries.
+    int getRTData(unsigned char* buffer);
+    // Queries the unit's identity (it must be in its menu) and returns a copy.
+    FirmwareInfo readFirmwareInfo();
+    // The identity as last read; a copy, safe on any thread.
+    FirmwareInfo getFirmwareInfo() const;
+
+    // The state manager, through the event-posting detection.
+    int getState();
+    int getDevice();
+    int setState(int target);
+
+    // Thin forwards to the port; its errors pass through.
+    int flushInput();
+    int send(const wxString& text);
+    int sendCommand(const char* text);
+    int write(const unsigned char* bytes, int n);
+    int sendChunked(const unsigned char* bytes, unsigned n, unsigned chunk);
+    int read(unsigned char* bytes, unsigned n);
+    // The port's expected-count read: back once expected bytes are in and
+    // the line is quiet.
+    int read(unsigned char* bytes, unsigned expected, unsigned maximum);
+    // The low 16 bits, high byte first.
+    int writeWord(int value);
+    int readUntil(unsigned char** buffer, const char* end, int timeoutMs);
+
+    // Forgets the sync state and closes the port; it opens again on next use.
+    void close();
+    wxString getErrorText(int code) const;
+
+    // The state the last detection or read established; -1 for none.
+    int getSyncState() const { return m_syncState; }
+
+    // The AIM frame reader: 15 with a frame written into buffer, -1 after
+    // four bad blocks in a row.
+    int getAIMFrame(unsigned char* buffer);
+    // The frame offset of an AIM channel's value.
+    int getAIMOffset(int channel) const;
+
+private:
+    int sendAndRead(const char* command, unsigned expected, unsigned maximum, unsigned char* buffer);
+    bool queryIdentity(const char* command, unsigned most, unsigned least, int tries, wxString& out, int& count);
+    void fetchFirmwareInfo();
+    void fetchTirelFirmwareInfo();
+    void setIdentity(void (FirmwareInfo::*setter)(const wxString&), const wxString& text);
+
+    int readAIMBlock(unsigned char* block);
+    void storeAIMValue(int channel);
+    void fillAIMFrame(unsigned char* buffer);
+
+    CommunicationBase* m_port;
+    unsigned char m_reply[256] = {};
+    FirmwareInfo m_info;
+    mutable std::mutex m_infoLock;
+    std::map<int, int> m_aimValues;
+    std::map<int, int> m_aimOffsets;
+    ECUStateMgrBase* m_stateMgr;
+    AIMParser m_aimParser;
+    int m_syncState = -1;
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "SimLine.h"
+#include "base/DeviceEvent.h"
+#include "base/ECUEvent.h"
+#include "link/CommunicationBase.h"
+#include "link/ECUStateMgr.h"
+#include "link/ECUStateMgrEventDtor.h"
+#include "link/QuorProtocol.h"
+
+#include <wx/app.h>
+#include <wx/event.h>
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The real port handler, with every read's request and result on record.
+class RecordingPort : public CommunicationBase
+{
+public:
+    struct Read
+    {
+        unsigned expected;
+        unsigned maximum;
+        int result;
+        bool operator==(const Read& o) const
+        {
+            return expected == o.expected && maximum == o.maximum && result == o.result;
+        }
+    };
+
+    explicit RecordingPort(CommunicationBase* port) : m_port(port) {}
+
+    int send(const wxString& text) override { return m_port->send(text); }
+    int sendCommand(const char* text) override { return m_port->sendCommand(text); }
+    int SendString(const unsigned char* data, int length) override { return m_port->SendString(data, length); }
+    int sendChunked(const unsigned char* data, unsigned length, unsigned chunk) override
+    {
+        return m_port->sendChunked(data, length, chunk);
+    }
+    int read(unsigned char* buffer, unsigned length) override
+    {
+        return note(length, length, m_port->read(buffer, length));
+    }
+    int read(unsigned char* buffer, unsigned expected, unsigned maximum) override
+    {
+        return note(expected, maximum, m_port->read(buffer, expected, maximum));
+    }
+    int readUntil(unsigned char** buffer, const char* end, int timeoutMs) override
+    {
+        return m_port->readUntil(buffer, end, timeoutMs);
+    }
+    void setBaud(int baud) override { m_port->setBaud(baud); }
+    int getBaud() override { return m_port->getBaud(); }
+    void close() override { m_port->close(); }
+    int flushInput() override { return m_port->flushInput(); }
+
+    std::vector<Read> reads() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reads;
+    }
+    void clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reads.clear();
+    }
+
+private:
+    int note(unsigned expected, unsigned maximum, int result)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_reads.push_back({expected, maximum, result});
+        return result;
+    }
+
+    CommunicationBase* m_port;
+    mutable std::mutex m_mutex;
+    std::vector<Read> m_reads;
+};
+
+// Collects the events the protocol's detections post, in order.
+class EventLog : public wxEvtHandler
+{
+public:
+    using Events = std::vector<std::pair<std::string, int>>;
+    EventLog()
+    {
+        Bind(wxEVT_ECU_EVENT, [this](ECUEvent& e) { m_events.emplace_back("state", e.getValue()); });
+        Bind(wxEVT_DEVICE_EVENT, [this](DeviceEvent& e) { m_events.emplace_back("device", e.getValue()); });
+    }
+    Events take()
+    {
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        Events out = std::move(m_events);
+        m_events.clear();
+        return out;
+    }
+
+private:
+    Events m_events;
+};
+
+// A simulated unit and the protocol stack the program builds on its port:
+// the state manager, its event-posting wrapper and the protocol object.
+struct ProtocolLine
+{
+    ProtocolLine(int device, int state, int portBaud, int unitBaud = 0)
+        : line(device, state, portBaud, unitBaud),
+          port(line.port.get()),
+          manager(&port),
+          protocol(&port, new ECUStateMgrEventDtor(&manager, &events))
+    {
+        RUNTIME_LEN = QuorProtocol::DEFAULT_RUNTIME_LEN;
+    }
+    ~ProtocolLine() { RUNTIME_LEN = QuorProtocol::DEFAULT_RUNTIME_LEN; }
+
+    SimUnit& unit() { return line.unit; }
+    // Commands the unit recognised, probes left out.
+    std::vector<std::string> commands()
+    {
+        std::vector<std::string> out;
+        for (const std::string& c : line.unit.transcript().commands()) {
+            if (c != "S" && c != "mxc") {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+
+    SimLine line;
+    RecordingPort port;
+    EventLog events;
+    ECUStateMgr manager;
+    QuorProtocol protocol;
+};

@@ -1,0 +1,322 @@
+#include "ProtocolLine.h"
+#include "SimFrameGenerator.h"
+#include "base/SerialException.h"
+#include "link/EcuIds.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Read = RecordingPort::Read;
+using Events = EventLog::Events;
+
+// The frame the unit sent last, as its generator made it.
+std::string lastFrame(SimUnit& unit, int length)
+{
+    return unit.frameGenerator()->frame(unit.framesSent() - 1, length);
+}
+
+std::string bytes(const unsigned char* buffer, int length)
+{
+    return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
+}
+
+// A command whose reply is fixed, for the unit's menu.
+SimCommand menuReply(const std::string& literal, const std::string& reply)
+{
+    return {literal, 0, false, [reply](SimUnit& u, const std::string&) { u.reply(reply); }};
+}
+
+int serialErrorCode(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const SerialException& e) {
+        return e.getCode();
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST(QuorProtocol, ResyncFromEveryN3State)
+{
+    const std::vector<std::string> identity = {"Manmdv", "ManmdV", "Manmci"};
+    const struct
+    {
+        const char* name;
+        int state;
+        int result;
+        std::vector<std::string> commands;
+        bool identityRead;
+    } cases[] = {
+        {"runtime", STATE_RUNTIME, STATE_RUNTIME,
+         {"Man", "Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A"}, true},
+        {"menu", STATE_MENU, STATE_RUNTIME, {"Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A"}, true},
+        // An AIM frame follows at once; the boot loader is left alone.
+        {"AIM", STATE_AIM, STATE_AIM, {}, false},
+        {"boot", STATE_BOOT, STATE_BOOT, {}, false},
+    };
+    for (const auto& c : cases) {
+        ProtocolLine p(DEVICE_N3, c.state, 19200, 19200);
+        unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+        EXPECT_EQ(p.protocol.getECUData(buffer, true), c.result) << c.name;
+        EXPECT_EQ(p.commands(), c.commands) << c.name;
+        EXPECT_EQ(p.unit().state(), c.result) << c.name;
+        EXPECT_EQ(p.protocol.getSyncState(), c.result) << c.name;
+        EXPECT_EQ(RUNTIME_LEN, 56) << c.name;
+        const FirmwareInfo info = p.protocol.getFirmwareInfo();
+        if (c.identityRead) {
+            EXPECT_EQ(info.getCompilationTime(), "Mar 14 2011 10:22:31") << c.name;
+            EXPECT_EQ(info.getVersion(), "3.2.17") << c.name;
+            EXPECT_EQ(info.getSerialNumber(), "N3A000012345") << c.name;
+            EXPECT_EQ(bytes(buffer, 56), lastFrame(p.unit(), 56)) << c.name;
+        } else {
+            EXPECT_TRUE(info.getVersion().empty()) << c.name;
+        }
+        if (c.result == STATE_AIM) {
+            // Channel 17 sits at offset 8 of the frame.
+            EXPECT_EQ(buffer[8] * 256 + buffer[9], 1234);
+        }
+        const int event = c.state == STATE_BOOT ? ECUEvent::BOOT : c.state == STATE_AIM ? ECUEvent::AIM : ECUEvent::RUNNING;
+        EXPECT_EQ(p.events.take(), (Events{{"state", event}, {"device", DEVICE_N3}})) << c.name;
+    }
+}
+
+TEST(QuorProtocol, RuntimePassesReadFramesWithoutDetection)
+{
+    ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME);
+    p.unit().transcript().clear();
+    p.port.clear();
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(p.protocol.getECUData(buffer, false), STATE_RUNTIME);
+        EXPECT_EQ(bytes(buffer, 56), lastFrame(p.unit(), 56));
+    }
+    // One request and one expected-count read of a byte more per frame.
+    EXPECT_EQ(p.unit().transcript().commands(), std::vector<std::string>(5, "A"));
+    EXPECT_EQ(p.port.reads(), std::vector<Read>(5, Read{56, 57, 56}));
+}
+
+TEST(QuorProtocol, LengthSyncRequests)
+{
+    const struct
+    {
+        const char* name;
+        int frameLength;
+        std::vector<Read> reads;
+        int adopted;
+    } cases[] = {
+        {"56 bytes", 56, {{56, 66, 56}}, 56},
+        {"60 bytes", 60, {{56, 66, 60}, {60, 70, 60}}, 60},
+        {"40 bytes", 40, {{56, 66, 40}, {40, 50, 40}}, 40},
+        {"1 byte", 1, {{56, 66, 1}, {1, 11, 1}}, 1},
+        // Longer than a request: ten bytes more each time until it ends.
+        {"80 bytes", 80, {{56, 66, 66}, {66, 76, 76}, {76, 86, 80}, {80, 90, 80}}, 80},
+    };
+    for (const auto& c : cases) {
+        ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
+        ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME);
+        p.unit().setFrameLength(c.frameLength);
+        p.port.clear();
+        unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+        LogCapture log;
+        p.protocol.syncRTDataLength(buffer);
+        std::vector<Read> requests;
+        for (const Read& r : p.port.reads()) {
+            // Flushes after a full answer read 8 bytes at a time.
+            if (!(r.expected == 8 && r.maximum == 8)) {
+                requests.push_back(r);
+            }
+        }
+        EXPECT_EQ(requests, c.reads) << c.name;
+        EXPECT_EQ(RUNTIME_LEN, c.adopted) << c.name;
+        EXPECT_EQ(log.count(wxString::Format(" QuorProtocol::syncRTDataLength(): length=%i", c.adopted)), 1) << c.name;
+        EXPECT_EQ(p.protocol.getRTData(buffer), STATE_RUNTIME) << c.name;
+        EXPECT_EQ(bytes(buffer, c.adopted), lastFrame(p.unit(), c.adopted)) << c.name;
+    }
+}
+
+TEST(QuorProtocol, LengthSyncRefusesSilentAndChattyUnits)
+{
+    const auto silentAfter = [](int frames) {
+        auto left = std::make_shared<int>(frames);
+        return SimCommand{"A", 0, false, [left](SimUnit& u, const std::string&) {
+                              if ((*left)-- > 0) {
+                                  u.sendFrame();
+                              }
+                          }};
+    };
+    const struct
+    {
+        const char* name;
+        int frameLength;
+        int framesBeforeSilence; // -1: never silent
+        int passes;
+        int lastCount;
+    } cases[] = {
+        {"silent unit", 56, 0, 1, 0},
+        {"falls silent during the sync", 60, 1, 1, 0},
+        // Every answer fills its request: the first pass gets as far as ten
+        // requests reach and fails on the frames, the second stops short
+        // of a read the slot could not hold.
+        {"300 bytes", 300, -1, 2, 246},
+    };
+    for (const auto& c : cases) {
+        ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
+        p.unit().setFrameLength(c.frameLength);
+        if (c.framesBeforeSilence >= 0) {
+            p.unit().addCommand(STATE_RUNTIME, silentAfter(c.framesBeforeSilence));
+        }
+        LogCapture log;
+        unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+        // A pass that cannot settle the length fails like a missing
+        // frame, so the next pass resyncs; the length never leaves range.
+        for (int pass = 0; pass < c.passes; ++pass) {
+            EXPECT_EQ(serialErrorCode([&] { p.protocol.getECUData(buffer, true); }), -80) << c.name << " " << pass;
+            EXPECT_GE(RUNTIME_LEN, 1) << c.name;
+            EXPECT_LE(RUNTIME_LEN, QuorProtocol::MAX_RUNTIME_LEN) << c.name;
+            if (c.framesBeforeSilence >= 0) {
+                EXPECT_EQ(RUNTIME_LEN, 56) << c.name;
+            }
+        }
+        EXPECT_TRUE(log.contains(wxString::Format("QuorProtocol::syncRTDataLength() length %i not adopted", c.lastCount)))
+            << c.name;
+        for (const Read& r : p.port.reads()) {
+            EXPECT_LE(r.maximum, static_cast<unsigned>(QuorProtocol::FRAME_BUFFER_SIZE)) << c.name;
+        }
+    }
+}
+
+TEST(QuorProtocol, FramesOfTheWrongLength)
+{
+    ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    EXPECT_EQ(p.protocol.getRTData(buffer), STATE_RUNTIME);
+    EXPECT_EQ(p.unit().transcript().commands(), std::vector<std::string>{"A"});
+
+    p.unit().setFrameLength(60);
+    p.unit().transcript().clear();
+    LogCapture log;
+    EXPECT_EQ(serialErrorCode([&] { p.protocol.getRTData(buffer); }), -80);
+    EXPECT_EQ(p.unit().transcript().commands(), std::vector<std::string>(5, "A"));
+    EXPECT_EQ(log.count("QuorProtocol::getRTData(): NOT SYNC (RUNTIME_LEN=56,57)"), 5);
+
+    // Unanswered requests are retried without a line.
+    p.unit().setFaults([] { SimFaults f; f.silent = true; return f; }());
+    log.clear();
+    EXPECT_EQ(serialErrorCode([&] { p.protocol.getRTData(buffer); }), -80);
+    EXPECT_EQ(log.count("NOT SYNC"), 0);
+}
+
+TEST(QuorProtocol, PassesOutsideRuntimeDetectAgain)
+{
+    ProtocolLine p(DEVICE_N3, STATE_MENU, 19200, 19200);
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    // A fresh protocol has no sync state: a pass without resync neither
+    // reads nor detects.
+    EXPECT_EQ(p.protocol.getSyncState(), STATE_NONE);
+    EXPECT_EQ(p.protocol.getECUData(buffer, false), STATE_NONE);
+    EXPECT_TRUE(p.unit().transcript().commands().empty());
+
+    // A menu that will not go back to runtime: no frame is asked for, and
+    // later passes detect again.
+    SimFaults refuse;
+    refuse.refuseTransitions = 3;
+    p.unit().setFaults(refuse);
+    p.unit().transcript().clear();
+    EXPECT_EQ(p.protocol.getECUData(buffer, true), STATE_MENU);
+    EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::RUNNING}, {"device", DEVICE_N3}}));
+    EXPECT_EQ(p.protocol.getECUData(buffer, false), STATE_MENU);
+    EXPECT_EQ(p.commands(), (std::vector<std::string>{"Manmdv", "ManmdV", "Manmci"}));
+    EXPECT_EQ(p.unit().transcript().entries(SimTranscript::REFUSED).size(), 3u);
+
+    // A unit that left runtime for its AIM stream: the frame requests
+    // fail, the next pass finds the stream.
+    ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME);
+    p.unit().setState(STATE_AIM);
+    EXPECT_EQ(serialErrorCode([&] { p.protocol.getECUData(buffer, false); }), -80);
+    EXPECT_EQ(p.protocol.getECUData(buffer, true), STATE_AIM);
+    EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::AIM}}));
+}
+
+TEST(QuorProtocol, IdentityOfEachDevice)
+{
+    const struct
+    {
+        const char* name;
+        int device;
+        int rate;
+        std::vector<SimCommand> menu;
+        const char* compilationTime;
+        const char* version;
+        const char* serial;
+        std::vector<std::string> commands;
+    } cases[] = {
+        {"N3", DEVICE_N3, 19200, {}, "Mar 14 2011 10:22:31", "3.2.17", "N3A000012345", {"Manmdv", "ManmdV", "Manmci"}},
+        {"ARM", DEVICE_ARM, 9600, {}, "Jan 21 2012 09:12:03", "0.9.8", "ARM000067890", {"Manmdv", "ManmdV", "Manmci"}},
+        // The Tirel gives only its serial number, a number in bytes 8 to 11.
+        {"Tirel", DEVICE_TIREL, 19200, {}, "", "", "4711", {"Manmci"}},
+        {"Tirel 0x02030405", DEVICE_TIREL, 19200,
+         {menuReply("Manmci", std::string("TIRELSN:\x02\x03\x04\x05\r\n"))}, "", "", "16909061", {"Manmci"}},
+        {"Tirel without answer", DEVICE_TIREL, 19200, {menuReply("Manmci", "TIREL\r\n")}, "", "", "INVALID",
+         std::vector<std::string>(5, "Manmci")},
+        {"short version", DEVICE_N3, 19200, {menuReply("ManmdV", "3.2\r\n")}, "Mar 14 2011 10:22:31", "INVALID",
+         "N3A000012345", {"Manmdv", "ManmdV", "ManmdV", "ManmdV", "ManmdV", "ManmdV", "Manmci"}},
+        {"compilation time with blanks", DEVICE_N3, 19200, {menuReply("Manmdv", "Mar 14 2011 10:22:31  \r\n")},
+         "Mar 14 2011 10:22:31", "3.2.17", "N3A000012345", {"Manmdv", "ManmdV", "Manmci"}},
+        {"19-byte compilation time", DEVICE_N3, 19200, {menuReply("Manmdv", "Mar 14 2011 10:22:3")}, "INVALID",
+         "3.2.17", "N3A000012345", {"Manmdv", "Manmdv", "Manmdv", "Manmdv", "Manmdv", "ManmdV", "Manmci"}},
+        // Unit bytes never break a log line.
+        {"line end inside", DEVICE_N3, 19200, {menuReply("ManmdV", "3.2\n17\xff\r\n")}, "Mar 14 2011 10:22:31",
+         "3.2?17?", "N3A000012345", {"Manmdv", "ManmdV", "Manmci"}},
+    };
+    for (const auto& c : cases) {
+        ProtocolLine p(c.device, STATE_MENU, c.rate, c.rate);
+        for (const SimCommand& command : c.menu) {
+            p.unit().addCommand(STATE_MENU, command);
+        }
+        // The Tirel and ARM menus answer alike; in runtime they tell apart.
+        p.unit().setState(STATE_RUNTIME);
+        ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME) << c.name;
+        ASSERT_EQ(p.protocol.setState(STATE_MENU), STATE_MENU) << c.name;
+        ASSERT_EQ(p.protocol.getDevice(), c.device) << c.name;
+        p.unit().transcript().clear();
+        const FirmwareInfo info = p.protocol.readFirmwareInfo();
+        EXPECT_EQ(info.getCompilationTime(), c.compilationTime) << c.name;
+        EXPECT_EQ(info.getVersion(), c.version) << c.name;
+        EXPECT_EQ(info.getSerialNumber(), c.serial) << c.name;
+        EXPECT_EQ(p.commands(), c.commands) << c.name;
+        EXPECT_EQ(p.protocol.getFirmwareInfo().toString(), info.toString()) << c.name;
+    }
+}
+
+TEST(QuorProtocol, PortWrappers)
+{
+    ProtocolLine p(DEVICE_N3, STATE_MENU, 19200, 19200);
+    EXPECT_EQ(p.protocol.writeWord(0x11234), 2);
+    const unsigned char bytesOut[] = {1, 2, 3, 4, 5};
+    EXPECT_EQ(p.protocol.sendChunked(bytesOut, 5, 2), 5);
+    EXPECT_EQ(p.protocol.send("mxc"), 3);
+    unsigned char reply[32] = {};
+    EXPECT_EQ(p.protocol.read(reply, 23, 25), 25);
+    EXPECT_EQ(bytes(reply, 25), "Yes, menu and comm worx\r\n");
+    EXPECT_EQ(p.unit().transcript().joined(SimTranscript::RECEIVED), std::string("\x12\x34\x01\x02\x03\x04\x05mxc", 10));
+
+    // close forgets the sync state; the port opens again on its next use.
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME);
+    p.protocol.close();
+    EXPECT_EQ(p.protocol.getSyncState(), STATE_NONE);
+    EXPECT_FALSE(p.line.port->isOpen());
+    EXPECT_EQ(p.protocol.getState(), STATE_RUNTIME);
+    EXPECT_TRUE(p.line.port->isOpen());
+    EXPECT_TRUE(p.protocol.getErrorText(-80).empty());
+}
