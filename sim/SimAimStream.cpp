@@ -25,6 +25,7 @@ std::string SimAimStream::nextPacket()
         ++m_cycle;
     }
     ++m_packets;
+    ++m_sinceReset;
     return p;
 }
 
@@ -32,6 +33,7 @@ void SimAimStream::reset()
 {
     m_next = 0;
     m_cycle = 0;
+    m_sinceReset = 0;
 }
 
 void SimAimStream::setChannels(std::vector<Channel> channels)

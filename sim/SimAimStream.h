@@ -22,6 +22,7 @@ public:
     std::string nextPacket();
     void reset();
     uint32_t packetsSent() const { return m_packets; }
+    uint32_t packetsSinceReset() const { return m_sinceReset; }
 
     void setChannels(std::vector<Channel> channels);
     const std::vector<Channel>& channels() const { return m_channels; }
@@ -34,4 +35,5 @@ private:
     size_t m_next = 0;
     uint32_t m_cycle = 0;
     uint32_t m_packets = 0;
+    uint32_t m_sinceReset = 0;
 };

@@ -29,4 +29,13 @@ struct SimFaults
     bool eraseNeverConfirms = false;
     // After this many more pages are written the unit falls silent (0: never).
     int silentAfterPages = 0;
+
+    // AIM stream, packets counted from 1 since the stream (re)started:
+    // every n-th carries a wrong checksum (0: none, 1: all).
+    int aimBadChecksumEvery = 0;
+    // Packet number aimCutPacket (0: none) loses aimCutBy bytes at its end;
+    // with aimStopAfterCut the unit then falls silent.
+    int aimCutPacket = 0;
+    int aimCutBy = 0;
+    bool aimStopAfterCut = false;
 };

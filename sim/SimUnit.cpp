@@ -413,7 +413,17 @@ void SimUnit::stream(Clock::time_point now, int portBaud)
         return;
     }
     if (m_state == STATE_AIM && !m_faults.silent && portBaud == currentRate()) {
-        queueOut(m_aim.nextPacket(), currentRate(), now);
+        const uint32_t number = m_aim.packetsSinceReset() + 1;
+        std::string packet = m_aim.nextPacket();
+        if (m_faults.aimBadChecksumEvery > 0 && number % static_cast<uint32_t>(m_faults.aimBadChecksumEvery) == 0
+            && packet.size() == 5) {
+            packet[4] = static_cast<char>(packet[4] + 1);
+        }
+        if (m_faults.aimCutPacket > 0 && number == static_cast<uint32_t>(m_faults.aimCutPacket)) {
+            packet.resize(packet.size() - std::min(packet.size(), static_cast<size_t>(std::max(m_faults.aimCutBy, 0))));
+            m_faults.silent = m_faults.silent || m_faults.aimStopAfterCut;
+        }
+        queueOut(packet, currentRate(), now);
     }
 }
 
