@@ -18,7 +18,7 @@ int SerialNumber::getserialNumber() const
     }
     const uint32_t raw = Math::getBigEndian(&m_bytes[8], 4);
     const int serial = static_cast<int32_t>(raw - 0x01010100u);
-    Logger::log(Logger::MESSAGE, "SerialNumber::getserialNumber(): %d\n", serial);
+    Logger::log(Logger::MESSAGE, "SerialNumber::getserialNumber(): %d", serial);
     return serial;
 }
 
