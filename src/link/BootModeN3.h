@@ -1,0 +1,37 @@
+#pragma once
+
+#include "link/BootModeBase.h"
+
+#include <cstdint>
+
+class QuorProtocol;
+
+// The N3 unit's boot loader: Intel HEX images in 256-byte pages addressed
+// by word address, the whole flash erased before an upload, the
+// thermistor-table scan before a verify.
+class BootModeN3 : public BootModeBase
+{
+public:
+    static constexpr int ERASE_POLLS = 30;
+    static constexpr int ERASE_POLL_MS = 100;
+    static constexpr int ERASE_PROGRESS_MAXIMUM = 20;
+
+    explicit BootModeN3(QuorProtocol* protocol);
+
+    void selectPage(int page);
+    void verifyPage(int page) override;
+    void uploadPage(int page) override;
+    // 0 when the unit confirmed the erase, -1 otherwise.
+    int eraseFlash();
+    int uploadFlash() override;
+    int verifyFlash() override;
+
+protected:
+    void leaveBootLoader() override;
+
+private:
+    uint16_t wordAddress(int page) const;
+
+    unsigned char m_buffer[256] = {};
+    QuorProtocol* m_protocol;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "link/BootModeBase.h"
+
+class QuorProtocol;
+
+// The Tirel display unit's boot loader: enciphered images ("C:" lines) in
+// 128-byte pages, sent as the file holds them with the checksum the file
+// gives per page; only the upper half of a checksum is compared.
+class BootModeTirel : public BootModeBase
+{
+public:
+    explicit BootModeTirel(QuorProtocol* protocol);
+
+    void selectPage(int page);
+    void verifyPage(int page) override;
+    void uploadPage(int page) override;
+    int uploadFlash() override;
+    int verifyFlash() override;
+
+protected:
+    void leaveBootLoader() override;
+
+private:
+    unsigned char m_buffer[256] = {};
+    QuorProtocol* m_protocol;
+};

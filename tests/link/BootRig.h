@@ -1,0 +1,128 @@
+#pragma once
+
+// A simulated unit, the protocol object on a port to it, an observer that
+// records what a boot-loader dialect reports, and image files written by
+// the generator and read back through the HEX reader.
+
+#include "HexImageGenerator.h"
+#include "SimBootLoader.h"
+#include "SimLine.h"
+#include "base/ObserverBase.h"
+#include "link/BootModeBase.h"
+#include "link/BootModeFactory.h"
+#include "link/ECUStateMgr.h"
+#include "link/FirmwareData.h"
+#include "link/IHexParser.h"
+#include "link/QuorProtocol.h"
+#include "support/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class RecordingObserver : public ObserverBase
+{
+public:
+    void update(int n) override { calls.push_back("update " + std::to_string(n)); }
+    void notify(int total, int position) override
+    {
+        calls.push_back("notify " + std::to_string(total) + " " + std::to_string(position));
+    }
+    void message(const wxString& text) override { calls.push_back("message " + text.ToStdString()); }
+    void init(const wxString& title, const wxString& message, int maximum) override
+    {
+        calls.push_back("init " + title.ToStdString() + "|" + message.ToStdString() + "|" + std::to_string(maximum));
+    }
+    // The calls starting with prefix, in order.
+    std::vector<std::string> only(const std::string& prefix) const
+    {
+        std::vector<std::string> out;
+        for (const auto& c : calls) {
+            if (c.compare(0, prefix.size(), prefix) == 0) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+    std::vector<std::string> calls;
+};
+
+struct BootRig
+{
+    BootRig(int device, int state, int portBaud) : line(device, state, portBaud), protocol(line.port.get(), manager())
+    {
+    }
+
+    ECUStateMgr* manager()
+    {
+        // Owned by the protocol.
+        return new ECUStateMgr(line.port.get());
+    }
+
+    // The dialect for the detected device, observed by observer.
+    std::unique_ptr<BootModeBase> dialect()
+    {
+        std::unique_ptr<BootModeBase> d(BootModeFactory().create(&protocol));
+        if (d) {
+            d->addObserver(&observer);
+        }
+        return d;
+    }
+
+    // Writes the image text to a file and reads it for the unit's device.
+    FirmwareData* load(const std::string& text, const char* name = "image.hex")
+    {
+        IHexParser parser(static_cast<unsigned>(line.unit.profile().device));
+        parser.parse(dir.write(name, text), true);
+        images.emplace_back(parser.getFirmwareData());
+        return images.back().get();
+    }
+
+    // Whole pattern pages in the device's page size.
+    FirmwareData* loadPages(const std::vector<int>& pages, bool crypto = false, unsigned recordBytes = 16)
+    {
+        hexgen::Options o;
+        o.pageSize = FirmwareData::pageSizeFor(static_cast<unsigned>(line.unit.profile().device));
+        o.crypto = crypto;
+        o.recordBytes = recordBytes;
+        o.crlf = crypto;
+        return load(hexgen::image(hexgen::pageSegments(pages, o.pageSize), o));
+    }
+
+    hexgen::Bytes imagePage(FirmwareData* image, int page)
+    {
+        bool exists = false;
+        const unsigned char* b = image->getPage(page, exists);
+        return exists ? hexgen::Bytes(b, b + image->getPageSize()) : hexgen::Bytes();
+    }
+
+    // Gives bytes already written time to reach the unit's transcript.
+    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+
+    // Page selects the unit saw ("A" and two address bytes).
+    std::vector<std::string> selects()
+    {
+        std::vector<std::string> out;
+        for (const auto& c : line.unit.transcript().commands()) {
+            if (c.size() == 3 && c[0] == 'A') {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+    int commandCount(const std::string& prefix)
+    {
+        int n = 0;
+        for (const auto& c : line.unit.transcript().commands()) {
+            n += c.compare(0, prefix.size(), prefix) == 0 ? 1 : 0;
+        }
+        return n;
+    }
+
+    SimLine line;
+    QuorProtocol protocol;
+    RecordingObserver observer;
+    TempDir dir;
+    std::vector<std::unique_ptr<FirmwareData>> images;
+};
