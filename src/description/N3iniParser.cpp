@@ -610,7 +610,7 @@ void N3iniParser::parseDatalog(const Tokenizer& tokens)
         const bool isInt = is(tokens.textRef(3), L"int");
         const wxString format =
             checkedFormat(tokens.textRef(4), isInt ? FormatChecker::INTEGER : FormatChecker::REAL,
-                          isInt ? "%d" : "%f", wxString());
+                          isInt ? L"%d" : L"%f", wxString());
         m_config->addDatalogEntry(tokens.textRef(1), tokens.textRef(2), tokens.textRef(3), format);
     }
 }
@@ -653,7 +653,12 @@ void N3iniParser::parseGaugeConfigurations(const Tokenizer& tokens)
 
 int N3iniParser::digits(const Tokenizer& tokens, size_t position)
 {
-    // The editors show the constant with "%.<digits>f".
+    // The editors show the constant with "%.<digits>f". The warning's text
+    // is only built for a line that needs it.
+    const int value = integer(tokens, position);
+    if (FormatChecker::isFieldSize(value)) {
+        return value;
+    }
     return checkedFieldSize("Digits of " + tokens.textRef(0), tokens, position, 0);
 }
 

@@ -121,8 +121,8 @@ private:
     // What the key lines of the editor, menu and dialog sections fill.
     QuorTableDesc* m_currentTable = nullptr;
     CurveDesc* m_currentCurve = nullptr;
-    wxString m_currentMenu = "default";
-    wxString m_currentDialog = "default";
+    wxString m_currentMenu = L"default";
+    wxString m_currentDialog = L"default";
     // Open levels that are switched off: a line is handled when none is,
     // without walking the chain on every line.
     size_t m_inactiveLevels = 0;

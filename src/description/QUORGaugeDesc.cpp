@@ -34,18 +34,18 @@ wxString QUORGaugeDesc::defaultFormat() const
 {
     const double range = m_max - m_min;
     if (range > 1000) {
-        return "%.0f";
+        return L"%.0f";
     }
     if (range > 100) {
-        return "%3.1f";
+        return L"%3.1f";
     }
     if (range > 10) {
-        return "%2.2f";
+        return L"%2.2f";
     }
     if (range > 0.1) {
-        return "%1.2f";
+        return L"%1.2f";
     }
-    return "%.0f";
+    return L"%.0f";
 }
 
 void QUORGaugeDesc::buildLabels()
@@ -58,7 +58,7 @@ void QUORGaugeDesc::buildLabels()
                             ? std::nan("")
                             : ((m_max - m_min) / factor) / m_majorDivisions;
     const int decimals = std::clamp(m_labelDecimals, 0, MAX_LABEL_DECIMALS);
-    const wxString format = wxString::Format("%%.%df", decimals);
+    const wxString format = wxString::Format(L"%%.%df", decimals);
 
     if (!(step > 0.0) || !std::isfinite(step)) {
         // Adding such a step would never pass the end.

@@ -76,9 +76,9 @@ private:
     ZoneList m_zones;
     wxString m_name;
     wxString m_symbolName;
-    wxString m_title = "QUOR";
+    wxString m_title = L"QUOR";
     wxString m_units;
-    wxString m_format = "%.0f";
+    wxString m_format = L"%.0f";
     double m_min = 0.0;
     double m_max = 1000.0;
     int m_scaleFactor = 1;
