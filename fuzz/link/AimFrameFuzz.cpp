@@ -1,0 +1,92 @@
+// Bytes from the line through the protocol's AIM frame reader, served by a
+// port that hands out the input and then stays silent: every call ends,
+// and a frame is written only where the channel table puts values.
+#include "base/Logger.h"
+#include "link/CommunicationBase.h"
+#include "link/QuorProtocol.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The input as a line: reads take what is left, writes go nowhere.
+class BytePort : public CommunicationBase
+{
+public:
+    BytePort(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    int send(const wxString&) override { return 0; }
+    int sendCommand(const char* text) override { return static_cast<int>(std::strlen(text)); }
+    int SendString(const unsigned char*, int length) override { return length; }
+    int sendChunked(const unsigned char*, unsigned length, unsigned) override { return static_cast<int>(length); }
+    int read(unsigned char* buffer, unsigned length) override
+    {
+        const size_t n = std::min<size_t>(length, m_size - m_pos);
+        std::memcpy(buffer, m_data + m_pos, n);
+        m_pos += n;
+        return static_cast<int>(n);
+    }
+    int read(unsigned char* buffer, unsigned, unsigned maximum) override { return read(buffer, maximum); }
+    int readUntil(unsigned char** buffer, const char*, int) override
+    {
+        *buffer = new unsigned char[1]{0};
+        return 0;
+    }
+    void setBaud(int) override {}
+    int getBaud() override { return 19200; }
+    void close() override {}
+    int flushInput() override { return 0; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+bool inTable(int offset)
+{
+    for (const int o : {0, 8, 12, 14, 16, 20, 22, 128}) {
+        if (offset == o || offset == o + 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const bool quiet = [] {
+        Logger::setSink([](const wxString&) {});
+        // The protocol says goodbye on standard output.
+        return std::freopen("/dev/null", "w", stdout) != nullptr;
+    }();
+    (void)quiet;
+    BytePort port(data, size);
+    QuorProtocol protocol(&port, nullptr);
+    unsigned char frame[QuorProtocol::FRAME_BUFFER_SIZE];
+    std::memset(frame, 0xEE, sizeof(frame));
+    // Each call either assembles a frame or gives up after four bad blocks;
+    // a silent line ends every call, so the number of calls is bounded.
+    for (size_t calls = 0; calls <= size / 5 + 1; ++calls) {
+        const int r = protocol.getAIMFrame(frame);
+        if (r != 15 && r != -1) {
+            std::abort();
+        }
+        if (r == -1 && calls > size / 5) {
+            break;
+        }
+    }
+    for (int i = 0; i < QuorProtocol::FRAME_BUFFER_SIZE; ++i) {
+        if (frame[i] != 0xEE && !inTable(i)) {
+            std::abort();
+        }
+    }
+    return 0;
+}
