@@ -61,7 +61,10 @@ void BootModeTirel::uploadPage(int page)
         throw PageException(PageException::WRITE_FAILED, page);
     }
     m_protocol->sendCommand("Dcc");
-    if (m_protocol->sendChunked(bytes, size, 1) != static_cast<int>(size)) {
+    // One write for the page: the bytes follow each other on the line just
+    // as they would with a write per byte, without the port's wait for the
+    // line after each of them.
+    if (m_protocol->sendChunked(bytes, size, size) != static_cast<int>(size)) {
         throw PageException(PageException::WRITE_FAILED, page);
     }
     Math::putBigEndian(static_cast<int>(m_firmwareData->getPageCheckSum(page)), m_buffer, 4);

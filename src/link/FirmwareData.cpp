@@ -21,11 +21,16 @@ void FirmwareData::setPageData(int page, unsigned offset, const unsigned char* b
                     offset, m_pageSize, page);
         return;
     }
-    auto it = m_pages.find(page);
-    if (it == m_pages.end()) {
-        it = m_pages.emplace(page, std::vector<unsigned char>(m_pageSize, 0xFF)).first;
-        m_pageOrder.push_back(page);
-        m_pageSet.insert(page);
+    if (page != m_lastPage || m_lastPageBytes == nullptr) {
+        auto it = m_pages.find(page);
+        if (it == m_pages.end()) {
+            it = m_pages.emplace(page, std::vector<unsigned char>(m_pageSize, 0xFF)).first;
+            m_pageOrder.push_back(page);
+            m_pageSet.insert(page);
+        }
+        // Map entries never move, so the pointer stays good.
+        m_lastPage = page;
+        m_lastPageBytes = it->second.data();
     }
     if (len > m_pageSize - offset) {
         Logger::log(Logger::WARNING, "FirmwareData::setPageData() Warning: using len= %i Out of Bounds (%i < %i + %i)!",
@@ -34,7 +39,7 @@ void FirmwareData::setPageData(int page, unsigned offset, const unsigned char* b
         len = m_pageSize - offset;
     }
     if (len > 0) {
-        std::memcpy(it->second.data() + offset, bytes, len);
+        std::memcpy(m_lastPageBytes + offset, bytes, len);
     }
 }
 

@@ -60,4 +60,7 @@ private:
     std::map<int, std::vector<unsigned char>> m_pages;
     std::set<int> m_pageSet;
     std::map<int, uint32_t> m_checkSums;
+    // The page written last: records mostly follow each other in a page.
+    int m_lastPage = -1;
+    unsigned char* m_lastPageBytes = nullptr;
 };

@@ -7,18 +7,29 @@
 
 namespace {
 
-int hexValue(unsigned char c)
+// Digit values by character, -1 for a character that is no hex digit.
+struct HexTable
 {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+    signed char value[256];
+    HexTable()
+    {
+        for (int c = 0; c < 256; ++c) {
+            value[c] = -1;
+        }
+        for (int c = '0'; c <= '9'; ++c) {
+            value[c] = static_cast<signed char>(c - '0');
+        }
+        for (int c = 'A'; c <= 'F'; ++c) {
+            value[c] = static_cast<signed char>(c - 'A' + 10);
+            value[c + 'a' - 'A'] = static_cast<signed char>(c - 'A' + 10);
+        }
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
+};
+const HexTable HEX;
+
+inline int hexValue(unsigned char c)
+{
+    return HEX.value[c];
 }
 
 bool isSpace(unsigned char c)
@@ -104,18 +115,21 @@ void IHexParser::parseLine()
     }
 
     m_recordLength = recordText / 2;
-    const char* text = line + recordStart;
+    const auto* text = reinterpret_cast<const unsigned char*>(line + recordStart);
     for (size_t i = 0; i < m_recordLength; ++i) {
-        int digits[2];
-        for (int k = 0; k < 2; ++k) {
-            const unsigned char c = static_cast<unsigned char>(text[2 * i + k]);
-            digits[k] = hexValue(c);
-            if (digits[k] < 0) {
-                printf("ERROR: not a hexa digit: %c\n", c);
-                digits[k] = 0;
+        int high = hexValue(text[2 * i]);
+        int low = hexValue(text[2 * i + 1]);
+        if ((high | low) < 0) {
+            if (high < 0) {
+                printf("ERROR: not a hexa digit: %c\n", text[2 * i]);
+                high = 0;
+            }
+            if (low < 0) {
+                printf("ERROR: not a hexa digit: %c\n", text[2 * i + 1]);
+                low = 0;
             }
         }
-        m_record[i] = static_cast<unsigned char>(digits[0] * 16 + digits[1]);
+        m_record[i] = static_cast<unsigned char>(high * 16 + low);
     }
 
     const unsigned type = m_record[3];
