@@ -3,7 +3,7 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "expr/CNumber.h"
-#include "expr/ExpressionOperators.h"
+#include "expr/ExprInt.h"
 #include "expr/ParserBase.h"
 #include "expr/RPNStack.h"
 #include "expr/TableCache.h"

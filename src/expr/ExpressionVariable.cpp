@@ -1,24 +1,7 @@
-#include "expr/ExpressionOperands.h"
+#include "expr/ExpressionVariable.h"
 
 #include "expr/RPNStack.h"
 #include "expr/VariableData.h"
-
-void ExpressionNumber::evaluate(RPNStack& stack)
-{
-    stack.pushNumber(m_value);
-}
-
-wxString ExpressionNumber::toString() const
-{
-    return wxString::Format("%f", m_value);
-}
-
-void ExpressionString::evaluate(RPNStack& stack)
-{
-    RPNStackItem item;
-    item.setString(&m_value);
-    stack.push(item);
-}
 
 void ExpressionVariable::evaluate(RPNStack& stack)
 {

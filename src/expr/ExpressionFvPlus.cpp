@@ -1,0 +1,12 @@
+#include "expr/ExpressionFvPlus.h"
+
+#include "expr/OperandPair.h"
+#include "expr/RPNStack.h"
+
+void ExpressionFvPlus::evaluate(RPNStack& stack)
+{
+    const OperandPair o(stack);
+    if (o.numbers()) {
+        stack.pushNumber(o.left.m_number + o.right.m_number);
+    }
+}

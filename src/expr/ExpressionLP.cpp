@@ -1,0 +1,8 @@
+#include "expr/ExpressionLP.h"
+
+#include "expr/ExpError.h"
+
+void ExpressionLP::evaluate(RPNStack&)
+{
+    throw ExpError::SyntaxError("Illegal token : LP");
+}
