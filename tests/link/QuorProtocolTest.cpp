@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -159,39 +160,51 @@ TEST(QuorProtocol, LengthSyncRefusesSilentAndChattyUnits)
         const char* name;
         int frameLength;
         int framesBeforeSilence; // -1: never silent
-        int passes;
+        int syncs;                // at most, until one fails
         const char* refusal;
     } cases[] = {
         {"silent unit", 56, 0, 1, "QuorProtocol::syncRTDataLength() length 0 not adopted, keeping 56"},
         {"falls silent during the sync", 60, 1, 1, "QuorProtocol::syncRTDataLength() length 0 not adopted, keeping 56"},
-        // Every answer fills its request: the first pass gets as far as ten
-        // requests reach and fails on the frames, the second stops short
-        // of a read the slot could not hold.
-        {"300 bytes", 300, -1, 2, "not adopted"},
+        // Every answer fills its request: the first sync gets as far as ten
+        // requests reach, the next stops short of a read the slot could not
+        // hold (one more where the line paused inside an answer).
+        {"300 bytes", 300, -1, 3, "not adopted"},
     };
     for (const auto& c : cases) {
         ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
+        ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME);
         p.unit().setFrameLength(c.frameLength);
         if (c.framesBeforeSilence >= 0) {
             p.unit().addCommand(STATE_RUNTIME, silentAfter(c.framesBeforeSilence));
         }
         LogCapture log;
         unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
-        // A pass that cannot settle the length fails like a missing
-        // frame, so the next pass resyncs; the length never leaves range.
-        for (int pass = 0; pass < c.passes; ++pass) {
-            EXPECT_EQ(serialErrorCode([&] { p.protocol.getECUData(buffer, true); }), -80) << c.name << " " << pass;
+        int syncs = 0;
+        int code = 0;
+        int kept = 0;
+        while (code == 0 && syncs < 3) {
+            kept = RUNTIME_LEN;
+            ++syncs;
+            code = serialErrorCode([&] { p.protocol.syncRTDataLength(buffer); });
             EXPECT_GE(RUNTIME_LEN, 1) << c.name;
             EXPECT_LE(RUNTIME_LEN, QuorProtocol::MAX_RUNTIME_LEN) << c.name;
-            if (c.framesBeforeSilence >= 0) {
-                EXPECT_EQ(RUNTIME_LEN, 56) << c.name;
-            }
         }
+        EXPECT_EQ(code, -80) << c.name;
+        EXPECT_LE(syncs, c.syncs) << c.name;
+        EXPECT_EQ(RUNTIME_LEN, kept) << c.name;
         EXPECT_TRUE(log.contains(c.refusal)) << c.name;
         for (const Read& r : p.port.reads()) {
             EXPECT_LE(r.maximum, static_cast<unsigned>(QuorProtocol::FRAME_BUFFER_SIZE)) << c.name;
         }
     }
+
+    // Through a whole pass the refusal is the -80 of a missing frame, so
+    // the next pass resyncs.
+    ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
+    p.unit().addCommand(STATE_RUNTIME, silentAfter(0));
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    EXPECT_EQ(serialErrorCode([&] { p.protocol.getECUData(buffer, true); }), -80);
+    EXPECT_EQ(RUNTIME_LEN, 56);
 }
 
 TEST(QuorProtocol, FramesOfTheWrongLength)
@@ -248,52 +261,69 @@ TEST(QuorProtocol, PassesOutsideRuntimeDetectAgain)
 
 TEST(QuorProtocol, IdentityOfEachDevice)
 {
-    const struct
+    using Replies = std::map<std::string, std::string>;
+    struct Case
     {
         const char* name;
-        int device;
-        int rate;
-        std::vector<SimCommand> menu;
+        Replies replies; // in place of the unit's own
         const char* compilationTime;
         const char* version;
         const char* serial;
         std::vector<std::string> commands;
-    } cases[] = {
-        {"N3", DEVICE_N3, 19200, {}, "Mar 14 2011 10:22:31", "3.2.17", "N3A000012345", {"Manmdv", "ManmdV", "Manmci"}},
-        {"ARM", DEVICE_ARM, 9600, {}, "Jan 21 2012 09:12:03", "0.9.8", "ARM000067890", {"Manmdv", "ManmdV", "Manmci"}},
-        // The Tirel gives only its serial number, a number in bytes 8 to 11.
-        {"Tirel", DEVICE_TIREL, 19200, {}, "", "", "4711", {"Manmci"}},
-        {"Tirel 0x02030405", DEVICE_TIREL, 19200,
-         {menuReply("Manmci", std::string("TIRELSN:\x02\x03\x04\x05\r\n"))}, "", "", "16909061", {"Manmci"}},
-        {"Tirel without answer", DEVICE_TIREL, 19200, {menuReply("Manmci", "TIREL\r\n")}, "", "", "INVALID",
-         std::vector<std::string>(5, "Manmci")},
-        {"short version", DEVICE_N3, 19200, {menuReply("ManmdV", "3.2\r\n")}, "Mar 14 2011 10:22:31", "INVALID",
-         "N3A000012345", {"Manmdv", "ManmdV", "ManmdV", "ManmdV", "ManmdV", "ManmdV", "Manmci"}},
-        {"compilation time with blanks", DEVICE_N3, 19200, {menuReply("Manmdv", "Mar 14 2011 10:22:31  \r\n")},
-         "Mar 14 2011 10:22:31", "3.2.17", "N3A000012345", {"Manmdv", "ManmdV", "Manmci"}},
-        {"19-byte compilation time", DEVICE_N3, 19200, {menuReply("Manmdv", "Mar 14 2011 10:22:3")}, "INVALID",
-         "3.2.17", "N3A000012345", {"Manmdv", "Manmdv", "Manmdv", "Manmdv", "Manmdv", "ManmdV", "Manmci"}},
-        // Unit bytes never break a log line.
-        {"line end inside", DEVICE_N3, 19200, {menuReply("ManmdV", "3.2\n17\xff\r\n")}, "Mar 14 2011 10:22:31",
-         "3.2?17?", "N3A000012345", {"Manmdv", "ManmdV", "Manmci"}},
     };
-    for (const auto& c : cases) {
-        ProtocolLine p(c.device, STATE_MENU, c.rate, c.rate);
-        for (const SimCommand& command : c.menu) {
-            p.unit().addCommand(STATE_MENU, command);
+    const std::vector<std::string> all = {"Manmdv", "ManmdV", "Manmci"};
+    const struct
+    {
+        int device;
+        int rate;
+        std::vector<Case> cases;
+    } devices[] = {
+        {DEVICE_N3,
+         19200,
+         {{"N3", {}, "Mar 14 2011 10:22:31", "3.2.17", "N3A000012345", all},
+          {"short version", {{"ManmdV", "3.2\r\n"}}, "Mar 14 2011 10:22:31", "INVALID", "N3A000012345",
+           {"Manmdv", "ManmdV", "ManmdV", "ManmdV", "ManmdV", "ManmdV", "Manmci"}},
+          {"compilation time with blanks", {{"Manmdv", "Mar 14 2011 10:22:31  \r\n"}}, "Mar 14 2011 10:22:31",
+           "3.2.17", "N3A000012345", all},
+          {"19-byte compilation time", {{"Manmdv", "Mar 14 2011 10:22:3"}}, "INVALID", "3.2.17", "N3A000012345",
+           {"Manmdv", "Manmdv", "Manmdv", "Manmdv", "Manmdv", "ManmdV", "Manmci"}},
+          // Unit bytes never break a log line.
+          {"line end inside", {{"ManmdV", "3.2\n17\xff\r\n"}}, "Mar 14 2011 10:22:31", "3.2?17?", "N3A000012345",
+           all}}},
+        {DEVICE_ARM, 9600, {{"ARM", {}, "Jan 21 2012 09:12:03", "0.9.8", "ARM000067890", all}}},
+        // The Tirel gives only its serial number, a number in bytes 8 to 11.
+        {DEVICE_TIREL,
+         19200,
+         {{"Tirel", {}, "", "", "4711", {"Manmci"}},
+          {"Tirel 0x02030405", {{"Manmci", std::string("TIRELSN:\x02\x03\x04\x05\r\n")}}, "", "", "16909061",
+           {"Manmci"}},
+          {"Tirel without answer", {{"Manmci", "TIREL\r\n"}}, "", "", "INVALID",
+           std::vector<std::string>(5, "Manmci")}}},
+    };
+    for (const auto& d : devices) {
+        ProtocolLine p(d.device, STATE_RUNTIME, d.rate, d.rate);
+        ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME);
+        ASSERT_EQ(p.protocol.setState(STATE_MENU), STATE_MENU);
+        ASSERT_EQ(p.protocol.getDevice(), d.device);
+        const SimDeviceProfile& unit = p.unit().profile();
+        for (const Case& c : d.cases) {
+            Replies replies = {{"Manmdv", unit.compilationTime + "\r\n"},
+                               {"ManmdV", unit.version + "\r\n"},
+                               {"Manmci", unit.serialReply() + "\r\n"}};
+            for (const auto& [command, reply] : c.replies) {
+                replies[command] = reply;
+            }
+            for (const auto& [command, reply] : replies) {
+                p.unit().addCommand(STATE_MENU, menuReply(command, reply));
+            }
+            p.unit().transcript().clear();
+            const FirmwareInfo info = p.protocol.readFirmwareInfo();
+            EXPECT_EQ(info.getCompilationTime(), c.compilationTime) << c.name;
+            EXPECT_EQ(info.getVersion(), c.version) << c.name;
+            EXPECT_EQ(info.getSerialNumber(), c.serial) << c.name;
+            EXPECT_EQ(p.commands(), c.commands) << c.name;
+            EXPECT_EQ(p.protocol.getFirmwareInfo().toString(), info.toString()) << c.name;
         }
-        // The Tirel and ARM menus answer alike; in runtime they tell apart.
-        p.unit().setState(STATE_RUNTIME);
-        ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME) << c.name;
-        ASSERT_EQ(p.protocol.setState(STATE_MENU), STATE_MENU) << c.name;
-        ASSERT_EQ(p.protocol.getDevice(), c.device) << c.name;
-        p.unit().transcript().clear();
-        const FirmwareInfo info = p.protocol.readFirmwareInfo();
-        EXPECT_EQ(info.getCompilationTime(), c.compilationTime) << c.name;
-        EXPECT_EQ(info.getVersion(), c.version) << c.name;
-        EXPECT_EQ(info.getSerialNumber(), c.serial) << c.name;
-        EXPECT_EQ(p.commands(), c.commands) << c.name;
-        EXPECT_EQ(p.protocol.getFirmwareInfo().toString(), info.toString()) << c.name;
     }
 }
 
