@@ -213,3 +213,25 @@ TEST(BootModeN3, EmptyImageLeavesTheBootLoaderAtOnce)
     EXPECT_EQ(rig.observer.only("notify"), std::vector<std::string>{"notify 0 0"});
     EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
 }
+
+TEST(BootModeN3, SelectsByWordAddressAndWantsASingleCR)
+{
+    N3Rig rig;
+    LogCapture log;
+    auto dialect = rig.dialect();
+    // Erased pages 3 and 512 verify against the erased flash; page 512's
+    // word address wraps to 0x0000.
+    const hexgen::Bytes erased(256, 0xFF);
+    dialect->m_firmwareData = rig.load(hexgen::image({{3 * 256, erased}, {512 * 256, erased}}));
+    EXPECT_EQ(dialect->verifyFlash(), 0);
+    EXPECT_EQ(rig.selects(), (std::vector<std::string>{std::string("A\x01\x80", 3), std::string("A\x00\x00", 3)}));
+
+    // A select answered with two bytes fails with the byte count.
+    ASSERT_EQ(rig.protocol.setState(STATE_BOOT), STATE_BOOT);
+    rig.line.unit.addCommand(STATE_BOOT, {"A", 2, false, [](SimUnit& u, const std::string&) { u.reply("\r\r"); }});
+    rig.observer.calls.clear();
+    EXPECT_EQ(dialect->verifyFlash(), 2);
+    EXPECT_EQ(log.count("BootModeN3::selectPage() address in SYNC failed, received bytecount: 2, idx: 3"), 3);
+    EXPECT_EQ(rig.observer.only("message").front(),
+              "message Fatal error: OUT OF SYNC unable to send address at page: 3");
+}
