@@ -327,6 +327,19 @@ TEST(QuorProtocol, IdentityOfEachDevice)
     }
 }
 
+TEST(QuorProtocol, IdentityEndsQuietlyOnASerialError)
+{
+    ProtocolLine p(DEVICE_N3, STATE_MENU, 19200, 19200);
+    const FirmwareInfo before = p.protocol.readFirmwareInfo();
+    ASSERT_EQ(before.getVersion(), "3.2.17");
+    // The port goes away: the fetch ends without an error and keeps what it had.
+    p.line.config.setPort("/dev/orvex-no-such-tty");
+    p.protocol.close();
+    LogCapture log;
+    EXPECT_EQ(p.protocol.readFirmwareInfo().toString(), before.toString());
+    EXPECT_EQ(log.count("QuorProtocol::readFirmwareInfo() ended by serial error -100"), 1);
+}
+
 TEST(QuorProtocol, PortWrappers)
 {
     ProtocolLine p(DEVICE_N3, STATE_MENU, 19200, 19200);
