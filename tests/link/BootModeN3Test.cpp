@@ -178,11 +178,18 @@ TEST(BootModeN3, StopsAfterFifteenFailedPages)
     rig.line.unit.setFaults(f);
     auto dialect = rig.dialect();
     dialect->m_firmwareData = rig.loadPages(pages);
-    EXPECT_EQ(dialect->verifyFlash(), 15);
+    EXPECT_EQ(dialect->uploadFlash(), 15);
     EXPECT_EQ(rig.selects().size(), 45u);
-    EXPECT_EQ(rig.observer.only("message").size(), 15u);
-    EXPECT_EQ(rig.observer.only("message").back(), "message Fatal error: OUT OF SYNC unable to send address at page: 14");
-    std::vector<std::string> expected = notifications(0, 14);
+    EXPECT_EQ(rig.commandCount("Dkk"), 0);
+    const auto messages = rig.observer.only("message");
+    ASSERT_EQ(messages.size(), 2u + 15u + 1u);
+    EXPECT_EQ(messages[16], "message Fatal error: OUT OF SYNC unable to send address at page: 14");
+    EXPECT_EQ(messages[17], "message Error detected ECU left in BOOT Mode!");
+    // After the erase's two: one before each page tried, then the end.
+    std::vector<std::string> expected = {"notify 20 20", "notify 20 20"};
+    for (const auto& n : notifications(0, 14)) {
+        expected.push_back(n);
+    }
     expected.push_back("notify 20 20");
     EXPECT_EQ(rig.observer.only("notify"), expected);
     BootRig::settle();
