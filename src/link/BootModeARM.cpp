@@ -126,3 +126,8 @@ void BootModeARM::leaveBootLoader()
 {
     m_protocol->sendCommand("E");
 }
+
+void BootModeARM::drainInput()
+{
+    m_protocol->flushInput();
+}

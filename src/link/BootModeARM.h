@@ -21,6 +21,7 @@ public:
 protected:
     void beforePage(int page) override;
     void leaveBootLoader() override;
+    void drainInput() override;
 
 private:
     unsigned char m_buffer[256] = {};

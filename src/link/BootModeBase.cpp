@@ -37,6 +37,11 @@ bool BootModeBase::runPageOp(int page, void (BootModeBase::*operation)(int))
     wxString lastError;
     for (int attempt = 0; attempt < PAGE_ATTEMPTS; ++attempt) {
         try {
+            if (attempt > 0) {
+                // A late answer to the failed attempt would be read as the
+                // answer to this one, and so on to the last attempt.
+                drainInput();
+            }
             (this->*operation)(page);
             return true;
         } catch (const PageException& e) {

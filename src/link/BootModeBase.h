@@ -56,6 +56,8 @@ protected:
     void finish(int failedPages, bool upload);
     // Sends "E" to leave the boot loader.
     virtual void leaveBootLoader() = 0;
+    // Discards what is waiting on the line (a late reply of a failed attempt).
+    virtual void drainInput() = 0;
 
     int m_firmwareType;
     int m_device;

@@ -160,3 +160,8 @@ void BootModeN3::leaveBootLoader()
 {
     m_protocol->sendCommand("E");
 }
+
+void BootModeN3::drainInput()
+{
+    m_protocol->flushInput();
+}

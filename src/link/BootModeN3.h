@@ -28,6 +28,7 @@ public:
 
 protected:
     void leaveBootLoader() override;
+    void drainInput() override;
 
 private:
     uint16_t wordAddress(int page) const;

@@ -112,3 +112,8 @@ void BootModeTirel::leaveBootLoader()
 {
     m_protocol->sendCommand("E");
 }
+
+void BootModeTirel::drainInput()
+{
+    m_protocol->flushInput();
+}

@@ -20,6 +20,7 @@ public:
 
 protected:
     void leaveBootLoader() override;
+    void drainInput() override;
 
 private:
     unsigned char m_buffer[256] = {};

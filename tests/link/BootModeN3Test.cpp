@@ -242,3 +242,19 @@ TEST(BootModeN3, SelectsByWordAddressAndWantsASingleCR)
     EXPECT_EQ(rig.observer.only("message").front(),
               "message Fatal error: OUT OF SYNC unable to send address at page: 3");
 }
+
+TEST(BootModeN3, AStrayByteCostsOneAttemptNotThePage)
+{
+    N3Rig rig;
+    auto dialect = rig.dialect();
+    dialect->m_firmwareData = rig.load(hexgen::image({{0, hexgen::Bytes(256, 0xFF)}}));
+    // Late replies, and a byte nobody asked for already waiting.
+    SimFaults f;
+    f.lateMs = 5;
+    rig.line.unit.setFaults(f);
+    rig.line.unit.reply("\n");
+    BootRig::settle();
+    EXPECT_EQ(dialect->verifyFlash(), 0);
+    EXPECT_TRUE(rig.observer.only("message").empty());
+    EXPECT_EQ(rig.selects().size(), 2u);
+}
