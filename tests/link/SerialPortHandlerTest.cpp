@@ -277,7 +277,11 @@ TEST(SerialPortHandler, FlushInputOnQuietPendingAndFloodingLines)
     EXPECT_GE(msSince(start), 22.0);
 
     line.port->sendCommand("S");
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    // Let the whole signature arrive, however busy the machine is.
+    for (int i = 0; i < 200 && line.unit.transcript().entries(SimTranscript::REPLY).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     EXPECT_EQ(line.port->flushInput(), 18);
     unsigned char buffer[32];
     EXPECT_EQ(line.port->read(buffer, 1), 0);
