@@ -41,11 +41,13 @@ function(orvex_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
 endfunction()
 
-# orvex_test(<name> GUI? SOURCES ... DEPS ...)
+# orvex_test(<name> GUI? LINE? SOURCES ... DEPS ...)
 # One GoogleTest program. GUI tests run with the wx test main of
 # tests/support and need a display (scripts/test runs them under Xvfb).
+# LINE tests talk to the simulated unit in real time: they run one at a
+# time with a spare core, so a busy machine does not make a reply late.
 function(orvex_test name)
-  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI;LINE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(A_GUI AND NOT ORVEX_WITH_GUI)
     return()
   endif()
@@ -61,11 +63,15 @@ function(orvex_test name)
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
   endif()
+  set(line_props "")
+  if(A_LINE)
+    set(line_props RESOURCE_LOCK serial_line PROCESSORS 2)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${label} TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "NO_AT_BRIDGE=1")
+               ENVIRONMENT "NO_AT_BRIDGE=1" ${line_props})
 endfunction()
 
 # orvex_bench(<name> SOURCES ... DEPS ...)
