@@ -15,15 +15,7 @@ public:
     void selectPage(int page);
     void verifyPage(int page) override;
     void uploadPage(int page) override;
-    int uploadFlash() override;
-    int verifyFlash() override;
 
 protected:
     void beforePage(int page) override;
-    void leaveBootLoader() override;
-    void drainInput() override;
-
-private:
-    unsigned char m_buffer[256] = {};
-    QuorProtocol* m_protocol;
 };

@@ -1,15 +1,22 @@
 #include "link/BootModeBase.h"
 
 #include "base/Logger.h"
+#include "base/Math.h"
 #include "base/SerialException.h"
 #include "link/ECUState.h"
 #include "link/FirmwareData.h"
 #include "link/PageException.h"
+#include "link/QuorProtocol.h"
 
 #include <algorithm>
 #include <vector>
 
-BootModeBase::BootModeBase(int firmwareType, int device) : m_firmwareType(firmwareType), m_device(device)
+namespace {
+const unsigned char CR = 0x0D;
+}
+
+BootModeBase::BootModeBase(int firmwareType, int device, QuorProtocol* protocol, const char* name)
+    : m_firmwareType(firmwareType), m_device(device), m_protocol(protocol), m_name(name)
 {
 }
 
@@ -68,11 +75,16 @@ void BootModeBase::notifyProgress(int value)
     notifyObservers(value, value);
 }
 
+void BootModeBase::initVerifyProgress(int pages)
+{
+    initProgress("ECU (" + deviceName() + ") flash Verify Progress", "Page index:", pages);
+}
+
 void BootModeBase::observerVerifyInit()
 {
     const int pages = m_firmwareData ? static_cast<int>(m_firmwareData->getPageCount()) : 0;
     Logger::log(Logger::MESSAGE, "BootModeBase::observerVerifyInit(): pages:%d", pages);
-    initProgress("ECU (" + deviceName() + ") flash Verify Progress", "Page index:", pages);
+    initVerifyProgress(pages);
 }
 
 void BootModeBase::observerUploadInit()
@@ -104,4 +116,119 @@ void BootModeBase::finish(int failedPages, bool upload)
     } else if (upload) {
         messageObservers("Error detected ECU left in BOOT Mode!");
     }
+}
+
+void BootModeBase::leaveBootLoader()
+{
+    m_protocol->sendCommand("E");
+}
+
+void BootModeBase::drainInput()
+{
+    m_protocol->flushInput();
+}
+
+int BootModeBase::uploadFlash()
+{
+    if (!checkFirmwareType()) {
+        return -1;
+    }
+    Logger::log(Logger::MESSAGE, "%s::uploadFlash() START", m_name);
+    if (!prepareUpload()) {
+        messageObservers("Error detected ECU left in BOOT Mode!");
+        return -1;
+    }
+    observerUploadInit();
+    const int failed = pageLoop(&BootModeBase::uploadPage);
+    finish(failed, true);
+    return failed;
+}
+
+int BootModeBase::verifyFlash()
+{
+    if (!checkFirmwareType()) {
+        return -1;
+    }
+    startVerify();
+    const int failed = pageLoop(&BootModeBase::verifyPage);
+    finish(failed, false);
+    return failed;
+}
+
+bool BootModeBase::isAck(int received) const
+{
+    return received == 1 && m_buffer[0] == CR;
+}
+
+int BootModeBase::sendPageAddress(int page, int address)
+{
+    m_protocol->sendCommand("A");
+    if (m_protocol->writeWord(address) != 2) {
+        throw PageException(PageException::SELECT_FAILED, page);
+    }
+    // The unit answers a single CR; waiting for more costs the full time-out.
+    return m_protocol->read(m_buffer, 1, 128);
+}
+
+void BootModeBase::selectPageLogged(int page, int address)
+{
+    const int n = sendPageAddress(page, address);
+    if (isAck(n)) {
+        Logger::log(Logger::MESSAGE, "%s::selectPage() address in SYNC OK!", m_name);
+        return;
+    }
+    if (n != 1) {
+        Logger::log(Logger::ERROR, "%s::selectPage() address in SYNC failed, received bytecount: %d", m_name, n);
+    } else {
+        Logger::log(Logger::ERROR, "%s::selectPage() address in SYNC failed!", m_name);
+    }
+    throw PageException(PageException::SELECT_FAILED, page);
+}
+
+void BootModeBase::comparePageSum(int page, const char* command, uint32_t mask)
+{
+    const uint32_t fileSum = m_firmwareData->getPageCheckSum(page);
+    m_protocol->sendCommand(command);
+    const int n = m_protocol->read(m_buffer, 6, 6);
+    // Fewer than 4 bytes leave no checksum to compare: never the stale buffer.
+    const uint32_t ecuSum = n >= 4 ? Math::getBigEndian(m_buffer, 4) : 0;
+    if (n >= 4 && (ecuSum & mask) == (fileSum & mask)) {
+        return;
+    }
+    failCheckSum(page, fileSum, ecuSum);
+}
+
+int BootModeBase::sendPage(int page, const char* command, unsigned replyMaximum)
+{
+    bool exists = false;
+    const unsigned char* bytes = m_firmwareData->getPage(page, exists);
+    const unsigned size = m_firmwareData->getPageSize();
+    if (!exists) {
+        throw PageException(PageException::WRITE_FAILED, page);
+    }
+    m_protocol->sendCommand(command);
+    // One write for the page: the bytes follow each other on the line just
+    // as they would with a write per byte, without the port's wait for the
+    // line after each of them.
+    if (m_protocol->sendChunked(bytes, size, size) != static_cast<int>(size)) {
+        throw PageException(PageException::WRITE_FAILED, page);
+    }
+    Math::putBigEndian(static_cast<int>(m_firmwareData->getPageCheckSum(page)), m_buffer, 4);
+    if (m_protocol->write(m_buffer, 4) < 4) {
+        Logger::logText(Logger::ERROR, "Firmware::uploadPage() send checksum byte: Failed");
+    }
+    return m_protocol->read(m_buffer, 1, replyMaximum);
+}
+
+void BootModeBase::failWriteSync(int page, int received)
+{
+    Logger::log(Logger::ERROR, "Firmware::uploadPage() failed, received bytecount: %d", received);
+    throw PageException(PageException::WRITE_SYNC, page);
+}
+
+void BootModeBase::failCheckSum(int page, uint32_t fileSum, uint32_t ecuSum)
+{
+    PageException e(PageException::CHECKSUM_MISMATCH, page);
+    e.setCheckSums(fileSum, ecuSum);
+    throw e;
 }

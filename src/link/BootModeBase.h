@@ -4,12 +4,17 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+
 class FirmwareData;
+class QuorProtocol;
 
 // The common part of the three boot-loader dialects: the image type
-// check, every page operation with its retries, the progress and error
-// reports to the observers, and the page loop all dialects follow. The
-// unit must be in its boot loader when a flash operation starts.
+// check, the upload and verify sequences, every page operation with its
+// retries, the page select, write and checksum exchanges on the line, the
+// progress and error reports to the observers, and the page loop all
+// dialects follow. The unit must be in its boot loader when a flash
+// operation starts.
 class BootModeBase : public Observable
 {
 public:
@@ -17,17 +22,19 @@ public:
     // The loop gives up after this many failed pages.
     static constexpr int MAX_FAILED_PAGES = 15;
 
-    BootModeBase(int firmwareType, int device);
+    // name starts the dialect's own log lines ("BootModeTirel").
+    BootModeBase(int firmwareType, int device, QuorProtocol* protocol, const char* name);
     ~BootModeBase() override = default;
 
     // One operation on one page: PageException on failure; the port's
     // SerialException passes.
     virtual void verifyPage(int page) = 0;
-    // -1 for an image of the wrong type (nothing sent), else the number of
-    // failed pages (0 to MAX_FAILED_PAGES).
-    virtual int verifyFlash() = 0;
     virtual void uploadPage(int page) = 0;
-    virtual int uploadFlash() = 0;
+    // -1 for an image of the wrong type (nothing sent) or an upload that
+    // could not start, else the number of failed pages (0 to
+    // MAX_FAILED_PAGES).
+    int verifyFlash();
+    int uploadFlash();
 
     bool checkFirmwareType();
     // The operation with up to PAGE_ATTEMPTS attempts; false when all failed.
@@ -42,9 +49,13 @@ public:
     FirmwareData* m_firmwareData = nullptr;
 
 protected:
+    // Mask for a checksum compared whole.
+    static constexpr uint32_t WHOLE_SUM = 0xFFFFFFFFu;
+
     wxString deviceName() const;
     // Observers' init, remembering the maximum that progress is held to.
     void initProgress(const wxString& title, const wxString& message, int maximum);
+    void initVerifyProgress(int pages);
     // notify(value, value), never above the announced maximum.
     void notifyProgress(int value);
     // Walks the page order: progress before each page, the operation with
@@ -52,15 +63,44 @@ protected:
     int pageLoop(void (BootModeBase::*operation)(int));
     // Called before each page of the loop.
     virtual void beforePage(int /*page*/) {}
+    // Called after the type check of an upload; false leaves the unit in
+    // its boot loader and ends the upload.
+    virtual bool prepareUpload() { return true; }
+    // Called after the type check of a verify; announces it to the observers.
+    virtual void startVerify() { observerVerifyInit(); }
     // "E" when no page failed; otherwise an upload tells the observers.
     void finish(int failedPages, bool upload);
     // Sends "E" to leave the boot loader.
-    virtual void leaveBootLoader() = 0;
+    void leaveBootLoader();
     // Discards what is waiting on the line (a late reply of a failed attempt).
-    virtual void drainInput() = 0;
+    void drainInput();
+
+    // The unit's single CR in m_buffer after a read of received bytes.
+    bool isAck(int received) const;
+    // Sends "A" and the address, then reads the unit's answer into
+    // m_buffer: the count read. SELECT_FAILED when the address does not go
+    // out.
+    int sendPageAddress(int page, int address);
+    // The select that logs its success as well as its failures.
+    void selectPageLogged(int page, int address);
+    // Asks for the selected page's checksum with command and compares the
+    // bits in mask with the image's: CHECKSUM_MISMATCH with both sums when
+    // they differ or fewer than 4 bytes came.
+    void comparePageSum(int page, const char* command, uint32_t mask);
+    // Sends command, the page and its checksum, then reads the unit's
+    // answer (1 byte expected, up to replyMaximum) into m_buffer: the count
+    // read. WRITE_FAILED when the page is not in the image or does not go
+    // out whole.
+    int sendPage(int page, const char* command, unsigned replyMaximum);
+    // Logs the wrong reply length and throws WRITE_SYNC.
+    [[noreturn]] static void failWriteSync(int page, int received);
+    [[noreturn]] static void failCheckSum(int page, uint32_t fileSum, uint32_t ecuSum);
 
     int m_firmwareType;
     int m_device;
+    QuorProtocol* m_protocol;
+    const char* m_name;
+    unsigned char m_buffer[256] = {};
 
 private:
     int m_progressMaximum = 0;

@@ -1,7 +1,6 @@
 #include "link/BootModeN3.h"
 
 #include "base/Logger.h"
-#include "base/Math.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareData.h"
 #include "link/NTCFinder.h"
@@ -11,12 +10,8 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-const unsigned char CR = 0x0D;
-}
-
 BootModeN3::BootModeN3(QuorProtocol* protocol)
-    : BootModeBase(FirmwareData::TYPE_IHEX, DEVICE_N3), m_protocol(protocol)
+    : BootModeBase(FirmwareData::TYPE_IHEX, DEVICE_N3, protocol, "BootModeN3")
 {
 }
 
@@ -27,13 +22,8 @@ uint16_t BootModeN3::wordAddress(int page) const
 
 void BootModeN3::selectPage(int page)
 {
-    m_protocol->sendCommand("A");
-    if (m_protocol->writeWord(wordAddress(page)) != 2) {
-        throw PageException(PageException::SELECT_FAILED, page);
-    }
-    // The unit answers a single CR; waiting for more costs the full time-out.
-    const int n = m_protocol->read(m_buffer, 1, 128);
-    if (n == 1 && m_buffer[0] == CR) {
+    const int n = sendPageAddress(page, wordAddress(page));
+    if (isAck(n)) {
         return;
     }
     if (n != 1) {
@@ -48,52 +38,28 @@ void BootModeN3::selectPage(int page)
 void BootModeN3::verifyPage(int page)
 {
     selectPage(page);
-    const uint32_t fileSum = m_firmwareData->getPageCheckSum(page);
-    m_protocol->sendCommand("Dll");
-    const int n = m_protocol->read(m_buffer, 6, 6);
-    // Fewer than 4 bytes leave no checksum to compare: never the stale buffer.
-    const uint32_t ecuSum = n >= 4 ? Math::getBigEndian(m_buffer, 4) : 0;
-    if (n >= 4 && ecuSum == fileSum) {
-        return;
+    try {
+        comparePageSum(page, "Dll", WHOLE_SUM);
+    } catch (const PageException& e) {
+        Logger::log(Logger::ERROR, "BootModeN3::verifyPage() different checksum! idx: %i,%08X,%08X", page,
+                    static_cast<unsigned>(e.getFileCheckSum()), static_cast<unsigned>(e.getEcuCheckSum()));
+        throw;
     }
-    Logger::log(Logger::ERROR, "BootModeN3::verifyPage() different checksum! idx: %i,%08X,%08X", page,
-                static_cast<unsigned>(fileSum), static_cast<unsigned>(ecuSum));
-    PageException e(PageException::CHECKSUM_MISMATCH, page);
-    e.setCheckSums(fileSum, ecuSum);
-    throw e;
 }
 
 void BootModeN3::uploadPage(int page)
 {
     selectPage(page);
-    bool exists = false;
-    const unsigned char* bytes = m_firmwareData->getPage(page, exists);
-    const unsigned size = m_firmwareData->getPageSize();
-    if (!exists) {
-        throw PageException(PageException::WRITE_FAILED, page);
-    }
-    m_protocol->sendCommand("Dkk");
-    // One write for the page: the bytes follow each other on the line just
-    // as they would with a write per byte, without the port's wait for the
-    // line after each of them.
-    if (m_protocol->sendChunked(bytes, size, size) != static_cast<int>(size)) {
-        throw PageException(PageException::WRITE_FAILED, page);
-    }
-    Math::putBigEndian(static_cast<int>(m_firmwareData->getPageCheckSum(page)), m_buffer, 4);
-    if (m_protocol->write(m_buffer, 4) < 4) {
-        Logger::logText(Logger::ERROR, "Firmware::uploadPage() send checksum byte: Failed");
-    }
-    const int n = m_protocol->read(m_buffer, 1, 4);
-    if (n == 1 && m_buffer[0] == CR) {
+    const int n = sendPage(page, "Dkk", 4);
+    if (isAck(n)) {
         return;
     }
-    if (n == 1) {
-        Logger::log(Logger::ERROR, "Firmware::uploadPage() page write checksum failed! Received Byte: %c",
-                    static_cast<char>(m_buffer[0]));
-        throw PageException(PageException::WRITE_CHECKSUM, page);
+    if (n != 1) {
+        failWriteSync(page, n);
     }
-    Logger::log(Logger::ERROR, "Firmware::uploadPage() failed, received bytecount: %d", n);
-    throw PageException(PageException::WRITE_SYNC, page);
+    Logger::log(Logger::ERROR, "Firmware::uploadPage() page write checksum failed! Received Byte: %c",
+                static_cast<char>(m_buffer[0]));
+    throw PageException(PageException::WRITE_CHECKSUM, page);
 }
 
 int BootModeN3::eraseFlash()
@@ -106,7 +72,7 @@ int BootModeN3::eraseFlash()
     while (polls < ERASE_POLLS) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ERASE_POLL_MS));
         const int n = m_protocol->read(m_buffer, 1, 10);
-        if (n == 1 && m_buffer[0] == CR) {
+        if (isAck(n)) {
             polls = ERASE_POLLS + 1;
         } else {
             Logger::log(Logger::MESSAGE, "FirmwareMgr::eraseFlash() throw PageException res size=%i", n);
@@ -123,27 +89,13 @@ int BootModeN3::eraseFlash()
     return 0;
 }
 
-int BootModeN3::uploadFlash()
+bool BootModeN3::prepareUpload()
 {
-    if (!checkFirmwareType()) {
-        return -1;
-    }
-    Logger::logText(Logger::MESSAGE, "BootModeN3::uploadFlash() START");
-    if (eraseFlash() == -1) {
-        messageObservers("Error detected ECU left in BOOT Mode!");
-        return -1;
-    }
-    observerUploadInit();
-    const int failed = pageLoop(&BootModeBase::uploadPage);
-    finish(failed, true);
-    return failed;
+    return eraseFlash() != -1;
 }
 
-int BootModeN3::verifyFlash()
+void BootModeN3::startVerify()
 {
-    if (!checkFirmwareType()) {
-        return -1;
-    }
     NTCFinder& finder = NTCFinder::instance();
     if (!finder.isScanned()) {
         finder.scan(NTCFinder::COOLANT);
@@ -151,17 +103,4 @@ int BootModeN3::verifyFlash()
         finder.report();
     }
     observerVerifyInit();
-    const int failed = pageLoop(&BootModeBase::verifyPage);
-    finish(failed, false);
-    return failed;
-}
-
-void BootModeN3::leaveBootLoader()
-{
-    m_protocol->sendCommand("E");
-}
-
-void BootModeN3::drainInput()
-{
-    m_protocol->flushInput();
 }

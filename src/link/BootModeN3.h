@@ -23,16 +23,11 @@ public:
     void uploadPage(int page) override;
     // 0 when the unit confirmed the erase, -1 otherwise.
     int eraseFlash();
-    int uploadFlash() override;
-    int verifyFlash() override;
 
 protected:
-    void leaveBootLoader() override;
-    void drainInput() override;
+    bool prepareUpload() override;
+    void startVerify() override;
 
 private:
     uint16_t wordAddress(int page) const;
-
-    unsigned char m_buffer[256] = {};
-    QuorProtocol* m_protocol;
 };
