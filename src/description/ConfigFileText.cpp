@@ -1,5 +1,7 @@
 #include "description/ConfigFileText.h"
 
+#include "expr/ParserBase.h"
+
 #include <wx/strconv.h>
 
 #include <cerrno>
@@ -10,48 +12,6 @@
 #include <unistd.h>
 
 namespace {
-
-bool readBytes(const wxString& fileName, std::string& data, bool& tooLarge)
-{
-    tooLarge = false;
-    const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > ConfigFileText::MAX_FILE_SIZE) {
-        tooLarge = true;
-        ::close(fd);
-        return false;
-    }
-    data.clear();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        data.append(buf, static_cast<size_t>(n));
-        if (data.size() > ConfigFileText::MAX_FILE_SIZE) {
-            tooLarge = true;
-            ::close(fd);
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
-}
 
 bool writeAll(int fd, const std::string& bytes)
 {
@@ -115,7 +75,7 @@ ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
     m_hadBom = false;
     std::string data;
     bool tooLarge = false;
-    if (!readBytes(fileName, data, tooLarge)) {
+    if (!ParserBase::readFile(fileName, data, MAX_FILE_SIZE, tooLarge)) {
         return tooLarge ? TOO_LARGE : CANNOT_READ;
     }
     if (data.empty()) {

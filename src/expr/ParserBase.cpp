@@ -6,11 +6,19 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
 bool ParserBase::readFile(const wxString& fileName, std::string& data)
 {
+    bool tooLarge = false;
+    return readFile(fileName, data, std::numeric_limits<size_t>::max(), tooLarge);
+}
+
+bool ParserBase::readFile(const wxString& fileName, std::string& data, size_t maxSize, bool& tooLarge)
+{
+    tooLarge = false;
     // Non-blocking, so that opening a FIFO cannot hang; only regular files
     // are read.
     const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -19,6 +27,11 @@ bool ParserBase::readFile(const wxString& fileName, std::string& data)
     }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxSize) {
+        tooLarge = true;
         ::close(fd);
         return false;
     }
@@ -39,6 +52,13 @@ bool ParserBase::readFile(const wxString& fileName, std::string& data)
             break;
         }
         data.append(buf, static_cast<size_t>(n));
+        // The file may have grown since its size was taken.
+        if (data.size() > maxSize) {
+            tooLarge = true;
+            ::close(fd);
+            data.clear();
+            return false;
+        }
     }
     ::close(fd);
     return true;

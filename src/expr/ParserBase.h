@@ -33,6 +33,9 @@ public:
     // The bytes of a regular file; false when it cannot be opened or read
     // (also for folders and devices, which could block or never end).
     static bool readFile(const wxString& fileName, std::string& data);
+    // The same, also false with tooLarge set for a file of more than
+    // maxSize bytes (nothing much past the limit is read).
+    static bool readFile(const wxString& fileName, std::string& data, size_t maxSize, bool& tooLarge);
     // Offset and length of each line of data: lines end at LF, CRLF or CR;
     // a final line end adds no empty line.
     static void splitLines(const std::string& data, std::vector<std::pair<size_t, size_t>>& lines);

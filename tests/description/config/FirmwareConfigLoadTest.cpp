@@ -1,3 +1,4 @@
+#include "description/ConfigFileText.h"
 #include "description/FirmwareConfig.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +142,13 @@ TEST(FirmwareConfigLoad, FileResults)
     EXPECT_EQ(config.load(dir.path()), 12) << "a folder";
     ASSERT_EQ(mkfifo(dir.file("fifo").fn_str(), 0600), 0);
     EXPECT_EQ(config.load(dir.file("fifo")), 12) << "a pipe without writer must not block";
+    const wxString big = dir.write("big.txt", "");
+    ASSERT_EQ(::truncate(big.fn_str(), ConfigFileText::MAX_FILE_SIZE + 1), 0);
+    {
+        LogCapture log;
+        EXPECT_EQ(config.load(big), 12);
+        EXPECT_TRUE(log.contains("is too large for a configuration file"));
+    }
     EXPECT_EQ(config.load(dir.write("empty.txt", "")), 0);
     EXPECT_EQ(config.load(dir.write("mark.txt", "\xEF\xBB\xBF")), 0);
     EXPECT_EQ(config.load(dir.write("latin1.txt", "\xD5")), 0) << "one byte that is not UTF-8";
