@@ -6,7 +6,6 @@
 
 #include "HexImageGenerator.h"
 #include "SimBootLoader.h"
-#include "SimLine.h"
 #include "base/ObserverBase.h"
 #include "link/BootModeBase.h"
 #include "link/BootModeFactory.h"
@@ -14,6 +13,7 @@
 #include "link/FirmwareData.h"
 #include "link/IHexParser.h"
 #include "link/QuorProtocol.h"
+#include "support/SimLine.h"
 #include "support/TempDir.h"
 
 #include <memory>

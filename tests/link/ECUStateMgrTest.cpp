@@ -1,4 +1,3 @@
-#include "SimLine.h"
 #include "base/DeviceEvent.h"
 #include "base/ECUEvent.h"
 #include "base/SerialException.h"
@@ -7,6 +6,7 @@
 #include "link/ECUStateMgrEventDtor.h"
 #include "link/EcuIds.h"
 #include "support/LogCapture.h"
+#include "support/SimLine.h"
 
 #include <gtest/gtest.h>
 

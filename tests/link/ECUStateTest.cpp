@@ -1,4 +1,3 @@
-#include "SimLine.h"
 #include "base/ConfigHelper.h"
 #include "link/BootGuardCode.h"
 #include "link/ECUState.h"
@@ -7,6 +6,7 @@
 #include "link/EcuIds.h"
 #include "link/EcuStateGraph.h"
 #include "support/LogCapture.h"
+#include "support/SimLine.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "SimLine.h"
 #include "base/DeviceEvent.h"
 #include "base/ECUEvent.h"
 #include "link/CommunicationBase.h"
 #include "link/ECUStateMgr.h"
 #include "link/ECUStateMgrEventDtor.h"
 #include "link/QuorProtocol.h"
+#include "support/SimLine.h"
 
 #include <wx/app.h>
 #include <wx/event.h>

@@ -1,4 +1,3 @@
-#include "SimLine.h"
 #include "SimPty.h"
 #include "base/ConfigHelper.h"
 #include "base/SerialException.h"
@@ -6,6 +5,7 @@
 #include "link/SerialHelper.h"
 #include "link/SerialPort.h"
 #include "support/LogCapture.h"
+#include "support/SimLine.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

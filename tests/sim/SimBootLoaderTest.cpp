@@ -1,9 +1,8 @@
 #include "SimBootLoader.h"
 #include "SimUnit.h"
-#include "base/SerialConfig.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareData.h"
-#include "link/SerialPortHandler.h"
+#include "support/SimLine.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +17,15 @@ using Bytes = std::vector<unsigned char>;
 namespace {
 
 // A unit in its boot loader and a port at the boot loader's rate.
-struct BootLine
+struct BootLine : SimLine
 {
-    explicit BootLine(int device, size_t flashSize = 0, int state = STATE_BOOT) : unit(options(device, flashSize, state))
+    explicit BootLine(int device, size_t flashSize = 0, int state = STATE_BOOT)
+        : SimLine(bootOptions(device, flashSize, state), 19200)
     {
-        config.setPort(unit.deviceName());
-        config.setBaudrate(19200);
-        port = std::make_unique<SerialPortHandler>(&config);
-        unit.start();
     }
-    static SimUnit::Options options(int device, size_t flashSize, int state)
+    static SimUnit::Options bootOptions(int device, size_t flashSize, int state)
     {
-        SimUnit::Options o;
-        o.device = device;
-        o.state = state;
+        SimUnit::Options o = options(device, state, 0);
         o.flashSize = flashSize;
         return o;
     }
@@ -40,10 +34,7 @@ struct BootLine
     std::string exchange(const std::string& out, unsigned expected)
     {
         port->SendString(reinterpret_cast<const unsigned char*>(out.data()), static_cast<int>(out.size()));
-        std::string in(expected + 64, '\0');
-        const int n = port->read(reinterpret_cast<unsigned char*>(&in[0]), expected, expected + 64);
-        in.resize(n > 0 ? static_cast<size_t>(n) : 0);
-        return in;
+        return readText(expected);
     }
     SimBootLoader& boot() { return unit.bootLoader(); }
 
@@ -70,10 +61,6 @@ struct BootLine
     {
         return {char(v >> 24), char((v >> 16) & 0xFF), char((v >> 8) & 0xFF), char(v & 0xFF)};
     }
-
-    SimUnit unit;
-    SerialConfig config;
-    std::unique_ptr<SerialPortHandler> port;
 };
 
 Bytes pattern(size_t n, unsigned seed)

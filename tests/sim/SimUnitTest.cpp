@@ -1,10 +1,9 @@
 #include "SimCommandParser.h"
 #include "SimFrameGenerator.h"
 #include "SimUnit.h"
-#include "base/SerialConfig.h"
 #include "link/AIMParser.h"
 #include "link/EcuIds.h"
-#include "link/SerialPortHandler.h"
+#include "support/SimLine.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,42 +16,17 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// The unit and a port on its device.
-struct Line
+// The unit and a port on its device, both at one rate.
+struct Line : SimLine
 {
-    Line(int device, int state, int rate) : unit(options(device, state, rate))
-    {
-        config.setPort(unit.deviceName());
-        config.setBaudrate(rate);
-        port = std::make_unique<SerialPortHandler>(&config);
-        unit.start();
-    }
-    static SimUnit::Options options(int device, int state, int rate)
-    {
-        SimUnit::Options o;
-        o.device = device;
-        o.state = state;
-        o.unitBaud = rate;
-        return o;
-    }
+    Line(int device, int state, int rate) : SimLine(device, state, rate, rate) {}
     // The reply to a command, read with room to spare on a busy machine.
     std::string ask(const char* command, unsigned length)
     {
         port->sendCommand(command);
-        std::string out(length + 64, '\0');
-        const int n = port->read(reinterpret_cast<unsigned char*>(&out[0]), length, length + 64);
-        out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-        return out;
+        return readText(length);
     }
-    SimUnit unit;
-    SerialConfig config;
-    std::unique_ptr<SerialPortHandler> port;
 };
-
-double msSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 } // namespace
 

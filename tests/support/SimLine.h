@@ -9,9 +9,15 @@
 #include <string>
 
 // A simulated unit and a port handler whose settings name its device.
+// Programs that include it build with the simulator's folder on their
+// include path and link orvex_sim and orvex_link.
 struct SimLine
 {
-    SimLine(int device, int state, int portBaud, int unitBaud = 0) : unit(options(device, state, unitBaud))
+    SimLine(int device, int state, int portBaud, int unitBaud = 0) : SimLine(options(device, state, unitBaud), portBaud)
+    {
+    }
+
+    SimLine(const SimUnit::Options& unitOptions, int portBaud) : unit(unitOptions)
     {
         config.setPort(unit.deviceName());
         config.setBaudrate(portBaud);
