@@ -5,16 +5,15 @@
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
 #include "expr/ParserBase.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <wx/init.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -135,18 +134,11 @@ void BM_Generated50k_PlainPass(benchmark::State& s) { readPlain(s, g_generated);
 void BM_Generated50k_IniRead(benchmark::State& s) { readIni(s, g_generated, false); }
 void BM_Generated50k_IniReadAndGraph(benchmark::State& s) { readIni(s, g_generated, true); }
 
-// The machine is shared: the fastest of several repetitions is the figure
-// least disturbed by other work.
-double fastest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
 #define ORVEX_INI_BENCH(fn, unit)                                                                  \
     BENCHMARK(fn)                                                                                  \
         ->Unit(unit)                                                                               \
         ->Repetitions(7)                                                                           \
-        ->ComputeStatistics("min", fastest)                                                        \
+        ->ComputeStatistics("min", fastestRepetition)                                              \
         ->ReportAggregatesOnly(true)
 
 ORVEX_INI_BENCH(BM_Sample_PlainPass, benchmark::kMicrosecond);
@@ -155,25 +147,6 @@ ORVEX_INI_BENCH(BM_Sample_IniReadAndGraph, benchmark::kMicrosecond);
 ORVEX_INI_BENCH(BM_Generated50k_PlainPass, benchmark::kMillisecond);
 ORVEX_INI_BENCH(BM_Generated50k_IniRead, benchmark::kMillisecond);
 ORVEX_INI_BENCH(BM_Generated50k_IniReadAndGraph, benchmark::kMillisecond);
-
-// Keeps the time per iteration of every run for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            // The fastest repetition (a single run when repetitions are
-            // switched off on the command line).
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "min") {
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 } // namespace
 
@@ -195,15 +168,15 @@ int main(int argc, char** argv)
         out << generate(50000);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({}, RatioReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* file : {"Sample", "Generated50k"}) {
         const std::string base = std::string("BM_") + file;
-        const double plain = reporter.times[base + "_PlainPass"];
+        const double plain = reporter.fastest(base + "_PlainPass");
         if (plain > 0) {
             printf("%s: ini read %.2fx the plain pass, with the dependency graph %.2fx\n", file,
-                   reporter.times[base + "_IniRead"] / plain,
-                   reporter.times[base + "_IniReadAndGraph"] / plain);
+                   reporter.fastest(base + "_IniRead") / plain,
+                   reporter.fastest(base + "_IniReadAndGraph") / plain);
         }
     }
     std::remove(g_generated.c_str());

@@ -5,7 +5,7 @@
 #include "base/Logger.h"
 #include "description/FirmwareConfig.h"
 #include "description/ParserUtil.h"
-#include "expr/RatioReporter.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 

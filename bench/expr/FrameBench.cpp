@@ -2,7 +2,7 @@
 // map: the cached RPN evaluation beside the same texts converted afresh
 // each time, and beside the same formulas as plain C++ lambdas that read
 // the same map.
-#include "RatioReporter.h"
+#include "support/RatioReporter.h"
 
 #include "base/DirHelper.h"
 #include "expr/RPNParser.h"
@@ -145,7 +145,9 @@ Frame& frame()
     return f;
 }
 
-void BM_FrameCached(benchmark::State& state)
+// The frame's formulas through the parser, with or without its cache.
+template <bool Cached>
+void frameThroughParser(benchmark::State& state)
 {
     Frame& f = frame();
     RPNParser parser;
@@ -153,26 +155,16 @@ void BM_FrameCached(benchmark::State& state)
     for (auto _ : state) {
         double sum = 0;
         for (const auto& t : f.texts) {
-            sum += parser.calculate(t);
+            sum += Cached ? parser.calculate(t) : parser.calculateNoCache(t);
         }
         benchmark::DoNotOptimize(sum);
     }
 }
+
+void BM_FrameCached(benchmark::State& state) { frameThroughParser<true>(state); }
 BENCHMARK(BM_FrameCached)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameUncached(benchmark::State& state)
-{
-    Frame& f = frame();
-    RPNParser parser;
-    parser.setVariableData(&f.source);
-    for (auto _ : state) {
-        double sum = 0;
-        for (const auto& t : f.texts) {
-            sum += parser.calculateNoCache(t);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-}
+void BM_FrameUncached(benchmark::State& state) { frameThroughParser<false>(state); }
 BENCHMARK(BM_FrameUncached)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameLambdas(benchmark::State& state)

@@ -2,7 +2,7 @@
 // 30 columns) with the log reader, beside a plain getline + strtod loop
 // over the same files that keeps the numbers in one vector. Also reports
 // the bytes the reader holds per value and the growth of the resident set.
-#include "RatioReporter.h"
+#include "support/RatioReporter.h"
 
 #include "expr/QUORLogParser.h"
 

@@ -15,6 +15,7 @@
 #include "link/IHexParser.h"
 #include "link/QuorProtocol.h"
 #include "link/SerialPortHandler.h"
+#include "support/RatioReporter.h"
 #include "tests/link/HexImageGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -177,28 +178,6 @@ void BM_IHexParser1MB(benchmark::State& state)
     state.counters["pages"] = static_cast<double>(pages);
 }
 
-double fastest(const std::vector<double>& v)
-{
-    return *std::min_element(v.begin(), v.end());
-}
-
-// Keeps the fastest time per iteration of each benchmark for the closing ratios.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    std::map<std::string, double> times;
-
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration || r.aggregate_name == "min") {
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 BENCHMARK(BM_N3Upload32Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -206,12 +185,12 @@ BENCHMARK(BM_N3Verify32Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 BENCHMARK(BM_Baseline1MBGetlineHexDecode)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
-    ->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("min", fastestRepetition)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_IHexParser1MB)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(7)
-    ->ComputeStatistics("min", fastest)
+    ->ComputeStatistics("min", fastestRepetition)
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
@@ -240,7 +219,7 @@ int main(int argc, char** argv)
         std::ofstream(g_bigImage, std::ios::binary) << hexgen::image({{0, hexgen::pattern(static_cast<unsigned>(bytes), 7)}}, o);
     }
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    RatioReporter reporter({}, RatioReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nFirmware link at %d baud (time per page against the line time of its bytes):\n", RATE);
@@ -255,8 +234,8 @@ int main(int argc, char** argv)
     if (line > 0) {
         std::printf("  upload+verify %7.1f ms/page, line %7.1f ms/page, ratio %.2f\n", total, line, total / line);
     }
-    const double parse = reporter.times["BM_IHexParser1MB"];
-    const double plain = reporter.times["BM_Baseline1MBGetlineHexDecode"];
+    const double parse = reporter.fastest("BM_IHexParser1MB");
+    const double plain = reporter.fastest("BM_Baseline1MBGetlineHexDecode");
     if (plain > 0) {
         std::printf("1 MB HEX file: reader %.2f ms, getline + hex decode %.2f ms, ratio %.2f\n", parse, plain,
                     parse / plain);
