@@ -36,6 +36,22 @@ bool cellPosition(const Symbol& s, size_t pageLength, size_t index, size_t* posi
     return true;
 }
 
+// The byte of a scalar or bit-field constant: false for other kinds, for
+// a byte outside the page and for a bit range no shift can serve.
+bool constantPosition(const Symbol& s, size_t pageLength, size_t* position)
+{
+    if (s.hasExpression() && !s.isBitField()) {
+        return false;
+    }
+    if (!s.isBitField() && s.getOrder() != 0) {
+        return false;
+    }
+    if (!cellPosition(s, pageLength, 0, position)) {
+        return false;
+    }
+    return !s.isBitField() || validBits(s.getBitLo(), s.getBitHi());
+}
+
 } // namespace
 
 bool ValueRules::isPlainChannel(const Symbol& s)
@@ -87,20 +103,11 @@ size_t ValueRules::cellCount(const Symbol& s)
 bool ValueRules::readConstant(const unsigned char* page, size_t pageLength, const Symbol& s,
                               double* value)
 {
-    if (s.hasExpression() && !s.isBitField()) {
-        return false;
-    }
-    if (!s.isBitField() && s.getOrder() != 0) {
-        return false;
-    }
     size_t p = 0;
-    if (!cellPosition(s, pageLength, 0, &p)) {
+    if (!constantPosition(s, pageLength, &p)) {
         return false;
     }
     if (s.isBitField()) {
-        if (!validBits(s.getBitLo(), s.getBitHi())) {
-            return false;
-        }
         *value = bitFieldValue(page[p], s.getBitLo(), s.getBitHi());
     } else {
         *value = (page[p] + s.getTranslate()) * s.getScale();
@@ -111,20 +118,11 @@ bool ValueRules::readConstant(const unsigned char* page, size_t pageLength, cons
 bool ValueRules::writeConstant(unsigned char* page, size_t pageLength, const Symbol& s,
                                double value)
 {
-    if (s.hasExpression() && !s.isBitField()) {
-        return false;
-    }
-    if (!s.isBitField() && s.getOrder() != 0) {
-        return false;
-    }
     size_t p = 0;
-    if (!cellPosition(s, pageLength, 0, &p)) {
+    if (!constantPosition(s, pageLength, &p)) {
         return false;
     }
     if (s.isBitField()) {
-        if (!validBits(s.getBitLo(), s.getBitHi())) {
-            return false;
-        }
         page[p] = bitFieldStore(page[p], s.getBitLo(), s.getBitHi(), value);
     } else {
         page[p] = rawFromValue(value, s.getScale(), s.getTranslate());
