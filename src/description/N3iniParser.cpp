@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 const wxString N3iniParser::CONSTANTS = "Constants";
@@ -175,11 +176,11 @@ void N3iniParser::parseLine()
         setSection(m_tokens.textRef(0));
         return;
     }
-    if (m_inactiveLevels > 0 || m_config == nullptr) {
+    if (m_inactiveLevels > 0 || m_config == nullptr || m_handler == nullptr) {
         return;
     }
     try {
-        dispatch(m_tokens);
+        (this->*m_handler)(m_tokens);
     } catch (const ParserException& e) {
         addWarning(e.getMessage());
     }
@@ -229,71 +230,29 @@ void N3iniParser::endCondition()
 
 void N3iniParser::setSection(const wxString& name)
 {
+    static const std::pair<const wxString*, Handler> SECTIONS[] = {
+        {&CONSTANTS, &N3iniParser::parseConstants},
+        {&MENU, &N3iniParser::parseMenu},
+        {&TABLE_EDITOR, &N3iniParser::parseTableEditor},
+        {&CURVE_EDITOR, &N3iniParser::parseCurveEditor},
+        {&GAUGE_CONFIGURATIONS, &N3iniParser::parseGaugeConfigurations},
+        {&USER_DEFINED, &N3iniParser::parseUserDefined},
+        {&GPS_DATA, &N3iniParser::parseGPSData},
+        {&AIM_DATA, &N3iniParser::parseAIMData},
+        {&OUTPUT_CHANNELS, &N3iniParser::parseOutputChannels},
+        {&DATALOG, &N3iniParser::parseDatalog},
+    };
     m_section = name;
-    if (name == CONSTANTS) {
-        m_handler = H_CONSTANTS;
-    } else if (name == MENU) {
-        m_handler = H_MENU;
-    } else if (name == TABLE_EDITOR) {
-        m_handler = H_TABLE_EDITOR;
-    } else if (name == CURVE_EDITOR) {
-        m_handler = H_CURVE_EDITOR;
-    } else if (name == GAUGE_CONFIGURATIONS) {
-        m_handler = H_GAUGE_CONFIGURATIONS;
-    } else if (name == USER_DEFINED) {
-        m_handler = H_USER_DEFINED;
-    } else if (name == GPS_DATA) {
-        m_handler = H_GPS_DATA;
-    } else if (name == AIM_DATA) {
-        m_handler = H_AIM_DATA;
-    } else if (name == OUTPUT_CHANNELS) {
-        m_handler = H_OUTPUT_CHANNELS;
-    } else if (name == DATALOG) {
-        m_handler = H_DATALOG;
-    } else {
-        m_handler = NO_HANDLER;
+    m_handler = nullptr;
+    for (const auto& section : SECTIONS) {
+        if (name == *section.first) {
+            m_handler = section.second;
+            break;
+        }
     }
-    if (m_handler == H_GPS_DATA && m_config != nullptr) {
+    if (m_handler == &N3iniParser::parseGPSData && m_config != nullptr) {
         m_config->addGroup(GPS_DATA);
         Logger::log(Logger::MESSAGE, "add gps group");
-    }
-}
-
-void N3iniParser::dispatch(const Tokenizer& tokens)
-{
-    switch (m_handler) {
-    case H_CONSTANTS:
-        parseConstants(tokens);
-        break;
-    case H_MENU:
-        parseMenu(tokens);
-        break;
-    case H_TABLE_EDITOR:
-        parseTableEditor(tokens);
-        break;
-    case H_CURVE_EDITOR:
-        parseCurveEditor(tokens);
-        break;
-    case H_GAUGE_CONFIGURATIONS:
-        parseGaugeConfigurations(tokens);
-        break;
-    case H_USER_DEFINED:
-        parseUserDefined(tokens);
-        break;
-    case H_GPS_DATA:
-        parseGPSData(tokens);
-        break;
-    case H_AIM_DATA:
-        parseAIMData(tokens);
-        break;
-    case H_OUTPUT_CHANNELS:
-        parseOutputChannels(tokens);
-        break;
-    case H_DATALOG:
-        parseDatalog(tokens);
-        break;
-    case NO_HANDLER:
-        break;
     }
 }
 
@@ -579,9 +538,9 @@ void N3iniParser::parseOutputChannels(const Tokenizer& tokens)
     } else {
         return;
     }
-    if (m_handler == H_GPS_DATA) {
+    if (m_handler == &N3iniParser::parseGPSData) {
         s->setGroup(m_config->getGroup(GPS_DATA));
-    } else if (m_handler == H_AIM_DATA) {
+    } else if (m_handler == &N3iniParser::parseAIMData) {
         s->setGroup(m_config->getGroup(AIM_DATA));
         s->setAimChannel(integer(tokens, 7));
     }

@@ -70,25 +70,12 @@ protected:
     void parseLine() override;
 
 private:
-    enum Handler {
-        NO_HANDLER,
-        H_CONSTANTS,
-        H_MENU,
-        H_TABLE_EDITOR,
-        H_CURVE_EDITOR,
-        H_GAUGE_CONFIGURATIONS,
-        H_USER_DEFINED,
-        H_GPS_DATA,
-        H_AIM_DATA,
-        H_OUTPUT_CHANNELS,
-        H_DATALOG
-    };
+    using Handler = void (N3iniParser::*)(const Tokenizer&);
 
     void setSection(const wxString& name);
     void pushCondition(const wxString& name);
     void elseCondition();
     void endCondition();
-    void dispatch(const Tokenizer& tokens);
     void parseConstantSymbol(const Tokenizer& tokens, int kind);
     // Duplicate warning, then hands the symbol over.
     void registerSymbol(std::unique_ptr<Symbol> symbol);
@@ -117,7 +104,8 @@ private:
     bool m_pagingDone = false;
 
     std::unique_ptr<ConditionMap> m_defaultConditions;
-    Handler m_handler = NO_HANDLER;
+    // The current section's handler; null for sections without one.
+    Handler m_handler = nullptr;
     // What the key lines of the editor, menu and dialog sections fill.
     QuorTableDesc* m_currentTable = nullptr;
     CurveDesc* m_currentCurve = nullptr;
