@@ -1,6 +1,6 @@
 #include "expr/ExpressionFvShiftL.h"
 
-#include "expr/ExprInt.h"
+#include "base/Math.h"
 #include "expr/OperandPair.h"
 #include "expr/RPNStack.h"
 
@@ -10,8 +10,8 @@ void ExpressionFvShiftL::evaluate(RPNStack& stack)
 {
     const OperandPair o(stack);
     if (o.right.isNumber()) {
-        const uint32_t value = static_cast<uint32_t>(ExprInt::int32(o.left.m_number));
-        const unsigned count = static_cast<uint32_t>(ExprInt::int32(o.right.m_number)) & 31u;
+        const uint32_t value = static_cast<uint32_t>(Math::toInt32(o.left.m_number));
+        const unsigned count = static_cast<uint32_t>(Math::toInt32(o.right.m_number)) & 31u;
         stack.pushNumber(static_cast<int32_t>(value << count));
     }
 }

@@ -1,6 +1,6 @@
 #include "expr/ExpressionFvShiftR.h"
 
-#include "expr/ExprInt.h"
+#include "base/Math.h"
 #include "expr/OperandPair.h"
 #include "expr/RPNStack.h"
 
@@ -8,8 +8,8 @@ void ExpressionFvShiftR::evaluate(RPNStack& stack)
 {
     const OperandPair o(stack);
     if (o.right.isNumber()) {
-        const int32_t value = ExprInt::int32(o.left.m_number);
-        const unsigned count = static_cast<uint32_t>(ExprInt::int32(o.right.m_number)) & 31u;
+        const int32_t value = Math::toInt32(o.left.m_number);
+        const unsigned count = static_cast<uint32_t>(Math::toInt32(o.right.m_number)) & 31u;
         // Arithmetic shift: the sign bit is copied in.
         const int32_t shifted = value >= 0 ? (value >> count) : ~(~value >> count);
         stack.pushNumber(shifted);

@@ -2,8 +2,8 @@
 
 #include "base/DirHelper.h"
 #include "base/Logger.h"
+#include "base/Math.h"
 #include "expr/CNumber.h"
-#include "expr/ExprInt.h"
 #include "expr/ParserBase.h"
 #include "expr/RPNStack.h"
 #include "expr/TableCache.h"
@@ -151,7 +151,7 @@ void ExpressionFvTable::evaluate(RPNStack& stack)
     if (nameItem.isString() && keyItem.isNumber()) {
         const wxString& name = nameItem.text();
         // Saturated: a key beyond int32 is outside every table.
-        const int32_t key = ExprInt::int32(keyItem.m_number);
+        const int32_t key = Math::toInt32(keyItem.m_number);
         if (!isPlainFileName(name)) {
             Logger::log(Logger::ERROR,
                         "ExpressionFvTable::evaluate() refused table file \"%s\": only files "

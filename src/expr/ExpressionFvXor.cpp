@@ -1,6 +1,6 @@
 #include "expr/ExpressionFvXor.h"
 
-#include "expr/ExprInt.h"
+#include "base/Math.h"
 #include "expr/OperandPair.h"
 #include "expr/RPNStack.h"
 
@@ -8,6 +8,6 @@ void ExpressionFvXor::evaluate(RPNStack& stack)
 {
     const OperandPair o(stack);
     if (o.numbers()) {
-        stack.pushNumber(ExprInt::int32(o.left.m_number) ^ ExprInt::int32(o.right.m_number));
+        stack.pushNumber(Math::toInt32(o.left.m_number) ^ Math::toInt32(o.right.m_number));
     }
 }
