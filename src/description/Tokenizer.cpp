@@ -1,9 +1,8 @@
 #include "description/Tokenizer.h"
 
 #include "base/Logger.h"
+#include "expr/CNumber.h"
 
-#include <charconv>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -35,48 +34,16 @@ inline bool startsToken(wchar_t c)
            c == '[' || c == '{';
 }
 
-// The longest leading decimal number of a run of "-", digits and dots:
-// optional minus, digits, optional dot and digits; 0 when there is none.
-// Locale-independent, as the file's numbers always use a dot.
+// The longest leading decimal number of a run of "-", digits and dots, as
+// the C library reads it; 0 when there is none.
 double numberValue(const wchar_t* p, size_t n)
 {
-    std::string buf;
-    size_t i = 0;
-    if (i < n && p[i] == '-') {
-        buf += '-';
-        ++i;
+    // The run is plain ASCII.
+    std::string narrow(n, '\0');
+    for (size_t i = 0; i < n; ++i) {
+        narrow[i] = static_cast<char>(p[i]);
     }
-    const size_t intStart = i;
-    while (i < n && isDigit(p[i])) {
-        buf += static_cast<char>(p[i]);
-        ++i;
-    }
-    bool digits = i > intStart;
-    if (i < n && p[i] == '.' && i + 1 < n && isDigit(p[i + 1])) {
-        buf += '.';
-        ++i;
-        while (i < n && isDigit(p[i])) {
-            buf += static_cast<char>(p[i]);
-            ++i;
-        }
-        digits = true;
-    }
-    if (!digits) {
-        return 0.0;
-    }
-    double value = 0.0;
-    const auto r = std::from_chars(buf.data(), buf.data() + buf.size(), value,
-                                   std::chars_format::fixed);
-    if (r.ec == std::errc::result_out_of_range) {
-        // Too many digits for a double: as the C library, infinity for a
-        // huge magnitude, zero for a tiny one.
-        const bool huge = buf.find_first_of("123456789") < buf.find('.');
-        value = huge ? HUGE_VAL : 0.0;
-        if (buf[0] == '-') {
-            value = -value;
-        }
-    }
-    return value;
+    return CNumber::parsePrefix(narrow.data(), narrow.data() + n);
 }
 
 } // namespace
