@@ -65,10 +65,7 @@ int32_t ValueRules::channelRaw(const unsigned char* record, size_t length, int o
     if (size < 1 || size > 4 || offset < 0 || static_cast<size_t>(offset) + size > length) {
         return 0;
     }
-    uint32_t raw = 0;
-    for (int i = 0; i < size; ++i) {
-        raw = (raw << 8) | record[offset + i];
-    }
+    uint32_t raw = Math::getBigEndian(record + offset, size);
     if (isSigned && size < 4) {
         const uint32_t sign = 1u << (8 * size - 1);
         if (raw & sign) {
