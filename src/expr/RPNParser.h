@@ -2,12 +2,12 @@
 
 #include "expr/ExpressionBase.h"
 #include "expr/RPNStack.h"
+#include "expr/TextHash.h"
 
 #include <wx/string.h>
 
 #include <memory>
 #include <set>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -40,14 +40,6 @@ public:
     void clearCache();
 
 private:
-    struct TextHash
-    {
-        size_t operator()(const wxString& s) const
-        {
-            return std::hash<std::wstring_view>()(std::wstring_view(s.wx_str(), s.length()));
-        }
-    };
-
     void tokenize(const wxString& text);
     // Converts m_infixList into the list m_rpnList points to.
     void infixToRPN();

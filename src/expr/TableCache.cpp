@@ -1,21 +1,14 @@
 #include "expr/TableCache.h"
 
-#include <string_view>
+#include "expr/TextHash.h"
+
 #include <unordered_map>
 
 namespace {
 
-struct NameHash
+std::unordered_map<wxString, ArrayOfDouble, TextHash>& tables()
 {
-    size_t operator()(const wxString& s) const
-    {
-        return std::hash<std::wstring_view>()(std::wstring_view(s.wx_str(), s.length()));
-    }
-};
-
-std::unordered_map<wxString, ArrayOfDouble, NameHash>& tables()
-{
-    static std::unordered_map<wxString, ArrayOfDouble, NameHash> map;
+    static std::unordered_map<wxString, ArrayOfDouble, TextHash> map;
     return map;
 }
 
