@@ -150,30 +150,28 @@ void ExpressionFvTable::evaluate(RPNStack& stack)
     double result = 0.0;
     if (nameItem.isString() && keyItem.isNumber()) {
         const wxString& name = nameItem.text();
-        // Saturated: a key beyond int32 is outside every table.
-        const int32_t key = Math::toInt32(keyItem.m_number);
-        if (!isPlainFileName(name)) {
+        const ArrayOfDouble* values = nullptr;
+        {
+            // Held through the read, so a file is read and entered once.
+            std::lock_guard<std::mutex> lock(TableCache::mutex());
+            values = TableCache::find(name);
+            if (values == nullptr && loadTable(name)) {
+                values = TableCache::find(name);
+            }
+        }
+        if (values != nullptr) {
+            // Saturated: a key beyond int32 is outside every table.
+            result = valueAt(*values, Math::toInt32(keyItem.m_number));
+        } else if (!isPlainFileName(name)) {
+            // loadTable refused it; only a miss pays for this check.
             Logger::log(Logger::ERROR,
                         "ExpressionFvTable::evaluate() refused table file \"%s\": only files "
                         "in the config folder can be read",
                         name);
             result = -1.0;
         } else {
-            const ArrayOfDouble* values = nullptr;
-            {
-                // Held through the read, so a file is read and entered once.
-                std::lock_guard<std::mutex> lock(TableCache::mutex());
-                values = TableCache::find(name);
-                if (values == nullptr && loadTable(name)) {
-                    values = TableCache::find(name);
-                }
-            }
-            if (values == nullptr) {
-                Logger::logText(Logger::ERROR, "file read error!");
-                result = -1.0;
-            } else {
-                result = valueAt(*values, key);
-            }
+            Logger::logText(Logger::ERROR, "file read error!");
+            result = -1.0;
         }
     }
     stack.pushNumber(result);
