@@ -22,6 +22,17 @@ wxString dumpNumbers(const char* title, const std::vector<int>& list)
     return s;
 }
 
+// The entry at a page position of a per-page list; missing when the
+// position is -1 (number not listed) or past the list's end.
+template <class List, class Value>
+Value entryAt(const List& list, int position, const Value& missing)
+{
+    if (position < 0 || static_cast<size_t>(position) >= list.size()) {
+        return missing;
+    }
+    return list[static_cast<size_t>(position)];
+}
+
 } // namespace
 
 int ControllerDescriptor::getPageIndex(int pageNo) const
@@ -32,11 +43,7 @@ int ControllerDescriptor::getPageIndex(int pageNo) const
 
 int ControllerDescriptor::getPageSize(int pageNo) const
 {
-    const int i = getPageIndex(pageNo);
-    if (i < 0 || static_cast<size_t>(i) >= m_pageSize.size()) {
-        return -1;
-    }
-    return m_pageSize[static_cast<size_t>(i)];
+    return entryAt(m_pageSize, getPageIndex(pageNo), -1);
 }
 
 int ControllerDescriptor::getPageActivate(size_t position) const
@@ -46,20 +53,12 @@ int ControllerDescriptor::getPageActivate(size_t position) const
 
 wxString ControllerDescriptor::getPageReadCommand(int pageNo) const
 {
-    const int i = getPageIndex(pageNo);
-    if (i < 0 || static_cast<size_t>(i) >= m_pageReadCommand.size()) {
-        return wxString();
-    }
-    return m_pageReadCommand[static_cast<size_t>(i)];
+    return entryAt(m_pageReadCommand, getPageIndex(pageNo), wxString());
 }
 
 wxString ControllerDescriptor::getPageValueWrite(int pageNo) const
 {
-    const int i = getPageIndex(pageNo);
-    if (i < 0 || static_cast<size_t>(i) >= m_pageValueWrite.size()) {
-        return wxString();
-    }
-    return m_pageValueWrite[static_cast<size_t>(i)];
+    return entryAt(m_pageValueWrite, getPageIndex(pageNo), wxString());
 }
 
 bool ControllerDescriptor::setPageSizes(const std::vector<int>& sizes)
