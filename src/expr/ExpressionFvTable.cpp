@@ -14,44 +14,19 @@
 
 namespace {
 
-bool isSeparator(char c)
-{
-    return c == ' ' || c == '\t' || c == ';';
-}
-
 // The value of one line, or false when the line is no value line.
-bool lineValue(const char* p, const char* end, double* value)
+bool lineValue(const wxString& line, double* value)
 {
-    while (p < end && (*p == ' ' || *p == '\t')) {
-        ++p;
-    }
-    if (p < end && *p == ';') {
+    const size_t first = line.find_first_not_of(" \t");
+    if (first != wxString::npos && line[first] == ';') {
         return false; // comment
     }
-    const char* tokens[4][2];
-    int count = 0;
-    while (p < end) {
-        while (p < end && isSeparator(*p)) {
-            ++p;
-        }
-        if (p == end) {
-            break;
-        }
-        const char* start = p;
-        while (p < end && !isSeparator(*p)) {
-            ++p;
-        }
-        if (count == 4) {
-            return false; // more than four tokens
-        }
-        tokens[count][0] = start;
-        tokens[count][1] = p;
-        ++count;
-    }
-    if (count != 4) {
+    const wxArrayString tokens = ExpressionFvTable::splitLine(line);
+    if (tokens.size() != 4) {
         return false;
     }
-    *value = CNumber::parsePrefix(tokens[1][0], tokens[1][1]);
+    const std::string number = tokens[1].ToStdString(wxConvISO8859_1);
+    *value = CNumber::parsePrefix(number.data(), number.data() + number.size());
     return true;
 }
 
@@ -111,8 +86,7 @@ ArrayOfDouble ExpressionFvTable::parseValues(const std::string& bytes)
     ArrayOfDouble values;
     for (const auto& l : lines) {
         double value = 0.0;
-        const char* begin = bytes.data() + l.first;
-        if (lineValue(begin, begin + l.second, &value)) {
+        if (lineValue(wxString(bytes.data() + l.first, wxConvISO8859_1, l.second), &value)) {
             values.push_back(value);
         }
     }
