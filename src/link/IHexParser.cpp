@@ -1,27 +1,23 @@
 #include "link/IHexParser.h"
 
 #include "base/Logger.h"
+#include "base/Math.h"
 #include "link/FirmwareData.h"
 
 #include <cstdio>
 
 namespace {
 
-// Digit values by character, -1 for a character that is no hex digit.
+// Digit values by byte, as Math reads hex digits, -1 for any other byte:
+// looked up for every character of a file.
 struct HexTable
 {
     signed char value[256];
     HexTable()
     {
-        for (int c = 0; c < 256; ++c) {
-            value[c] = -1;
-        }
-        for (int c = '0'; c <= '9'; ++c) {
-            value[c] = static_cast<signed char>(c - '0');
-        }
-        for (int c = 'A'; c <= 'F'; ++c) {
-            value[c] = static_cast<signed char>(c - 'A' + 10);
-            value[c + 'a' - 'A'] = static_cast<signed char>(c - 'A' + 10);
+        for (unsigned c = 0; c < 256; ++c) {
+            const unsigned char d = Math::hexDigitValue(wxUniChar(c));
+            value[c] = d == 255 ? -1 : static_cast<signed char>(d);
         }
     }
 };
@@ -30,6 +26,17 @@ const HexTable HEX;
 inline int hexValue(unsigned char c)
 {
     return HEX.value[c];
+}
+
+// A record digit's value; any other character is reported and read as 0.
+inline int recordDigit(unsigned char c)
+{
+    const int d = hexValue(c);
+    if (d < 0) {
+        printf("ERROR: not a hexa digit: %c\n", c);
+        return 0;
+    }
+    return d;
 }
 
 bool isSpace(unsigned char c)
@@ -117,19 +124,8 @@ void IHexParser::parseLine()
     m_recordLength = recordText / 2;
     const auto* text = reinterpret_cast<const unsigned char*>(line + recordStart);
     for (size_t i = 0; i < m_recordLength; ++i) {
-        int high = hexValue(text[2 * i]);
-        int low = hexValue(text[2 * i + 1]);
-        if ((high | low) < 0) {
-            if (high < 0) {
-                printf("ERROR: not a hexa digit: %c\n", text[2 * i]);
-                high = 0;
-            }
-            if (low < 0) {
-                printf("ERROR: not a hexa digit: %c\n", text[2 * i + 1]);
-                low = 0;
-            }
-        }
-        m_record[i] = static_cast<unsigned char>(high * 16 + low);
+        const int high = recordDigit(text[2 * i]);
+        m_record[i] = static_cast<unsigned char>(high * 16 + recordDigit(text[2 * i + 1]));
     }
 
     const unsigned type = m_record[3];
@@ -154,16 +150,7 @@ void IHexParser::parseLine()
         int page = 0;
         fillFirmwareData(page);
         if (m_firmwareData->getType() == FirmwareData::TYPE_CRYPTO && field2 != nullptr && field2Length == 8) {
-            uint32_t checkSum = 0;
-            for (size_t i = 0; i < 8; ++i) {
-                const int d = hexValue(static_cast<unsigned char>(field2[i]));
-                if (d < 0) {
-                    checkSum = 0;
-                    break;
-                }
-                checkSum = checkSum * 16 + static_cast<uint32_t>(d);
-            }
-            m_firmwareData->setPageCheckSum(page, checkSum);
+            m_firmwareData->setPageCheckSum(page, Math::hexToInt(lineText(field2, field2Length)));
         }
         break;
     }
