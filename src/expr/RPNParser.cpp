@@ -29,9 +29,18 @@ void RPNParser::tokenize(const wxString& text)
     bool first = true;
     int previousType = ExpressionBase::NOT_SET;
     size_t i = 0;
+    size_t len = 0;
+    // Extends the token at i over the characters that belong to its run.
+    auto extendWhile = [&](bool (*inRun)(unsigned int)) {
+        while (i + len < n && inRun(static_cast<unsigned int>(s[i + len]))) {
+            ++len;
+        }
+    };
+    auto numberChar = [](unsigned int c) { return StringUtil::isDigit(c) || c == '.'; };
+    auto nameChar = [](unsigned int c) { return StringUtil::isAlnum(c) || c == '_'; };
     while (i < n) {
         const unsigned int c = static_cast<unsigned int>(s[i]);
-        size_t len = 0;
+        len = 0;
         switch (c) {
         case '!': case '&': case '*': case '+': case ',': case '/':
         case ':': case '=': case '?': case '|': case '~':
@@ -62,10 +71,7 @@ void RPNParser::tokenize(const wxString& text)
             if (first || previousType == ExpressionBase::OPERATOR ||
                 previousType == ExpressionBase::LEFT_PAREN || previousType == ExpressionBase::COMMA ||
                 previousType == ExpressionBase::COLON) {
-                while (i + len < n &&
-                       (StringUtil::isDigit(static_cast<unsigned int>(s[i + len])) || s[i + len] == '.')) {
-                    ++len;
-                }
+                extendWhile(numberChar);
             }
             break;
         }
@@ -75,15 +81,9 @@ void RPNParser::tokenize(const wxString& text)
             break;
         default:
             if (StringUtil::isDigit(c)) {
-                while (i + len < n &&
-                       (StringUtil::isDigit(static_cast<unsigned int>(s[i + len])) || s[i + len] == '.')) {
-                    ++len;
-                }
+                extendWhile(numberChar);
             } else if (StringUtil::isAlpha(c)) {
-                while (i + len < n &&
-                       (StringUtil::isAlnum(static_cast<unsigned int>(s[i + len])) || s[i + len] == '_')) {
-                    ++len;
-                }
+                extendWhile(nameChar);
             }
             break;
         }
