@@ -135,7 +135,7 @@ const char* ParserBase::lineBytes(size_t* length) const
     return m_data.data();
 }
 
-bool ParserBase::advance()
+void ParserBase::advance()
 {
     if (m_firstLine) {
         m_firstLine = false;
@@ -143,7 +143,6 @@ bool ParserBase::advance()
     } else {
         takeLine(m_position + 1);
     }
-    return true;
 }
 
 int ParserBase::parse(const wxString& fileName, bool parseAll)
@@ -170,12 +169,9 @@ bool ParserBase::nextLine()
         return false;
     }
     const size_t count = m_lines.size();
-    if (!m_firstLine && m_position >= count) {
-        close();
-        return false;
-    }
-    if (m_firstLine && count == 0) {
-        // An empty file has nothing to hand over, not even the end mark.
+    // Past the end mark; an empty file has nothing to hand over, not even
+    // the end mark.
+    if (m_firstLine ? count == 0 : m_position >= count) {
         close();
         return false;
     }

@@ -58,7 +58,7 @@ protected:
     bool m_convertLines = true;
 
 private:
-    bool advance();
+    void advance();
     void takeLine(size_t position);
 
     std::string m_data;
