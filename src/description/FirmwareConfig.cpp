@@ -15,39 +15,55 @@
 
 namespace {
 
-// One or two hex digits, as two upper-case digits: the only value form a
-// command may carry, since the unit finds a value's end by its length.
-bool normaliseByte(const wxString& text, wxString& out)
+// Upper-case hex of at least minDigits digits, as "%0<n>X" writes it; the
+// upload walks every cell, so this stays off the printf path.
+wxString hex(unsigned int value, int minDigits)
 {
-    if (text.empty() || text.length() > 2) {
-        return false;
+    wchar_t buf[16];
+    int n = 0;
+    do {
+        buf[n++] = L"0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    } while (value != 0);
+    while (n < minDigits) {
+        buf[n++] = L'0';
     }
-    for (const wxUniChar c : text) {
-        if (Math::hexDigitValue(c) == 255) {
-            return false;
-        }
+    wxString out;
+    out.reserve(n);
+    while (n > 0) {
+        out += buf[--n];
     }
-    out = text.Upper();
-    if (out.length() == 1) {
-        out.insert(0, 1, wxS('0'));
-    }
-    return true;
+    return out;
 }
 
-// Up to eight hex digits and nothing else.
-bool parseHex(const wxString& text, unsigned int& value)
+// Up to maxDigits hex digits and nothing else. Digits are ASCII only:
+// the shared digit reader judges a character by its low byte, which would
+// take U+0131 for "1".
+bool readHex(const wxString& text, size_t maxDigits, unsigned int& value)
 {
-    if (text.empty() || text.length() > 8) {
+    if (text.empty() || text.length() > maxDigits) {
         return false;
     }
     value = 0;
     for (const wxUniChar c : text) {
-        const unsigned char d = Math::hexDigitValue(c);
+        const unsigned char d = c.IsAscii() ? Math::hexDigitValue(c) : 255;
         if (d == 255) {
             return false;
         }
         value = value * 16 + d;
     }
+    return true;
+}
+
+// One or two hex digits, as two upper-case digits: the only value form a
+// command may carry, since the unit finds a value's end by its length.
+bool normaliseByte(const wxString& text, wxString& out)
+{
+    unsigned int byte = 0;
+    if (!readHex(text, 2, byte)) {
+        return false;
+    }
+    out = hex(byte, 2);
     return true;
 }
 
@@ -125,27 +141,6 @@ bool replaceCell(wxString& line, int position, const wxString& text)
         i = end;
     }
     return false;
-}
-
-// Upper-case hex of at least minDigits digits, as "%0<n>X" writes it; the
-// upload walks every cell, so this stays off the printf path.
-wxString hex(unsigned int value, int minDigits)
-{
-    wchar_t buf[16];
-    int n = 0;
-    do {
-        buf[n++] = L"0123456789ABCDEF"[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    while (n < minDigits) {
-        buf[n++] = L'0';
-    }
-    wxString out;
-    out.reserve(n);
-    while (n > 0) {
-        out += buf[--n];
-    }
-    return out;
 }
 
 wxString cellKey(const wxString& prefix, size_t position)
@@ -510,7 +505,7 @@ FirmwareConfig::CommandResult FirmwareConfig::buildCellCommand(const wxString& k
     ParserUtil::splitCellKey(key, rowText, columnText);
     unsigned int row = 0;
     unsigned int column = 0;
-    if (!parseHex(rowText, row) || !parseHex(columnText, column) || row >= desc->getRows() ||
+    if (!readHex(rowText, 8, row) || !readHex(columnText, 8, column) || row >= desc->getRows() ||
         column >= desc->getRowLength()) {
         reason = "the cell lies outside its table";
         return REFUSED;

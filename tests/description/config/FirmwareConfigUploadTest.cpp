@@ -211,3 +211,20 @@ TEST(FirmwareConfigUpload, ReplaceKeyClampsAndReportsAMissingKey)
     EXPECT_TRUE(log.contains("Error: FirmwareConfig::replaceKey() key: ghost NOT FOUND"));
     EXPECT_TRUE(config.getConfigKeys().empty());
 }
+
+// Hex digits are ASCII: a character whose low byte looks like a digit
+// (U+0131, U+0146) is no digit and must never reach the unit.
+TEST(FirmwareConfigUpload, OnlyAsciiHexDigitsAreSent)
+{
+    TempDir dir;
+    FirmwareConfig config;
+    build(config, dir, "uint8_t alpha;\n", {});
+    config.parseLine(wxString::FromUTF8("alpha=\xC4\xB1"));
+    config.parseLine(wxString::FromUTF8("k[0]=\xC5\x86" "1"));
+    config.parseLine(wxString::FromUTF8("j[\xC4\xB1]=01"));
+    config.printKeyValueHash(false);
+    EXPECT_EQ(config.getUploadCommands(), list({"Manmtt", "mcs", "bye"}));
+    EXPECT_EQ(config.getUploadErrors(),
+              list({"alpha", "k[0,0]", wxString::FromUTF8("j[\xC4\xB1,0]")}));
+    EXPECT_FALSE(config.isUploadComplete());
+}
