@@ -612,13 +612,8 @@ void N3iniParser::parseGaugeConfigurations(const Tokenizer& tokens)
 
 int N3iniParser::digits(const Tokenizer& tokens, size_t position)
 {
-    // The editors show the constant with "%.<digits>f". The warning's text
-    // is only built for a line that needs it.
-    const int value = integer(tokens, position);
-    if (FormatChecker::isFieldSize(value)) {
-        return value;
-    }
-    return checkedFieldSize("Digits of " + tokens.textRef(0), tokens, position, 0);
+    // The editors show the constant with "%.<digits>f".
+    return checkedFieldSize(L"Digits of ", tokens.textRef(0), integer(tokens, position), 0);
 }
 
 wxString N3iniParser::checkedFormat(const wxString& format, int kind, const wxString& fallback,
@@ -636,15 +631,14 @@ wxString N3iniParser::checkedFormat(const wxString& format, int kind, const wxSt
     return fallback;
 }
 
-int N3iniParser::checkedFieldSize(const wxString& what, const Tokenizer& tokens, size_t position,
+int N3iniParser::checkedFieldSize(const wchar_t* prefix, const wxString& name, int value,
                                   int fallback)
 {
-    const int value = integer(tokens, position);
     if (FormatChecker::isFieldSize(value)) {
         return value;
     }
-    addWarning(what + wxString::Format(" out of range, %d taken! : %d - line : %d", fallback,
-                                       value, m_lineNo));
+    addWarning(prefix + name + wxString::Format(" out of range, %d taken! : %d - line : %d",
+                                                fallback, value, m_lineNo));
     return fallback;
 }
 
@@ -672,9 +666,11 @@ void N3iniParser::parseTableEditor(const Tokenizer& tokens)
     } else if (is(key, L"zBins")) {
         t->setZSTSymbol(tokens.textRef(1));
     } else if (is(key, L"numberWidth")) {
-        t->setNumberWidth(checkedFieldSize(key, tokens, 1, QuorTableDesc::DEFAULT_NUMBER_WIDTH));
+        t->setNumberWidth(checkedFieldSize(L"", key, integer(tokens, 1),
+                                             QuorTableDesc::DEFAULT_NUMBER_WIDTH));
     } else if (is(key, L"numberPrec")) {
-        t->setNumberPrec(checkedFieldSize(key, tokens, 1, QuorTableDesc::DEFAULT_NUMBER_PREC));
+        t->setNumberPrec(checkedFieldSize(L"", key, integer(tokens, 1),
+                                            QuorTableDesc::DEFAULT_NUMBER_PREC));
     } else if (is(key, L"largeCellStep")) {
         t->setLargeCellStep(tokens.getValue(1));
     } else if (is(key, L"smallCellStep")) {

@@ -88,9 +88,9 @@ private:
     wxString checkedFormat(const wxString& format, int kind, const wxString& fallback,
                            const wxString& whenEmpty);
     // A width or precision that builds a format: within 0..30, else the
-    // fallback and a warning.
-    int checkedFieldSize(const wxString& what, const Tokenizer& tokens, size_t position,
-                         int fallback);
+    // fallback and a warning that names prefix + name. The text is only
+    // built for a value that warns.
+    int checkedFieldSize(const wchar_t* prefix, const wxString& name, int value, int fallback);
     // The digits of a symbol line, checked like a precision.
     int digits(const Tokenizer& tokens, size_t position);
 
