@@ -304,18 +304,13 @@ int FirmwareConfig::parseLine(const wxString& line)
     if (keyName(key).length() == 1) {
         parseTableLine(line);
     } else {
-        parseScalarLine(line);
+        parseScalarLine(key, value);
     }
     return 0;
 }
 
-void FirmwareConfig::parseScalarLine(const wxString& line)
+void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
 {
-    wxString key;
-    wxString value;
-    if (ParserUtil::matchKeyValue(line, key, value) != 0) {
-        return;
-    }
     const bool known = m_configHash.find(key) != m_configHash.end();
     const bool newKey = m_keyValueHash.find(key) == m_keyValueHash.end();
     if (!underKeyLimit((known || m_configKeys.size() < MAX_KEYS) &&
@@ -342,9 +337,6 @@ void FirmwareConfig::parseScalarLine(const wxString& line)
 
 int FirmwareConfig::parseTableLine(const wxString& line)
 {
-    if (!line.empty() && line[0] == '#') {
-        return 0;
-    }
     wxArrayString pieces;
     Utils::split(line, "=", pieces);
     if (pieces.size() != 2) {
@@ -357,16 +349,19 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     Utils::split(pieces[1], " ", cells);
 
     const wxString prefix = rowKey.BeforeFirst(']');
+    wxArrayString keys;
+    keys.reserve(cells.size());
     size_t newKeys = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (m_keyValueHash.find(cellKey(prefix, i)) == m_keyValueHash.end()) {
+        keys.Add(cellKey(prefix, i));
+        if (m_keyValueHash.find(keys.Last()) == m_keyValueHash.end()) {
             ++newKeys;
         }
     }
     if (!underKeyLimit(m_keyValueKeys.size() + newKeys <= MAX_KEYS)) {
         return 0;
     }
-    addTableCells(rowKey, cells);
+    addTableCells(rowKey, keys, cells);
     m_keySources[rowKey] = KeySource{m_sourceLine, m_sourceFile};
 
     wxString name;
@@ -375,16 +370,15 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     return addTableRow(name, rowText, cells);
 }
 
-void FirmwareConfig::addTableCells(const wxString& rowKey, const wxArrayString& cells)
+void FirmwareConfig::addTableCells(const wxString& rowKey, const wxArrayString& keys,
+                                   const wxArrayString& cells)
 {
-    const wxString prefix = rowKey.BeforeFirst(']');
     for (size_t i = 0; i < cells.size(); ++i) {
-        const wxString key = cellKey(prefix, i);
-        if (m_keyValueHash.find(key) == m_keyValueHash.end()) {
-            m_keyValueKeys.Add(key);
+        if (m_keyValueHash.find(keys[i]) == m_keyValueHash.end()) {
+            m_keyValueKeys.Add(keys[i]);
         }
-        m_keyValueHash[key] = cells[i];
-        m_cellOrigins[key] = CellOrigin{rowKey, static_cast<int>(i)};
+        m_keyValueHash[keys[i]] = cells[i];
+        m_cellOrigins[keys[i]] = CellOrigin{rowKey, static_cast<int>(i)};
     }
 }
 

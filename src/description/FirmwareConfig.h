@@ -124,9 +124,11 @@ private:
         int position;
     };
 
-    void parseScalarLine(const wxString& line);
+    void parseScalarLine(const wxString& key, const wxString& value);
     int parseTableLine(const wxString& line);
-    void addTableCells(const wxString& rowKey, const wxArrayString& cells);
+    // keys: the cell key of each cell, in order.
+    void addTableCells(const wxString& rowKey, const wxArrayString& keys,
+                       const wxArrayString& cells);
     int addTableRow(const wxString& name, const wxString& rowText, const wxArrayString& cells);
     void refuseLine(const wxString& why);
     bool underKeyLimit(bool withinLimit);
