@@ -1,6 +1,7 @@
 #include "link/QuorProtocol.h"
 
 #include "base/Logger.h"
+#include "base/Math.h"
 #include "base/SerialException.h"
 #include "base/UnicodeHelper.h"
 #include "link/CommunicationBase.h"
@@ -302,8 +303,8 @@ int QuorProtocol::read(unsigned char* bytes, unsigned expected, unsigned maximum
 
 int QuorProtocol::writeWord(int value)
 {
-    const unsigned char word[2] = {static_cast<unsigned char>((value >> 8) & 0xFF),
-                                   static_cast<unsigned char>(value & 0xFF)};
+    unsigned char word[2];
+    Math::putBigEndian(value, word, 2);
     return m_port->SendString(word, 2);
 }
 
