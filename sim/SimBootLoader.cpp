@@ -1,6 +1,7 @@
 #include "SimBootLoader.h"
 
 #include "SimUnit.h"
+#include "base/Math.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareData.h"
 
@@ -8,15 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-std::string bigEndian(uint32_t value)
-{
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<char>((value >> shift) & 0xFF));
-    }
-    return out;
-}
 
 // The answers that are not CR: a failed write, and a refused select.
 const std::string WRITE_REFUSED = "!";
@@ -205,7 +197,9 @@ void SimBootLoader::readCheckSum()
         // Upper half off by one: every dialect's comparison sees it.
         sum ^= 0x00010000u;
     }
-    m_unit.reply(bigEndian(sum) + "\r\n");
+    unsigned char bytes[4];
+    Math::putBigEndian(static_cast<int>(sum), bytes, 4);
+    m_unit.reply(std::string(reinterpret_cast<const char*>(bytes), 4) + "\r\n");
 }
 
 void SimBootLoader::writePage(const std::string& args)
@@ -218,10 +212,7 @@ void SimBootLoader::writePage(const std::string& args)
         return;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(args.data());
-    uint32_t sent = 0;
-    for (size_t i = 0; i < 4; ++i) {
-        sent = (sent << 8) | data[m_pageSize + i];
-    }
+    const uint32_t sent = Math::getBigEndian(data + m_pageSize, 4);
     bool written = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -1,5 +1,6 @@
 #include "SimDeviceProfile.h"
 
+#include "base/Math.h"
 #include "link/EcuIds.h"
 
 #include <algorithm>
@@ -76,10 +77,7 @@ std::string SimDeviceProfile::serialReply() const
         return serialText;
     }
     // The program reads bytes 8 to 11 as a big-endian number less 0x01010100.
-    const uint32_t raw = serialNumber + 0x01010100u;
-    std::string out = "TIRELSN:";
-    for (int shift = 24; shift >= 0; shift -= 8) {
-        out.push_back(static_cast<char>((raw >> shift) & 0xFF));
-    }
-    return out;
+    unsigned char raw[4];
+    Math::putBigEndian(static_cast<int>(serialNumber + 0x01010100u), raw, 4);
+    return "TIRELSN:" + std::string(reinterpret_cast<const char*>(raw), 4);
 }

@@ -1,5 +1,6 @@
 #include "SimFrameGenerator.h"
 
+#include "base/Math.h"
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
 #include "description/Symbol.h"
@@ -56,10 +57,10 @@ std::string SimFrameGenerator::frame(uint32_t frameNo, int length) const
         if (f.offset < 0 || f.offset + size > length || !f.value) {
             continue;
         }
-        const uint64_t raw = static_cast<uint64_t>(clip(f.value(frameNo), size, f.isSigned));
-        for (int i = 0; i < size; ++i) {
-            out[static_cast<size_t>(f.offset + i)] = static_cast<char>((raw >> (8 * (size - 1 - i))) & 0xFF);
-        }
+        // Two's complement in size bytes: the low bytes of the 32-bit pattern.
+        const auto raw = static_cast<uint32_t>(clip(f.value(frameNo), size, f.isSigned));
+        Math::putBigEndian(static_cast<int>(raw), reinterpret_cast<unsigned char*>(&out[static_cast<size_t>(f.offset)]),
+                           size);
     }
     return out;
 }
