@@ -657,21 +657,18 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
 
     // The upload list and the comparison read the expanded keys: the new
     // key takes the old key's place there, so the migrated value is sent.
+    // A new key already listed keeps its own place.
     const int oldAt = m_keyValueKeys.Index(oldKey);
     const int newAt = m_keyValueKeys.Index(newKey);
-    if (oldKey != newKey) {
-        if (oldAt != wxNOT_FOUND && newAt == wxNOT_FOUND) {
-            m_keyValueKeys[oldAt] = newKey;
-        } else if (oldAt != wxNOT_FOUND) {
-            m_keyValueKeys.RemoveAt(oldAt);
-        } else if (newAt == wxNOT_FOUND) {
-            m_keyValueKeys.Add(newKey);
-        }
-        m_keyValueHash.erase(oldKey);
-        m_valueHash.erase(oldKey);
-    } else if (oldAt == wxNOT_FOUND) {
+    if (newAt == wxNOT_FOUND && oldAt != wxNOT_FOUND) {
+        m_keyValueKeys[oldAt] = newKey;
+    } else if (newAt == wxNOT_FOUND) {
         m_keyValueKeys.Add(newKey);
+    } else if (oldAt != wxNOT_FOUND && oldAt != newAt) {
+        m_keyValueKeys.RemoveAt(oldAt);
     }
+    m_keyValueHash.erase(oldKey);
+    m_valueHash.erase(oldKey);
     m_keyValueHash[newKey] = text;
     m_valueHash[newKey] = value;
     m_cellOrigins.erase(newKey);
