@@ -1,4 +1,6 @@
 // The gauges, tables, curves, menus and dialogs of the sample description.
+#include "IniFixture.h"
+
 #include "description/CurveDesc.h"
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
@@ -15,34 +17,6 @@
 
 namespace {
 
-const wxString SAMPLE = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini";
-
-struct Sample
-{
-    MTConfigData config;
-    wxArrayString warnings;
-
-    explicit Sample(ConditionMap* conditions = nullptr)
-    {
-        N3iniParser parser(conditions);
-        parser.setMTConfigData(&config);
-        EXPECT_EQ(parser.parse(SAMPLE, true), 0);
-        warnings = parser.getWarnings();
-    }
-};
-
-ConditionMap allSwitched()
-{
-    ConditionMap m;
-    for (const char* c : {"12X12", "CELSIUS"}) {
-        m[c] = false;
-    }
-    for (const char* c : {"HIGHBOOST", "NARROW_BAND_EGO", "VER2"}) {
-        m[c] = true;
-    }
-    return m;
-}
-
 const QUORGaugeDesc* gauge(const MTConfigData& c, const wxString& name)
 {
     for (const QUORGaugeDesc* g : c.getGauges()) {
@@ -57,9 +31,9 @@ const QUORGaugeDesc* gauge(const MTConfigData& c, const wxString& name)
 
 TEST(SampleDescriptions, Gauges)
 {
-    Sample s;
+    ParsedSample s;
     ConditionMap switched = allSwitched();
-    Sample other(&switched);
+    ParsedSample other(&switched);
     EXPECT_TRUE(s.warnings.empty());
     EXPECT_TRUE(other.warnings.empty());
     ASSERT_EQ(s.config.getGauges().size(), 21u);
@@ -100,7 +74,7 @@ TEST(SampleDescriptions, Gauges)
 
 TEST(SampleDescriptions, TablesAndCurves)
 {
-    Sample s;
+    ParsedSample s;
     const MTConfigData& c = s.config;
     ASSERT_EQ(c.getTables().size(), 3u);
     for (const auto& entry : c.getTables()) {
@@ -147,13 +121,13 @@ TEST(SampleDescriptions, TablesAndCurves)
     EXPECT_EQ(dead->m_yMax, 5);
 
     ConditionMap switched = allSwitched();
-    Sample other(&switched);
+    ParsedSample other(&switched);
     EXPECT_EQ(other.config.getCurve("iatSparkCurve")->m_xMax, 250);
 }
 
 TEST(SampleDescriptions, MenusOpenDialogsTablesAndCurves)
 {
-    Sample s;
+    ParsedSample s;
     const MTConfigData& c = s.config;
     const UserMenuList* menus = c.getUserMenus();
     ASSERT_EQ(menus->getMenuCount(), 3u);
@@ -174,7 +148,7 @@ TEST(SampleDescriptions, MenusOpenDialogsTablesAndCurves)
     EXPECT_EQ(menus->getMenu(1)->getItem(2)->getLabel(), "Air temperature correction");
     EXPECT_EQ(menus->getMenu(1)->getItem(2)->getNumber(), 9);
     ConditionMap switched = allSwitched();
-    Sample other(&switched);
+    ParsedSample other(&switched);
     EXPECT_EQ(other.config.getUserMenus()->getMenu(2)->getItemCount(), 2u);
 
     const UserDialogList* dialogs = c.getUserDialogs();

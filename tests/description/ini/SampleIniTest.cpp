@@ -1,5 +1,7 @@
 // The sample unit description that the program ships and the simulated
 // unit runs on.
+#include "IniFixture.h"
+
 #include "base/DirHelper.h"
 #include "description/ControllerDescriptor.h"
 #include "description/DatalogEntry.h"
@@ -23,26 +25,9 @@
 
 namespace {
 
-const wxString SAMPLE = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini";
-
-struct Sample
+const ParsedSample& sample()
 {
-    MTConfigData config;
-    wxArrayString warnings;
-
-    explicit Sample(ConditionMap* conditions = nullptr)
-    {
-        N3iniParser parser(conditions);
-        parser.setMTConfigData(&config);
-        EXPECT_EQ(parser.parse(SAMPLE, true), 0);
-        warnings = parser.getWarnings();
-        config.buildDependencyGraph();
-    }
-};
-
-const Sample& sample()
-{
-    static Sample s;
+    static ParsedSample s;
     return s;
 }
 
@@ -51,18 +36,12 @@ const Sample& sample()
 TEST(SampleIni, ParsesWithoutAnyWarning)
 {
     LogCapture log;
-    Sample s;
+    ParsedSample s;
     EXPECT_TRUE(s.warnings.empty()) << s.warnings[0];
     EXPECT_EQ(log.count("Warning:"), 0);
 
-    ConditionMap flipped;
-    for (const char* c : {"12X12", "HIGHBOOST", "CELSIUS", "NARROW_BAND_EGO", "VER2"}) {
-        flipped[c] = false;
-    }
-    flipped["HIGHBOOST"] = true;
-    flipped["NARROW_BAND_EGO"] = true;
-    flipped["VER2"] = true;
-    Sample other(&flipped);
+    ConditionMap flipped = allSwitched();
+    ParsedSample other(&flipped);
     EXPECT_TRUE(other.warnings.empty());
     EXPECT_EQ(other.config.getSymbol("fanOn")->getUnits(), wxString(L"\u00b0F"));
     EXPECT_EQ(sample().config.getSymbol("fanOn")->getUnits(), wxString(L"\u00b0C"));
@@ -319,7 +298,7 @@ TEST(SampleIni, EditorSectionsNameKnownSymbols)
     // handlers; here only the names they refer to are checked.
     const MTConfigData& c = sample().config;
     wxTextFile file;
-    ASSERT_TRUE(file.Open(SAMPLE, wxConvISO8859_1));
+    ASSERT_TRUE(file.Open(sampleIniPath(), wxConvISO8859_1));
     wxString section;
     std::set<wxString> targets; // dialogs, tables and curves
     std::vector<wxString> menuItems;
