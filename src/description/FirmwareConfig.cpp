@@ -68,31 +68,17 @@ bool normaliseByte(const wxString& text, wxString& out)
 }
 
 // Truncated toward zero, clamped to a byte.
-int clampByte(double value)
+unsigned int clampByte(double value)
 {
-    if (value <= 0) {
-        return 0;
-    }
-    if (value >= 255) {
-        return 255;
-    }
-    return static_cast<int>(value);
-}
-
-size_t indentOf(const wxString& line)
-{
-    size_t i = 0;
-    while (i < line.length() && ParserUtil::isSpace(line[i])) {
-        ++i;
-    }
-    return i;
+    return static_cast<unsigned int>(std::clamp(Math::toInt32(value), 0, 255));
 }
 
 // A row key keeps the blanks it was read with; a scalar key does not.
 bool startsWithKey(const wxString& line, const wxString& key)
 {
     const wxString start = key + "=";
-    return line.StartsWith(start) || line.compare(indentOf(line), start.length(), start) == 0;
+    return line.StartsWith(start) ||
+           line.compare(ParserUtil::leadingSpace(line), start.length(), start) == 0;
 }
 
 // The recorded line when it still holds the key, else the key's last line
@@ -628,7 +614,7 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
         Logger::log(Logger::WARNING, "FirmwareConfig::replaceKey() value > 255");
         value = 255;
     }
-    const wxString text = wxString::Format("%02X", value);
+    const wxString text = hex(static_cast<unsigned int>(value), 2);
 
     m_configHash.erase(oldKey);
     m_configHash[newKey] = text;
@@ -716,7 +702,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             allWritten = false;
             continue;
         }
-        Pending p{key, key, -1, 0, wxString::Format("%02X", clampByte(kv.second))};
+        Pending p{key, key, -1, 0, hex(clampByte(kv.second), 2)};
         if (table) {
             const auto origin = m_cellOrigins.find(key);
             if (origin != m_cellOrigins.end()) {
@@ -766,7 +752,8 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             if (p.cell < 0) {
                 // The indent stays: without it a key such as "#x" would
                 // turn its line into a comment.
-                lines[at].text = lines[at].text.Left(indentOf(lines[at].text)) + p.key + "=" + p.text;
+                wxString& line = lines[at].text;
+                line = line.Left(ParserUtil::leadingSpace(line)) + p.key + "=" + p.text;
             } else if (!replaceCell(lines[at].text, p.cell, p.text)) {
                 Logger::log(Logger::WARNING,
                             "FirmwareConfig::writeSymbols() symbol: %s has no cell in line %d of "

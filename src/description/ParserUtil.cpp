@@ -45,6 +45,15 @@ bool ParserUtil::isDigit(wxUniChar c)
     return c >= '0' && c <= '9';
 }
 
+size_t ParserUtil::leadingSpace(const wxString& text)
+{
+    size_t i = 0;
+    while (i < text.length() && isSpace(text[i])) {
+        ++i;
+    }
+    return i;
+}
+
 bool ParserUtil::isWordChar(wxUniChar c)
 {
     return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -74,15 +83,6 @@ int ParserUtil::matchTwoGroups(const wxString& text, const wxString& pattern, wx
 
 namespace {
 
-size_t leadingSpace(const wxString& text)
-{
-    size_t i = 0;
-    while (i < text.length() && ParserUtil::isSpace(text[i])) {
-        ++i;
-    }
-    return i;
-}
-
 // "^\s*([^X]+)X": where group 1 starts, given the first X at stop. The
 // leading blanks give one back when nothing else is left for the group.
 bool groupStart(size_t space, size_t stop, size_t& start)
@@ -107,7 +107,7 @@ int matchBracketed(const wxString& text, wxString& name, wxString& inside, Class
 {
     const size_t open = text.find('[');
     size_t start = 0;
-    if (!groupStart(leadingSpace(text), open, start)) {
+    if (!groupStart(ParserUtil::leadingSpace(text), open, start)) {
         return -1;
     }
     size_t end = open + 1;

@@ -87,4 +87,6 @@ public:
     static bool isSpace(wxUniChar c);
     static bool isWordChar(wxUniChar c);
     static bool isDigit(wxUniChar c);
+    // Length of the white space the text starts with.
+    static size_t leadingSpace(const wxString& text);
 };
