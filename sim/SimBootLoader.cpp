@@ -41,26 +41,21 @@ size_t SimBootLoader::defaultFlashSize(int device)
     }
 }
 
-void SimBootLoader::addCommands(std::vector<SimCommand>& bootTable)
+void SimBootLoader::addCommands()
 {
     const bool tirel = m_profile.device == DEVICE_TIREL;
-    auto replace = [&bootTable](SimCommand command) {
-        bootTable.erase(std::remove_if(bootTable.begin(), bootTable.end(),
-                                       [&](const SimCommand& c) { return c.literal == command.literal; }),
-                        bootTable.end());
-        bootTable.push_back(std::move(command));
-    };
     const std::string signature = m_profile.bootSignature + "\r\n";
-    replace({"S", 0, false, [this, signature](SimUnit& u, const std::string&) {
-                 closeWindow();
-                 u.reply(signature);
-             }});
-    replace({"A", 2, false, [this](SimUnit&, const std::string& args) { select(args); }});
-    replace({tirel ? "DCC" : "Dll", 0, false, [this](SimUnit&, const std::string&) { readCheckSum(); }});
-    replace({tirel ? "Dcc" : "Dkk", static_cast<int>(m_pageSize) + 4, false,
-             [this](SimUnit&, const std::string& args) { writePage(args); }});
+    m_unit.addCommand(STATE_BOOT, {"S", 0, false, [this, signature](SimUnit& u, const std::string&) {
+                                       closeWindow();
+                                       u.reply(signature);
+                                   }});
+    m_unit.addCommand(STATE_BOOT, {"A", 2, false, [this](SimUnit&, const std::string& args) { select(args); }});
+    m_unit.addCommand(STATE_BOOT,
+                      {tirel ? "DCC" : "Dll", 0, false, [this](SimUnit&, const std::string&) { readCheckSum(); }});
+    m_unit.addCommand(STATE_BOOT, {tirel ? "Dcc" : "Dkk", static_cast<int>(m_pageSize) + 4, false,
+                                   [this](SimUnit&, const std::string& args) { writePage(args); }});
     if (m_profile.device == DEVICE_N3) {
-        replace({"e", 0, false, [this](SimUnit&, const std::string&) { erase(); }});
+        m_unit.addCommand(STATE_BOOT, {"e", 0, false, [this](SimUnit&, const std::string&) { erase(); }});
     }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "SimCommand.h"
 #include "SimDeviceProfile.h"
 
 #include <chrono>
@@ -28,9 +27,9 @@ public:
     // flashSize 0: the device's own size.
     SimBootLoader(SimUnit& unit, const SimDeviceProfile& profile, size_t flashSize);
 
-    // Adds the page commands to the boot loader's command table (and
-    // replaces its "S" with one that also holds the power-on window).
-    void addCommands(std::vector<SimCommand>& bootTable);
+    // Adds the page commands to the unit's boot-loader table (and replaces
+    // its "S" with one that also holds the power-on window).
+    void addCommands();
 
     static size_t defaultFlashSize(int device);
     size_t pageSize() const { return m_pageSize; }

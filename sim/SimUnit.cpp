@@ -106,7 +106,7 @@ void SimUnit::buildTables()
     for (const std::string& exit : p.bootExits) {
         boot.push_back({exit, 0, true, goTo(STATE_RUNTIME)});
     }
-    m_boot->addCommands(boot);
+    m_boot->addCommands();
 }
 
 void SimUnit::addCommand(int state, SimCommand command)
