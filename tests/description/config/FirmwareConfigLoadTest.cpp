@@ -1,5 +1,6 @@
 #include "description/ConfigFileText.h"
 #include "description/FirmwareConfig.h"
+#include "description/config/StringList.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -9,15 +10,6 @@
 #include <unistd.h>
 
 namespace {
-
-wxArrayString list(std::initializer_list<const char*> items)
-{
-    wxArrayString a;
-    for (const char* i : items) {
-        a.Add(i);
-    }
-    return a;
-}
 
 wxString valueOf(const FirmwareConfig::StringHash& hash, const wxString& key)
 {

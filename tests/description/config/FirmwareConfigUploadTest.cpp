@@ -1,4 +1,5 @@
 #include "description/FirmwareConfig.h"
+#include "description/config/StringList.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -7,15 +8,6 @@
 #include <vector>
 
 namespace {
-
-wxArrayString list(std::vector<wxString> items)
-{
-    wxArrayString a;
-    for (const wxString& i : items) {
-        a.Add(i);
-    }
-    return a;
-}
 
 // A model over a header of the given members, fed the given lines.
 void build(FirmwareConfig& config, const TempDir& dir, const std::string& members,
