@@ -13,7 +13,7 @@ void UserDialog::addField(const wxString& label, const wxString& symbolName,
     m_fields.push_back(std::make_unique<UserEditField>(label, symbolName, condition));
 }
 
-const UserEditField* UserDialog::getField(uint16_t index) const
+const UserEditField* UserDialog::getField(size_t index) const
 {
     return index < m_fields.size() ? m_fields[index].get() : nullptr;
 }

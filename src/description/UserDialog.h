@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -24,7 +24,7 @@ public:
     void addField(const wxString& label, const wxString& symbolName, const wxString& condition);
     size_t getFieldCount() const { return m_fields.size(); }
     // Null past the last field.
-    const UserEditField* getField(uint16_t index) const;
+    const UserEditField* getField(size_t index) const;
 
 private:
     wxString m_name;

@@ -10,7 +10,7 @@ void UserMenu::addItem(const wxString& name, const wxString& label, int number,
     m_items.push_back(std::make_unique<UserMenuItem>(name, label, number, condition));
 }
 
-const UserMenuItem* UserMenu::getItem(uint16_t index) const
+const UserMenuItem* UserMenu::getItem(size_t index) const
 {
     return index < m_items.size() ? m_items[index].get() : nullptr;
 }

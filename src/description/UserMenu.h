@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -22,7 +22,7 @@ public:
                  const wxString& condition);
     size_t getItemCount() const { return m_items.size(); }
     // Null past the last item.
-    const UserMenuItem* getItem(uint16_t index) const;
+    const UserMenuItem* getItem(size_t index) const;
 
 private:
     wxString m_label;

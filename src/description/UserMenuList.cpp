@@ -32,7 +32,7 @@ void UserMenuList::addItem(const wxString& menuLabel, const wxString& name, cons
     m_menus[index]->addItem(name, label, number, condition);
 }
 
-const UserMenu* UserMenuList::getMenu(uint16_t index) const
+const UserMenu* UserMenuList::getMenu(size_t index) const
 {
     return index < m_menus.size() ? m_menus[index].get() : nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include <wx/string.h>
 
-#include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -27,7 +27,7 @@ public:
                  int number, const wxString& condition);
     size_t getMenuCount() const { return m_menus.size(); }
     // Null past the last menu.
-    const UserMenu* getMenu(uint16_t index) const;
+    const UserMenu* getMenu(size_t index) const;
 
 private:
     std::vector<std::unique_ptr<UserMenu>> m_menus;

@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& os, const Item& i)
 std::vector<Item> items(const UserMenu* menu)
 {
     std::vector<Item> out;
-    for (uint16_t i = 0; i < menu->getItemCount(); ++i) {
+    for (size_t i = 0; i < menu->getItemCount(); ++i) {
         const UserMenuItem* item = menu->getItem(i);
         out.push_back({item->getName(), item->getLabel(), item->getNumber(), item->getCondition()});
     }
@@ -86,6 +86,15 @@ TEST(MenuLines, ListRules)
     EXPECT_EQ(list.getMenu(0)->getLabel(), "new");
     EXPECT_EQ(list.getMenu(1)->getItemCount(), 0u);
     EXPECT_EQ(list.getMenu(1)->getItem(0), nullptr);
+
+    // Positions past 16 bits reach their own entry, not an earlier one.
+    UserMenu big("big");
+    for (int i = 0; i <= 65536; ++i) {
+        big.addItem("item", "Item", i, "");
+    }
+    ASSERT_NE(big.getItem(65536), nullptr);
+    EXPECT_EQ(big.getItem(65536)->getNumber(), 65536);
+    EXPECT_EQ(big.getItem(65537), nullptr);
 }
 
 TEST(DialogLines, FieldsJoinTheCurrentDialog)
@@ -122,7 +131,7 @@ TEST(DialogLines, FieldsJoinTheCurrentDialog)
                                          {"Closed loop", "egoEnable", " egoType > 0 "},
                                          {"Cylinders", "nCylinders", ""}};
     ASSERT_EQ(engine->getFieldCount(), expected.size());
-    for (uint16_t i = 0; i < expected.size(); ++i) {
+    for (size_t i = 0; i < expected.size(); ++i) {
         const UserEditField* f = engine->getField(i);
         EXPECT_EQ(f->getLabel(), expected[i].label) << i;
         EXPECT_EQ(f->getSymbolName(), expected[i].symbol) << i;
