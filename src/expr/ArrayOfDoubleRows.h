@@ -13,7 +13,6 @@ public:
     DoubleRow(const double* values, size_t count) : m_values(values), m_count(count) {}
 
     size_t size() const { return m_count; }
-    size_t GetCount() const { return m_count; }
     double operator[](size_t i) const { return m_values[i]; }
     const double* begin() const { return m_values; }
     const double* end() const { return m_values + m_count; }
@@ -41,7 +40,6 @@ public:
     void clear();
 
     size_t size() const { return m_rowCount; }
-    size_t GetCount() const { return m_rowCount; }
     bool empty() const { return m_rowCount == 0; }
     size_t width() const { return m_width; }
     DoubleRow operator[](size_t index) const
