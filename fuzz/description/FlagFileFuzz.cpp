@@ -1,35 +1,15 @@
 // Flag description files: reading never crashes or hangs, a file that is
 // refused adds nothing, and every state is filed under its own value.
-#include "base/Logger.h"
+#include "FuzzCheck.h"
+
 #include "description/QuorFlagDescData.h"
 #include "description/QuorFlagDescParser.h"
 
-#include <wx/init.h>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        fprintf(stderr, "broken promise: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static wxInitializer init;
-    static bool quiet = [] {
-        Logger::setSink([](const wxString&) {});
-        return true;
-    }();
-    (void)quiet;
+    fuzzQuietStart();
 
     QuorFlagDescData flags;
     QuorFlagDescParser parser;

@@ -2,7 +2,8 @@
 // it builds keeps its promises: bit fields inside their value, arrays no
 // larger than a page, levels ordered, value rules inside their buffers,
 // formats that printf can take with their value, bounded scale labels.
-#include "base/Logger.h"
+#include "FuzzCheck.h"
+
 #include "description/DatalogEntry.h"
 #include "description/FormatChecker.h"
 #include "description/MTConfigData.h"
@@ -12,11 +13,8 @@
 #include "description/Symbol.h"
 #include "description/ValueRules.h"
 
-#include <wx/init.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -33,22 +31,13 @@ void setUp()
         return;
     }
     done = true;
-    static wxInitializer init;
-    Logger::setSink([](const wxString&) {});
+    fuzzQuietStart();
     char dirTemplate[] = "/tmp/orvex-fuzz-ini-XXXXXX";
     const char* dir = mkdtemp(dirTemplate);
     if (dir == nullptr) {
         std::abort();
     }
     g_file = std::string(dir) + "/fuzz.ini";
-}
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        fprintf(stderr, "broken promise: %s\n", what);
-        std::abort();
-    }
 }
 
 } // namespace
