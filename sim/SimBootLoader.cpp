@@ -158,10 +158,7 @@ void SimBootLoader::select(const std::string& args)
 {
     const uint16_t address = static_cast<uint16_t>((static_cast<unsigned char>(args[0]) << 8)
                                                    | static_cast<unsigned char>(args[1]));
-    SimFaults faults = m_unit.faults();
-    if (faults.wrongSelectReplies > 0) {
-        --faults.wrongSelectReplies;
-        m_unit.setFaults(faults);
+    if (m_unit.takeFault(&SimFaults::wrongSelectReplies)) {
         m_unit.reply(SELECT_REFUSED);
         return;
     }
@@ -185,10 +182,7 @@ void SimBootLoader::readCheckSum()
         std::lock_guard<std::mutex> lock(m_mutex);
         sum = checkSumLocked(m_selected);
     }
-    SimFaults faults = m_unit.faults();
-    if (faults.corruptChecksums > 0) {
-        --faults.corruptChecksums;
-        m_unit.setFaults(faults);
+    if (m_unit.takeFault(&SimFaults::corruptChecksums)) {
         // Upper half off by one: every dialect's comparison sees it.
         sum ^= 0x00010000u;
     }
@@ -199,10 +193,7 @@ void SimBootLoader::readCheckSum()
 
 void SimBootLoader::writePage(const std::string& args)
 {
-    SimFaults faults = m_unit.faults();
-    if (faults.wrongWriteReplies > 0) {
-        --faults.wrongWriteReplies;
-        m_unit.setFaults(faults);
+    if (m_unit.takeFault(&SimFaults::wrongWriteReplies)) {
         m_unit.reply(WRITE_REFUSED);
         return;
     }
@@ -220,6 +211,7 @@ void SimBootLoader::writePage(const std::string& args)
         }
     }
     m_unit.reply(written ? "\r" : WRITE_REFUSED);
+    SimFaults faults = m_unit.faults();
     if (written && faults.silentAfterPages > 0) {
         // At zero the unit dies in the middle of the upload, right after this page.
         faults.silent = --faults.silentAfterPages == 0;

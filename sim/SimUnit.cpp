@@ -225,6 +225,16 @@ void SimUnit::setFaults(const SimFaults& faults)
     wake();
 }
 
+bool SimUnit::takeFault(int SimFaults::*counter)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (m_faults.*counter <= 0) {
+        return false;
+    }
+    --(m_faults.*counter);
+    return true;
+}
+
 int SimUnit::frameLength() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -376,8 +386,7 @@ void SimUnit::handleByte(const InByte& in)
         return;
     }
     const SimCommand command = *match.command;
-    if (command.transition && m_faults.refuseTransitions > 0) {
-        --m_faults.refuseTransitions;
+    if (command.transition && takeFault(&SimFaults::refuseTransitions)) {
         m_transcript.add(in.due, SimTranscript::REFUSED, command.literal + match.args, in.baud, m_state);
         return;
     }

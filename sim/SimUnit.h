@@ -73,6 +73,9 @@ public:
 
     SimFaults faults() const;
     void setFaults(const SimFaults& faults);
+    // For the counted faults ("the next n ..."): true, with one fewer
+    // left, while the count is above 0.
+    bool takeFault(int SimFaults::*counter);
 
     int frameLength() const;
     void setFrameLength(int length);
