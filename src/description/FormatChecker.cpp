@@ -1,19 +1,16 @@
 #include "description/FormatChecker.h"
 
+#include "expr/StringUtil.h"
+
 #include <cwchar>
 
 namespace {
-
-bool isDigit(wchar_t c)
-{
-    return c >= '0' && c <= '9';
-}
 
 // Reads a run of digits at p[i]; false when its value passes the limit.
 bool readField(const wchar_t* p, size_t n, size_t* i, int* value)
 {
     int v = 0;
-    while (*i < n && isDigit(p[*i])) {
+    while (*i < n && StringUtil::isDigit(p[*i])) {
         v = v * 10 + (p[*i] - '0');
         if (v > FormatChecker::MAX_FIELD) {
             return false;
@@ -53,7 +50,7 @@ bool FormatChecker::isValid(const wxString& format, Kind kind)
         }
         if (i < n && p[i] == '.') {
             ++i;
-            if (i == n || !isDigit(p[i])) {
+            if (i == n || !StringUtil::isDigit(p[i])) {
                 return false;
             }
             int precision = 0;

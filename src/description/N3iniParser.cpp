@@ -12,6 +12,7 @@
 #include "description/UserDialogList.h"
 #include "description/UserMenuList.h"
 #include "expr/ParserException.h"
+#include "expr/StringUtil.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -50,11 +51,6 @@ inline bool isBlank(wchar_t c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-inline bool isDigit(wchar_t c)
-{
-    return c >= '0' && c <= '9';
-}
-
 // A run of decimal digits as a long; false when it does not fit.
 bool digitsToLong(const wchar_t* p, size_t n, int64_t* out)
 {
@@ -84,7 +80,7 @@ bool digitsToInt(const wchar_t* p, size_t n, int* out)
 size_t digitRun(const wchar_t* p, size_t n, size_t from)
 {
     size_t i = from;
-    while (i < n && isDigit(p[i])) {
+    while (i < n && StringUtil::isDigit(p[i])) {
         ++i;
     }
     return i - from;
@@ -364,7 +360,7 @@ void N3iniParser::parsePagingKey(const Tokenizer& tokens)
             const wchar_t* p = t.wx_str();
             const size_t n = t.length();
             size_t start = 0;
-            while (start < n && !isDigit(p[start])) {
+            while (start < n && !StringUtil::isDigit(p[start])) {
                 ++start;
             }
             int page = 0;
@@ -434,7 +430,7 @@ void N3iniParser::parseArrayShape(Symbol* symbol, const wxString& text)
     size_t i = 0;
     wchar_t prefix = 0;
     if (n >= 3 && p[1] == ':' && (p[0] == 'X' || p[0] == 'x' || p[0] == 'Y' || p[0] == 'y') &&
-        isDigit(p[2])) {
+        StringUtil::isDigit(p[2])) {
         prefix = p[0];
         i = 2;
     }

@@ -2,6 +2,7 @@
 
 #include "base/Logger.h"
 #include "expr/CNumber.h"
+#include "expr/StringUtil.h"
 
 #include <string>
 
@@ -13,25 +14,15 @@ inline bool isBlank(wchar_t c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-inline bool isLetter(wchar_t c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-inline bool isDigit(wchar_t c)
-{
-    return c >= '0' && c <= '9';
-}
-
 inline bool isWordChar(wchar_t c)
 {
-    return isLetter(c) || isDigit(c) || c == '_';
+    return StringUtil::isAlnum(c) || c == '_';
 }
 
 inline bool startsToken(wchar_t c)
 {
-    return c == ':' || c == '#' || isLetter(c) || isDigit(c) || c == '-' || c == '"' ||
-           c == '[' || c == '{';
+    return c == ':' || c == '#' || StringUtil::isAlnum(c) || c == '-' || c == '"' || c == '[' ||
+           c == '{';
 }
 
 // The longest leading decimal number of a run of "-", digits and dots, as
@@ -113,7 +104,7 @@ size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
                 w.text.assign(s + start, i - start);
             }
             break;
-        } else if (isLetter(c)) {
+        } else if (StringUtil::isAlpha(c)) {
             const size_t start = i;
             ++i;
             while (i < n && isWordChar(s[i])) {
@@ -122,10 +113,10 @@ size_t Tokenizer::tokenize(const wchar_t* s, size_t n)
             IniToken& t = next();
             t.type = IniToken::WORD;
             t.text.assign(s + start, i - start);
-        } else if (isDigit(c) || c == '-') {
+        } else if (StringUtil::isDigit(c) || c == '-') {
             const size_t start = i;
             ++i;
-            while (i < n && (isDigit(s[i]) || s[i] == '.')) {
+            while (i < n && (StringUtil::isDigit(s[i]) || s[i] == '.')) {
                 ++i;
             }
             IniToken& t = next();
