@@ -180,5 +180,6 @@ int main(int argc, char** argv)
         }
     }
     std::remove(g_generated.c_str());
+    std::remove(dir);
     return 0;
 }
