@@ -77,6 +77,16 @@ bool digitsToInt(const wchar_t* p, size_t n, int* out)
     return true;
 }
 
+// The texts of the tokens from first to the last.
+wxArrayString textsFrom(const Tokenizer& tokens, size_t first)
+{
+    wxArrayString texts;
+    for (size_t i = first; i < tokens.getCount(); ++i) {
+        texts.Add(tokens.textRef(i));
+    }
+    return texts;
+}
+
 size_t digitRun(const wchar_t* p, size_t n, size_t from)
 {
     size_t i = from;
@@ -369,20 +379,13 @@ void N3iniParser::parsePagingKey(const Tokenizer& tokens)
             }
         }
         cd.setPageActivate(pages);
-    } else if (is(key, L"pageReadCommand") || is(key, L"pageValueWrite") ||
-               is(key, L"pageChunkWrite")) {
-        wxArrayString texts;
-        for (size_t i = 1; i < count; ++i) {
-            texts.Add(tokens.textRef(i));
-        }
-        if (is(key, L"pageReadCommand")) {
-            cd.setPageReadCommands(texts);
-        } else if (is(key, L"pageValueWrite")) {
-            cd.setPageValueWrites(texts);
-        } else {
-            cd.setPageChunkWrites(texts);
-            m_pagingDone = true;
-        }
+    } else if (is(key, L"pageReadCommand")) {
+        cd.setPageReadCommands(textsFrom(tokens, 1));
+    } else if (is(key, L"pageValueWrite")) {
+        cd.setPageValueWrites(textsFrom(tokens, 1));
+    } else if (is(key, L"pageChunkWrite")) {
+        cd.setPageChunkWrites(textsFrom(tokens, 1));
+        m_pagingDone = true;
     }
 }
 
@@ -512,11 +515,7 @@ void N3iniParser::parseBitField(Symbol* symbol, const Tokenizer& tokens)
                                                hi, symbol->getSize()),
                               m_lineNo);
     }
-    wxArrayString names;
-    for (size_t i = 5; i < tokens.getCount(); ++i) {
-        names.Add(tokens.textRef(i));
-    }
-    symbol->setBits(lo, hi, ofs, names);
+    symbol->setBits(lo, hi, ofs, textsFrom(tokens, 5));
 }
 
 void N3iniParser::parseOutputChannels(const Tokenizer& tokens)
