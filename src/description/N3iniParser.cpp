@@ -287,12 +287,7 @@ void N3iniParser::parseConstantSymbol(const Tokenizer& tokens, int kind)
     Symbol* s = symbol.get();
     switch (kind) {
     case SCALAR:
-        s->setIdentity(tokens.textRef(0), tokens.textRef(4), true, m_currentPage,
-                       integer(tokens, 3));
-        parseType(s, tokens.textRef(2));
-        // A line that stops early gets 0 for every missing value.
-        s->setScaling(tokens.getValue(5), tokens.getValue(6), tokens.getValue(7),
-                      tokens.getValue(8), digits(tokens, 9));
+        parseScalar(s, tokens, true);
         break;
     case ARRAY:
         s->setIdentity(tokens.textRef(0), tokens.textRef(5), true, m_currentPage,
@@ -314,6 +309,16 @@ void N3iniParser::parseConstantSymbol(const Tokenizer& tokens, int kind)
                    wxString::Format(" - line : %d", m_lineNo));
     }
     registerSymbol(std::move(symbol));
+}
+
+void N3iniParser::parseScalar(Symbol* s, const Tokenizer& tokens, bool isConst)
+{
+    s->setIdentity(tokens.textRef(0), tokens.textRef(4), isConst, m_currentPage,
+                   integer(tokens, 3));
+    parseType(s, tokens.textRef(2));
+    // A line that stops early gets 0 for every missing value.
+    s->setScaling(tokens.getValue(5), tokens.getValue(6), tokens.getValue(7), tokens.getValue(8),
+                  digits(tokens, 9));
 }
 
 void N3iniParser::registerSymbol(std::unique_ptr<Symbol> symbol)
@@ -525,11 +530,7 @@ void N3iniParser::parseOutputChannels(const Tokenizer& tokens)
     if (tokens.getType(1) == IniToken::BRACED) {
         s->setExpression(tokens.textRef(0), tokens.textRef(1));
     } else if (is(tokens.textRef(1), L"scalar")) {
-        s->setIdentity(tokens.textRef(0), tokens.textRef(4), false, m_currentPage,
-                       integer(tokens, 3));
-        parseType(s, tokens.textRef(2));
-        s->setScaling(tokens.getValue(5), tokens.getValue(6), tokens.getValue(7),
-                      tokens.getValue(8), digits(tokens, 9));
+        parseScalar(s, tokens, false);
     } else {
         return;
     }

@@ -77,6 +77,8 @@ private:
     void elseCondition();
     void endCondition();
     void parseConstantSymbol(const Tokenizer& tokens, int kind);
+    // A scalar line of [Constants] or of a channel section.
+    void parseScalar(Symbol* s, const Tokenizer& tokens, bool isConst);
     // Duplicate warning, then hands the symbol over.
     void registerSymbol(std::unique_ptr<Symbol> symbol);
     void addWarning(const wxString& text);
