@@ -5,6 +5,7 @@
 #include "SimPty.h"
 #include "link/BootGuardCode.h"
 #include "link/EcuIds.h"
+#include "link/SerialPort.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,16 +22,6 @@ namespace {
 constexpr auto COMMAND_SILENCE = std::chrono::seconds(1);
 // The longest the loop sleeps without a reason to wake.
 constexpr auto IDLE_WAKE = std::chrono::milliseconds(100);
-
-timespec until(SimUnit::Clock::time_point t)
-{
-    auto left = t - SimUnit::Clock::now();
-    if (left < SimUnit::Clock::duration::zero()) {
-        left = SimUnit::Clock::duration::zero();
-    }
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-}
 
 } // namespace
 
@@ -277,14 +268,6 @@ uint32_t SimUnit::aimPacketsSent() const
     return m_aim.packetsSent();
 }
 
-SimUnit::Clock::duration SimUnit::charTime(int baud)
-{
-    if (baud <= 0) {
-        baud = 9600;
-    }
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10000000000LL / baud));
-}
-
 std::string SimUnit::junk(int count)
 {
     std::string out;
@@ -337,7 +320,7 @@ void SimUnit::wake()
 
 void SimUnit::queueOut(const std::string& bytes, int baud, Clock::time_point notBefore)
 {
-    const auto c = charTime(baud);
+    const auto c = SerialPort::charTime(baud);
     Clock::time_point t = std::max({notBefore, m_lineFreeAt, Clock::now()});
     for (unsigned char b : bytes) {
         t += c;
@@ -350,7 +333,7 @@ void SimUnit::queueIntake(const unsigned char* bytes, size_t n, Clock::time_poin
 {
     // The bytes left the program at its line rate: each is whole one
     // character time after the one before.
-    const auto c = charTime(baud > 0 ? baud : currentRate());
+    const auto c = SerialPort::charTime(baud > 0 ? baud : currentRate());
     Clock::time_point t = std::max(now, m_intakeFreeAt);
     for (size_t i = 0; i < n; ++i) {
         t += c;
@@ -370,7 +353,7 @@ void SimUnit::takeIn(Clock::time_point now)
 
 void SimUnit::handleByte(const InByte& in)
 {
-    const auto gap = charTime(in.baud) + std::chrono::milliseconds(2);
+    const auto gap = SerialPort::charTime(in.baud) + std::chrono::milliseconds(2);
     const bool accepted = !m_faults.silent && in.baud == currentRate();
     m_transcript.addByte(in.due, accepted ? SimTranscript::RECEIVED : SimTranscript::DISCARDED, in.byte, in.baud,
                          m_state, gap);
@@ -498,7 +481,7 @@ void SimUnit::run()
             next = nextWake(now);
         }
         pollfd fds[2] = {{m_pty->masterFd(), POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
-        const timespec ts = until(next);
+        const timespec ts = SerialPort::timeLeft(next);
         if (::ppoll(fds, 2, &ts, nullptr) <= 0) {
             continue;
         }

@@ -120,7 +120,6 @@ private:
     void run();
     static void raisePriority();
     void wake();
-    static Clock::duration charTime(int baud);
     std::string junk(int count);
 
     void queueIntake(const unsigned char* bytes, size_t n, Clock::time_point now, int baud);

@@ -11,23 +11,6 @@
 #include <thread>
 #include <unistd.h>
 
-namespace {
-
-timespec remaining(SerialPort::Clock::time_point deadline)
-{
-    auto left = deadline - SerialPort::Clock::now();
-    if (left < SerialPort::Clock::duration::zero()) {
-        left = SerialPort::Clock::duration::zero();
-    }
-    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-    timespec ts;
-    ts.tv_sec = static_cast<time_t>(ns / 1000000000);
-    ts.tv_nsec = static_cast<long>(ns % 1000000000);
-    return ts;
-}
-
-} // namespace
-
 SerialPort::~SerialPort()
 {
     close();
@@ -150,16 +133,29 @@ int SerialPort::setBaudRate(int baud)
     return ::tcsetattr(m_fd, TCSANOW, &t) == 0 ? 0 : -errno;
 }
 
-SerialPort::Clock::duration SerialPort::charTime() const
+SerialPort::Clock::duration SerialPort::charTime(int baud)
 {
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10000000000LL / m_baud));
+    if (baud <= 0) {
+        baud = 9600;
+    }
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10000000000LL / baud));
+}
+
+timespec SerialPort::timeLeft(Clock::time_point deadline)
+{
+    auto left = deadline - Clock::now();
+    if (left < Clock::duration::zero()) {
+        left = Clock::duration::zero();
+    }
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+    return timespec{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
 }
 
 SerialPort::Wait SerialPort::waitFor(short events, Clock::time_point deadline) const
 {
     for (;;) {
         pollfd p{m_fd, events, 0};
-        const timespec ts = remaining(deadline);
+        const timespec ts = timeLeft(deadline);
         const int r = ::ppoll(&p, 1, &ts, nullptr);
         if (r < 0) {
             if (errno == EINTR) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <time.h>
 
 // Our own serial device over POSIX termios, in place of a serial library:
 // raw 8N1, no flow control, taken exclusively. Every wait is a monotonic
@@ -43,8 +44,12 @@ public:
     // sooner than the bytes' line time: the number written.
     int write(const unsigned char* data, size_t length, Clock::time_point deadline);
 
-    // One character (start, 8 data, stop bits) at the current rate.
-    Clock::duration charTime() const;
+    // One character (start, 8 data, stop bits) at the current rate, or at
+    // baud (9600 for a rate that is not one).
+    Clock::duration charTime() const { return charTime(m_baud); }
+    static Clock::duration charTime(int baud);
+    // The time left until deadline as ppoll takes it; zero once it passed.
+    static timespec timeLeft(Clock::time_point deadline);
 
 private:
     enum Wait { READY, TIMED_OUT, FAILED };
