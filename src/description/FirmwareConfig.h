@@ -25,10 +25,10 @@ public:
     using StringHash = std::unordered_map<wxString, wxString>;
     using ValueHash = std::unordered_map<wxString, double>;
 
-    // Keys are walked with 16-bit positions; longer lines are not
-    // configuration lines.
-    static constexpr size_t MAX_KEYS = 65535;
-    static constexpr size_t MAX_LINE_LENGTH = 4096;
+    // Keys are walked with 16-bit positions, as the header's symbols are;
+    // longer lines are not configuration lines.
+    static constexpr size_t MAX_KEYS = ParseHeader::MAX_SYMBOLS;
+    static constexpr size_t MAX_LINE_LENGTH = ParseHeader::MAX_LINE_LENGTH;
 
     FirmwareConfig();
     virtual ~FirmwareConfig();
