@@ -24,8 +24,10 @@ wxString pathText(const std::vector<ECUStateBase*>& path)
 
 ECUStateMgr::ECUStateMgr(CommunicationBase* port) : m_port(port)
 {
-    buildN3Graph();
-    buildTirelGraph();
+    // One read of the setting: a bad one is reported once.
+    const wxString guard = BootGuardCode::get();
+    buildN3Graph(guard);
+    buildTirelGraph(guard);
     buildArmGraph();
     m_currentGraph = m_graphs[DEVICE_N3].get();
 }
@@ -49,9 +51,8 @@ void ECUStateMgr::addDevice(int device, std::vector<ECUStateBase*> states)
     m_stateLists[device] = std::move(states);
 }
 
-void ECUStateMgr::buildN3Graph()
+void ECUStateMgr::buildN3Graph(const wxString& guard)
 {
-    const wxString guard = BootGuardCode::get();
     auto* aim = new ECUStateAIM(m_port, 9600);
     aim->addBaud(19200);
     aim->addTransition(STATE_MENU, "Manmx5");
@@ -67,9 +68,8 @@ void ECUStateMgr::buildN3Graph()
     addDevice(DEVICE_N3, {aim, runtime, menu, boot});
 }
 
-void ECUStateMgr::buildTirelGraph()
+void ECUStateMgr::buildTirelGraph(const wxString& guard)
 {
-    const wxString guard = BootGuardCode::get();
     auto* runtime = new ECUState(STATE_RUNTIME, "Megatune", m_port, "S", "QUOR Tirel WBO2 v", 19200);
     runtime->addTransition(STATE_MENU, "Man");
     runtime->addTransition(STATE_BOOT, "ManMan" + guard);

@@ -2,6 +2,8 @@
 
 #include "link/ECUStateMgrBase.h"
 
+#include <wx/string.h>
+
 #include <map>
 #include <memory>
 #include <vector>
@@ -28,8 +30,9 @@ public:
     int getBaud() override;
 
 private:
-    void buildN3Graph();
-    void buildTirelGraph();
+    // guard: the six characters after the boot-loader entry commands.
+    void buildN3Graph(const wxString& guard);
+    void buildTirelGraph(const wxString& guard);
     void buildArmGraph();
     void addDevice(int device, std::vector<ECUStateBase*> states);
 

@@ -144,6 +144,7 @@ TEST(ECUState, GuardCodeComesFromTheDeviceSettings)
         EXPECT_EQ((*manager.getDeviceStates(DEVICE_N3))[1]->getTransition(STATE_BOOT), "ManMan" + used);
         EXPECT_EQ((*manager.getDeviceStates(DEVICE_TIREL))[1]->getTransition(STATE_BOOT), "Man" + used);
         EXPECT_EQ(log.contains("bootGuardCode"), c.warned) << (c.setting ? c.setting : "unset");
+        EXPECT_EQ(log.count("bootGuardCode"), c.warned ? 1 : 0) << "one warning for both devices";
     }
     ConfigHelper::closeAll();
 }
