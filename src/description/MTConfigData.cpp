@@ -38,12 +38,10 @@ void MTConfigData::addSymbol(Symbol* symbol)
     }
     m_ownedSymbols.emplace_back(symbol);
     const wxString& name = symbol->getName();
-    auto it = m_symbols.find(name);
-    if (it != m_symbols.end()) {
+    const auto entry = m_symbols.try_emplace(name, symbol);
+    if (!entry.second) {
         Logger::logText(Logger::MESSAGE, "Duplicate Symbol!: " + name);
-        it->second = symbol;
-    } else {
-        m_symbols.emplace(name, symbol);
+        entry.first->second = symbol;
     }
     if (symbol->hasExpression()) {
         m_expressionSymbols[name] = symbol;
