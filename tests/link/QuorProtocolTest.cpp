@@ -34,16 +34,6 @@ SimCommand menuReply(const std::string& literal, const std::string& reply)
     return {literal, 0, false, [reply](SimUnit& u, const std::string&) { u.reply(reply); }};
 }
 
-int serialErrorCode(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const SerialException& e) {
-        return e.getCode();
-    }
-    return 0;
-}
-
 } // namespace
 
 TEST(QuorProtocol, ResyncFromEveryN3State)

@@ -18,20 +18,6 @@
 
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
-int errorCode(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const SerialException& e) {
-        return e.getCode();
-    }
-    return 0;
-}
-
-} // namespace
-
 TEST(SerialPortHandler, StoresOnlyWhitelistedRates)
 {
     SerialConfig config;
@@ -141,8 +127,8 @@ TEST(SerialPortHandler, MissingBusyOrWrongDevicesFailToOpen)
         config.setBaudrate(19200);
         SerialPortHandler port(&config);
         unsigned char buffer[4];
-        EXPECT_EQ(errorCode([&] { port.read(buffer, 4); }), SerialException::OPEN_FAILED) << c.port;
-        EXPECT_EQ(errorCode([&] { port.sendCommand("S"); }), SerialException::OPEN_FAILED) << c.port;
+        EXPECT_EQ(serialErrorCode([&] { port.read(buffer, 4); }), SerialException::OPEN_FAILED) << c.port;
+        EXPECT_EQ(serialErrorCode([&] { port.sendCommand("S"); }), SerialException::OPEN_FAILED) << c.port;
         EXPECT_EQ(log.count("SerialPortHandler::open() cannot open"), 2) << c.port;
         EXPECT_TRUE(log.contains(c.logged)) << c.port;
         EXPECT_FALSE(port.isOpen());
@@ -150,7 +136,7 @@ TEST(SerialPortHandler, MissingBusyOrWrongDevicesFailToOpen)
 
     // Once the holder lets go, the next use opens the device.
     SerialPortHandler second(&line.config);
-    EXPECT_EQ(errorCode([&] { second.flushInput(); }), SerialException::OPEN_FAILED);
+    EXPECT_EQ(serialErrorCode([&] { second.flushInput(); }), SerialException::OPEN_FAILED);
     holder.close();
     EXPECT_EQ(second.flushInput(), 0);
     EXPECT_TRUE(second.isOpen());
@@ -251,7 +237,7 @@ TEST(SerialPortHandler, WriteToAStalledLineFails)
     LogCapture log;
     const unsigned char bytes[10] = {};
     const auto start = Clock::now();
-    EXPECT_EQ(errorCode([&] { port.SendString(bytes, 10); }), SerialException::WRITE_FAILED);
+    EXPECT_EQ(serialErrorCode([&] { port.SendString(bytes, 10); }), SerialException::WRITE_FAILED);
     EXPECT_GE(msSince(start), 30.0);
     EXPECT_TRUE(log.contains("SerialPortHandler::SendString() WRITE FAILED!"));
     ::close(filler);
@@ -333,7 +319,7 @@ TEST(SerialHelper, EcuAndGpsPortsFromTheSettingsNeverShareADevice)
     ecu->sendCommand("S");
     unsigned char reply[64];
     EXPECT_EQ(ecu->read(reply, 18, 64), 18);
-    EXPECT_EQ(errorCode([&] { gps->flushInput(); }), SerialException::OPEN_FAILED);
+    EXPECT_EQ(serialErrorCode([&] { gps->flushInput(); }), SerialException::OPEN_FAILED);
     ecu->close();
     ConfigHelper::closeAll();
 }

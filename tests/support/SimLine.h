@@ -2,9 +2,11 @@
 
 #include "SimUnit.h"
 #include "base/SerialConfig.h"
+#include "base/SerialException.h"
 #include "link/SerialPortHandler.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -52,4 +54,15 @@ struct SimLine
 inline double msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The code of the SerialException that call raised; 0 when it raised none.
+inline int serialErrorCode(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const SerialException& e) {
+        return e.getCode();
+    }
+    return 0;
 }
