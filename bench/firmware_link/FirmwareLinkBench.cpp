@@ -5,18 +5,16 @@
 // 2. Reading a generated 1 MB Intel HEX file into pages beside a plain
 //    getline + hex-decode loop over the same file.
 #include "SimBootLoader.h"
-#include "SimUnit.h"
 #include "base/Logger.h"
-#include "base/SerialConfig.h"
 #include "link/BootModeN3.h"
 #include "link/ECUStateMgr.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareData.h"
 #include "link/IHexParser.h"
 #include "link/QuorProtocol.h"
-#include "link/SerialPortHandler.h"
 #include "support/RatioReporter.h"
 #include "tests/link/HexImageGenerator.h"
+#include "tests/support/SimLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,16 +66,9 @@ size_t lineBytes(SimTranscript& t)
 
 void transfer(benchmark::State& state, bool upload)
 {
-    SimUnit::Options o;
-    o.device = DEVICE_N3;
-    o.state = STATE_BOOT;
-    SimUnit unit(o);
-    SerialConfig config;
-    config.setPort(unit.deviceName());
-    config.setBaudrate(RATE);
-    SerialPortHandler port(&config);
-    unit.start();
-    QuorProtocol protocol(&port, new ECUStateMgr(&port));
+    SimLine line(DEVICE_N3, STATE_BOOT, RATE);
+    SimUnit& unit = line.unit;
+    QuorProtocol protocol(line.port.get(), new ECUStateMgr(line.port.get()));
     if (protocol.getState() != STATE_BOOT) {
         state.SkipWithError("no boot loader");
         return;

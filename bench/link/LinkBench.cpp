@@ -8,13 +8,12 @@
 // baud, beside the line limit (baud / 10 / (frame + request byte)) and
 // beside a raw loop on the same kind of line ("A", then read exactly the
 // frame); and the time of a full resync from runtime and from the menu.
-#include "SimUnit.h"
-#include "base/SerialConfig.h"
 #include "link/ECUStateMgr.h"
 #include "link/ECUStateMgrEventDtor.h"
 #include "link/EcuIds.h"
 #include "link/QuorProtocol.h"
 #include "link/SerialPortHandler.h"
+#include "tests/support/SimLine.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,26 +28,10 @@ namespace {
 
 constexpr int FRAME = 56;
 
-struct Line
+// An N3 unit at rate, and a port at the same rate.
+struct Line : SimLine
 {
-    explicit Line(int rate, int state = STATE_RUNTIME) : unit(options(rate, state))
-    {
-        config.setPort(unit.deviceName());
-        config.setBaudrate(rate);
-        port = std::make_unique<SerialPortHandler>(&config);
-        unit.start();
-    }
-    static SimUnit::Options options(int rate, int state)
-    {
-        SimUnit::Options o;
-        o.device = DEVICE_N3;
-        o.state = state;
-        o.unitBaud = rate;
-        return o;
-    }
-    SimUnit unit;
-    SerialConfig config;
-    std::unique_ptr<SerialPortHandler> port;
+    explicit Line(int rate, int state = STATE_RUNTIME) : SimLine(DEVICE_N3, state, rate, rate) {}
 };
 
 // The stack the program builds on the ECU port; no event receiver.
