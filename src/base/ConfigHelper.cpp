@@ -1,5 +1,6 @@
 #include "base/ConfigHelper.h"
 
+#include "base/AtomicFile.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/SerialConfig.h"
@@ -9,10 +10,8 @@
 #include <wx/mstream.h>
 #include <wx/wfstream.h>
 
-#include <cstdio>
 #include <fcntl.h>
 #include <memory>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,16 +39,6 @@ SerialConfig& gpsConfig()
     return c;
 }
 
-bool syncAndClose(const wxString& path)
-{
-    const int fd = ::open(path.fn_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 
 } // namespace
 
@@ -110,15 +99,15 @@ bool ConfigHelper::saveConfig(int index)
         return false;
     }
     const wxString path = getConfigFile(index);
-    const wxString temp = path + ".tmp";
-    bool ok = false;
-    {
-        wxFileOutputStream out(temp);
-        ok = out.IsOk() && config->Save(out, wxConvUTF8) && out.Close();
+    wxMemoryOutputStream out;
+    bool ok = config->Save(out, wxConvUTF8);
+    if (ok) {
+        const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
+        const std::string bytes(static_cast<const char*>(buffer->GetBufferStart()),
+                                buffer->GetIntPosition());
+        ok = AtomicFile::write(path, bytes);
     }
-    ok = ok && syncAndClose(temp) && ::rename(temp.fn_str(), path.fn_str()) == 0;
     if (!ok) {
-        ::unlink(temp.fn_str());
         Logger::log(Logger::ERROR, "ConfigHelper::saveConfig() cannot write %s", path);
     }
     return ok;

@@ -1,5 +1,6 @@
 #include "description/ConfigFileText.h"
 
+#include "base/AtomicFile.h"
 #include "expr/ParserBase.h"
 
 #include <wx/strconv.h>
@@ -13,21 +14,6 @@
 
 namespace {
 
-bool writeAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 // The encoding a byte-order mark names; without one UTF-8, and ISO-8859-1
 // when the bytes are not UTF-8 (an old file written by another editor).
@@ -120,40 +106,5 @@ bool ConfigFileText::write(const wxString& fileName) const
         const wxScopedCharBuffer utf8 = line.utf8_str();
         bytes.append(utf8.data(), utf8.length());
     }
-    return writeAtomically(fileName, bytes);
-}
-
-bool ConfigFileText::writeAtomically(const wxString& fileName, const std::string& bytes)
-{
-    if (fileName.empty()) {
-        return false;
-    }
-    std::string target(fileName.fn_str());
-    struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        return false;
-    }
-    if (exists) {
-        // Write through a link to the file it names, not over the link.
-        char resolved[PATH_MAX];
-        if (::realpath(target.c_str(), resolved)) {
-            target = resolved;
-        }
-    }
-    std::string temp = target + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
-    bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) {
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    }
-    if (!ok) {
-        ::unlink(temp.c_str());
-    }
-    return ok;
+    return AtomicFile::write(fileName, bytes);
 }

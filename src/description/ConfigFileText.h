@@ -31,11 +31,6 @@ public:
     std::vector<Line>& lines() { return m_lines; }
     const std::vector<Line>& lines() const { return m_lines; }
 
-    // Replaces the file's content with bytes in one step: a temporary file
-    // beside it, flushed to disk, then renamed over it (keeping the old
-    // file's permissions). False, with the old file untouched, on failure.
-    static bool writeAtomically(const wxString& fileName, const std::string& bytes);
-
 private:
     std::vector<Line> m_lines;
     bool m_hadBom = false;

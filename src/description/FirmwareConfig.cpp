@@ -1,5 +1,6 @@
 #include "description/FirmwareConfig.h"
 
+#include "base/AtomicFile.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/Math.h"
@@ -560,7 +561,7 @@ void FirmwareConfig::buildUploadList(const wxString& caller, bool dump)
 
     if (dump) {
         const wxString path = logsFile("key-value.txt");
-        if (path.empty() || !ConfigFileText::writeAtomically(path, dumpText)) {
+        if (path.empty() || !AtomicFile::write(path, dumpText)) {
             Logger::log(Logger::ERROR, caller + "() cannot write the key dump \"%s\"", path);
         }
     }
@@ -595,7 +596,7 @@ bool FirmwareConfig::writeTableBytes()
     m_tableBytes.push_back('B');
     const wxString path = logsFile("table.bin");
     if (path.empty() ||
-        !ConfigFileText::writeAtomically(
+        !AtomicFile::write(
             path, std::string(m_tableBytes.begin(), m_tableBytes.end()))) {
         Logger::log(Logger::ERROR, "FirmwareConfig::writeTableBytes() cannot write \"%s\"", path);
         return false;
@@ -674,7 +675,7 @@ bool FirmwareConfig::save(const wxString& fileName)
         }
         appendUtf8(bytes, key + "=" + it->second + "\r\n");
     }
-    if (!ConfigFileText::writeAtomically(fileName, bytes)) {
+    if (!AtomicFile::write(fileName, bytes)) {
         Logger::log(Logger::ERROR, "FirmwareConfig::save() cannot write \"%s\"", fileName);
         return false;
     }

@@ -5,8 +5,37 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <wx/config.h>
 #include <wx/filename.h>
+
+namespace {
+
+// Caps the size of files this process writes while it lives.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit capped = m_old;
+        capped.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old;
+    void (*m_oldHandler)(int);
+};
+
+} // namespace
 
 class ConfigHelperTest : public ::testing::Test
 {
@@ -93,11 +122,13 @@ TEST_F(ConfigHelperTest, FailedSaveLeavesTheOldFileIntact)
     ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
     const std::string before = readFileBytes(dir.file("config/orvex.cfg"));
 
-    // The temporary file cannot be created: a folder stands in its place.
-    ASSERT_TRUE(wxFileName::Mkdir(dir.file("config/orvex.cfg.tmp")));
+    // No byte can be written (a full disk, as far as the program can tell).
     c->Write("/keep", "new");
     LogCapture log;
-    EXPECT_FALSE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    {
+        FileSizeLimit full(0);
+        EXPECT_FALSE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    }
     EXPECT_TRUE(log.contains("Error: ConfigHelper::saveConfig() cannot write"));
     EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")), before);
     EXPECT_FALSE(ConfigHelper::saveConfig(7));

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <string>
+
+// Replaces a file's content in one step, so a failed or interrupted write
+// never leaves a half-written file behind.
+class AtomicFile
+{
+public:
+    AtomicFile() = delete;
+
+    // Writes bytes to a temporary file beside fileName, flushes it to disk
+    // and renames it over fileName, keeping the old file's permissions and
+    // writing through a link to the file it names. False, with the old file
+    // untouched, on failure.
+    static bool write(const wxString& fileName, const std::string& bytes);
+};
