@@ -2,12 +2,12 @@
 
 #include "description/ControllerDescriptor.h"
 #include "description/Graph.h"
+#include "expr/TextHash.h"
 
 #include <wx/string.h>
 
 #include <map>
 #include <memory>
-#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -27,20 +27,13 @@ class UserMenuList;
 class MTConfigData
 {
 public:
-    struct NameHash
-    {
-        size_t operator()(const wxString& s) const
-        {
-            return std::hash<std::wstring_view>()(std::wstring_view(s.wx_str(), s.length()));
-        }
-    };
     // No order that anything relies on.
-    using SymbolMap = std::unordered_map<wxString, Symbol*, NameHash>;
+    using SymbolMap = std::unordered_map<wxString, Symbol*, TextHash>;
     using GroupMap = std::map<wxString, SymbolGroup*>;
     using DatalogList = std::vector<DatalogEntry*>;
     using GaugeList = std::vector<QUORGaugeDesc*>;
-    using TableMap = std::unordered_map<wxString, QuorTableDesc*, NameHash>;
-    using CurveMap = std::unordered_map<wxString, CurveDesc*, NameHash>;
+    using TableMap = std::unordered_map<wxString, QuorTableDesc*, TextHash>;
+    using CurveMap = std::unordered_map<wxString, CurveDesc*, TextHash>;
 
     MTConfigData();
     virtual ~MTConfigData();
