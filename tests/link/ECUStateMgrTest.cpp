@@ -1,17 +1,12 @@
-#include "base/DeviceEvent.h"
-#include "base/ECUEvent.h"
+#include "ProtocolLine.h"
 #include "base/SerialException.h"
 #include "link/BootGuardCode.h"
 #include "link/ECUStateMgr.h"
 #include "link/ECUStateMgrEventDtor.h"
 #include "link/EcuIds.h"
 #include "support/LogCapture.h"
-#include "support/SimLine.h"
 
 #include <gtest/gtest.h>
-
-#include <wx/app.h>
-#include <wx/event.h>
 
 #include <algorithm>
 #include <string>
@@ -23,26 +18,7 @@ namespace {
 
 const std::string GUARD = BootGuardCode::DEFAULT_CODE;
 
-// Collects the events a wrapper posts, in order: ("state", payload) and ("device", payload).
-class EventLog : public wxEvtHandler
-{
-public:
-    EventLog()
-    {
-        Bind(wxEVT_ECU_EVENT, [this](ECUEvent& e) { events.emplace_back("state", e.getValue()); });
-        Bind(wxEVT_DEVICE_EVENT, [this](DeviceEvent& e) { events.emplace_back("device", e.getValue()); });
-    }
-    std::vector<std::pair<std::string, int>> take()
-    {
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        auto out = std::move(events);
-        events.clear();
-        return out;
-    }
-    std::vector<std::pair<std::string, int>> events;
-};
-
-using Events = std::vector<std::pair<std::string, int>>;
+using Events = EventLog::Events;
 
 // (command, from, to) of each state change the unit made.
 std::vector<std::tuple<std::string, int, int>> changes(SimUnit& unit)
