@@ -12,7 +12,6 @@
 #include <cmath>
 #include <map>
 
-#include <sys/stat.h>
 
 namespace {
 
@@ -203,14 +202,12 @@ int FirmwareConfig::parseHeader(const wxString& fileName)
 {
     m_header.clear();
     m_headerPositions.clear();
-    struct stat st;
-    if (!fileName.empty() && ::stat(fileName.fn_str(), &st) == 0 &&
-        static_cast<unsigned long long>(st.st_size) > ConfigFileText::MAX_FILE_SIZE) {
+    m_header.setMaxFileSize(ConfigFileText::MAX_FILE_SIZE);
+    const int result = m_header.parse(fileName, true);
+    if (m_header.wasTooLarge()) {
         Logger::log(Logger::ERROR, "FirmwareConfig::parseHeader() %s is too large for a header",
                     fileName);
-        return -2;
     }
-    const int result = m_header.parse(fileName, true);
     const wxArrayString& symbols = m_header.getSymbols();
     for (size_t i = 0; i < symbols.size(); ++i) {
         m_headerPositions.emplace(symbols[i], static_cast<int>(i));

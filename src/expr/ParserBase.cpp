@@ -88,10 +88,11 @@ void ParserBase::splitLines(const std::string& data, std::vector<std::pair<size_
 int ParserBase::open(const wxString& fileName)
 {
     close();
+    m_tooLarge = false;
     if (fileName.empty()) {
         return -1;
     }
-    if (!readFile(fileName, m_data)) {
+    if (!readFile(fileName, m_data, m_maxFileSize, m_tooLarge)) {
         m_data.clear();
         return -2;
     }

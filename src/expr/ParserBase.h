@@ -5,6 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,11 @@ public:
     int parseDir(const wxString& folder, const wxString& spec);
 
     const wxArrayString& getFiles() const { return m_files; }
+
+    // Files larger than this are not read: open gives -2 and
+    // wasTooLarge() tells why.
+    void setMaxFileSize(size_t bytes) { m_maxFileSize = bytes; }
+    bool wasTooLarge() const { return m_tooLarge; }
 
     // The bytes of a regular file; false when it cannot be opened or read
     // (also for folders and devices, which could block or never end).
@@ -65,4 +71,6 @@ private:
     std::vector<std::pair<size_t, size_t>> m_lines; // offset, length
     size_t m_position = 0;
     bool m_open = false;
+    size_t m_maxFileSize = std::numeric_limits<size_t>::max();
+    bool m_tooLarge = false;
 };

@@ -140,6 +140,8 @@ TEST(FirmwareConfigLoad, FileResults)
         LogCapture log;
         EXPECT_EQ(config.load(big), 12);
         EXPECT_TRUE(log.contains("is too large for a configuration file"));
+        EXPECT_EQ(config.parseHeader(big), -2);
+        EXPECT_TRUE(log.contains("is too large for a header"));
     }
     EXPECT_EQ(config.load(dir.write("empty.txt", "")), 0);
     EXPECT_EQ(config.load(dir.write("mark.txt", "\xEF\xBB\xBF")), 0);
