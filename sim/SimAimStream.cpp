@@ -24,7 +24,6 @@ std::string SimAimStream::nextPacket()
         m_next = 0;
         ++m_cycle;
     }
-    ++m_packets;
     ++m_sinceReset;
     return p;
 }

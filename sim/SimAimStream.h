@@ -21,7 +21,6 @@ public:
     // The next packet's five bytes.
     std::string nextPacket();
     void reset();
-    uint32_t packetsSent() const { return m_packets; }
     uint32_t packetsSinceReset() const { return m_sinceReset; }
 
     void setChannels(std::vector<Channel> channels);
@@ -34,6 +33,5 @@ private:
     std::vector<Channel> m_channels;
     size_t m_next = 0;
     uint32_t m_cycle = 0;
-    uint32_t m_packets = 0;
     uint32_t m_sinceReset = 0;
 };

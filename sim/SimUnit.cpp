@@ -262,12 +262,6 @@ uint32_t SimUnit::framesSent() const
     return m_frameNo;
 }
 
-uint32_t SimUnit::aimPacketsSent() const
-{
-    std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return m_aim.packetsSent();
-}
-
 std::string SimUnit::junk(int count)
 {
     std::string out;

@@ -83,7 +83,6 @@ public:
     std::shared_ptr<SimFrameGenerator> frameGenerator() const;
     void setAimChannels(std::vector<SimAimStream::Channel> channels);
     uint32_t framesSent() const;
-    uint32_t aimPacketsSent() const;
 
     SimTranscript& transcript() { return m_transcript; }
 
