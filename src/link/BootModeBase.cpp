@@ -47,7 +47,7 @@ bool BootModeBase::runPageOp(int page, void (BootModeBase::*operation)(int))
             if (attempt > 0) {
                 // A late answer to the failed attempt would be read as the
                 // answer to this one, and so on to the last attempt.
-                drainInput();
+                m_protocol->flushInput();
             }
             (this->*operation)(page);
             return true;
@@ -121,11 +121,6 @@ void BootModeBase::finish(int failedPages, bool upload)
 void BootModeBase::leaveBootLoader()
 {
     m_protocol->sendCommand("E");
-}
-
-void BootModeBase::drainInput()
-{
-    m_protocol->flushInput();
 }
 
 int BootModeBase::uploadFlash()

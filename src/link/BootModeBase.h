@@ -72,8 +72,6 @@ protected:
     void finish(int failedPages, bool upload);
     // Sends "E" to leave the boot loader.
     void leaveBootLoader();
-    // Discards what is waiting on the line (a late reply of a failed attempt).
-    void drainInput();
 
     // The unit's single CR in m_buffer after a read of received bytes.
     bool isAck(int received) const;
