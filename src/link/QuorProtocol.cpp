@@ -353,9 +353,7 @@ void QuorProtocol::storeAIMValue(int channel)
 void QuorProtocol::fillAIMFrame(unsigned char* buffer)
 {
     for (const auto& [channel, value] : m_aimValues) {
-        const int offset = getAIMOffset(channel);
-        buffer[offset] = static_cast<unsigned char>((value >> 8) & 0xFF);
-        buffer[offset + 1] = static_cast<unsigned char>(value & 0xFF);
+        Math::putBigEndian(value, buffer + getAIMOffset(channel), 2);
     }
 }
 
