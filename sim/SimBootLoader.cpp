@@ -156,8 +156,8 @@ SimBootLoader::Clock::time_point SimBootLoader::windowEnd() const
 
 void SimBootLoader::select(const std::string& args)
 {
-    const uint16_t address = static_cast<uint16_t>((static_cast<unsigned char>(args[0]) << 8)
-                                                   | static_cast<unsigned char>(args[1]));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(args.data());
+    const auto address = static_cast<uint16_t>(Math::getBigEndian(bytes, 2));
     if (m_unit.takeFault(&SimFaults::wrongSelectReplies)) {
         m_unit.reply(SELECT_REFUSED);
         return;
