@@ -81,9 +81,7 @@ void transfer(benchmark::State& state, bool upload)
     if (!upload) {
         // What a clean upload leaves in the flash.
         for (const int p : image->getPageOrder()) {
-            bool exists = false;
-            const unsigned char* bytes = image->getPage(p, exists);
-            unit.bootLoader().setPage(p, std::vector<unsigned char>(bytes, bytes + image->getPageSize()));
+            unit.bootLoader().setPage(p, hexgen::pageBytes(*image, p));
         }
     }
 

@@ -46,7 +46,7 @@ TEST(BootModeARM, UploadThenVerifyThroughThePowerOnWindow)
     SimBootLoader& flash = rig.line.unit.bootLoader();
     for (int p = 0; p < 8; ++p) {
         const bool inImage = image->getPageSet().count(p) > 0;
-        EXPECT_EQ(flash.page(p), inImage ? rig.imagePage(image, p) : hexgen::Bytes(256, 0xFF)) << p;
+        EXPECT_EQ(flash.page(p), inImage ? hexgen::pageBytes(*image, p) : hexgen::Bytes(256, 0xFF)) << p;
     }
     // Page numbers as addresses, in the image's order.
     EXPECT_EQ(rig.selects(), (std::vector<std::string>{std::string("A\x00\x05", 3), std::string("A\x00\x02", 3),

@@ -51,7 +51,7 @@ TEST(BootModeN3, UploadThenVerifyLeavesTheFlashEqualToTheImage)
     ASSERT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
     for (int p = 0; p < flash.pageCount(); ++p) {
         const bool inImage = image->getPageSet().count(p) > 0;
-        ASSERT_EQ(flash.page(p), inImage ? rig.imagePage(image, p) : hexgen::Bytes(256, 0xFF)) << "page " << p;
+        ASSERT_EQ(flash.page(p), inImage ? hexgen::pageBytes(*image, p) : hexgen::Bytes(256, 0xFF)) << "page " << p;
     }
     const auto commands = rig.line.unit.transcript().commands();
     EXPECT_EQ(commands.front(), "e");

@@ -37,7 +37,7 @@ TEST(BootModeTirel, UploadThenVerifyStoresThePagesAndTheirChecksums)
     SimBootLoader& flash = rig.line.unit.bootLoader();
     for (const int p : image->getPageOrder()) {
         // Stored as sent, and answered with the checksum the file gives.
-        EXPECT_EQ(flash.page(p), rig.imagePage(image, p)) << p;
+        EXPECT_EQ(flash.page(p), hexgen::pageBytes(*image, p)) << p;
         EXPECT_EQ(flash.pageCheckSum(p), image->getPageCheckSum(p)) << p;
     }
     EXPECT_EQ(flash.pagesWritten(), 4);
@@ -61,7 +61,7 @@ TEST(BootModeTirel, VerifyComparesTheUpperHalfOnly)
 {
     TirelRig rig;
     FirmwareData* image = rig.loadPages({2}, true);
-    rig.line.unit.bootLoader().setPage(2, rig.imagePage(image, 2));
+    rig.line.unit.bootLoader().setPage(2, hexgen::pageBytes(*image, 2));
     const uint32_t stored = image->getPageCheckSum(2);
     const struct
     {

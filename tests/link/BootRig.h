@@ -90,13 +90,6 @@ struct BootRig
         return load(hexgen::image(hexgen::pageSegments(pages, o.pageSize), o));
     }
 
-    hexgen::Bytes imagePage(FirmwareData* image, int page)
-    {
-        bool exists = false;
-        const unsigned char* b = image->getPage(page, exists);
-        return exists ? hexgen::Bytes(b, b + image->getPageSize()) : hexgen::Bytes();
-    }
-
     // Gives bytes already written time to reach the unit's transcript.
     static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
 

@@ -1,3 +1,4 @@
+#include "HexImageGenerator.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareData.h"
 #include "link/PageException.h"
@@ -10,12 +11,7 @@
 
 namespace {
 
-std::vector<unsigned char> bytes(const FirmwareData& image, int page)
-{
-    bool exists = false;
-    const unsigned char* p = image.getPage(page, exists);
-    return exists ? std::vector<unsigned char>(p, p + image.getPageSize()) : std::vector<unsigned char>();
-}
+using hexgen::pageBytes;
 
 } // namespace
 
@@ -71,7 +67,7 @@ TEST(FirmwareData, PageSizesTypesAndOrder)
     expected[1] = 0x34;
     expected[10] = 0x12;
     expected[11] = 0x34;
-    EXPECT_EQ(bytes(image, 5), expected);
+    EXPECT_EQ(pageBytes(image, 5), expected);
     bool exists = true;
     EXPECT_EQ(image.getPage(3, exists), nullptr);
     EXPECT_FALSE(exists);
@@ -86,7 +82,7 @@ TEST(FirmwareData, WritesPastThePageEndAreClippedOrIgnored)
     EXPECT_TRUE(log.contains("FirmwareData::setPageData() Warning: using len= 6 Out of Bounds (256 < 250 + 16)!"));
     std::vector<unsigned char> expected(256, 0xFF);
     std::fill(expected.begin() + 250, expected.end(), 0x5A);
-    EXPECT_EQ(bytes(image, 0), expected);
+    EXPECT_EQ(pageBytes(image, 0), expected);
     EXPECT_EQ(image.getPageOrder(), std::vector<int>{0});
 
     // An offset at or past the end writes nothing and makes no page.
@@ -129,10 +125,10 @@ TEST(FirmwareData, MergeLaysWholePagesOver)
     base.mergePages(patch);
 
     EXPECT_EQ(base.getPageOrder(), (std::vector<int>{3, 1, 7}));
-    EXPECT_EQ(bytes(base, 3), bytes(patch, 3)); // all 256 bytes, 0xFF included
-    EXPECT_EQ(bytes(base, 7), bytes(patch, 7));
+    EXPECT_EQ(pageBytes(base, 3), pageBytes(patch, 3)); // all 256 bytes, 0xFF included
+    EXPECT_EQ(pageBytes(base, 7), pageBytes(patch, 7));
     EXPECT_EQ(base.getType(), unsigned(FirmwareData::TYPE_IHEX));
-    EXPECT_EQ(base.getPageCheckSum(7), FirmwareData::computeCheckSum(bytes(patch, 7).data(), 256, 7 * 128));
+    EXPECT_EQ(base.getPageCheckSum(7), FirmwareData::computeCheckSum(pageBytes(patch, 7).data(), 256, 7 * 128));
 }
 
 TEST(PageException, MessagesByKind)

@@ -78,6 +78,14 @@ inline Bytes pattern(unsigned size, unsigned seed)
     return out;
 }
 
+// A page of an image as the image holds it; empty when it has no such page.
+inline Bytes pageBytes(const FirmwareData& image, int page)
+{
+    bool exists = false;
+    const unsigned char* b = image.getPage(page, exists);
+    return exists ? Bytes(b, b + image.getPageSize()) : Bytes();
+}
+
 // The pages the segments fill (0xFF where nothing was written).
 inline std::map<int, Bytes> pagesOf(const std::vector<Segment>& segments, unsigned pageSize)
 {

@@ -34,13 +34,6 @@ Read readHex(const std::string& text, int device = DEVICE_N3)
     return out;
 }
 
-Bytes page(const FirmwareData& image, int p)
-{
-    bool exists = false;
-    const unsigned char* b = image.getPage(p, exists);
-    return exists ? Bytes(b, b + image.getPageSize()) : Bytes();
-}
-
 int logCount(const Read& r, const wxString& text)
 {
     int n = 0;
@@ -75,7 +68,7 @@ TEST(IHexParser, DataRecordLandsInItsPage)
         ASSERT_EQ(r.rc, 0);
         EXPECT_EQ(r.image->getType(), unsigned(FirmwareData::TYPE_IHEX));
         EXPECT_EQ(r.image->getPageOrder(), std::vector<int>{c.page});
-        EXPECT_EQ(page(*r.image, c.page), withAt(r.image->getPageSize(), 0, EXAMPLE_DATA));
+        EXPECT_EQ(hexgen::pageBytes(*r.image, c.page), withAt(r.image->getPageSize(), 0, EXAMPLE_DATA));
         EXPECT_TRUE(r.log.empty());
     }
 }
@@ -144,7 +137,7 @@ TEST(IHexParser, ExtendedRecordsMoveTheBaseWhateverTheyHold)
         }
         const Read r = readHex(text);
         EXPECT_EQ(r.image->getPageOrder(), c.pages) << c.name;
-        EXPECT_EQ(page(*r.image, c.pages[0]), withAt(256, 0, four)) << c.name;
+        EXPECT_EQ(hexgen::pageBytes(*r.image, c.pages[0]), withAt(256, 0, four)) << c.name;
         EXPECT_EQ(logCount(r, "(type=04)"), c.neglected04) << c.name;
         EXPECT_EQ(logCount(r, "(type=02)"), 0) << c.name;
     }
@@ -158,8 +151,8 @@ TEST(IHexParser, RecordCrossingAPageWritesItsTailFirst)
     }
     const Read r = readHex(hexgen::record(0, 0x00F8, data) + "\n");
     EXPECT_EQ(r.image->getPageOrder(), (std::vector<int>{1, 0}));
-    EXPECT_EQ(page(*r.image, 0), withAt(256, 0xF8, Bytes(data.begin(), data.begin() + 8)));
-    EXPECT_EQ(page(*r.image, 1), withAt(256, 0, Bytes(data.begin() + 8, data.end())));
+    EXPECT_EQ(hexgen::pageBytes(*r.image, 0), withAt(256, 0xF8, Bytes(data.begin(), data.begin() + 8)));
+    EXPECT_EQ(hexgen::pageBytes(*r.image, 1), withAt(256, 0, Bytes(data.begin() + 8, data.end())));
     EXPECT_EQ(logCount(r, "IHexParser::fillFirmwareData() offset out of bounds: page: 0, offset248, len: 16"), 1);
     EXPECT_EQ(logCount(r, "IHexParser::fillFirmwareData() address: 00F8"), 1);
     EXPECT_EQ(logCount(r, "IHexParser::fillFirmwareData() nextPageOffset: 8, nextPageDataLength: 8"), 1);
@@ -188,7 +181,7 @@ TEST(IHexParser, EncipheredLinesKeepAnEightDigitChecksum)
         const Read r = readHex(line + c.eol + "# end" + c.eol, DEVICE_TIREL);
         EXPECT_EQ(r.image->getType(), unsigned(FirmwareData::TYPE_CRYPTO)) << c.name;
         EXPECT_EQ(r.image->getPageOrder(), std::vector<int>{1}) << c.name;
-        EXPECT_EQ(page(*r.image, 1), withAt(128, 0, {9, 8, 7, 6})) << c.name;
+        EXPECT_EQ(hexgen::pageBytes(*r.image, 1), withAt(128, 0, {9, 8, 7, 6})) << c.name;
         EXPECT_EQ(r.image->getPageCheckSum(1), c.stored) << c.name;
     }
 }
@@ -244,7 +237,7 @@ TEST(IHexParser, GeneratedImagesReadBackPageForPage)
         const auto expected = hexgen::pagesOf(kept, r.image->getPageSize());
         EXPECT_EQ(r.image->getPageSet().size(), expected.size()) << c.name;
         for (const auto& kv : expected) {
-            EXPECT_EQ(page(*r.image, kv.first), kv.second) << c.name << " page " << kv.first;
+            EXPECT_EQ(hexgen::pageBytes(*r.image, kv.first), kv.second) << c.name << " page " << kv.first;
             if (c.options.crypto) {
                 EXPECT_EQ(r.image->getPageCheckSum(kv.first), hexgen::cryptoCheckSum(kv.first, kv.second, 128));
             }
