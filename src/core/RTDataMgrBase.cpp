@@ -1,0 +1,97 @@
+#include "core/RTDataMgrBase.h"
+
+#include "base/Logger.h"
+#include "core/RTDataViewerBase.h"
+
+#include <algorithm>
+
+void RTDataMgrBase::setDirty()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_dirty = true;
+}
+
+void RTDataMgrBase::addViewer(RTDataViewerBase* viewer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_viewers.push_back(viewer);
+    m_dirty = true;
+    if (viewer != nullptr) {
+        viewer->setRegistered(true);
+    }
+}
+
+void RTDataMgrBase::removeViewer(RTDataViewerBase* viewer)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (viewer != nullptr) {
+        viewer->setRegistered(false);
+    }
+    const auto it = std::find(m_viewers.begin(), m_viewers.end(), viewer);
+    if (it != m_viewers.end()) {
+        m_viewers.erase(it);
+        m_dirty = true;
+    }
+}
+
+int RTDataMgrBase::getViewerCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return static_cast<int>(m_viewers.size());
+}
+
+void RTDataMgrBase::rebuildRequests()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    rebuildRequestsLocked();
+}
+
+void RTDataMgrBase::rebuildRequestsLocked()
+{
+    if (!m_dirty) {
+        return;
+    }
+    m_values.clear();
+    for (RTDataViewerBase* v : m_viewers) {
+        if (v != nullptr) {
+            v->addRequests(m_values);
+        }
+    }
+    m_dirty = false;
+    ++m_generation;
+}
+
+void RTDataMgrBase::update()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    updateLocked();
+}
+
+void RTDataMgrBase::updateLocked()
+{
+    for (RTDataViewerBase* v : m_viewers) {
+        if (v == nullptr) {
+            Logger::logTimed(Logger::MESSAGE, "RTDataMgrBase::update() Refresh viewers! NULL");
+            continue;
+        }
+        v->refresh(m_values);
+    }
+}
+
+int RTDataMgrBase::updateViewers()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        rebuildRequestsLocked();
+    }
+    // The input waits for its record without the lock and takes it only to
+    // copy the requested values.
+    const int err = updateViewerModel();
+    if (err < 0) {
+        Logger::logText(Logger::MESSAGE, "RTDataMgrBase::updateViewers() refresh failed");
+        return err;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    updateLocked();
+    return 0;
+}

@@ -1,0 +1,162 @@
+// The manager between a producer, the consumer thread and the GUI thread.
+#include "FakeInputs.h"
+
+#include "core/RingBuffer.h"
+#include "core/SyncObj.h"
+
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+
+namespace {
+
+// Records are numbers in ring slots; a decode writes the record's number
+// into every requested name.
+class RingInput : public RTDataInputBase
+{
+public:
+    RingInput(int type, RingBuffer& ring, SyncObj& sync) : m_type(type), m_ring(ring), m_sync(sync) {}
+
+    int updateViewerModel() override
+    {
+        if (!m_sync.waitData(m_ring, m_active)) {
+            return 0;
+        }
+        const int index = m_ring.getReadIndex();
+        double n;
+        std::memcpy(&n, m_ring.slot(index), sizeof n);
+        {
+            std::lock_guard<std::mutex> lock(m_manager->getMutex());
+            for (auto& entry : *m_values) {
+                entry.second = n;
+            }
+        }
+        m_sync.release(m_ring, index);
+        return 0;
+    }
+    // Produces the record "number".
+    int put(double number)
+    {
+        std::memcpy(m_ring.getWriteSlot(), &number, sizeof number);
+        return m_sync.commit(m_ring, m_active) ? 1 : 0;
+    }
+    int readNext() override { return 0; }
+    double getValue(const wxString&) override { return 0; }
+    bool hasSymbol(const wxString&) override { return true; }
+    bool isReady() override { return !m_ring.isFull(); }
+    int getType() override { return m_type; }
+    void rewind() override {}
+    void setActive(bool on) override { m_sync.setActive(m_ring, m_active, on); }
+
+private:
+    int m_type;
+    RingBuffer& m_ring;
+    SyncObj& m_sync;
+};
+
+class Consumer
+{
+public:
+    explicit Consumer(RTDataMgrFacade& mgr) : m_mgr(mgr), m_thread([this] { loop(); }) {}
+    ~Consumer() { m_thread.join(); }
+
+private:
+    void loop()
+    {
+        while (!stop) {
+            m_mgr.updateViewers();
+        }
+    }
+
+public:
+    std::atomic<bool> stop{false};
+
+private:
+    RTDataMgrFacade& m_mgr;
+    std::thread m_thread;
+};
+
+void waitFor(RecordingViewer& v, const wxString& name, double value)
+{
+    for (;;) {
+        const RTDataValueMap m = v.snapshot();
+        const auto it = m.find(name);
+        if (it != m.end() && it->second == value) {
+            return;
+        }
+        std::this_thread::yield();
+    }
+}
+
+} // namespace
+
+TEST(RTDataMgrThreadTest, TheGuiThreadIsNeverBlockedByAnEmptyRing)
+{
+    LogCapture quiet;
+    RingBuffer ring(4, 256);
+    SyncObj sync;
+    RTDataMgrFacade mgr;
+    auto* input = new RingInput(INPUT_TYPE_ECU, ring, sync);
+    mgr.addInput(input);
+    mgr.selectInput(INPUT_TYPE_ECU);
+    RecordingViewer v({"RPM"});
+    {
+        Consumer consumer(mgr);
+        // The consumer waits on the empty ring; registration goes through.
+        for (int i = 0; i < 100; ++i) {
+            mgr.addViewer(&v);
+            v.setRTDataMgr(&mgr);
+            mgr.setDirty();
+            mgr.removeViewer(&v);
+        }
+        mgr.addViewer(&v);
+        for (double n = 1; n <= 500; ++n) {
+            while (input->put(n) == 0) {
+                std::this_thread::yield();
+            }
+        }
+        waitFor(v, "RPM", 500);
+        consumer.stop = true;
+        sync.stopWaits();
+    }
+    mgr.removeViewer(&v);
+}
+
+TEST(RTDataMgrThreadTest, SwitchingInputsWakesTheConsumerAndShowsNoStaleRecord)
+{
+    LogCapture quiet;
+    RingBuffer ringA(4, 256);
+    RingBuffer ringB(4, 256);
+    SyncObj sync;
+    RTDataMgrFacade mgr;
+    auto* a = new RingInput(INPUT_TYPE_NONE, ringA, sync);
+    auto* b = new RingInput(INPUT_TYPE_RAWFILE, ringB, sync);
+    mgr.addInput(a);
+    mgr.addInput(b);
+    // B queues a record, then A becomes current before it is shown.
+    mgr.selectInput(INPUT_TYPE_RAWFILE);
+    ASSERT_EQ(b->put(-1), 1);
+    mgr.selectInput(INPUT_TYPE_NONE);
+    RecordingViewer v({"RPM"});
+    mgr.addViewer(&v);
+    v.setRTDataMgr(&mgr);
+    {
+        Consumer consumer(mgr);
+        ASSERT_EQ(a->put(1), 1);
+        waitFor(v, "RPM", 1);
+        // The consumer now waits in A; switching to B wakes it there.
+        mgr.selectInput(INPUT_TYPE_RAWFILE);
+        EXPECT_TRUE(ringB.isEmpty()) << "B's old record is gone";
+        ASSERT_EQ(b->put(2), 1);
+        waitFor(v, "RPM", 2);
+        consumer.stop = true;
+        sync.stopWaits();
+    }
+    for (const auto& entry : v.snapshot()) {
+        EXPECT_NE(entry.second, -1.0);
+    }
+    mgr.removeViewer(&v);
+}
