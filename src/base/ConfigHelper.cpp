@@ -6,11 +6,13 @@
 #include "base/SerialConfig.h"
 
 #include <wx/fileconf.h>
+#include <wx/file.h>
+#include <wx/log.h>
 #include <wx/filename.h>
 #include <wx/mstream.h>
-#include <wx/wfstream.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <memory>
 #include <unistd.h>
 
@@ -20,6 +22,12 @@ std::unique_ptr<wxFileConfig>& slot(int index)
 {
     static std::unique_ptr<wxFileConfig> configs[2];
     return configs[index];
+}
+
+bool& readableSlot(int index)
+{
+    static bool readable[2] = {true, true};
+    return readable[index];
 }
 
 bool validIndex(int index)
@@ -49,20 +57,65 @@ void ConfigHelper::openConfig(int index)
     }
     const wxString path = getConfigFile(index);
     createIfMissing(path);
-    // Built from the file's contents, not tied to the file: changes reach
-    // the disk only through saveConfig.
-    std::unique_ptr<wxFileConfig> config;
-    wxFileInputStream in(path);
-    if (in.IsOk()) {
-        config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
-    } else {
-        Logger::log(Logger::ERROR, "ConfigHelper::openConfig() cannot read %s", path);
-        wxMemoryInputStream empty("", 0);
-        config = std::make_unique<wxFileConfig>(empty, wxConvUTF8);
+    slot(index) = readSettingsFile(path, readableSlot(index));
+}
+
+std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& path, bool& readable)
+{
+    readable = true;
+    std::string bytes;
+    struct stat st;
+    if (::stat(path.fn_str(), &st) == 0) {
+        wxFile file;
+        wxFileOffset length = -1;
+        // Not a regular file (a pipe would block the start-up): unreadable.
+        if (S_ISREG(st.st_mode)) {
+            wxLogNull quiet; // the error line below says it once
+            if (file.Open(path) && (length = file.Length()) >= 0) {
+                bytes.resize(static_cast<size_t>(length));
+                if (length > 0 && file.Read(bytes.data(), bytes.size()) != length) {
+                    length = -1;
+                }
+            }
+        }
+        if (length < 0) {
+            Logger::log(Logger::ERROR, "ConfigHelper::readSettingsFile() cannot read %s", path);
+            readable = false;
+            bytes.clear();
+        }
     }
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        bytes.erase(0, 3);
+    }
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() && !bytes.empty()) {
+        Logger::log(Logger::WARNING, "ConfigHelper::readSettingsFile() %s is not UTF-8, read as ISO-8859-1",
+                    path);
+        text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+    }
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    wxMemoryInputStream in(utf8.data(), utf8.length());
+    auto config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
     // A value holding "$HOME" is a value, not a reference to the environment.
     config->SetExpandEnvVars(false);
-    slot(index) = std::move(config);
+    return config;
+}
+
+bool ConfigHelper::writeSettingsFile(wxFileConfig& config, const wxString& path)
+{
+    wxMemoryOutputStream out;
+    if (!config.Save(out, wxConvUTF8)) {
+        return false;
+    }
+    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
+    const std::string bytes(static_cast<const char*>(buffer->GetBufferStart()),
+                            buffer->GetIntPosition());
+    return AtomicFile::write(path, bytes);
+}
+
+bool ConfigHelper::isReadable(int index)
+{
+    return validIndex(index) && readableSlot(index);
 }
 
 wxConfigBase* ConfigHelper::getConfig(int index)
@@ -99,18 +152,16 @@ bool ConfigHelper::saveConfig(int index)
         return false;
     }
     const wxString path = getConfigFile(index);
-    wxMemoryOutputStream out;
-    bool ok = config->Save(out, wxConvUTF8);
-    if (ok) {
-        const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
-        const std::string bytes(static_cast<const char*>(buffer->GetBufferStart()),
-                                buffer->GetIntPosition());
-        ok = AtomicFile::write(path, bytes);
+    if (!readableSlot(index)) {
+        Logger::log(Logger::ERROR, "ConfigHelper::saveConfig() %s could not be read, not saving over it",
+                    path);
+        return false;
     }
-    if (!ok) {
+    if (!writeSettingsFile(*config, path)) {
         Logger::log(Logger::ERROR, "ConfigHelper::saveConfig() cannot write %s", path);
+        return false;
     }
-    return ok;
+    return true;
 }
 
 void ConfigHelper::loadSerialConfig(const wxString& group, SerialConfig* config)
@@ -195,4 +246,6 @@ void ConfigHelper::closeAll()
 {
     slot(MAIN).reset();
     slot(GUI).reset();
+    readableSlot(MAIN) = true;
+    readableSlot(GUI) = true;
 }

@@ -2,7 +2,10 @@
 
 #include <wx/string.h>
 
+#include <memory>
+
 class wxConfigBase;
+class wxFileConfig;
 class SerialConfig;
 
 // The two settings files and the few settings this layer reads itself.
@@ -22,8 +25,24 @@ public:
 
     // Writes the settings to a temporary file beside the old one and
     // renames it over it, so a failed save never leaves a truncated file.
-    // False (and an error line) when the file could not be written.
+    // False (and an error line) when the file could not be written, or
+    // when it exists but could not be read at start-up: what it holds
+    // would be lost.
     static bool saveConfig(int index);
+
+    // False when settings object index came from a file that exists but
+    // could not be read.
+    static bool isReadable(int index);
+
+    // A settings object built from the file's contents, not tied to the
+    // file. UTF-8 (a leading byte-order mark skipped); a file that is not
+    // UTF-8 is read as ISO-8859-1 with a warning, so no character is lost.
+    // A missing file gives an empty object; one that exists but cannot be
+    // read gives an empty object, an error line and readable = false.
+    static std::unique_ptr<wxFileConfig> readSettingsFile(const wxString& path, bool& readable);
+
+    // Writes the whole object to path in UTF-8, atomically.
+    static bool writeSettingsFile(wxFileConfig& config, const wxString& path);
 
     static void loadSerialConfig(const wxString& group, SerialConfig* config);
     static SerialConfig* getEcuSerialConfig();

@@ -134,6 +134,36 @@ TEST_F(ConfigHelperTest, FailedSaveLeavesTheOldFileIntact)
     EXPECT_FALSE(ConfigHelper::saveConfig(7));
 }
 
+TEST_F(ConfigHelperTest, HandEditedEncodingsAreReadWithoutLosingCharacters)
+{
+    // A byte-order mark in front of the first key, and a file saved in
+    // ISO-8859-1: every key and character survives a save.
+    dir.write("config/orvex.cfg", "\xEF\xBB\xBFport=/dev/ttyS3\n");
+    restart();
+    EXPECT_EQ(ConfigHelper::getEcuSerialConfig()->getPort(), "/dev/ttyS3");
+
+    dir.write("config/orvex.cfg", "currSession=K\xE4" "fer\nport=x\n");
+    LogCapture log;
+    restart();
+    EXPECT_TRUE(log.contains("is not UTF-8, read as ISO-8859-1"));
+    EXPECT_EQ(ConfigHelper::readString("/", "currSession", ""), wxString::FromUTF8("K\xC3\xA4" "fer"));
+    ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")), "currSession=K\xC3\xA4" "fer\nport=x\n");
+}
+
+TEST_F(ConfigHelperTest, SettingsThatAreNotAFileAreNeverSavedOver)
+{
+    ConfigHelper::closeAll();
+    wxRemoveFile(dir.file("config/orvex.cfg"));
+    wxFileName::Mkdir(dir.file("config/orvex.cfg"));
+    LogCapture log;
+    ConfigHelper::openConfig(ConfigHelper::MAIN);
+    EXPECT_TRUE(log.contains("Error: ConfigHelper::readSettingsFile() cannot read"));
+    EXPECT_FALSE(ConfigHelper::isReadable(ConfigHelper::MAIN));
+    EXPECT_FALSE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_TRUE(log.contains("could not be read, not saving over it"));
+}
+
 TEST(SerialConfig, HandsOutCopies)
 {
     SerialConfig c;
