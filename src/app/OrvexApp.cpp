@@ -3,6 +3,7 @@
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
+#include "projects/Helper.h"
 
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -15,11 +16,16 @@ bool OrvexApp::OnInit()
     // argv[0] has no folder when started through PATH.
     const wxString programDir =
         wxFileName(wxStandardPaths::Get().GetExecutablePath()).GetPath();
+    const wxString startedIn = wxGetCwd();
     DirHelper::init(programDir);
     Logger::initLog();
     ConfigHelper::openConfig(ConfigHelper::MAIN);
     ConfigHelper::openConfig(ConfigHelper::GUI);
-    wxFileName::SetCwd(programDir);
+    Helper::initCwd(programDir);
+    if (argc > 1) {
+        // A relative path names a file below where the program was started.
+        Helper::setSessionFromPath(argv[1], startedIn);
+    }
     wxInitAllImageHandlers();
 
     const wxString caption =

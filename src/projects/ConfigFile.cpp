@@ -1,0 +1,171 @@
+#include "projects/ConfigFile.h"
+
+#include "base/ConfigHelper.h"
+#include "base/Logger.h"
+#include "projects/SettingsGroup.h"
+
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+
+#include <climits>
+#include <cstdlib>
+
+struct ConfigFile::Shared
+{
+    wxString path;
+    std::unique_ptr<wxFileConfig> config;
+    bool readable = true;
+};
+
+namespace {
+
+wxString canonicalPath(const wxString& path)
+{
+    char resolved[PATH_MAX];
+    if (::realpath(path.fn_str(), resolved)) {
+        return wxString(resolved, *wxConvFileName);
+    }
+    wxFileName name(path);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetFullPath();
+}
+
+} // namespace
+
+// Stores over one file find each other by the file's canonical path.
+std::map<wxString, std::weak_ptr<ConfigFile::Shared>>& ConfigFile::openFiles()
+{
+    static std::map<wxString, std::weak_ptr<Shared>> files;
+    return files;
+}
+
+ConfigFile::ConfigFile(const wxString& fileName) : m_fileName(fileName)
+{
+    Logger::log(Logger::MESSAGE, "ConfigFile::ConfigFile() fileName: %s", m_fileName);
+    Load();
+}
+
+ConfigFile::~ConfigFile() = default;
+
+int ConfigFile::Load()
+{
+    if (!m_config) {
+        attach();
+    }
+    if (!wxFileName::FileExists(m_fileName)) {
+        Logger::log(Logger::ERROR, "ConfigFile::Load() cannot create %s", m_fileName);
+        return 0;
+    }
+    if (!(m_shared ? m_shared->readable : ConfigHelper::isReadable(m_helperIndex))) {
+        Logger::log(Logger::ERROR, "ConfigFile::Load() %s could not be read", m_fileName);
+        return 0;
+    }
+    return 1;
+}
+
+void ConfigFile::attach()
+{
+    ConfigHelper::createIfMissing(m_fileName);
+    const wxString canonical = canonicalPath(m_fileName);
+    for (int index : {ConfigHelper::MAIN, ConfigHelper::GUI}) {
+        auto* config = dynamic_cast<wxFileConfig*>(ConfigHelper::getConfig(index));
+        if (config && canonicalPath(ConfigHelper::getConfigFile(index)) == canonical) {
+            m_config = config;
+            m_helperIndex = index;
+            return;
+        }
+    }
+    auto& files = openFiles();
+    for (auto it = files.begin(); it != files.end();) {
+        it = it->second.expired() ? files.erase(it) : std::next(it);
+    }
+    m_shared = files[canonical].lock();
+    if (!m_shared) {
+        m_shared = std::make_shared<Shared>();
+        m_shared->path = m_fileName;
+        m_shared->config = ConfigHelper::readSettingsFile(m_fileName, m_shared->readable);
+        files[canonical] = m_shared;
+    }
+    m_config = m_shared->config.get();
+}
+
+int ConfigFile::Save()
+{
+    if (m_helperIndex >= 0) {
+        return ConfigHelper::saveConfig(m_helperIndex) ? 1 : 0;
+    }
+    if (!m_shared) {
+        return 0;
+    }
+    if (!m_shared->readable) {
+        Logger::log(Logger::ERROR, "ConfigFile::Save() %s could not be read, not saving over it",
+                    m_shared->path);
+        return 0;
+    }
+    if (!ConfigHelper::writeSettingsFile(*m_shared->config, m_shared->path)) {
+        Logger::log(Logger::ERROR, "ConfigFile::Save() cannot write %s", m_shared->path);
+        return 0;
+    }
+    return 1;
+}
+
+void ConfigFile::SetPath(const wxString& path)
+{
+    // Absolute, or relative to the current group; "." and ".." as in
+    // wxFileConfig, empty components and a trailing "/" ignored.
+    wxArrayString parts;
+    if (!path.StartsWith("/")) {
+        parts = wxStringTokenize(m_path, "/", wxTOKEN_STRTOK);
+    }
+    for (const wxString& part : wxStringTokenize(path, "/", wxTOKEN_STRTOK)) {
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.RemoveAt(parts.size() - 1);
+            }
+        } else if (part != ".") {
+            parts.Add(part);
+        }
+    }
+    m_path = "/" + wxJoin(parts, '/', '\0');
+}
+
+const wxString& ConfigFile::GetPath()
+{
+    return m_path;
+}
+
+bool ConfigFile::Read(const wxString& key, wxString* value)
+{
+    SettingsGroup group(m_config);
+    return group.enter(m_path) && m_config->Read(key, value);
+}
+
+bool ConfigFile::Write(const wxString& key, const wxString& value)
+{
+    SettingsGroup group(m_config);
+    return group.create(m_path) && m_config->Write(key, value);
+}
+
+size_t ConfigFile::GetNumberOfEntries(bool recursive)
+{
+    SettingsGroup group(m_config);
+    return group.enter(m_path) ? m_config->GetNumberOfEntries(recursive) : 0;
+}
+
+bool ConfigFile::GetFirstEntry(wxString& name, long& index)
+{
+    SettingsGroup group(m_config);
+    return group.enter(m_path) && m_config->GetFirstEntry(name, index);
+}
+
+bool ConfigFile::GetNextEntry(wxString& name, long& index)
+{
+    SettingsGroup group(m_config);
+    return group.enter(m_path) && m_config->GetNextEntry(name, index);
+}
+
+int ConfigFile::Reserved()
+{
+    return 0;
+}

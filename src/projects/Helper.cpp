@@ -1,0 +1,740 @@
+#include "projects/Helper.h"
+
+#include "base/ConfigHelper.h"
+#include "base/Logger.h"
+#include "expr/Eval.h"
+#include "projects/CarParameters.h"
+#include "projects/SettingsGroup.h"
+#include "projects/SymbolTest.h"
+
+#include <wx/config.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/tokenzr.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct State
+{
+    wxString currentSession = "default";
+    wxString sessionDir;
+    wxString startDir;
+    Helper::StatusTextHook status;
+    Helper::LogWindowHooks logWindow;
+    Helper::MessageBoxHook messageBox;
+    Helper::DirChooserHook dirChooser;
+    wxFrame* frame = nullptr;
+    std::map<wxString, std::unique_ptr<SymbolTest>> symbolTests;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+const char* const ITEM_TYPES[] = {"base",     "header",         "config", "config_download",
+                                  "firmware", "firmware_patch"};
+
+wxConfigBase* settings()
+{
+    return ConfigHelper::getConfig(ConfigHelper::MAIN);
+}
+
+wxString sessionPath(const wxString& session)
+{
+    return "/sessions/" + session;
+}
+
+bool isItemType(const wxString& type)
+{
+    return std::find(std::begin(ITEM_TYPES), std::end(ITEM_TYPES), type) != std::end(ITEM_TYPES);
+}
+
+// A stored flag: a whole number, 0 is false; anything else keeps the default.
+bool readFlag(const wxString& value, bool fallback)
+{
+    long n = 0;
+    return value.Strip(wxString::both).ToLong(&n) ? n != 0 : fallback;
+}
+
+const char* flagText(bool flag)
+{
+    return flag ? "1" : "0";
+}
+
+// Numbered item groups in number order ("2" before "10"); other names
+// after them, as the settings list them.
+void sortItemNumbers(wxArrayString& names)
+{
+    std::vector<wxString> sorted(names.begin(), names.end());
+    auto number = [](const wxString& s, unsigned long& n) {
+        return !s.empty() && s.find_first_not_of("0123456789") == wxString::npos && s.ToULong(&n);
+    };
+    std::stable_sort(sorted.begin(), sorted.end(), [&](const wxString& a, const wxString& b) {
+        unsigned long na = 0;
+        unsigned long nb = 0;
+        const bool aNum = number(a, na);
+        const bool bNum = number(b, nb);
+        if (aNum != bNum) {
+            return aNum;
+        }
+        return aNum && na < nb;
+    });
+    names.clear();
+    for (const wxString& s : sorted) {
+        names.Add(s);
+    }
+}
+
+// Writes one item's group without saving the file.
+bool writeConfigItem(const wxString& session, int number, const FirmwareConfigItem* item)
+{
+    wxConfigBase* c = settings();
+    if (!c) {
+        return false;
+    }
+    // The type becomes part of the settings path.
+    if (!Helper::isValidSessionName(item->m_type)) {
+        Logger::log(Logger::WARNING, "Helper::saveConfigItem() item %s has no usable type: %s",
+                    item->m_name, item->m_type);
+        return false;
+    }
+    const wxString path = sessionPath(session) + "/" + item->m_type + "/" + wxString::Format("%d", number);
+    Logger::log(Logger::MESSAGE, "Helper::saveConfigItem(): path=%s", path);
+    SettingsGroup group(c);
+    group.create(path);
+    c->Write("type", item->m_type);
+    c->Write("name", item->m_name);
+    c->Write("value", item->m_value);
+    // A parent name that no item of the list carries is kept, not dropped.
+    const wxString parent = item->m_parent ? item->m_parent->m_name : item->m_parentName;
+    if (!parent.empty()) {
+        c->Write("parent", parent);
+    } else if (c->HasEntry("parent")) {
+        c->DeleteEntry("parent", false);
+    }
+    c->Write("mandatory", flagText(item->m_mandatory));
+    c->Write("isFile", flagText(item->m_isFile));
+    c->Write("active", flagText(item->m_active));
+    c->Write("validate", flagText(item->m_validate));
+    return true;
+}
+
+FirmwareConfigItem* newItem(const wxString& type, const wxString& name, const wxString& value,
+                            const wxString& parentName, bool mandatory, bool isFile, bool active,
+                            bool validate)
+{
+    auto* item = new FirmwareConfigItem;
+    item->m_type = type;
+    item->m_name = name;
+    item->m_value = value;
+    item->m_parentName = parentName;
+    item->m_mandatory = mandatory;
+    item->m_isFile = isFile;
+    item->m_active = active;
+    item->m_validate = validate;
+    return item;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- session
+
+wxString Helper::getCurrentSession()
+{
+    return state().currentSession;
+}
+
+bool Helper::isValidSessionName(const wxString& name)
+{
+    if (name.Strip(wxString::both).empty() || name == "." || name == "..") {
+        return false;
+    }
+    for (const wxUniChar c : name) {
+        // A line break in a group name would break the settings file.
+        if (c == '/' || c == '\\' || c.GetValue() < 0x20 || c.GetValue() == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Helper::setCurrentSession(const wxString& name)
+{
+    if (!isValidSessionName(name)) {
+        Logger::log(Logger::WARNING, "Helper::setCurrentSession() refused project name: %s", name);
+        return false;
+    }
+    state().currentSession = name;
+    return true;
+}
+
+void Helper::loadCurrentSession()
+{
+    wxConfigBase* c = settings();
+    if (!c) {
+        return;
+    }
+    wxString stored;
+    {
+        SettingsGroup root(c);
+        root.enter("/");
+        c->Read("currSession", &stored);
+    }
+    if (stored.empty() || !state().sessionDir.empty()) {
+        return;
+    }
+    if (!isValidSessionName(stored)) {
+        Logger::log(Logger::WARNING, "Helper::loadCurrentSession() ignored stored project name: %s",
+                    stored);
+        return;
+    }
+    state().currentSession = stored;
+}
+
+bool Helper::saveCurrentSession()
+{
+    wxConfigBase* c = settings();
+    bool saved = false;
+    if (c) {
+        {
+            SettingsGroup root(c);
+            root.enter("/");
+            c->Write("currSession", state().currentSession);
+        }
+        saved = ConfigHelper::saveConfig(ConfigHelper::MAIN);
+    }
+    showCurrentSession();
+    return saved;
+}
+
+void Helper::setSessionDir(const wxString& name, const wxString& directory)
+{
+    if (!setCurrentSession(name)) {
+        return;
+    }
+    state().sessionDir = directory;
+}
+
+wxString Helper::getSessionDir()
+{
+    return state().sessionDir;
+}
+
+bool Helper::sessionFromPath(const wxString& path, wxString& name, wxString& directory)
+{
+    // The last component is the file name, also when it names a directory.
+    const int slash = path.Find('/', true);
+    wxString dir = slash == wxNOT_FOUND ? wxString() : path.Left(static_cast<size_t>(slash));
+    while (dir.length() > 1 && dir.EndsWith("/")) {
+        dir.RemoveLast();
+    }
+    if (dir.empty() && slash != wxNOT_FOUND) {
+        dir = "/";
+    }
+    const wxArrayString parts = wxStringTokenize(dir, "/", wxTOKEN_STRTOK);
+    if (parts.empty()) {
+        return false;
+    }
+    const wxString& last = parts.Last();
+    wxString candidate = last;
+    if (parts.size() >= 2 && (last.StartsWith("firmware") || last.StartsWith("n3"))) {
+        candidate = parts[parts.size() - 2] + "-" + last;
+    }
+    if (!isValidSessionName(candidate)) {
+        return false;
+    }
+    name = candidate;
+    directory = dir;
+    return true;
+}
+
+bool Helper::setSessionFromPath(const wxString& path, const wxString& relativeTo)
+{
+    wxString full = path;
+    if (!path.StartsWith("/") && !relativeTo.empty()) {
+        full = relativeTo.EndsWith("/") ? relativeTo + path : relativeTo + "/" + path;
+    }
+    wxString name;
+    wxString dir;
+    if (!sessionFromPath(full, name, dir)) {
+        Logger::log(Logger::WARNING, "Helper::setSessionFromPath() no project name in %s", full);
+        return false;
+    }
+    Logger::log(Logger::MESSAGE, "Helper::setSessionFromPath() project %s in %s", name, dir);
+    setSessionDir(name, dir);
+    return true;
+}
+
+// ----------------------------------------------------------------- groups
+
+void Helper::getGroupArray(const wxString& path, wxArrayString& names)
+{
+    Logger::log(Logger::MESSAGE, "Helper::getGroupArray: %s", path);
+    wxConfigBase* c = settings();
+    SettingsGroup group(c);
+    if (!group.enter(path)) {
+        return;
+    }
+    wxString name;
+    long index = 0;
+    int position = 1;
+    for (bool more = c->GetFirstGroup(name, index); more; more = c->GetNextGroup(name, index)) {
+        names.Add(name);
+        Logger::log(Logger::MESSAGE, "ConfigBase::getGroupArray() group: %s, %d", name, position++);
+    }
+}
+
+bool Helper::deleteSession(const wxString& name)
+{
+    const int slash = name.Find('/');
+    const bool valid = slash == wxNOT_FOUND
+                           ? isValidSessionName(name)
+                           : isValidSessionName(name.Left(static_cast<size_t>(slash))) &&
+                                 isItemType(name.Mid(static_cast<size_t>(slash) + 1));
+    if (!valid) {
+        Logger::log(Logger::WARNING, "Helper::deleteSession() refused: %s", name);
+        return false;
+    }
+    wxConfigBase* c = settings();
+    if (!c) {
+        return false;
+    }
+    {
+        SettingsGroup keep(c);
+        const wxString group = sessionPath(name);
+        if (c->HasGroup(group)) {
+            c->DeleteGroup(group);
+        }
+    }
+    return ConfigHelper::saveConfig(ConfigHelper::MAIN);
+}
+
+void Helper::getEntryHash(const wxString& path, SettingsEntryMap& entries)
+{
+    Logger::log(Logger::MESSAGE, "-------------Helper::getEntryHash-------------------%s", path);
+    wxConfigBase* c = settings();
+    SettingsGroup group(c);
+    if (!group.enter(path)) {
+        return;
+    }
+    wxString key;
+    long index = 0;
+    int position = 1;
+    for (bool more = c->GetFirstEntry(key, index); more; more = c->GetNextEntry(key, index)) {
+        wxString value;
+        c->Read(key, &value);
+        entries[key] = value;
+        Logger::log(Logger::MESSAGE, "ConfigBase::getGroupArray() group: %s, value: %s, %d", key, value,
+                    position++);
+    }
+}
+
+// ------------------------------------------------------------- parameters
+
+void Helper::getProjectParams(ParamFlagMap& flags, const wxString& path)
+{
+    SettingsEntryMap entries;
+    getEntryHash(path, entries);
+    for (const auto& entry : entries) {
+        const bool on = entry.second != "0";
+        flags[entry.first] = on;
+        Logger::log(Logger::MESSAGE, "Helper::getProjectParams() %s = %d", entry.first, on ? 1 : 0);
+    }
+}
+
+void Helper::getSessionParams(ParamFlagMap& flags)
+{
+    getProjectParams(flags, "/defaultparams/");
+    getProjectParams(flags, sessionPath(state().currentSession) + "/params/");
+}
+
+// --------------------------------------------------------------- torque
+
+double Helper::getSessionTorqueParam(const wxString& expression, double fallback)
+{
+    Eval eval;
+    try {
+        return eval.evaluate(expression);
+    } catch (const SyntaxError& e) {
+        Logger::log(Logger::MESSAGE, "Helper::getSessionTorqueParam() Eval Syntax error: %s", e.m_message);
+    } catch (const ZeroDivideException&) {
+        Logger::log(Logger::MESSAGE, "Helper::getSessionTorqueParam() Eval ZeroDivideException");
+    }
+    return fallback;
+}
+
+double Helper::getTorqueParam(const wxString& key, double fallback)
+{
+    wxConfigBase* c = settings();
+    wxString value;
+    {
+        SettingsGroup group(c);
+        if (!group.enter(sessionPath(state().currentSession) + "/torqueConfig") ||
+            !c->Read(key, &value)) {
+            return fallback;
+        }
+    }
+    return getSessionTorqueParam(value, fallback);
+}
+
+GearRatioMap* Helper::getDrivetrainParams()
+{
+    SettingsEntryMap entries;
+    getEntryHash(sessionPath(state().currentSession) + "/torqueConfig/drivetrain/", entries);
+    auto* gears = new GearRatioMap;
+    for (const auto& entry : entries) {
+        (*gears)[entry.first] = getSessionTorqueParam(entry.second, 1);
+    }
+    return gears;
+}
+
+CarParameters* Helper::getCarParameters()
+{
+    auto* car = new CarParameters;
+    car->setWheelRadius(getTorqueParam("wheelRadius", 0.3));
+    car->setANull(getTorqueParam("aNull", 0.2943));
+    car->setFNull(getTorqueParam("fNull", 500));
+    car->setMass(getTorqueParam("mass", 1600));
+    car->setGears(getDrivetrainParams());
+    car->print();
+    return car;
+}
+
+// ------------------------------------------------------------ file list
+
+void Helper::getDefaultConfigItems(const wxString& type, FirmwareConfigItemArray& items)
+{
+    if (type == "base") {
+        const wxString base = state().sessionDir.empty() ? wxGetCwd() : state().sessionDir;
+        items.Add(newItem(type, "Base", base, "", true, false, true, true));
+    } else if (type == "header") {
+        items.Add(newItem(type, "Global header", "global.h", "Base", true, true, true, true));
+    } else if (type == "config") {
+        items.Add(newItem(type, "Config", "etc/config.txt", "Base", false, true, true, true));
+        items.Add(newItem(type, "Tables", "etc/tables.txt", "Base", false, true, true, true));
+    } else if (type == "config_download") {
+        items.Add(newItem(type, "mcd file", "mcd-saved.txt", "Base", false, true, false, false));
+        items.Add(newItem(type, "mct file", "mct-saved.txt", "Base", false, true, false, false));
+    } else if (type == "firmware") {
+        items.Add(newItem(type, "Hex file", "quor.hex", "Base", true, true, true, true));
+    } else if (type == "firmware_patch") {
+        items.Add(newItem(type, "Air patch file", "", "", false, true, false, false));
+        items.Add(newItem(type, "Coolant patch file", "", "", false, true, false, false));
+    }
+}
+
+FirmwareConfigItem* Helper::getParentFirmwareConfigItem(const wxString& parentName,
+                                                        const FirmwareConfigItemArray& items)
+{
+    if (parentName.empty()) {
+        Logger::log(Logger::MESSAGE, "Helper::getParentFirmwareConfigItem PathconfigItem name is NULL");
+        return nullptr;
+    }
+    for (FirmwareConfigItem* item : items) {
+        if (!item) {
+            continue;
+        }
+        Logger::log(Logger::MESSAGE,
+                    "Helper::getParentFirmwareConfigItem Path: parentName %s actual name: %s",
+                    parentName, item->m_name);
+        if (item->m_name == parentName) {
+            return item;
+        }
+    }
+    return nullptr;
+}
+
+void Helper::linkConfigItemParents(FirmwareConfigItemArray& items)
+{
+    for (FirmwareConfigItem* item : items) {
+        if (item) {
+            item->m_parent = getParentFirmwareConfigItem(item->m_parentName, items);
+        }
+    }
+}
+
+FirmwareConfigItem* Helper::loadConfigItem(const wxString& path)
+{
+    auto* item = newItem("", "", "", "", false, true, true, true);
+    wxConfigBase* c = settings();
+    SettingsGroup group(c);
+    if (!group.enter(path)) {
+        return item;
+    }
+    wxString key;
+    long index = 0;
+    for (bool more = c->GetFirstEntry(key, index); more; more = c->GetNextEntry(key, index)) {
+        wxString value;
+        c->Read(key, &value);
+        if (key == "type") {
+            item->m_type = value;
+        } else if (key == "name") {
+            item->m_name = value;
+        } else if (key == "value") {
+            item->m_value = value;
+        } else if (key == "parent") {
+            if (value.empty()) {
+                Logger::log(Logger::MESSAGE, "PARENT NULL!!!!!!!!!!!!!!!!!!!!!!!!!");
+            }
+            item->m_parentName = value;
+        } else if (key == "mandatory") {
+            item->m_mandatory = readFlag(value, false);
+        } else if (key == "isFile") {
+            item->m_isFile = readFlag(value, true);
+        } else if (key == "active") {
+            item->m_active = readFlag(value, true);
+        } else if (key == "validate") {
+            item->m_validate = readFlag(value, true);
+        }
+    }
+    return item;
+}
+
+bool Helper::saveConfigItem(const wxString& session, int number, FirmwareConfigItem* item)
+{
+    if (!item) {
+        return false;
+    }
+    if (!isValidSessionName(session)) {
+        Logger::log(Logger::WARNING, "Helper::saveConfigItem() refused project name: %s", session);
+        return false;
+    }
+    return writeConfigItem(session, number, item) && ConfigHelper::saveConfig(ConfigHelper::MAIN);
+}
+
+void Helper::loadConfigItemArray(const wxString& session, const wxString& type,
+                                 FirmwareConfigItemArray& items)
+{
+    if (!isValidSessionName(session)) {
+        Logger::log(Logger::WARNING, "Helper::loadConfigItemArray() refused project name: %s", session);
+        return;
+    }
+    const wxString group = sessionPath(session) + "/" + type;
+    wxArrayString names;
+    if (isValidSessionName(type)) {
+        getGroupArray(group, names);
+    }
+    if (names.empty()) {
+        getDefaultConfigItems(type, items);
+        linkConfigItemParents(items);
+        setCurrentSession(session);
+        return;
+    }
+    sortItemNumbers(names);
+    for (const wxString& name : names) {
+        Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray Path: %s", name);
+        items.Add(loadConfigItem(group + "/" + name));
+    }
+    linkConfigItemParents(items);
+    Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray setCurSession!! %s", session);
+    setCurrentSession(session);
+    saveCurrentSession();
+}
+
+bool Helper::saveConfigItemArray(const wxString& session, const FirmwareConfigItemArray& items)
+{
+    if (!isValidSessionName(session)) {
+        Logger::log(Logger::WARNING, "Helper::saveConfigItemArray() refused project name: %s", session);
+        return false;
+    }
+    SetCwd();
+    // Numbered per type over the whole list, so a type that comes back
+    // later in the list never overwrites its own earlier items.
+    std::map<wxString, int> next;
+    for (const FirmwareConfigItem* item : items) {
+        if (item && writeConfigItem(session, next[item->m_type], item)) {
+            ++next[item->m_type];
+        }
+    }
+    setCurrentSession(session);
+    return saveCurrentSession();
+}
+
+// -------------------------------------------------------- status and log
+
+void Helper::setStatusTextHook(StatusTextHook hook)
+{
+    state().status = std::move(hook);
+}
+
+void Helper::setLogWindowHooks(LogWindowHooks hooks)
+{
+    state().logWindow = std::move(hooks);
+}
+
+void Helper::setStatusText(const wxString& text, int field)
+{
+    if (state().status) {
+        state().status(text, field);
+    }
+}
+
+void Helper::showCurrentSession()
+{
+    setStatusText("Project: " + state().currentSession, 2);
+}
+
+void Helper::setFrame(wxFrame* frame)
+{
+    state().frame = frame;
+}
+
+void Helper::clearLog()
+{
+    if (state().logWindow.clear) {
+        state().logWindow.clear();
+    } else {
+        Logger::log(Logger::MESSAGE, "Helper::clearLog() Listbox is NULL");
+    }
+}
+
+void Helper::Message(const wxString& text)
+{
+    if (!text.empty()) {
+        Logger::log(Logger::MESSAGE, "Helper::Message:\"%s\"", text);
+    }
+}
+
+void Helper::Message(const wxArrayString& lines)
+{
+    const auto& append = state().logWindow.append;
+    if (!append) {
+        Logger::log(Logger::MESSAGE, "Helper::Message() Listbox is NULL");
+        return;
+    }
+    for (const wxString& line : lines) {
+        append("\n" + line);
+    }
+}
+
+void Helper::dumpLines(const wxString& name, const wxArrayString& lines, const wxString& what)
+{
+    const auto& append = state().logWindow.append;
+    if (!append) {
+        Logger::log(Logger::MESSAGE, "Helper::clearLog() Listbox is NULL");
+        return;
+    }
+    if (lines.empty()) {
+        return;
+    }
+    append("\n" + wxString::Format("--- %s of '%s' ---", what, name));
+    for (const wxString& line : lines) {
+        append("\n" + line);
+    }
+    append("\n" + wxString::Format("--- End of %s ---", what.Lower()));
+}
+
+// ---------------------------------------------------------------- dialogs
+
+void Helper::setMessageBoxHook(MessageBoxHook hook)
+{
+    state().messageBox = std::move(hook);
+}
+
+void Helper::setDirChooserHook(DirChooserHook hook)
+{
+    state().dirChooser = std::move(hook);
+}
+
+int Helper::messageBox(const wxString& message, const wxString& caption, long style, wxWindow* parent,
+                       int x, int y)
+{
+    if (state().messageBox) {
+        return state().messageBox(message, caption, style, parent, x, y);
+    }
+    Logger::log(Logger::WARNING, "Helper::messageBox() %s: %s", caption, message);
+    return (style & wxYES_NO) ? wxID_NO : wxID_OK;
+}
+
+wxString Helper::selectDirectory(wxWindow* parent, const wxString& title, const wxString& startPath,
+                                 const wxString& basePath, bool ask)
+{
+    if (!state().dirChooser) {
+        Logger::log(Logger::WARNING, "Helper::selectDirectory() no directory chooser");
+        return wxString();
+    }
+    const wxString chosen = state().dirChooser(parent, title, startPath);
+    if (chosen.empty()) {
+        return wxString();
+    }
+    wxFileName path(chosen);
+    if (ask && !basePath.empty() &&
+        messageBox("Keep this as a relative path?", "Question", wxYES_NO | wxICON_QUESTION, nullptr, -1,
+                   -1) == wxID_YES) {
+        path.MakeRelativeTo(basePath);
+    }
+    const wxString full = path.GetFullPath();
+    return full.EndsWith("/") ? full : full + "/";
+}
+
+// ------------------------------------------------------ working directory
+
+void Helper::initCwd(const wxString& directory)
+{
+    if (!wxSetWorkingDirectory(directory)) {
+        Logger::log(Logger::ERROR, "Helper::initCwd() cannot change to %s", directory);
+    }
+    state().startDir = directory;
+}
+
+void Helper::SetCwd()
+{
+    if (!state().startDir.empty() && !wxSetWorkingDirectory(state().startDir)) {
+        Logger::log(Logger::ERROR, "Helper::SetCwd() cannot change to %s", state().startDir);
+    }
+    Logger::log(Logger::MESSAGE, "Helper::SetCwd() CURR PATH: %s", state().startDir);
+}
+
+wxString Helper::GetCwd()
+{
+    Logger::log(Logger::MESSAGE, "Helper::GetCwd() CURR PATH: %s", state().startDir);
+    return state().startDir;
+}
+
+// ------------------------------------------------------------------ misc
+
+wxString Helper::joinStrings(const wxArrayString& strings, const wxString& separator)
+{
+    wxString joined;
+    for (const wxString& s : strings) {
+        joined << s << separator;
+    }
+    return joined;
+}
+
+wxString Helper::getEcuFileName(const wxString& path)
+{
+    const wxFileName file(path);
+    return file.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) + file.GetName() + "-ecu" + "." + "txt";
+}
+
+void Helper::initSymbolTest()
+{
+    struct Record
+    {
+        const char* name;
+        int first;
+        int second;
+    };
+    for (const Record& r : {Record{"rpm", 14, 2}, Record{"tpsADC", 8, 1}, Record{"mapADC", 4, 2},
+                            Record{"map", 4, 2}}) {
+        auto test = std::make_unique<SymbolTest>();
+        test->setName(r.name);
+        test->setFirst(r.first);
+        test->setSecond(r.second);
+        state().symbolTests[r.name] = std::move(test);
+    }
+}
+
+SymbolTest* Helper::getSymbolTest(const wxString& name)
+{
+    const auto it = state().symbolTests.find(name);
+    return it == state().symbolTests.end() ? nullptr : it->second.get();
+}

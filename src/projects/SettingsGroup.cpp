@@ -1,0 +1,45 @@
+#include "projects/SettingsGroup.h"
+
+#include <wx/config.h>
+
+SettingsGroup::SettingsGroup(wxConfigBase* config)
+    : m_config(config), m_path(config ? config->GetPath() : wxString())
+{
+}
+
+SettingsGroup::~SettingsGroup()
+{
+    if (m_config) {
+        m_config->SetPath(isRoot(m_path) || !m_config->HasGroup(m_path) ? wxString("/") : m_path);
+    }
+}
+
+bool SettingsGroup::isRoot(const wxString& path)
+{
+    return path.find_first_not_of('/') == wxString::npos;
+}
+
+bool SettingsGroup::enter(const wxString& path)
+{
+    if (!m_config) {
+        return false;
+    }
+    if (isRoot(path)) {
+        m_config->SetPath("/");
+        return true;
+    }
+    if (!m_config->HasGroup(path)) {
+        return false;
+    }
+    m_config->SetPath(path);
+    return true;
+}
+
+bool SettingsGroup::create(const wxString& path)
+{
+    if (!m_config) {
+        return false;
+    }
+    m_config->SetPath(path);
+    return true;
+}

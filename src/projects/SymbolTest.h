@@ -1,0 +1,27 @@
+#pragma once
+
+#include <wx/string.h>
+
+// A name with two numbers and a second text, kept in the project store's
+// symbol-test map.
+class SymbolTest
+{
+public:
+    SymbolTest() = default;
+    virtual ~SymbolTest() = default;
+
+    const wxString& getName() const { return m_name; }
+    void setName(const wxString& name) { m_name = name; }
+    int getFirst() const { return m_first; }
+    void setFirst(int v) { m_first = v; }
+    int getSecond() const { return m_second; }
+    void setSecond(int v) { m_second = v; }
+    const wxString& getText() const { return m_text; }
+    void setText(const wxString& text) { m_text = text; }
+
+private:
+    wxString m_name;
+    int m_first = 0;
+    int m_second = 0;
+    wxString m_text;
+};

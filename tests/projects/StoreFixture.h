@@ -1,0 +1,85 @@
+#pragma once
+
+#include "base/ConfigHelper.h"
+#include "projects/Helper.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/config.h>
+#include <wx/filefn.h>
+
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// A program folder with its settings files open and the project store
+// as a fresh process finds it.
+class StoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_cwd = wxGetCwd();
+        dir.makeProgramFolder();
+        ConfigHelper::openConfig(ConfigHelper::MAIN);
+        resetStore();
+    }
+
+    void TearDown() override
+    {
+        resetStore();
+        ConfigHelper::closeAll();
+        wxSetWorkingDirectory(m_cwd);
+    }
+
+    static void resetStore()
+    {
+        Helper::setSessionDir("default", "");
+        Helper::setStatusTextHook(nullptr);
+        Helper::setLogWindowHooks({});
+        Helper::setMessageBoxHook(nullptr);
+        Helper::setDirChooserHook(nullptr);
+        Helper::initCwd(wxGetCwd());
+    }
+
+    // Writes orvex.cfg and reads it as the next start of the program would.
+    void settings(const std::string& text)
+    {
+        dir.write("config/orvex.cfg", text);
+        restart();
+    }
+
+    void restart()
+    {
+        ConfigHelper::closeAll();
+        ConfigHelper::openConfig(ConfigHelper::MAIN);
+        resetStore();
+    }
+
+    std::string fileBytes() const { return readFileBytes(dir.file("config/orvex.cfg")); }
+
+    static wxConfigBase* config() { return ConfigHelper::getConfig(ConfigHelper::MAIN); }
+
+    // Runs body in a child process without root's right to ignore file
+    // permissions; its result is the child's exit code.
+    static int runUnprivileged(const std::function<int()>& body)
+    {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+                _exit(99);
+            }
+            _exit(body());
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+    }
+
+    TempDir dir;
+
+private:
+    wxString m_cwd;
+};
