@@ -2,6 +2,7 @@
 // program without hardware. Prints the device to connect to, keeps a
 // stable link to it, and runs until interrupted.
 #include "SimFrameGenerator.h"
+#include "SimGpsReceiver.h"
 #include "SimUnit.h"
 #include "link/EcuIds.h"
 
@@ -34,6 +35,7 @@ void usage()
                  "  --ini           lay runtime frames out as this ini description's output channels\n"
                  "  --guard         the boot-loader guard code, when the settings give another\n"
                  "  --trace         print the transcript as it grows\n");
+    std::fprintf(stderr, "%s", SimGpsReceiver::usage());
 }
 
 int stateFromName(const std::string& name)
@@ -74,6 +76,10 @@ int main(int argc, char** argv)
     bool trace = false;
     bool lengthGiven = false;
     std::string ini;
+    SimGpsReceiver::Options gpsOptions;
+    gpsOptions.linkPath = "/tmp/quorgps";
+    bool gpsWanted = false;
+    std::string gpsError;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -82,6 +88,14 @@ int main(int argc, char** argv)
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
+        } else if (const int taken = SimGpsReceiver::takeOption(arg, hasValue ? argv[i + 1] : nullptr, gpsOptions,
+                                                                gpsWanted, gpsError);
+                   taken != 0) {
+            if (taken < 0) {
+                std::fprintf(stderr, "quorsim: %s\n", gpsError.c_str());
+                return 2;
+            }
+            i += taken - 1;
         } else if (!hasValue) {
             usage();
             return 2;
@@ -162,6 +176,14 @@ int main(int argc, char** argv)
         }
         const std::string& port = unit.linkPath().empty() ? unit.deviceName() : unit.linkPath();
         std::printf("Set port=%s in the program's orvex.cfg; Ctrl-C stops the unit.\n", port.c_str());
+        std::unique_ptr<SimGpsReceiver> gps;
+        if (gpsWanted) {
+            gps = std::make_unique<SimGpsReceiver>(gpsOptions);
+            gps->start();
+            const std::string& gpsPort = gps->linkPath().empty() ? gps->deviceName() : gps->linkPath();
+            std::printf("gps:    %s at %d baud; set port=%s under [gps]\n", gps->deviceName().c_str(), gps->baud(),
+                        gpsPort.c_str());
+        }
         std::fflush(stdout);
         int sig = 0;
         sigwait(&signals, &sig);

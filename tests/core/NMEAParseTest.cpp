@@ -1,5 +1,5 @@
 #include "core/NMEAParse.h"
-#include "core/NmeaText.h"
+#include "SimNmeaSource.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ const std::string GGA = "GPGGA,081501.00,1234.5678,N,02345.6789,W,1,08,0.9,250.0
 TEST(NMEAParse, AnswersPerCharacter)
 {
     NMEAParse parser;
-    const std::string rmc = nmeaSentence(RMC_23);
-    const std::vector<int> got = answers(parser, "xx\r\n" + rmc + "$GPGSV,3,1,11,03*7A\r\n" + nmeaSentence(GGA));
+    const std::string rmc = SimNmeaSource::sentence(RMC_23);
+    const std::vector<int> got = answers(parser, "xx\r\n" + rmc + "$GPGSV,3,1,11,03*7A\r\n" + SimNmeaSource::sentence(GGA));
 
     std::vector<int> want(4, NMEAParse::OUTSIDE);
     // "$GPRMC" then the header's separator.
@@ -53,7 +53,7 @@ TEST(NMEAParse, AnswersPerCharacter)
     want.insert(want.end(), std::string(",3,1,11,03*7A\r\n").size(), NMEAParse::OUTSIDE);
     want.insert(want.end(), 6, NMEAParse::CONSUMED);
     want.push_back(NMEAParse::GGA_HEADER);
-    want.insert(want.end(), nmeaSentence(GGA).size() - 7 - 2, NMEAParse::CONSUMED);
+    want.insert(want.end(), SimNmeaSource::sentence(GGA).size() - 7 - 2, NMEAParse::CONSUMED);
     want.push_back(NMEAParse::COMPLETE);
     want.push_back(NMEAParse::COMPLETE);
     EXPECT_EQ(got, want);
@@ -64,7 +64,7 @@ TEST(NMEAParse, AnswersPerCharacter)
 TEST(NMEAParse, RmcFields)
 {
     NMEAParse parser;
-    ASSERT_EQ(feed(parser, nmeaSentence(RMC_23)), NMEAParse::COMPLETE);
+    ASSERT_EQ(feed(parser, SimNmeaSource::sentence(RMC_23)), NMEAParse::COMPLETE);
     EXPECT_EQ(parser.getSentenceKind(), NMEAParse::RMC);
     EXPECT_EQ(parser.errorbyte, 0);
     EXPECT_EQ(parser.UTC, 8150000);
@@ -85,7 +85,7 @@ TEST(NMEAParse, RmcFields)
 TEST(NMEAParse, GgaFields)
 {
     NMEAParse parser;
-    ASSERT_EQ(feed(parser, nmeaSentence(GGA)), NMEAParse::COMPLETE);
+    ASSERT_EQ(feed(parser, SimNmeaSource::sentence(GGA)), NMEAParse::COMPLETE);
     EXPECT_EQ(parser.getSentenceKind(), NMEAParse::GGA);
     EXPECT_EQ(parser.errorbyte, 0);
     EXPECT_EQ(parser.UTC, 8150100);
@@ -117,7 +117,7 @@ TEST(NMEAParse, RmcFormsOfEachVersion)
     for (const auto& c : cases) {
         NMEAParse parser;
         parser.modeindicator = 'N';
-        EXPECT_EQ(feed(parser, nmeaSentence(c.body)), NMEAParse::COMPLETE) << c.body;
+        EXPECT_EQ(feed(parser, SimNmeaSource::sentence(c.body)), NMEAParse::COMPLETE) << c.body;
         EXPECT_EQ(parser.errorbyte, 0) << c.body;
         EXPECT_EQ(parser.modeindicator, c.mode) << c.body;
         EXPECT_EQ(parser.dateofposition, c.body[13] == 'V' ? 10125 : 230394) << c.body;
@@ -126,9 +126,9 @@ TEST(NMEAParse, RmcFormsOfEachVersion)
 
 TEST(NMEAParse, RejectedSentences)
 {
-    std::string badSum = nmeaSentence(GGA);
+    std::string badSum = SimNmeaSource::sentence(GGA);
     badSum[badSum.size() - 3] = badSum[badSum.size() - 3] == '0' ? '1' : '0';
-    std::string lowerSum = nmeaSentence("GPRMC,9,A,1,N,1,E,1,1,1,1,E,A"); // sums to 3C
+    std::string lowerSum = SimNmeaSource::sentence("GPRMC,9,A,1,N,1,E,1,1,1,1,E,A"); // sums to 3C
     for (size_t i = lowerSum.size() - 4; i < lowerSum.size(); ++i) {
         lowerSum[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowerSum[i])));
     }
@@ -144,9 +144,9 @@ TEST(NMEAParse, RejectedSentences)
         {"$GPGGA,1,2*5A\r\n", NMEAParse::COMPLETE, 1},    // ends before its last field
         {"$GPRMC*4B\r\n", NMEAParse::COMPLETE, 1},         // no fields at all
         {"$GPGGA,1*Zq\r\n", NMEAParse::COMPLETE, 1},      // not hex
-        {"$GPRMC,0815" + nmeaSentence(GGA).substr(0, 20), NMEAParse::CONSUMED, 0}, // cut short by "$"
-        {nmeaSentence("GNRMC,120000,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A"), NMEAParse::OUTSIDE, 0},
-        {nmeaSentence("GPRMCX,120000,A"), NMEAParse::OUTSIDE, 0},
+        {"$GPRMC,0815" + SimNmeaSource::sentence(GGA).substr(0, 20), NMEAParse::CONSUMED, 0}, // cut short by "$"
+        {SimNmeaSource::sentence("GNRMC,120000,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A"), NMEAParse::OUTSIDE, 0},
+        {SimNmeaSource::sentence("GPRMCX,120000,A"), NMEAParse::OUTSIDE, 0},
     };
     for (const auto& c : cases) {
         NMEAParse parser;
@@ -158,13 +158,13 @@ TEST(NMEAParse, RejectedSentences)
 TEST(NMEAParse, OtherSentencesChangeNoField)
 {
     NMEAParse parser;
-    feed(parser, nmeaSentence(RMC_23));
+    feed(parser, SimNmeaSource::sentence(RMC_23));
     const NMEAParse before = parser;
     for (const char* other : {"GPGSV,3,1,11,03,03,111,00,04,15,270,00,06,01,010,00,13,06,292,00",
                                      "GNRMC,999999,V,9999.9999,S,09999.9999,E,999.9,999.9,010101,,,N",
                                      "GLGGA,999999,9999.9999,S,09999.9999,E,0,00,99.9,-999.9,M,,M,,",
                                      "GPVTG,054.7,T,034.4,M,005.5,N,010.2,K,A"}) {
-        EXPECT_EQ(feed(parser, nmeaSentence(other)), NMEAParse::OUTSIDE) << other;
+        EXPECT_EQ(feed(parser, SimNmeaSource::sentence(other)), NMEAParse::OUTSIDE) << other;
     }
     EXPECT_EQ(parser.UTC, before.UTC);
     EXPECT_EQ(parser.latitude, before.latitude);
@@ -222,7 +222,7 @@ TEST(NMEAParse, NumberReader)
             body = std::string("GPGGA,,,N,,E,1,,,,M,,M,,") + c.text;
             field = &NMEAParse::station;
         }
-        EXPECT_EQ(feed(parser, nmeaSentence(body)), NMEAParse::COMPLETE) << body;
+        EXPECT_EQ(feed(parser, SimNmeaSource::sentence(body)), NMEAParse::COMPLETE) << body;
         EXPECT_EQ(parser.errorbyte, 0) << body;
         EXPECT_EQ(parser.*field, c.value) << body;
     }
@@ -231,28 +231,28 @@ TEST(NMEAParse, NumberReader)
 TEST(NMEAParse, ShortFieldsKeepTheLow16Bits)
 {
     NMEAParse parser;
-    feed(parser, nmeaSentence("GPRMC,,A,,N,,E,6553.9,,,,,A"));
+    feed(parser, SimNmeaSource::sentence("GPRMC,,A,,N,,E,6553.9,,,,,A"));
     EXPECT_EQ(parser.speed, 3);
-    feed(parser, nmeaSentence("GPGGA,,,N,,E,1,,3276.7,,M,,M,,"));
+    feed(parser, SimNmeaSource::sentence("GPGGA,,,N,,E,1,,3276.7,,M,,M,,"));
     EXPECT_EQ(parser.horizontalprecision, 32767);
 }
 
 TEST(NMEAParse, IndicatorsTakeOnlyTheirLetters)
 {
     NMEAParse parser;
-    feed(parser, nmeaSentence("GPRMC,,V,,S,,W,,,,,W,E"));
+    feed(parser, SimNmeaSource::sentence("GPRMC,,V,,S,,W,,,,,W,E"));
     EXPECT_EQ(parser.latitudeindicator, 'S');
     EXPECT_EQ(parser.longnitudeindicator, 'W');
     EXPECT_EQ(parser.positionindic, 0);
     // Empty or foreign letters leave the last value; the quality takes 0-2.
-    feed(parser, nmeaSentence("GPRMC,,X,,,,E,,,,,Q,R"));
+    feed(parser, SimNmeaSource::sentence("GPRMC,,X,,,,E,,,,,Q,R"));
     EXPECT_EQ(parser.status, 'X');
     EXPECT_EQ(parser.latitudeindicator, 'S');
     EXPECT_EQ(parser.longnitudeindicator, 'E');
     EXPECT_EQ(parser.magneticvariationdirection, 'W');
     EXPECT_EQ(parser.modeindicator, 'E');
-    feed(parser, nmeaSentence("GPGGA,,,N,,E,2,,,,M,,M,,"));
+    feed(parser, SimNmeaSource::sentence("GPGGA,,,N,,E,2,,,,M,,M,,"));
     EXPECT_EQ(parser.positionindic, 2);
-    feed(parser, nmeaSentence("GPGGA,,,N,,E,6,,,,M,,M,,"));
+    feed(parser, SimNmeaSource::sentence("GPGGA,,,N,,E,6,,,,M,,M,,"));
     EXPECT_EQ(parser.positionindic, 2);
 }

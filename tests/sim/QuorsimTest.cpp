@@ -20,6 +20,7 @@ TEST(Quorsim, RunsAUnitOnAStableLink)
 {
     TempDir dir;
     const std::string link = std::string(dir.file("ecu").utf8_str());
+    const std::string gpsLink = std::string(dir.file("gps").utf8_str());
     const std::string program = std::string(ORVEX_TEST_PROGRAM_DIR) + "/quorsim";
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
@@ -27,7 +28,8 @@ TEST(Quorsim, RunsAUnitOnAStableLink)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    const char* argv[] = {program.c_str(), "--device", "tirel", "--state", "menu", "--link", link.c_str(), nullptr};
+    const char* argv[] = {program.c_str(), "--device", "tirel", "--state", "menu", "--link", link.c_str(),
+                          "--gps", "fix", "--gps-link", gpsLink.c_str(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
@@ -37,12 +39,13 @@ TEST(Quorsim, RunsAUnitOnAStableLink)
     FILE* banner = ::fdopen(out[0], "r");
     std::string text;
     char line[256];
-    while (text.find("Set port=") == std::string::npos && std::fgets(line, sizeof(line), banner)) {
+    while (text.find("under [gps]") == std::string::npos && std::fgets(line, sizeof(line), banner)) {
         text += line;
     }
     EXPECT_NE(text.find("device: /dev/pts/"), std::string::npos) << text;
     EXPECT_NE(text.find("link:   " + link), std::string::npos) << text;
     EXPECT_NE(text.find("Set port=" + link), std::string::npos) << text;
+    EXPECT_NE(text.find("set port=" + gpsLink + " under [gps]"), std::string::npos) << text;
 
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
@@ -59,10 +62,26 @@ TEST(Quorsim, RunsAUnitOnAStableLink)
         EXPECT_EQ(std::string(reinterpret_cast<char*>(reply), 11), "MenuPingx\r\n");
     }
 
+    // The GPS receiver beside it sends its sentences at 9600 baud.
+    config.setPort(wxString::FromUTF8(gpsLink.c_str()));
+    config.setBaudrate(9600);
+    {
+        SerialPortHandler gps(&config);
+        std::string sentences;
+        unsigned char byte = 0;
+        for (int i = 0; i < 400 && sentences.find("*") == std::string::npos; ++i) {
+            if (gps.read(&byte, 1) == 1 && (byte == '$' || !sentences.empty())) {
+                sentences.push_back(static_cast<char>(byte));
+            }
+        }
+        EXPECT_NE(sentences.find(",4807.0380,N,01131.0020,E,"), std::string::npos) << sentences;
+    }
+
     ::kill(pid, SIGTERM);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     EXPECT_NE(::lstat(link.c_str(), &st), 0) << "the link goes with the unit";
+    EXPECT_NE(::lstat(gpsLink.c_str(), &st), 0);
     std::fclose(banner);
 }

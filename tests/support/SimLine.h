@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SimGpsReceiver.h"
 #include "SimUnit.h"
 #include "base/SerialConfig.h"
 #include "base/SerialException.h"
@@ -46,6 +47,22 @@ struct SimLine
     }
 
     SimUnit unit;
+    SerialConfig config;
+    std::unique_ptr<SerialPortHandler> port;
+};
+
+// A simulated GPS receiver and a port handler whose settings name its
+// device, set to portBaud (0: the receiver's rate). Not started.
+struct GpsLine
+{
+    explicit GpsLine(const SimGpsReceiver::Options& options, int portBaud = 0) : receiver(options)
+    {
+        config.setPort(receiver.deviceName());
+        config.setBaudrate(portBaud > 0 ? portBaud : options.baud);
+        port = std::make_unique<SerialPortHandler>(&config);
+    }
+
+    SimGpsReceiver receiver;
     SerialConfig config;
     std::unique_ptr<SerialPortHandler> port;
 };
