@@ -1,5 +1,6 @@
 #include "tools/SignalGenWx.h"
 
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +8,10 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -300,30 +299,12 @@ TEST(SignalGenFile, RefusedRunsWriteNoFile)
 
 TEST(SignalGenFile, FailedWritesLeaveNoFile)
 {
-    // The file-size limit makes write() fail instead of killing the process.
-    struct Limit {
-        explicit Limit(rlim_t bytes)
-        {
-            getrlimit(RLIMIT_FSIZE, &saved);
-            previous = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit l = saved;
-            l.rlim_cur = bytes;
-            setrlimit(RLIMIT_FSIZE, &l);
-        }
-        ~Limit()
-        {
-            setrlimit(RLIMIT_FSIZE, &saved);
-            std::signal(SIGXFSZ, previous);
-        }
-        rlimit saved{};
-        void (*previous)(int) = nullptr;
-    };
     TempDir dir;
     for (const auto& [bytes, code] : {std::pair<rlim_t, int>{30, SignalGen::HEADER_WRITE_FAILED},
                                       std::pair<rlim_t, int>{100000, SignalGen::SAMPLE_WRITE_FAILED}}) {
         Outcome r;
         {
-            Limit limit(bytes);
+            FileSizeLimit limit(bytes);
             r = generate("signalgen m582 1000 1 15 1000 1000", dir.path());
         }
         EXPECT_EQ(r.code, code) << bytes;

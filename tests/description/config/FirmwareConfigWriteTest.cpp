@@ -1,4 +1,5 @@
 #include "description/FirmwareConfig.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -6,8 +7,6 @@
 
 #include <wx/dir.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -22,29 +21,6 @@ const std::string CONFIG = "# sample\n"
 const std::string TABLES = "# rows\r\n"
                            "j[0]=00 01 02  03\r\n"
                            "j[1]=10 11\r\n";
-
-// Lets writes fail past a size limit while it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = m_saved;
-        l.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved;
-    void (*m_handler)(int);
-};
 
 } // namespace
 
