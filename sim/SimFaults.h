@@ -17,6 +17,11 @@ struct SimFaults
     int refuseTransitions = 0;
     // Junk without pause, whatever the state.
     bool junkFlood = false;
+    // A unit slower than its line: it takes in at most intakeRate bytes a
+    // second (0: as they come) through a buffer of intakeBuffer bytes, and
+    // bytes that arrive while the buffer is full are lost.
+    int intakeRate = 0;
+    int intakeBuffer = 16;
 
     // Boot loader: the next this many page checksums come back wrong.
     int corruptChecksums = 0;

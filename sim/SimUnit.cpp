@@ -42,6 +42,7 @@ SimUnit::SimUnit(const Options& options)
         throw std::invalid_argument("the " + m_profile.name + " has no state " + std::to_string(m_state));
     }
     m_boot = std::make_unique<SimBootLoader>(*this, m_profile, options.flashSize);
+    m_config = std::make_unique<SimConfigMenu>(*this);
     m_pty = std::make_unique<SimPty>(options.linkPath);
     if (::pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make the wake-up pipe");
@@ -98,6 +99,7 @@ void SimUnit::buildTables()
         boot.push_back({exit, 0, true, goTo(STATE_RUNTIME)});
     }
     m_boot->addCommands();
+    m_config->addCommands();
 }
 
 void SimUnit::addCommand(int state, SimCommand command)
@@ -160,6 +162,7 @@ void SimUnit::powerOn()
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const auto now = Clock::now();
     m_in.clear();
+    m_slow.clear();
     m_out.clear();
     m_intakeFreeAt = now;
     m_lineFreeAt = now;
@@ -272,7 +275,7 @@ std::string SimUnit::junk(int count)
     return out;
 }
 
-void SimUnit::reply(const std::string& bytes)
+void SimUnit::reply(const std::string& bytes, Clock::duration pause)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_faults.silent) {
@@ -283,7 +286,11 @@ void SimUnit::reply(const std::string& bytes)
     out += junk(std::max(m_faults.longBy, 0));
     const auto now = Clock::now();
     m_transcript.add(now, SimTranscript::REPLY, out, currentRate(), m_state);
-    queueOut(out, currentRate(), now + std::chrono::milliseconds(std::max(m_faults.lateMs, 0)));
+    auto notBefore = now + std::chrono::milliseconds(std::max(m_faults.lateMs, 0));
+    if (pause > Clock::duration::zero()) {
+        notBefore = std::max(notBefore, std::max(m_lineFreeAt, now) + pause);
+    }
+    queueOut(out, currentRate(), notBefore);
     wake();
 }
 
@@ -294,6 +301,9 @@ void SimUnit::changeState(int to, const std::string& command)
                      m_state, to);
     m_state = to;
     m_parser.reset();
+    if (to != STATE_MENU) {
+        m_config->stopWriting();
+    }
     if (to == STATE_AIM) {
         m_aim.reset();
     }
@@ -341,7 +351,41 @@ void SimUnit::takeIn(Clock::time_point now)
     while (!m_in.empty() && m_in.front().due <= now) {
         const InByte in = m_in.front();
         m_in.pop_front();
+        if (m_faults.intakeRate > 0) {
+            // In the order of time: what the unit took before this byte came frees its place.
+            drainSlow(in.due);
+            queueSlow(in);
+        } else {
+            handleByte(in);
+        }
+    }
+    drainSlow(now);
+}
+
+void SimUnit::queueSlow(const InByte& in)
+{
+    if (m_slow.size() >= static_cast<size_t>(std::max(m_faults.intakeBuffer, 1))) {
+        m_transcript.addByte(in.due, SimTranscript::DISCARDED, in.byte, in.baud, m_state,
+                             SerialPort::charTime(in.baud) + std::chrono::milliseconds(2));
+        return;
+    }
+    if (m_slow.empty()) {
+        m_slowNextAt = std::max(m_slowNextAt, in.due);
+    }
+    m_slow.push_back(in);
+}
+
+void SimUnit::drainSlow(Clock::time_point until)
+{
+    // Switched off: what waits is taken at once.
+    const auto step = m_faults.intakeRate > 0 ? std::chrono::nanoseconds(1000000000LL / m_faults.intakeRate)
+                                               : std::chrono::nanoseconds::zero();
+    while (!m_slow.empty() && (step == step.zero() || m_slowNextAt <= until)) {
+        InByte in = m_slow.front();
+        m_slow.pop_front();
+        in.due = std::max(in.due, m_slowNextAt);
         handleByte(in);
+        m_slowNextAt += step;
     }
 }
 
@@ -438,6 +482,9 @@ SimUnit::Clock::time_point SimUnit::nextWake(Clock::time_point now) const
     }
     if (!m_out.empty()) {
         next = std::min(next, m_out.front().due);
+    }
+    if (!m_slow.empty()) {
+        next = std::min(next, m_slowNextAt);
     }
     if (m_parser.hasPending()) {
         next = std::min(next, m_lastIntake + COMMAND_SILENCE);

@@ -3,6 +3,7 @@
 #include "SimAimStream.h"
 #include "SimCommand.h"
 #include "SimCommandParser.h"
+#include "SimConfigMenu.h"
 #include "SimDeviceProfile.h"
 #include "SimFaults.h"
 #include "SimTranscript.h"
@@ -88,6 +89,8 @@ public:
 
     // The boot loader and its flash, which outlives every state change.
     SimBootLoader& bootLoader() { return *m_boot; }
+    // The configuration the menu dumps and uploads reach.
+    SimConfigMenu& configMenu() { return *m_config; }
     // Power cycle: the unit wakes in its boot loader and stays there only
     // when an "S" arrives within the boot window; otherwise it goes on
     // into its runtime state. Pending line traffic is lost.
@@ -96,8 +99,9 @@ public:
     // Adds a command to a state's table (replacing one with the same literal).
     void addCommand(int state, SimCommand command);
 
-    // For command actions, which run on the unit's thread.
-    void reply(const std::string& bytes);
+    // For command actions, which run on the unit's thread. With a pause
+    // the line stays quiet that long after what is queued before.
+    void reply(const std::string& bytes, Clock::duration pause = Clock::duration::zero());
     void changeState(int to, const std::string& command);
     void sendFrame();
 
@@ -123,6 +127,9 @@ private:
 
     void queueIntake(const unsigned char* bytes, size_t n, Clock::time_point now, int baud);
     void takeIn(Clock::time_point now);
+    // The slow-intake fault: a byte waits in the small buffer, or is lost.
+    void queueSlow(const InByte& in);
+    void drainSlow(Clock::time_point until);
     void handleByte(const InByte& in);
     void dropStale(Clock::time_point now);
     void stream(Clock::time_point now, int portBaud);
@@ -135,6 +142,7 @@ private:
     std::string m_guard;
     std::unique_ptr<SimPty> m_pty;
     std::unique_ptr<SimBootLoader> m_boot;
+    std::unique_ptr<SimConfigMenu> m_config;
     SimTranscript m_transcript;
     std::map<int, std::vector<SimCommand>> m_tables;
     SimCommandParser m_parser;
@@ -149,6 +157,8 @@ private:
     std::string m_activeCommand;
 
     std::deque<InByte> m_in;
+    std::deque<InByte> m_slow;
+    Clock::time_point m_slowNextAt{};
     std::deque<OutByte> m_out;
     Clock::time_point m_intakeFreeAt{};
     Clock::time_point m_lineFreeAt{};

@@ -18,6 +18,7 @@
 #include <wx/init.h>
 #include <wx/string.h>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -26,7 +27,7 @@ void usage()
     std::fprintf(stderr,
                  "usage: quorsim [--device n3|tirel|arm] [--state runtime|menu|boot|aim]\n"
                  "               [--baud RATE] [--link PATH] [--frame-length N] [--ini FILE]\n"
-                 "               [--guard CODE] [--trace]\n"
+                 "               [--guard CODE] [--config DIR] [--trace]\n"
                  "  --device        the unit to simulate (n3)\n"
                  "  --state         the state it starts in (runtime)\n"
                  "  --baud          its application line rate (the device's own: 9600, Tirel 19200)\n"
@@ -34,6 +35,8 @@ void usage()
                  "  --frame-length  bytes of a runtime frame (56; with --ini the description's)\n"
                  "  --ini           lay runtime frames out as this ini description's output channels\n"
                  "  --guard         the boot-loader guard code, when the settings give another\n"
+                 "  --config        seed the configuration from DIR's global.h, config.txt and\n"
+                 "                  tables.txt (the config folder beside quorsim)\n"
                  "  --trace         print the transcript as it grows\n");
     std::fprintf(stderr, "%s", SimGpsReceiver::usage());
 }
@@ -67,6 +70,37 @@ bool toInt(const char* text, int& out)
     return true;
 }
 
+// The folder quorsim was started from, with a separator at its end.
+std::string programFolder()
+{
+    char path[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (n <= 0) {
+        return std::string();
+    }
+    const std::string exe(path, static_cast<size_t>(n));
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+// An explicit folder must load; without one the program folder's sample
+// seeds the store when it is there.
+bool seedConfiguration(SimUnit& unit, const std::string& dir)
+{
+    const std::string folder = dir.empty() ? programFolder() + "config" : dir;
+    std::string error;
+    if (unit.configMenu().load(folder, error)) {
+        std::printf("quorsim: configuration from %s (%zu bytes)\n", folder.c_str(),
+                    unit.configMenu().store().size());
+        return true;
+    }
+    std::fprintf(stderr, "quorsim: %s\n", error.c_str());
+    if (!dir.empty()) {
+        return false;
+    }
+    std::printf("quorsim: the configuration starts empty\n");
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -80,6 +114,7 @@ int main(int argc, char** argv)
     gpsOptions.linkPath = "/tmp/quorgps";
     bool gpsWanted = false;
     std::string gpsError;
+    std::string configDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -128,6 +163,8 @@ int main(int argc, char** argv)
             ini = argv[++i];
         } else if (arg == "--guard") {
             options.guardCode = argv[++i];
+        } else if (arg == "--config") {
+            configDir = argv[++i];
         } else {
             usage();
             return 2;
@@ -160,6 +197,9 @@ int main(int argc, char** argv)
                 unit.setFrameLength(length);
             }
             std::printf("quorsim: frames of %d bytes as %s lays them out\n", unit.frameLength(), ini.c_str());
+        }
+        if (!seedConfiguration(unit, configDir)) {
+            return 1;
         }
         if (trace) {
             unit.transcript().setListener([](const SimTranscript::Entry& e) {

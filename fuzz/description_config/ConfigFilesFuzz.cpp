@@ -62,10 +62,8 @@ void checkCommand(const FirmwareConfig& config, const wxString& c)
               "cell command inside its table");
         return;
     }
-    check(c.StartsWith("g") && c.length() >= 6 && c.length() <= 8, "scalar command form");
-    const size_t cAt = c.length() - 3;
-    check(c[cAt] == 'c' && isUpperHex(c.Mid(1, cAt - 1)) && isUpperHex(c.Mid(cAt + 1)),
-          "scalar command digits");
+    check(c.StartsWith("g") && c.length() == 6, "scalar command form");
+    check(c[3] == 'c' && isUpperHex(c.Mid(1, 2)) && isUpperHex(c.Mid(4)), "scalar command digits");
 }
 
 struct Differential

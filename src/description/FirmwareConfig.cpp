@@ -456,6 +456,11 @@ FirmwareConfig::CommandResult FirmwareConfig::buildScalarCommand(const wxString&
     if (position < 0) {
         return NOT_IN_HEADER;
     }
+    // The unit reads exactly two digits of position, as of value.
+    if (position > 0xFF) {
+        reason = "its position in global.h is above FF";
+        return REFUSED;
+    }
     wxString byte;
     if (!normaliseByte(value, byte)) {
         reason = "the value is not one byte in hex";

@@ -80,14 +80,14 @@ public:
     void createMtt();
     const wxArrayString& getUploadCommands() const { return m_uploadCommands; }
     // Keys whose value could not be sent (a value that is not one byte in
-    // hex, a cell outside its table or of no table); each was logged as an
+    // hex, a scalar placed above FF, a cell outside its table or of no table); each was logged as an
     // error when the list was built. An upload must not start unless the
     // list is complete.
     const wxArrayString& getUploadErrors() const { return m_uploadErrors; }
     bool isUploadComplete() const { return m_uploadErrors.empty() && m_refusedLines == 0; }
 
-    // "g<position>c<value>"; empty when the header lacks the key or the
-    // value is not one or two hex digits.
+    // "g<position>c<value>"; empty when the header lacks the key, places it
+    // above position FF, or the value is not one or two hex digits.
     wxString scalarCommand(const wxString& key, const wxString& value) const;
     // "mmttg<index><table><value>"; empty when the key names no table,
     // lies outside it or the value is not one or two hex digits.

@@ -310,7 +310,15 @@ int QuorProtocol::writeWord(int value)
 
 int QuorProtocol::readUntil(unsigned char** buffer, const char* end, int timeoutMs)
 {
-    return m_port->readUntil(buffer, end, timeoutMs);
+    int n = m_port->readUntil(buffer, end, timeoutMs);
+    // The caller gets the line without its end string.
+    const int endLength = end ? static_cast<int>(std::strlen(end)) : 0;
+    if (n >= endLength && endLength > 0 && *buffer
+        && std::memcmp(*buffer + n - endLength, end, static_cast<size_t>(endLength)) == 0) {
+        n -= endLength;
+        (*buffer)[n] = 0;
+    }
+    return n;
 }
 
 void QuorProtocol::close()

@@ -73,6 +73,8 @@ public:
     int read(unsigned char* bytes, unsigned expected, unsigned maximum);
     // The low 16 bits, high byte first.
     int writeWord(int value);
+    // The bytes before end (end itself left out), or what came before the
+    // time-out; *buffer is a new[] array (delete[]) ending in a NUL.
     int readUntil(unsigned char** buffer, const char* end, int timeoutMs);
 
     // Forgets the sync state and closes the port; it opens again on next use.

@@ -57,13 +57,18 @@ TEST(FirmwareConfigUpload, TableHKeepsTheRowStrideOfSixteen)
     EXPECT_EQ(FirmwareConfig::cellIndex("j[3,A]"), 58);
 }
 
-TEST(FirmwareConfigUpload, PositionsAboveFFTakeMoreDigits)
+// The unit reads two digits of position: a scalar placed above FF cannot
+// be addressed and makes the list incomplete, like a bad value.
+TEST(FirmwareConfigUpload, PositionsAboveFFAreRefused)
 {
     TempDir dir;
-    std::string members = "uint8_t pad[300];\nuint8_t far;\n";
+    std::string members = "uint8_t pad[255];\nuint8_t last;\nuint8_t far;\n";
     FirmwareConfig config;
-    build(config, dir, members, {"far=1F"});
-    EXPECT_EQ(config.scalarCommand("far", "1F"), "g12Cc1F");
+    build(config, dir, members, {"last=01", "far=1F"});
+    EXPECT_EQ(config.getUploadCommands(), list({"Manmtt", "gFFc01", "mcs", "bye"}));
+    EXPECT_EQ(config.getUploadErrors(), list({"far"}));
+    EXPECT_FALSE(config.isUploadComplete());
+    EXPECT_EQ(config.scalarCommand("far", "1F"), "");
     EXPECT_EQ(config.scalarCommand("pad[5]", "1F"), "g05c1F");
     EXPECT_EQ(config.scalarCommand("nowhere", "1F"), "");
     EXPECT_EQ(config.tableCellCommand("j[3,A]", "1F"), "mmttg3Aj1F");
