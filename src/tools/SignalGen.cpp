@@ -42,13 +42,6 @@ inline double interpolate(const uint16_t* u, size_t size, unsigned m, double x)
     return u[k] * (1 - f) + u[k + 1] * f;
 }
 
-inline void putSample(uint8_t* out, int16_t v)
-{
-    const uint16_t u = static_cast<uint16_t>(v);
-    out[0] = static_cast<uint8_t>(u & 0xFF);
-    out[1] = static_cast<uint8_t>(u >> 8);
-}
-
 inline void put32(uint8_t* out, uint32_t v)
 {
     for (int i = 0; i < 4; ++i) {
@@ -60,6 +53,32 @@ inline void put16(uint8_t* out, uint16_t v)
 {
     out[0] = static_cast<uint8_t>(v & 0xFF);
     out[1] = static_cast<uint8_t>(v >> 8);
+}
+
+inline void putSample(uint8_t* out, int16_t v)
+{
+    put16(out, static_cast<uint16_t>(v));
+}
+
+// Where a phase falls on a wheel of n equal slots per revolution: the slot
+// t and the position q inside it (w units wide). The units left at the end
+// of the revolution beyond n x w form slot n.
+struct Slot {
+    unsigned t, q, w;
+};
+
+inline Slot slotOf(uint16_t phase, unsigned n)
+{
+    const unsigned w = REVOLUTION / n;
+    const unsigned r = phase % REVOLUTION;
+    const unsigned t = r / w;
+    return {t, r - t * w, w};
+}
+
+// The tooth's square wave across its slot: low, then high.
+inline int16_t toothLevel(const Slot& s)
+{
+    return SignalGen::square_level(static_cast<uint16_t>(s.q * 65535u / s.w));
 }
 
 // One list piece read as C's "%d" does: blanks skipped, a sign, digits,
@@ -141,15 +160,12 @@ int16_t SignalGen::multitooth_wheel(uint16_t phase, double normalTooth) const
     if (n == 0) {
         return LOW; // refused when the code is decoded
     }
-    const unsigned w = REVOLUTION / n;
-    const unsigned r = phase % REVOLUTION;
-    const unsigned t = r / w;
-    const unsigned q = r - t * w;
-    if (t >= n2) {
+    const Slot slot = slotOf(phase, n);
+    if (slot.t >= n2) {
         return LOW;
     }
-    const int16_t s = square_level(static_cast<uint16_t>(q * 65535u / w));
-    return t == 0 ? s : toSample(s * normalTooth);
+    const int16_t s = toothLevel(slot);
+    return slot.t == 0 ? s : toSample(s * normalTooth);
 }
 
 int16_t SignalGen::fixed_gap_wheel(uint16_t phase, double normalTooth) const
@@ -158,14 +174,11 @@ int16_t SignalGen::fixed_gap_wheel(uint16_t phase, double normalTooth) const
     if (n == 0) {
         return LOW;
     }
-    const unsigned w = REVOLUTION / n;
-    const unsigned r = phase % REVOLUTION;
-    const unsigned t = r / w;
-    const unsigned q = r - t * w;
-    if (t == 0 || t == 14 || t == 17 || t == 32) {
+    const Slot slot = slotOf(phase, n);
+    if (slot.t == 0 || slot.t == 14 || slot.t == 17 || slot.t == 32) {
         return LOW;
     }
-    return toSample(square_level(static_cast<uint16_t>(q * 65535u / w)) * normalTooth);
+    return toSample(toothLevel(slot) * normalTooth);
 }
 
 int16_t SignalGen::ramp_wheel(uint16_t phase) const
