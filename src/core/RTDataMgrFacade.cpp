@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "base/ObserverBase.h"
 #include "core/RTDataInputBase.h"
+#include "core/RTDataInputRawLog.h"
 #include "core/RTDataInputSourceEvent.h"
 
 RTDataMgrFacade::RTDataMgrFacade()
@@ -51,6 +52,7 @@ void RTDataMgrFacade::addInput(RTDataInputBase* input)
     }
     m_currInput = input;
     m_values.clear();
+    ++m_generation;
     if (input != nullptr) {
         input->setValues(&m_values);
     }
@@ -67,6 +69,12 @@ void RTDataMgrFacade::selectInput(int type)
     if (m_currInput != nullptr) {
         m_currInput->setActive(true);
     }
+}
+
+void RTDataMgrFacade::setRawLogInput(RTDataInputRawLog* input)
+{
+    addInput(input);
+    selectInput(input != nullptr ? INPUT_TYPE_RAWLOG : 0);
 }
 
 int RTDataMgrFacade::pollInput(int type)

@@ -10,6 +10,7 @@
 #include <vector>
 
 class RTDataInputBase;
+class RTDataInputRawLog;
 class RTDataInputSourceEvent;
 
 // The real-time data manager: the registered inputs by type, the current
@@ -28,6 +29,8 @@ public:
     // Makes the input of that type current and active; 0, or a type with
     // nothing registered, leaves no current input.
     void selectInput(int type);
+    // addInput, then selectInput with its type (0 for null).
+    void setRawLogInput(RTDataInputRawLog* input);
     // readNext of the input of that type, current or not; 0 when none.
     // The producers call it, outside the manager's lock.
     int pollInput(int type);
