@@ -1,0 +1,97 @@
+#include "tools/MixtureTable.h"
+
+#include "base/Logger.h"
+#include "expr/QUORDataLogDesc.h"
+#include "tools/FigureText.h"
+
+#include <cmath>
+
+MixtureTable::MixtureTable(const QUORDataLogDesc& logDesc) : m_bins(kRpmBins * kMapBins)
+{
+    const char* const names[] = {"RPM", "lambda", "lambdaTarget", "MAP"};
+    int columns[4];
+    m_hasColumns = true;
+    for (int i = 0; i < 4; ++i) {
+        columns[i] = logDesc.findColumn(names[i]);
+        if (columns[i] < 0) {
+            Logger::log(Logger::WARNING, "MixtureTable::MixtureTable() no column %s", names[i]);
+            m_hasColumns = false;
+        }
+    }
+    if (!m_hasColumns) {
+        return;
+    }
+    const ArrayOfDoubleRows& rows = logDesc.getRows();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const DoubleRow row = rows[i];
+        // Truncated toward zero; compared as doubles so that no value (NaN,
+        // huge) is cast out of an int's range.
+        const double r = std::trunc(row[columns[0]] / 500);
+        const double m = std::trunc(row[columns[3]] / 10);
+        if (!(r >= 0 && r < kRpmBins && m >= 0 && m < kMapBins)) {
+            continue;
+        }
+        Bin& bin = m_bins[static_cast<size_t>(r) * kMapBins + static_cast<size_t>(m)];
+        ++bin.count;
+        bin.lambdaSum += row[columns[1]];
+        bin.targetSum += row[columns[2]];
+    }
+}
+
+unsigned MixtureTable::getCount(int rpmBin, int mapBin) const
+{
+    if (rpmBin < 0 || rpmBin >= kRpmBins || mapBin < 0 || mapBin >= kMapBins) {
+        return 0;
+    }
+    return m_bins[static_cast<size_t>(rpmBin) * kMapBins + mapBin].count;
+}
+
+const MixtureTable::Bin* MixtureTable::shownBin(int row, int column) const
+{
+    if (row < 0 || row >= kShownRows || column < 0 || column >= kShownColumns) {
+        return nullptr;
+    }
+    const Bin& bin = m_bins[static_cast<size_t>(column) * kMapBins + row];
+    return bin.count > 0 ? &bin : nullptr;
+}
+
+wxString MixtureTable::getCellText(int row, int column) const
+{
+    const Bin* bin = shownBin(row, column);
+    if (!bin) {
+        return wxString();
+    }
+    const float lambda = static_cast<float>(bin->lambdaSum / bin->count);
+    const float target = static_cast<float>(bin->targetSum / bin->count);
+    return "lambda=" + FigureText::fixed(lambda, 2) + wxString::Format("\nCollected=%u", bin->count) +
+           "\nlambda_Target=" + FigureText::fixed(target, 2);
+}
+
+MixtureTable::Shade MixtureTable::getCellShade(int row, int column) const
+{
+    const Bin* bin = shownBin(row, column);
+    if (!bin) {
+        return SHADE_NONE;
+    }
+    // Single precision throughout, bounds included: 0.95 against 1.00 is
+    // just outside the green band.
+    const float d = static_cast<float>(bin->lambdaSum / bin->count) -
+                    static_cast<float>(bin->targetSum / bin->count);
+    if (d > -0.05f && d < 0.05f) {
+        return SHADE_GREEN;
+    }
+    if (d > -0.1f && d < 0.1f) {
+        return SHADE_BLUE;
+    }
+    return SHADE_RED;
+}
+
+wxString MixtureTable::getColumnLabel(int column)
+{
+    return wxString::Format("%u", static_cast<unsigned>(column) * 500u);
+}
+
+wxString MixtureTable::getRowLabel(int row)
+{
+    return wxString::Format("%u", static_cast<unsigned>(row) * 10u);
+}

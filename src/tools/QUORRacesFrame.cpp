@@ -1,0 +1,40 @@
+#include "tools/QUORRacesFrame.h"
+
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+#include "expr/QUORLogParser.h"
+#include "projects/Helper.h"
+#include "tools/QUORRacesDataView.h"
+#include "tools/RaceLogAnalyser.h"
+
+wxBEGIN_EVENT_TABLE(QUORRacesFrame, wxFrame)
+wxEND_EVENT_TABLE()
+
+QUORRacesFrame::QUORRacesFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
+    : wxFrame(nullptr, wxID_ANY, title, pos, size)
+{
+    const wxString defaultPath = DirHelper::getDir(DIR_BASE, true) + "races";
+    Logger::logText(Logger::MESSAGE, "QUORRacesFrame::QUORRacesFrame: path=" + defaultPath);
+    const wxString dir = Helper::selectDirectory(this, "Please choose the racelog directory (*.xls)",
+                                                 defaultPath, DirHelper::getDir(DIR_BASE, false), false);
+    if (dir.empty()) {
+        return;
+    }
+    auto parser = std::make_unique<QUORLogParser>();
+    if (parser->parseDir(dir, "*.xls") == 0) {
+        return;
+    }
+    auto analyser = std::make_unique<RaceLogAnalyser>();
+    analyser->setLogDesc(parser->getLogDesc());
+    analyser->print();
+    analyser->binRaces();
+    m_logParser = std::move(parser);
+    QUORRacesDataView* view = new QUORRacesDataView(this, analyser.release());
+    view->Show();
+}
+
+QUORRacesFrame::~QUORRacesFrame()
+{
+    // The grid and its analyser read the parser's rows: they go first.
+    DestroyChildren();
+}

@@ -1,0 +1,119 @@
+#include "tools/RacesCache.h"
+
+#include "base/ConfigHelper.h"
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+
+#include <wx/fileconf.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char* const kCacheFile = "racesCache.cfg";
+
+struct CacheState
+{
+    std::unique_ptr<wxFileConfig> config;
+    // An existing file that could not be read is never written over, so its
+    // gears are not lost.
+    bool writable = true;
+};
+
+CacheState& state()
+{
+    static CacheState s;
+    return s;
+}
+
+wxFileConfig& config()
+{
+    CacheState& s = state();
+    if (!s.config) {
+        // Not loaded yet: reads find nothing, and the file is not written
+        // over with an empty set.
+        bool readable = true;
+        s.config = ConfigHelper::readSettingsFile(wxString(), readable);
+        s.writable = false;
+    }
+    return *s.config;
+}
+
+wxString raceKey(int raceNo)
+{
+    return wxString::Format("%d", raceNo);
+}
+
+} // namespace
+
+void RacesCache::load()
+{
+    const wxString path = getCacheFileName();
+    ConfigHelper::createIfMissing(path);
+    bool readable = true;
+    state().config = ConfigHelper::readSettingsFile(path, readable);
+    state().writable = readable;
+}
+
+bool RacesCache::save()
+{
+    const wxString path = getCacheFileName();
+    const bool ok = state().writable && ConfigHelper::writeSettingsFile(config(), path);
+    if (!ok) {
+        Logger::log(Logger::WARNING, "RacesCache::save() cannot write %s", path);
+    }
+    return ok;
+}
+
+int RacesCache::getGear(const wxString& fileName, int raceNo)
+{
+    wxFileConfig& c = config();
+    const wxString key = getChecksum(fileName);
+    if (!c.HasGroup("/" + key)) {
+        return 1;
+    }
+    const wxString previous = c.GetPath();
+    c.SetPath("/" + key);
+    const long gear = c.ReadLong(raceKey(raceNo), 1);
+    c.SetPath(previous.empty() ? wxString("/") : previous);
+    return static_cast<int>(gear);
+}
+
+void RacesCache::setGear(const wxString& fileName, int raceNo, int gear)
+{
+    wxFileConfig& c = config();
+    const wxString previous = c.GetPath();
+    c.SetPath("/" + getChecksum(fileName));
+    c.Write(raceKey(raceNo), static_cast<long>(gear));
+    c.SetPath(previous.empty() ? wxString("/") : previous);
+    save();
+}
+
+wxString RacesCache::getChecksum(const wxString& fileName)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : toStdString(fileName)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016" PRIx64, hash);
+    return wxString::FromAscii(text);
+}
+
+std::string RacesCache::toStdString(const wxString& text)
+{
+    std::string bytes;
+    bytes.reserve(text.length());
+    for (wxUniChar c : text) {
+        bytes += static_cast<char>(c.GetValue() & 0xFF);
+    }
+    return bytes;
+}
+
+wxString RacesCache::getCacheFileName()
+{
+    return DirHelper::getDir(DIR_CONFIG, true) + kCacheFile;
+}
