@@ -8,7 +8,7 @@
 // What one field of a sentence holds and how it is read.
 struct NMEAParse::Field
 {
-    enum Kind { HEADER, NUMBER, SHORT_NUMBER, TEXT, DIGIT, SKIP };
+    enum Kind { HEADER, NUMBER, SIGNED_NUMBER, SHORT_NUMBER, TEXT, DIGIT, SKIP };
     Kind kind;
     int decimals;
     int32_t NMEAParse::*number;
@@ -28,6 +28,11 @@ constexpr F header()
 constexpr F number(int32_t NMEAParse::*member, int decimals)
 {
     return {F::NUMBER, decimals, member, nullptr, nullptr, nullptr};
+}
+// Heights may lie below sea level or the ellipsoid: a leading "-" counts.
+constexpr F signedNumber(int32_t NMEAParse::*member, int decimals)
+{
+    return {F::SIGNED_NUMBER, decimals, member, nullptr, nullptr, nullptr};
 }
 constexpr F shortNumber(int16_t NMEAParse::*member, int decimals)
 {
@@ -71,9 +76,9 @@ const F GGA_FIELDS[] = {
     {F::DIGIT, 0, &NMEAParse::positionindic, nullptr, nullptr, "012"},
     number(&NMEAParse::noofsatellite, 1),
     shortNumber(&NMEAParse::horizontalprecision, 1),
-    number(&NMEAParse::antennaheight, 1),
+    signedNumber(&NMEAParse::antennaheight, 1),
     skip(), // altitude unit
-    number(&NMEAParse::geodialheight, 1),
+    signedNumber(&NMEAParse::geodialheight, 1),
     skip(), // separation unit
     skip(), // age of differential data
     number(&NMEAParse::station, 0),
@@ -231,8 +236,9 @@ void NMEAParse::field(const Field& f, unsigned char ch)
 {
     switch (f.kind) {
     case Field::NUMBER:
+    case Field::SIGNED_NUMBER:
     case Field::SHORT_NUMBER:
-        accumulate(ch);
+        accumulate(ch, f);
         break;
     case Field::TEXT:
         if (!f.accepted || (ch != 0 && std::strchr(f.accepted, ch))) {
@@ -250,7 +256,7 @@ void NMEAParse::field(const Field& f, unsigned char ch)
     }
 }
 
-void NMEAParse::accumulate(unsigned char ch)
+void NMEAParse::accumulate(unsigned char ch, const Field& f)
 {
     if (ch >= '0' && ch <= '9') {
         m_anyDigit = true;
@@ -258,7 +264,7 @@ void NMEAParse::accumulate(unsigned char ch)
             if (m_accumulator < ACCUMULATOR_LIMIT) {
                 m_accumulator = m_accumulator * 10 + (ch - '0');
             }
-        } else if (m_fractionDigits < fieldAt(m_sentence, m_index).decimals) {
+        } else if (m_fractionDigits < f.decimals) {
             m_accumulator = m_accumulator * 10 + (ch - '0');
             ++m_fractionDigits;
         }
@@ -266,9 +272,7 @@ void NMEAParse::accumulate(unsigned char ch)
         if (m_fractionDigits < 0) {
             m_fractionDigits = 0;
         }
-    } else if (ch == '-') {
-        // Only a leading sign counts: altitudes and geoid separations
-        // below sea level.
+    } else if (ch == '-' && f.kind == Field::SIGNED_NUMBER) {
         if (!m_anyDigit && m_fractionDigits < 0) {
             m_negative = true;
         }
@@ -277,7 +281,7 @@ void NMEAParse::accumulate(unsigned char ch)
 
 void NMEAParse::endField(const Field& f)
 {
-    if (f.kind == Field::NUMBER || f.kind == Field::SHORT_NUMBER) {
+    if (f.kind == Field::NUMBER || f.kind == Field::SIGNED_NUMBER || f.kind == Field::SHORT_NUMBER) {
         store(f);
     }
     resetNumber();
@@ -297,7 +301,7 @@ void NMEAParse::store(const Field& f)
     } else if (value < -std::numeric_limits<int32_t>::max()) {
         value = -std::numeric_limits<int32_t>::max();
     }
-    if (f.kind == Field::NUMBER) {
+    if (f.kind != Field::SHORT_NUMBER) {
         this->*f.number = static_cast<int32_t>(value);
     } else {
         // The low 16 bits, as a 16-bit field holds them.

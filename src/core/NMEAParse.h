@@ -60,7 +60,7 @@ private:
 
     int header(unsigned char ch);
     void field(const Field& f, unsigned char ch);
-    void accumulate(unsigned char ch);
+    void accumulate(unsigned char ch, const Field& f);
     void store(const Field& f);
     void endField(const Field& f);
     void resetNumber();
