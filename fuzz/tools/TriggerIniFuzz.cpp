@@ -8,38 +8,76 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
-std::string setUp()
+// One trigger.ini kept open and rewritten in place for every input, in
+// memory-backed /dev/shm where there is one: creating and truncating a file
+// on disk per input cost more than everything the target tests.
+struct IniFile {
+    std::string dir;
+    std::string path;
+    int fd = -1;
+};
+
+const IniFile& iniFile();
+
+// /dev/shm is memory: leave nothing behind.
+void removeIniFile()
+{
+    ::unlink(iniFile().path.c_str());
+    ::rmdir(iniFile().dir.c_str());
+}
+
+IniFile setUp()
 {
     // The generator's trace would measure the console, not the generator.
     if (!std::freopen("/dev/null", "w", stdout)) {
         std::abort();
     }
-    char dirTemplate[] = "/tmp/orvex-fuzz-trigger-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
+    char shmTemplate[] = "/dev/shm/orvex-fuzz-trigger-XXXXXX";
+    char tmpTemplate[] = "/tmp/orvex-fuzz-trigger-XXXXXX";
+    const char* dir = mkdtemp(shmTemplate);
+    if (dir == nullptr) {
+        dir = mkdtemp(tmpTemplate);
+    }
     if (dir == nullptr) {
         std::abort();
     }
-    return std::string(dir) + "/trigger.ini";
+    IniFile file;
+    file.dir = dir;
+    file.path = file.dir + "/trigger.ini";
+    file.fd = ::open(file.path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+    if (file.fd < 0) {
+        std::abort();
+    }
+    return file;
+}
+
+const IniFile& iniFile()
+{
+    static const IniFile file = setUp();
+    static const bool removedAtExit = std::atexit(removeIniFile) == 0;
+    (void)removedAtExit;
+    return file;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = setUp();
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    const IniFile& ini = iniFile();
+    if (::ftruncate(ini.fd, 0) != 0 || ::pwrite(ini.fd, data, size, 0) != static_cast<ssize_t>(size)) {
+        std::abort();
     }
     SignalGenWx gen;
     wxArrayString list;
-    if (gen.readIniFile(wxString::FromUTF8(path.c_str()), list) != 0) {
+    if (gen.readIniFile(wxString::FromUTF8(ini.path.c_str()), list) != 0) {
         __builtin_trap();
     }
     std::vector<std::string> argv;
