@@ -4,6 +4,7 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/SerialConfig.h"
+#include "base/SettingsText.h"
 
 #include <wx/fileconf.h>
 #include <wx/file.h>
@@ -11,9 +12,11 @@
 #include <wx/filename.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +50,47 @@ SerialConfig& gpsConfig()
     return c;
 }
 
+
+std::unique_ptr<wxFileConfig> emptySettings()
+{
+    wxMemoryInputStream empty("", 0);
+    auto config = std::make_unique<wxFileConfig>(empty, wxConvUTF8);
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
+// Every group and value of one settings object into another, which then
+// holds one line per group and key.
+void copySettings(wxFileConfig& from, wxFileConfig& to)
+{
+    std::vector<wxString> paths{"/"};
+    while (!paths.empty()) {
+        const wxString path = paths.back();
+        paths.pop_back();
+        from.SetPath(path);
+        to.SetPath(path);
+        wxString name;
+        long index = 0;
+        for (bool more = from.GetFirstEntry(name, index); more; more = from.GetNextEntry(name, index)) {
+            wxString value;
+            from.Read(name, &value);
+            to.Write(name, value);
+        }
+        const wxString prefix = path == "/" ? path : path + "/";
+        const size_t first = paths.size();
+        for (bool more = from.GetFirstGroup(name, index); more; more = from.GetNextGroup(name, index)) {
+            paths.push_back(prefix + name);
+        }
+        std::reverse(paths.begin() + first, paths.end()); // copied in their order
+        if (path != "/" && from.GetNumberOfEntries() == 0 && from.GetNumberOfGroups() == 0) {
+            // An empty group ("[sessions/polo]") is kept: it is a project.
+            to.Write("x", wxString());
+            to.DeleteEntry("x", false);
+        }
+    }
+    from.SetPath("/");
+    to.SetPath("/");
+}
 
 } // namespace
 
@@ -98,6 +142,15 @@ std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& pat
     auto config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
     // A value holding "$HOME" is a value, not a reference to the environment.
     config->SetExpandEnvVars(false);
+    if (SettingsText::hasRepeats(text)) {
+        Logger::log(Logger::WARNING,
+                    "ConfigHelper::readSettingsFile() %s repeats a group or key; the last value of each "
+                    "key is kept and comments are dropped",
+                    path);
+        auto copy = emptySettings();
+        copySettings(*config, *copy);
+        return copy;
+    }
     return config;
 }
 

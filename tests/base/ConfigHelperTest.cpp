@@ -1,5 +1,6 @@
 #include "base/ConfigHelper.h"
 #include "base/SerialConfig.h"
+#include "base/SettingsText.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -134,6 +135,42 @@ TEST_F(ConfigHelperTest, SettingsThatAreNotAFileAreNeverSavedOver)
     EXPECT_FALSE(ConfigHelper::isReadable(ConfigHelper::MAIN));
     EXPECT_FALSE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
     EXPECT_TRUE(log.contains("could not be read, not saving over it"));
+}
+
+TEST(SettingsText, RepeatedGroupsAndKeys)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"a=1\nb=2\n[g]\na=1\n[g/h]\na=1\n", false},
+        {"a=1\n; a=2\n# a=3\n[g\n a \n", false},
+        {"a=1\n a = 2\n", true},
+        {"[g]\nk=1\n[h]\n[g]\nj=1\n", true},
+        {"[a/b]\nk=1\n[a]\n", true},
+        {"[a]\n[a/b]\n", false},
+        {"[g/../h]\n[h]\n", true},
+        {"[x\\]y]\nk=1\n[x\\]y]\n", true},
+        {"k\\=a=1\nk\\=a=2\n", true},
+        {"k=1\n[]\n", true},
+        {"k=1\r\nk=2\r\n", true},
+    };
+    for (const auto& [text, repeats] : cases) {
+        EXPECT_EQ(SettingsText::hasRepeats(text), repeats) << text;
+    }
+}
+
+TEST_F(ConfigHelperTest, RepeatedKeysAndGroupsAreReadOnceAndSavedOnce)
+{
+    dir.write("config/orvex.cfg", "# hand edited\ncurrSession=polo\n[sessions/golf/config/0]\nname=A\n"
+                                  "[sessions/polo]\n[sessions/golf]\nx=1\ncurrSession=golf\n[gps]\nport=a\nport=b\n");
+    LogCapture log;
+    restart();
+    EXPECT_TRUE(log.contains("repeats a group or key; the last value of each key is kept"));
+    wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
+    EXPECT_EQ(ConfigHelper::getGpsSerialConfig()->getPort(), "b");
+    c->Write("/gps/port", "c");
+    c->DeleteGroup("/sessions/golf");
+    ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")),
+              "currSession=polo\n[gps]\nport=c\n[sessions]\n[sessions/polo]\n");
 }
 
 TEST(SerialConfig, HandsOutCopies)
