@@ -138,7 +138,7 @@ const wxString& ConfigFile::GetPath()
 bool ConfigFile::Read(const wxString& key, wxString* value)
 {
     SettingsGroup group(m_config);
-    return group.enter(m_path) && m_config->Read(key, value);
+    return group.enter(m_path) && group.read(key, value);
 }
 
 bool ConfigFile::Write(const wxString& key, const wxString& value)

@@ -329,7 +329,7 @@ void Helper::getEntryHash(const wxString& path, SettingsEntryMap& entries)
     int position = 1;
     for (bool more = c->GetFirstEntry(key, index); more; more = c->GetNextEntry(key, index)) {
         wxString value;
-        c->Read(key, &value);
+        group.read(key, &value);
         entries[key] = value;
         Logger::log(Logger::MESSAGE, "ConfigBase::getGroupArray() group: %s, value: %s, %d", key, value,
                     position++);
@@ -377,7 +377,7 @@ double Helper::getTorqueParam(const wxString& key, double fallback)
     {
         SettingsGroup group(c);
         if (!group.enter(sessionPath(state().currentSession) + "/torqueConfig") ||
-            !c->Read(key, &value)) {
+            !group.read(key, &value)) {
             return fallback;
         }
     }
@@ -472,7 +472,7 @@ FirmwareConfigItem* Helper::loadConfigItem(const wxString& path)
     long index = 0;
     for (bool more = c->GetFirstEntry(key, index); more; more = c->GetNextEntry(key, index)) {
         wxString value;
-        c->Read(key, &value);
+        group.read(key, &value);
         if (key == "type") {
             item->m_type = value;
         } else if (key == "name") {

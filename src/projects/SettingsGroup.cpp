@@ -43,3 +43,19 @@ bool SettingsGroup::create(const wxString& path)
     m_config->SetPath(path);
     return true;
 }
+
+bool SettingsGroup::read(const wxString& key, wxString* value)
+{
+    if (!m_config) {
+        return false;
+    }
+    const int slash = key.Find('/', true);
+    if (slash != wxNOT_FOUND) {
+        const wxString group = key.Left(static_cast<size_t>(slash));
+        const wxString path = key.StartsWith("/") ? group : m_config->GetPath() + "/" + group;
+        if (!isRoot(path) && !m_config->HasGroup(path)) {
+            return false;
+        }
+    }
+    return m_config->Read(key, value);
+}

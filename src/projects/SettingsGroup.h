@@ -25,6 +25,10 @@ public:
     // settings object.
     bool create(const wxString& path);
 
+    // Reads a key of the current group; a key with a path ("a/b") is read
+    // only when its group exists, so that reading never creates one.
+    bool read(const wxString& key, wxString* value);
+
     static bool isRoot(const wxString& path);
 
 private:

@@ -129,15 +129,18 @@ TEST_F(ConfigFileTest, StoresOverOneFileNeverUndoEachOther)
 
 TEST_F(ConfigFileTest, LookingAtAProjectDoesNotCreateIt)
 {
+    settings("[sessions/golf]\n");
     ConfigFile store(ConfigHelper::getConfigFile(ConfigHelper::MAIN));
     store.SetPath("/sessions/default/params/");
     EXPECT_EQ(store.GetNumberOfEntries(false), 0u);
     wxString value;
     EXPECT_FALSE(store.Read("A", &value));
     EXPECT_TRUE(keys(store).empty());
+    store.SetPath("/sessions");
+    EXPECT_FALSE(store.Read("polo/A", &value));
     wxArrayString names;
     Helper::getGroupArray("/sessions", names);
-    EXPECT_TRUE(names.empty());
+    EXPECT_EQ(names, wxArrayString(1, std::vector<wxString>{"golf"}.data()));
 }
 
 TEST_F(ConfigFileTest, SaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
