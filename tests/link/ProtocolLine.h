@@ -34,7 +34,11 @@ public:
     explicit RecordingPort(CommunicationBase* port) : m_port(port) {}
 
     int send(const wxString& text) override { return m_port->send(text); }
-    int sendCommand(const char* text) override { return m_port->sendCommand(text); }
+    int sendCommand(const char* text) override
+    {
+        noteCall(std::string("send ") + text);
+        return m_port->sendCommand(text);
+    }
     int SendString(const unsigned char* data, int length) override { return m_port->SendString(data, length); }
     int sendChunked(const unsigned char* data, unsigned length, unsigned chunk) override
     {
@@ -50,6 +54,7 @@ public:
     }
     int readUntil(unsigned char** buffer, const char* end, int timeoutMs) override
     {
+        noteCall("readUntil");
         return m_port->readUntil(buffer, end, timeoutMs);
     }
     void setBaud(int baud) override { m_port->setBaud(baud); }
@@ -66,6 +71,13 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reads.clear();
+        m_calls.clear();
+    }
+    // Commands sent ("send mcd") and line reads ("readUntil"), in order.
+    std::vector<std::string> calls() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
     }
 
 private:
@@ -76,9 +88,16 @@ private:
         return result;
     }
 
+    void noteCall(const std::string& call)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(call);
+    }
+
     CommunicationBase* m_port;
     mutable std::mutex m_mutex;
     std::vector<Read> m_reads;
+    std::vector<std::string> m_calls;
 };
 
 // Collects the events the protocol's detections post, in order.

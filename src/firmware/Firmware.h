@@ -1,0 +1,107 @@
+#pragma once
+
+#include "base/Observable.h"
+#include "firmware/CompareResult.h"
+#include "projects/FirmwareConfigItem.h"
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <unordered_map>
+
+class FirmwareConfig;
+class QuorProtocol;
+
+// Moves the unit's configuration between the files and the unit through
+// the text commands of its menu: fetches its dumps, uploads a command
+// list, compares both sides and saves the dumps. Reports to its observers
+// (progress and the Debug page) and through integer results; owns no
+// window. One instance serves one operation.
+class Firmware : public Observable
+{
+public:
+    using StringHash = std::unordered_map<wxString, wxString>;
+
+    // What getConfig asks for.
+    enum FetchFlags { FETCH_SCALARS = 1, FETCH_TABLES = 2 };
+    // Results of configMgr and configDownloadMgr.
+    enum Result {
+        CONFIG_EQUAL = 0,
+        CONFIG_DIFFERENT = 1,
+        DOWNLOAD_FAILED = -1,
+        UPLOAD_FAILED = -2,
+        NOTHING_FETCHED = -3,
+        UPLOAD_REFUSED = -4,
+    };
+    // The fixed maximum a fetch announces; the line count may pass it.
+    static constexpr int FETCH_PROGRESS_MAXIMUM = 300;
+    // A dump ends at the first read that stays empty this long.
+    static constexpr int LINE_TIMEOUT_MS = 100;
+
+    // The protocol is borrowed.
+    explicit Firmware(QuorProtocol* protocol);
+    ~Firmware() override;
+    Firmware(const Firmware&) = delete;
+    Firmware& operator=(const Firmware&) = delete;
+
+    // Sends "mcd" (flag bit 0) and/or "mct" (bit 1) and reads the reply
+    // lines into a new configuration, each read's bytes also written to
+    // dump (after three identity comment lines) when one is given. None,
+    // with an error message to the observers, when no configuration line
+    // came or the unit did not stop sending.
+    std::unique_ptr<FirmwareConfig> getConfig(int flags, std::ostream* dump);
+    // 0 when every line was sent, else the first negative send result.
+    int sendArray(const wxArrayString& lines);
+    // Brings the unit into its menu and sends the lines: a negative state
+    // result, -80 when the unit is not in its menu, else sendArray's.
+    int sendConfig(const wxArrayString& lines);
+    // Uploads the configuration when upload is set, then fetches both
+    // dumps and reports the differences: CONFIG_EQUAL, CONFIG_DIFFERENT,
+    // UPLOAD_REFUSED (an incomplete list; nothing sent), UPLOAD_FAILED or
+    // NOTHING_FETCHED.
+    int configMgr(FirmwareConfig* config, bool upload);
+    // Saves the "mcd" dump into the first "config_download" item's file
+    // and the "mct" dump into the second's: 0, or DOWNLOAD_FAILED when a
+    // fetch brought no configuration (that file and the next keep their
+    // old content) or a file could not be written.
+    int configDownloadMgr(const FirmwareConfigItemArray& items);
+    // The configuration of a file set's "header" and active "config"
+    // items; none when the headers hold no symbol.
+    std::unique_ptr<FirmwareConfig> getFirmwareConfig(const FirmwareConfigItemArray& items);
+    // The difference report, one observer message per line.
+    void printDiff(const CompareResult& result, const StringHash& fileMap, const StringHash& unitMap);
+
+    // Sends every line of a text file, one write each: 0, -1 when the file
+    // cannot be read, or the first negative send result.
+    int sendFile(const wxString& path);
+    // Reads reply lines as a fetch does, without a command, into a text
+    // file: 0, or -1 when the unit did not stop sending or the file could
+    // not be written.
+    int readConfigLines(const wxString& path);
+    // Sends the thirteen one-wire bytes and returns the first 16 bytes of
+    // the answer as " %02X" groups.
+    wxString readOneWireId();
+    // The absolute path of the first "firmware" item; empty without one.
+    wxString getFirmwareFile(const FirmwareConfigItemArray& items);
+    // The absolute paths of the active "firmware_patch" items.
+    wxArrayString getPatchFiles(const FirmwareConfigItemArray& items);
+
+    // The keys the upload list of config would write (scalars the header
+    // places within reach, cells of its tables) that unitMap lacks.
+    static wxArrayString unreturnedKeys(const FirmwareConfig& config, const StringHash& unitMap);
+
+private:
+    // Reads lines until an empty read, handing each read's bytes (the
+    // empty one included) to take. The number of reads, or -1 when the
+    // unit did not fall silent within the model's key limit.
+    int readLines(const std::function<void(const std::string& bytes)>& take);
+    void reportSorted(const wxString& heading, wxArrayString keys,
+                      const std::function<wxString(const wxString& key)>& line);
+
+    QuorProtocol* m_protocol;
+    wxString m_lineLabel;
+};

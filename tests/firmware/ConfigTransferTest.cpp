@@ -1,0 +1,465 @@
+// The configuration engine against the simulated unit on a real
+// pseudo-terminal: fetch, verify, upload and download as a tuner runs
+// them, and the unit's faults.
+#include "SimConfigStore.h"
+#include "base/DirHelper.h"
+#include "base/UnicodeHelper.h"
+#include "description/FirmwareConfig.h"
+#include "firmware/ConfigCriteriaParser.h"
+#include "firmware/Firmware.h"
+#include "firmware/ItemList.h"
+#include "link/EcuIds.h"
+#include "link/ProtocolLine.h"
+#include "support/LogCapture.h"
+#include "support/RecordingObserver.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const std::string SAMPLE = ORVEX_TEST_SOURCE_DIR "/data/config";
+
+int rateOf(int device)
+{
+    return device == DEVICE_TIREL ? 19200 : 9600;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+std::string joined(const std::vector<std::string>& lines, const std::string& end)
+{
+    std::string out;
+    for (const std::string& l : lines) {
+        out += l + end;
+    }
+    return out;
+}
+
+// A project folder as the default file set lays it out: global.h in the
+// base folder, the tuning files under etc/, the dumps beside global.h.
+struct Project
+{
+    explicit Project(const std::string& seed = SAMPLE)
+    {
+        for (const char* name : {"global.h", "config.txt", "tables.txt"}) {
+            files[name] = readFileBytes(wxString::FromUTF8((seed + "/" + name).c_str()));
+        }
+        write();
+        FirmwareConfigItem* base = items.add("base", dir.path());
+        base->m_isFile = false;
+        items.add("header", "global.h", true, base);
+        items.add("config", "etc/config.txt", true, base);
+        items.add("config", "etc/tables.txt", true, base);
+        items.add("config_download", "mcd-saved.txt", false, base);
+        items.add("config_download", "mct-saved.txt", false, base);
+    }
+    void write()
+    {
+        dir.write("global.h", files["global.h"]);
+        dir.write("etc/config.txt", files["config.txt"]);
+        dir.write("etc/tables.txt", files["tables.txt"]);
+    }
+    std::unique_ptr<FirmwareConfig> config(Firmware& firmware)
+    {
+        write();
+        return firmware.getFirmwareConfig(items.array);
+    }
+
+    TempDir dir;
+    std::map<std::string, std::string> files;
+    ItemList items;
+};
+
+// A unit seeded from a folder, the program's protocol stack on its line,
+// and an engine with an observer.
+struct Rig
+{
+    explicit Rig(int device = DEVICE_TIREL, int state = STATE_MENU, const std::string& seed = SAMPLE)
+        : line(device, state, rateOf(device)), firmware(&line.protocol)
+    {
+        std::string error;
+        EXPECT_TRUE(line.unit().configMenu().load(seed, error)) << error;
+        firmware.addObserver(&observer);
+    }
+    SimConfigStore store() { return line.unit().configMenu().store(); }
+    std::vector<std::string> messages() const
+    {
+        std::vector<std::string> out;
+        for (const std::string& m : observer.only("message ")) {
+            out.push_back(m.substr(8));
+        }
+        return out;
+    }
+    // The report lines after a heading, up to the next heading.
+    std::vector<std::string> section(const std::string& heading) const
+    {
+        const std::vector<std::string> all = messages();
+        auto it = std::find(all.begin(), all.end(), heading);
+        std::vector<std::string> out;
+        if (it == all.end()) {
+            return out;
+        }
+        for (++it; it != all.end() && it->compare(0, 2, "--") != 0; ++it) {
+            out.push_back(*it);
+        }
+        return out;
+    }
+    // What the unit's dumps hold, as the dump lines say it.
+    static std::string dumpText(const std::vector<std::string>& lines) { return joined(lines, "\n") + "\n"; }
+
+    ProtocolLine line;
+    Firmware firmware;
+    RecordingObserver observer;
+};
+
+// The upload list of a store's content, built from the store alone.
+std::vector<std::string> uploadCommands(const SimConfigStore& store)
+{
+    std::vector<std::string> out = {"Manmtt"};
+    for (size_t i = 0; i < store.size(); ++i) {
+        out.push_back("g" + SimConfigStore::hexByte(static_cast<unsigned>(i), false) + "c"
+                      + SimConfigStore::hexByte(static_cast<unsigned>(store.byteAt(i)), false));
+    }
+    for (const char name : std::string(SimConfigStore::TABLE_ORDER)) {
+        const SimConfigStore::Table* t = store.table(name);
+        for (int r = 0; r < t->rows; ++r) {
+            for (int c = 0; c < t->columns; ++c) {
+                out.push_back("mmttg" + SimConfigStore::hexByte(static_cast<unsigned>(r * 16 + c), false) + name
+                              + SimConfigStore::hexByte(static_cast<unsigned>(store.cell(name, r, c)), false));
+            }
+        }
+    }
+    out.push_back("mcs");
+    out.push_back("bye");
+    return out;
+}
+
+
+
+const std::vector<std::string> ALL_GOOD = {"None! GOOD!!!"};
+
+} // namespace
+
+TEST(ConfigTransfer, FetchSendsBothDumpCommandsBeforeItReads)
+{
+    Rig rig;
+    rig.line.port.clear();
+    const auto config = rig.firmware.getConfig(Firmware::FETCH_SCALARS | Firmware::FETCH_TABLES, nullptr);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->getKeyValueHash().size(), 42u + 3 * 256 + 4 * 16 + 24);
+    EXPECT_EQ(config->getKeyValueHash().at("boostTarget"), "55");
+    EXPECT_EQ(config->getKeyValueHash().at("t[0,F]"), "23");
+    std::vector<std::string> calls = rig.line.port.calls();
+    const auto first = std::find(calls.begin(), calls.end(), "send mcd");
+    ASSERT_NE(first, calls.end());
+    calls.erase(calls.begin(), first);
+    ASSERT_GE(calls.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
+              std::vector<std::string>({"send mcd", "send mct", "readUntil"}));
+    EXPECT_EQ(calls.size(), 2 + 42 + 55 + 1u) << "a read per line and the final empty one";
+}
+
+TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
+{
+    TempDir seed;
+    const std::string folder(seed.path().utf8_str());
+    seed.write("config.txt", "alpha=01\nbeta=02\ngamma=03\n");
+    seed.write("tables.txt", "");
+    const std::string three = "struct config_t {\n uint8_t alpha;\n uint8_t beta;\n uint8_t gamma;\n};\n";
+    const std::string many = "struct config_t {\n uint8_t pad[310];\n};\n";
+    auto fault = [](int SimConfigFaults::*field, int value) {
+        SimConfigFaults f;
+        f.*field = value;
+        return f;
+    };
+    const struct
+    {
+        const char* name;
+        std::string header;
+        SimConfigFaults faults;
+        int reads; // the final empty read included
+        size_t keys;
+        std::string lines; // of the dump, LF ended, the last empty one included
+    } cases[] = {
+        {"three lines", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n"},
+        {"a blank line ends it", three, fault(&SimConfigFaults::blankAfterLine, 2), 3, 2, "alpha=01\nbeta=02\n\n"},
+        {"a pause ends it", three, fault(&SimConfigFaults::gapAfterLine, 1), 2, 1, "alpha=01\n\n"},
+        {"a line that is not UTF-8", three, fault(&SimConfigFaults::badByteLine, 2), 4, 2,
+         "alpha=01\nbeta=02\xFF\ngamma=03\n\n"},
+        {"more than 300 lines", many, {}, 311, 310, ""},
+    };
+    for (const auto& c : cases) {
+        seed.write("global.h", c.header);
+        Rig rig(DEVICE_TIREL, STATE_MENU, folder);
+        rig.line.unit().configMenu().setFaults(c.faults);
+        rig.line.protocol.readFirmwareInfo();
+        LogCapture log;
+        std::ostringstream dump;
+        const auto config = rig.firmware.getConfig(Firmware::FETCH_SCALARS, &dump);
+        ASSERT_TRUE(config) << c.name;
+        EXPECT_EQ(config->getKeyValueHash().size(), c.keys) << c.name;
+
+        std::vector<std::string> expected = {"init Config fetch Progress|Config line index:|300"};
+        for (int i = 0; i < c.reads; ++i) {
+            expected.push_back("notify " + std::to_string(i) + " " + std::to_string(i));
+        }
+        expected.push_back("notify 300 300");
+        std::vector<std::string> progress = rig.observer.only("init");
+        const std::vector<std::string> steps = rig.observer.only("notify");
+        progress.insert(progress.end(), steps.begin(), steps.end());
+        EXPECT_EQ(progress, expected) << c.name;
+        EXPECT_TRUE(log.contains(wxString::Format("Config Line idx: %d", c.reads))) << c.name;
+
+        const std::string head = UnicodeHelper::toCString(rig.line.protocol.getFirmwareInfo().toString());
+        EXPECT_EQ(head.substr(0, 48), "# FirmwareCompilationTime: Sep 02 2010 16:05:44\n");
+        EXPECT_EQ(dump.str().substr(0, head.size()), head) << c.name;
+        if (!c.lines.empty()) {
+            EXPECT_EQ(dump.str().substr(head.size()), c.lines) << c.name;
+        }
+    }
+}
+
+TEST(ConfigTransfer, ATunersRoundTripOnTheN3)
+{
+    Project project;
+    Rig rig(DEVICE_N3, STATE_RUNTIME);
+
+    // The unit holds what the files say.
+    auto config = project.config(rig.firmware);
+    ASSERT_TRUE(config);
+    EXPECT_EQ(rig.firmware.configMgr(config.get(), false), Firmware::CONFIG_EQUAL);
+    EXPECT_EQ(rig.section("--Diff Value Found--(Config name: File| |ECU)"), ALL_GOOD);
+    EXPECT_EQ(rig.section("--Missing Keys in config file--"), ALL_GOOD);
+    EXPECT_EQ(rig.section("--Missing Keys in ECU--"), ALL_GOOD);
+
+    // A scalar and a fuel cell edited, then uploaded.
+    project.files["config.txt"] = replaced(project.files["config.txt"], "reqFuel=5A", "reqFuel=5B");
+    project.files["tables.txt"] = replaced(project.files["tables.txt"], "j[3]=30 33 35 38 3A", "j[3]=30 33 35 38 7F");
+    SimConfigStore edited = rig.store();
+    edited.setByte(2, 0x5B);
+    edited.setCell('j', 0x34, 0x7F);
+    config = project.config(rig.firmware);
+    rig.line.unit().transcript().clear();
+    rig.observer.calls.clear();
+    EXPECT_EQ(rig.firmware.configMgr(config.get(), true), Firmware::CONFIG_EQUAL);
+    const std::string received = rig.line.unit().transcript().joined(SimTranscript::RECEIVED);
+    std::vector<std::string> upload = uploadCommands(edited);
+    const size_t at = received.find("Manmtt");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(received.substr(at, joined(upload, "").size()), joined(upload, "")) << "the list byte for byte";
+    upload.push_back("mcd");
+    upload.push_back("mct");
+    EXPECT_EQ(rig.line.commands(), upload);
+    EXPECT_EQ(rig.store().byte("reqFuel"), 0x5B);
+    EXPECT_EQ(rig.store().cell('j', 3, 4), 0x7F);
+    EXPECT_EQ(rig.store().scalarLines(false), edited.scalarLines(false));
+    EXPECT_EQ(rig.store().tableLines(false, false), edited.tableLines(false, false));
+    EXPECT_EQ(rig.section("--Missing Keys in ECU--"), ALL_GOOD);
+    EXPECT_EQ(rig.line.unit().state(), STATE_MENU) << "bye leaves the unit in its menu";
+    EXPECT_EQ(rig.observer.only("init Config upload")[0],
+              "init Config upload Progress|Config line index:|" + std::to_string(2 + 42 + 856 + 1));
+
+    // The dumps saved and loaded back.
+    rig.line.protocol.readFirmwareInfo();
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+    const std::string head = "# FirmwareCompilationTime: Mar 14 2011 10:22:31\n# FirmwareSerialNumber: N3A000012345\n"
+                             "# FirmwareVersion: 3.2.17\n";
+    EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), head + Rig::dumpText(edited.scalarLines(false)));
+    EXPECT_EQ(readFileBytes(project.dir.file("mct-saved.txt")), head + Rig::dumpText(edited.tableLines(false, false)));
+    FirmwareConfig loaded;
+    loaded.parseHeader(project.dir.file("global.h"));
+    EXPECT_EQ(loaded.load(project.dir.file("mcd-saved.txt")), 0);
+    EXPECT_EQ(loaded.load(project.dir.file("mct-saved.txt")), 0);
+    EXPECT_EQ(loaded.getKeyValueHash(), config->getKeyValueHash());
+}
+
+TEST(ConfigTransfer, VerifyOnTheOtherDevices)
+{
+    for (const auto& unit : {std::make_pair(DEVICE_TIREL, STATE_MENU), std::make_pair(DEVICE_ARM, STATE_RUNTIME)}) {
+        Project project;
+        Rig rig(unit.first, unit.second);
+        auto config = project.config(rig.firmware);
+        EXPECT_EQ(rig.firmware.configMgr(config.get(), false), Firmware::CONFIG_EQUAL) << unit.first;
+    }
+}
+
+TEST(ConfigTransfer, TheValueRuleHoldsOverTheLine)
+{
+    // A dump that breaks off before the last five table rows leaves b, h
+    // and t unreturned, listed in sorted order.
+    std::vector<std::string> cut;
+    for (const char* row : {"b[0,", "h[0,", "h[1,", "h[2,", "t[0,"}) {
+        for (const char* column : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"}) {
+            if (row[0] != 'h' || column[0] < '8') {
+                cut.push_back(std::string(row) + column + "]");
+            }
+        }
+    }
+    const struct
+    {
+        const char* name;
+        SimConfigFaults faults;
+        int result;
+        std::vector<std::string> unreturned;
+    } cases[] = {
+        {"lower-case values", [] { SimConfigFaults f; f.lowerCase = true; return f; }(), Firmware::CONFIG_EQUAL, ALL_GOOD},
+        {"four-digit j cells", [] { SimConfigFaults f; f.wideJCells = true; return f; }(), Firmware::CONFIG_EQUAL, ALL_GOOD},
+        {"a line that is not UTF-8", [] { SimConfigFaults f; f.badByteLine = 3; return f; }(), Firmware::CONFIG_DIFFERENT, {"reqFuel"}},
+        {"a truncated dump", [] { SimConfigFaults f; f.stopAfterLine = 42 + 50; return f; }(), Firmware::CONFIG_DIFFERENT, cut},
+        {"an extra line", [] { SimConfigFaults f; f.extraLines = {"bogus=01"}; return f; }(), Firmware::CONFIG_DIFFERENT, ALL_GOOD},
+    };
+    Project project;
+    Rig rig;
+    for (const auto& c : cases) {
+        rig.line.unit().configMenu().setFaults(c.faults);
+        rig.observer.calls.clear();
+        auto config = project.config(rig.firmware);
+        EXPECT_EQ(rig.firmware.configMgr(config.get(), false), c.result) << c.name;
+        EXPECT_EQ(rig.section("--Missing Keys in ECU--"), c.unreturned) << c.name;
+    }
+}
+
+TEST(ConfigTransfer, ASilentUnitFetchesNothingAndKeepsTheOldDumps)
+{
+    Project project;
+    project.dir.write("mcd-saved.txt", "old mcd\n");
+    project.dir.write("mct-saved.txt", "old mct\n");
+    Rig rig;
+    auto config = project.config(rig.firmware);
+    SimFaults silent;
+    silent.silent = true;
+    rig.line.unit().setFaults(silent);
+    EXPECT_EQ(rig.firmware.configMgr(config.get(), false), Firmware::NOTHING_FETCHED);
+    EXPECT_EQ(rig.messages().back(), "Error: no configuration received from the ECU!");
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_FAILED);
+    EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), "old mcd\n");
+    EXPECT_EQ(readFileBytes(project.dir.file("mct-saved.txt")), "old mct\n");
+
+    // A unit that answers all but the table dump: the first file is new.
+    rig.line.unit().setFaults(SimFaults());
+    SimConfigFaults tablesOnly;
+    tablesOnly.stopAfterLine = 42;
+    rig.line.unit().configMenu().setFaults(tablesOnly);
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_FAILED);
+    EXPECT_NE(readFileBytes(project.dir.file("mcd-saved.txt")), "old mcd\n");
+    EXPECT_EQ(readFileBytes(project.dir.file("mct-saved.txt")), "old mct\n");
+
+    // One download item writes the scalar dump only; none writes nothing.
+    rig.line.unit().configMenu().setFaults(SimConfigFaults());
+    project.items.array.RemoveAt(5);
+    project.dir.write("mcd-saved.txt", "old mcd\n");
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+    EXPECT_NE(readFileBytes(project.dir.file("mcd-saved.txt")), "old mcd\n");
+    EXPECT_EQ(readFileBytes(project.dir.file("mct-saved.txt")), "old mct\n");
+    project.items.array.RemoveAt(4);
+    rig.line.unit().transcript().clear();
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+    const auto commands = rig.line.commands();
+    EXPECT_TRUE(std::find(commands.begin(), commands.end(), "mcd") == commands.end());
+}
+
+TEST(ConfigTransfer, AnUploadThatCannotBeSentSendsNothing)
+{
+    Project project;
+    Rig rig;
+    project.files["config.txt"] = replaced(project.files["config.txt"], "reqFuel=5A", "reqFuel=1F0");
+    auto config = project.config(rig.firmware);
+    rig.line.unit().transcript().clear();
+    EXPECT_EQ(rig.firmware.configMgr(config.get(), true), Firmware::UPLOAD_REFUSED);
+    EXPECT_EQ(rig.messages(), std::vector<std::string>({"Error: cannot upload key: reqFuel"}));
+    EXPECT_TRUE(rig.line.unit().transcript().joined(SimTranscript::RECEIVED).empty()) << "not one byte";
+}
+
+TEST(ConfigTransfer, AUnitThatStaysInRuntimeFailsTheUpload)
+{
+    Project project;
+    project.files["config.txt"] = replaced(project.files["config.txt"], "reqFuel=5A", "reqFuel=5B");
+    Rig rig(DEVICE_N3, STATE_RUNTIME);
+    SimFaults refuse;
+    refuse.refuseTransitions = 100;
+    rig.line.unit().setFaults(refuse);
+    auto config = project.config(rig.firmware);
+    EXPECT_EQ(rig.firmware.configMgr(config.get(), true), Firmware::UPLOAD_FAILED);
+    const auto commands = rig.line.commands();
+    EXPECT_TRUE(std::find(commands.begin(), commands.end(), "Manmtt") == commands.end());
+    EXPECT_EQ(rig.store().byte("reqFuel"), 0x5A);
+}
+
+TEST(ConfigTransfer, BytesASlowUnitLostShowInTheNextVerify)
+{
+    Project project;
+    project.files["config.txt"] = replaced(project.files["config.txt"], "reqFuel=5A", "reqFuel=5B");
+    Rig rig;
+    SimFaults slow;
+    slow.intakeRate = 1500;
+    slow.intakeBuffer = 16;
+    rig.line.unit().setFaults(slow);
+    auto config = project.config(rig.firmware);
+    config->printKeyValueHash(false);
+    // The program cannot tell: the unit does not answer an upload.
+    EXPECT_EQ(rig.firmware.sendConfig(config->getUploadCommands()), 0);
+    EXPECT_FALSE(rig.line.unit().transcript().entries(SimTranscript::DISCARDED).empty());
+    // The unit forgets a half command after a second of quiet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    rig.line.unit().setFaults(SimFaults());
+    EXPECT_EQ(rig.firmware.configMgr(config.get(), false), Firmware::CONFIG_DIFFERENT);
+}
+
+TEST(ConfigTransfer, AMigratedKeyReachesTheUnit)
+{
+    TempDir seed;
+    const std::string folder(seed.path().utf8_str());
+    seed.write("global.h", "struct config_t {\n uint8_t alpha;\n uint8_t primep;\n uint8_t beta;\n};\n");
+    seed.write("config.txt", "alpha=01\nprimep=05\nbeta=02\n");
+    seed.write("tables.txt", "");
+    Project project(folder);
+    project.files["config.txt"] = "alpha=01\nprimepOLD=1E\nbeta=02\n";
+    project.dir.makeProgramFolder();
+    Rig rig(DEVICE_TIREL, STATE_MENU, folder);
+    auto config = project.config(rig.firmware);
+
+    // As the upload operation runs it: criteria, migration, the saved copy.
+    ConfigCriteriaParser parser;
+    ASSERT_TRUE(parser.parse(project.dir.write("config/ConfigCriteria.xml", "<ConfigCriteria/>")));
+    parser.getConfigMgr()->validate(config.get());
+    parser.getConfigMgr()->replace(config.get());
+    ASSERT_TRUE(config->save(DirHelper::getDir(DIR_LOGS, true) + "replaced_config.txt"));
+    EXPECT_EQ(readFileBytes(DirHelper::getDir(DIR_LOGS, true) + "replaced_config.txt"),
+              "alpha=01\r\nprimep=1C\r\nbeta=02\r\n");
+
+    config->printKeyValueHash(false);
+    EXPECT_EQ(rig.firmware.sendConfig(config->getUploadCommands()), 0);
+    const auto commands = rig.line.commands();
+    EXPECT_TRUE(std::find(commands.begin(), commands.end(), "g01c1C") != commands.end());
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(rig.store().byte("primep"), 0x1C);
+}
+
+TEST(ConfigTransfer, OneWireIdAndRawLines)
+{
+    Rig rig;
+    EXPECT_EQ(rig.firmware.readOneWireId(), " 28 FF 4B 1C 62 16 03 A5 50 05 4B 46 7F FF 0C 10");
+    const std::vector<std::string> messages = rig.messages();
+    EXPECT_EQ(messages.front(), "C1 mxw");
+    EXPECT_EQ(messages[12], "C1 mxw");
+    EXPECT_EQ(messages[13], "One wire read Result: 16");
+
+    TempDir dir;
+    EXPECT_EQ(rig.firmware.sendFile(dir.write("commands.txt", "mcd\r\n")), 0);
+    EXPECT_EQ(rig.firmware.readConfigLines(dir.file("lines.txt")), 0);
+    EXPECT_EQ(readFileBytes(dir.file("lines.txt")), Rig::dumpText(rig.store().scalarLines(false)));
+    EXPECT_EQ(rig.firmware.sendFile(dir.file("none.txt")), -1);
+}
