@@ -21,12 +21,6 @@ std::string utf8(const wxString& text)
     return std::string(b.data(), b.length());
 }
 
-// The map's value under name, entered with 0.0 when absent.
-double& entry(RTDataValueMap& values, const wxString& name)
-{
-    return values[name];
-}
-
 } // namespace
 
 RTDataLogWriter::RTDataLogWriter(const MTConfigData::DatalogList& columns)
@@ -77,6 +71,7 @@ bool RTDataLogWriter::set(const wxString& path, Mode mode)
     }
     header += '\n';
     std::fwrite(header.data(), 1, header.size(), m_file);
+    std::fflush(m_file);
     return true;
 }
 
@@ -117,12 +112,14 @@ void RTDataLogWriter::refresh(RTDataValueMap& values)
         m_line += '\t';
     }
     m_line += '\n';
+    // Each line reaches the file whole as it is written.
     std::fwrite(m_line.data(), 1, m_line.size(), m_file);
+    std::fflush(m_file);
 }
 
 void RTDataLogWriter::captureIdx(RTDataValueMap& values)
 {
-    const int v = Math::toInt32(entry(values, CAPTURED_INDEX));
+    const int v = Math::toInt32(values[CAPTURED_INDEX]);
     if (v == 255) {
         --m_captureLine;
     } else if (v == m_prevCaptureIdx) {
@@ -143,7 +140,7 @@ void RTDataLogWriter::captureIdx(RTDataValueMap& values)
 
 void RTDataLogWriter::ecuElapsedTime(RTDataValueMap& values)
 {
-    const double seconds = entry(values, SECONDS);
+    const double seconds = values[SECONDS];
     if (m_lineCount == 0) {
         m_prevSeconds = seconds;
         m_baseTime = 0;

@@ -1,0 +1,142 @@
+// Text log lines of the sample description's Datalog columns written by the
+// log writer, beside fprintf of the same columns with the same formats into
+// a file of its own.
+#include "support/RatioReporter.h"
+
+#include "core/RTDataLogWriter.h"
+#include "description/DatalogEntry.h"
+#include "description/MTConfigData.h"
+#include "description/N3iniParser.h"
+
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kLines = 100000;
+const int kDistinct = 256;
+
+MTConfigData* g_description = nullptr;
+const wxString g_seconds = "secl";
+std::string g_dir;
+// Value rows, one per column, as the decoder hands them over.
+std::vector<std::vector<double>> g_rows;
+
+void BM_LogWriter(benchmark::State& state)
+{
+    const auto& columns = g_description->getDatalogEntries();
+    RTDataLogWriter writer(columns);
+    if (!writer.set(g_dir + "/writer.log", RTDataLogWriter::WRITE)) {
+        state.SkipWithError("cannot open the log");
+        return;
+    }
+    RTDataValueMap values;
+    writer.addRequests(values);
+    std::vector<double*> slots;
+    for (const DatalogEntry* e : columns) {
+        slots.push_back(&values[e->getName()]);
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kLines; ++i) {
+            const std::vector<double>& row = g_rows[i % kDistinct];
+            for (size_t c = 0; c < slots.size(); ++c) {
+                *slots[c] = row[c];
+            }
+            // The unit's seconds tick about every 30 lines.
+            values[g_seconds] = i / 30;
+            writer.refresh(values);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+void BM_FprintfBaseline(benchmark::State& state)
+{
+    const auto& columns = g_description->getDatalogEntries();
+    std::vector<std::string> formats;
+    std::vector<bool> isInt;
+    for (const DatalogEntry* e : columns) {
+        formats.push_back(std::string(e->getFormat().utf8_str()) + "\t");
+        isInt.push_back(e->getType() == "int");
+    }
+    std::FILE* out = std::fopen((g_dir + "/fprintf.log").c_str(), "w");
+    for (auto _ : state) {
+        for (int i = 0; i < kLines; ++i) {
+            const std::vector<double>& row = g_rows[i % kDistinct];
+            for (size_t c = 0; c < formats.size(); ++c) {
+                if (isInt[c]) {
+                    std::fprintf(out, formats[c].c_str(), static_cast<int>(row[c]));
+                } else {
+                    std::fprintf(out, formats[c].c_str(), row[c]);
+                }
+            }
+            std::fputc('\n', out);
+        }
+    }
+    std::fclose(out);
+    state.SetItemsProcessed(state.iterations() * kLines);
+}
+
+#define ORVEX_TEXTLOG_BENCH(fn)                                                                    \
+    BENCHMARK(fn)                                                                                  \
+        ->Unit(benchmark::kMillisecond)                                                            \
+        ->Repetitions(5)                                                                           \
+        ->ComputeStatistics("min", fastestRepetition)                                              \
+        ->ReportAggregatesOnly(true)
+
+ORVEX_TEXTLOG_BENCH(BM_FprintfBaseline);
+ORVEX_TEXTLOG_BENCH(BM_LogWriter);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    if (!freopen("/dev/null", "w", stderr)) {
+        return 1;
+    }
+    MTConfigData description;
+    N3iniParser parser;
+    parser.setMTConfigData(&description);
+    if (parser.parse(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini", true) != 0) {
+        return 1;
+    }
+    g_description = &description;
+    char dirTemplate[] = "/tmp/orvex-bench-textlog-XXXXXX";
+    const char* dir = mkdtemp(dirTemplate);
+    if (dir == nullptr) {
+        return 1;
+    }
+    g_dir = dir;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<double> value(-100, 9000);
+    for (int r = 0; r < kDistinct; ++r) {
+        std::vector<double> row;
+        for (size_t c = 0; c < description.getDatalogEntries().size(); ++c) {
+            row.push_back(value(random));
+        }
+        g_rows.push_back(row);
+    }
+    std::printf("%zu columns, %d lines per run\n", description.getDatalogEntries().size(), kLines);
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({}, RatioReporter::OO_Defaults);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double base = reporter.fastest("BM_FprintfBaseline");
+    const double writer = reporter.fastest("BM_LogWriter");
+    if (base > 0 && writer > 0) {
+        // fastest() is in milliseconds per run of kLines lines.
+        std::printf("log writer %.0f lines/s, fprintf %.0f lines/s: %.2fx the fprintf time\n",
+                    kLines / writer * 1e3, kLines / base * 1e3, writer / base);
+    }
+    wxFileName::Rmdir(g_dir, wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}

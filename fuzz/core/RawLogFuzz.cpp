@@ -1,0 +1,104 @@
+// Raw log files from disk (our own, cut short, or another program's) read
+// and decoded as the converter does, with the text log writer asking for
+// the sample description's columns. A header is either refused with one of
+// the reader's codes or describes a block the format can hold, and then
+// exactly k records come out of every whole block.
+#include "base/Logger.h"
+#include "core/RTDataInputRawLog.h"
+#include "core/RTDataLogWriter.h"
+#include "core/RTDataMgrFacade.h"
+#include "core/RawLogHelper.h"
+#include "description/MTConfigData.h"
+#include "description/N3iniParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+namespace {
+
+// Decoding costs far more than reading: past this many records per run
+// the blocks are only read and counted.
+const size_t kDecoded = 64;
+
+// One manager, input and writer for the whole run, as the converter keeps
+// them for a file.
+struct Setup
+{
+    MTConfigData description;
+    std::string path;
+    RTDataMgrFacade mgr;
+    RTDataInputRawLog* input = nullptr;
+    RTDataLogWriter* writer = nullptr;
+
+    Setup()
+    {
+        Logger::setSink([](const wxString&) {});
+        N3iniParser parser;
+        parser.setMTConfigData(&description);
+        if (parser.parse(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini", true) != 0) {
+            std::abort();
+        }
+        description.buildDependencyGraph();
+        char name[] = "/tmp/orvex-fuzz-rawlog-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0) {
+            std::abort();
+        }
+        close(fd);
+        path = name;
+        input = new RTDataInputRawLog(&description);
+        mgr.setRawLogInput(input);
+        writer = new RTDataLogWriter(description.getDatalogEntries());
+        mgr.addViewer(writer);
+        writer->setRTDataMgr(&mgr);
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Setup setup;
+    {
+        std::FILE* f = std::fopen(setup.path.c_str(), "wb");
+        if (f == nullptr || std::fwrite(data, 1, size, f) != size) {
+            std::abort();
+        }
+        std::fclose(f);
+    }
+    RTDataInputRawLog* input = setup.input;
+    input->setFileName(setup.path);
+    const int rc = input->ParseHeader();
+    if (rc != 0) {
+        if (rc != -1 && rc != -10 && rc != -11) {
+            std::abort();
+        }
+        return 0;
+    }
+    const RawLogReader& r = input->getReader();
+    const int bs = r.getBlockSize();
+    const int k = r.getRecordsPerBlock();
+    if (!RawLogHelper::isValidLayout(bs, r.getDataLength(), r.getGPSDataLength()) || k < 1 ||
+        size < RawLogHelper::HEADER_SIZE) {
+        std::abort();
+    }
+    setup.writer->setRecordsPerBlock(k);
+    size_t records = 0;
+    int next;
+    while ((next = setup.mgr.readNext()) == 0) {
+        if (records < kDecoded && setup.mgr.updateViewers() != 0) {
+            std::abort();
+        }
+        ++records;
+    }
+    const size_t blocks = (size - RawLogHelper::HEADER_SIZE) / static_cast<size_t>(bs);
+    if (next != -2 || records != blocks * static_cast<size_t>(k)) {
+        std::abort();
+    }
+    return 0;
+}
