@@ -1,0 +1,231 @@
+#include "widgets/ArcBarGauge.h"
+
+#include "base/Logger.h"
+#include "base/Math.h"
+#include "description/QUORGaugeDesc.h"
+#include "widgets/SegmentFont.h"
+#include "widgets/wxAgg.h"
+
+#include <wx/dcbuffer.h>
+#include <wx/dcmemory.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double DEG = 0.01745329252;
+
+int heightFor(int size)
+{
+    return size / 3;
+}
+
+} // namespace
+
+wxBEGIN_EVENT_TABLE(ArcBarGauge, QuorWidgetBase)
+    EVT_PAINT(ArcBarGauge::OnPaint)
+wxEND_EVENT_TABLE()
+
+ArcBarGauge::ArcBarGauge(wxWindow* parent, wxWindowID id, const wxString&, int x, int y, int size,
+                         long style, const GaugeDescList* gaugeDescs)
+    : m_size(size, heightFor(size)),
+      m_layout(size, heightFor(size), 1),
+      m_textCentreX(size / 2),
+      m_textBottomY(heightFor(size) - 5)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    CreateWidget(parent, id, wxPoint(x, y), m_size, style, wxPanelNameStr, gaugeDescs);
+    Logger::log(Logger::MESSAGE, "ArcBarGauge CTOR START");
+    m_digitFont = SegmentFont::make(static_cast<int>(size / 10.6));
+    // The quality is known once the base has read the setting.
+    m_layout = ArcBarLayout(size, heightFor(size), m_qualityFactor);
+    m_face = wxBitmap(std::max(1, size), std::max(1, heightFor(size)), 24);
+    SetValue(0);
+}
+
+ArcBarGauge::~ArcBarGauge()
+{
+    leaveManager();
+}
+
+wxRegion ArcBarGauge::GetShape()
+{
+    return wxRegion(0, 0, m_size.GetWidth(), m_size.GetHeight());
+}
+
+wxAgg& ArcBarGauge::canvas()
+{
+    if (!m_canvas) {
+        m_canvas = std::make_unique<wxAgg>(m_size.GetWidth(), m_size.GetHeight());
+    }
+    return *m_canvas;
+}
+
+void ArcBarGauge::ApplyGaugeDesc()
+{
+    m_faceDirty = true;
+    if (const QUORGaugeDesc* gd = m_gd.load()) {
+        m_layout.calculateColours(*gd);
+    }
+    m_segmentsDirty = true;
+}
+
+void ArcBarGauge::applyValue(double value)
+{
+    const QUORGaugeDesc* gd = m_gd.load();
+    if (gd == nullptr) {
+        Logger::log(Logger::MESSAGE, "m_gd is NULL !!");
+        return;
+    }
+    if (std::isnan(value)) {
+        return;
+    }
+    double v = value;
+    if (v > gd->getMax()) {
+        v = gd->getMax();
+    }
+    if (v < gd->getMin()) {
+        v = gd->getMin();
+    }
+    m_lastInvalidated = wxRect();
+    if (v >= gd->getMin() && v <= gd->getMax() && v != m_shownValue) {
+        m_shownValue = v;
+        layoutText();
+        updateFill();
+    }
+    m_value = v;
+}
+
+wxRect ArcBarGauge::textRect(const wxString& text) const
+{
+    wxCoord w = 0, h = 0;
+    GetTextExtent(text, &w, &h, nullptr, nullptr, &m_digitFont);
+    return wxRect(m_textCentreX - w / 2, m_textBottomY - h, w, h);
+}
+
+void ArcBarGauge::layoutText()
+{
+    const wxRect before = textRect(m_valueText);
+    m_valueText = formatValue(*m_gd.load(), m_shownValue);
+    const wxRect after = textRect(m_valueText);
+    m_textPosition = after.GetTopLeft();
+    invalidate(before.Union(after));
+}
+
+void ArcBarGauge::updateFill()
+{
+    m_fillAngle = ArcBarLayout::fillAngleFor(m_shownValue, *m_gd.load());
+    wxRect changed = m_layout.markChanged(m_fillAngle);
+    if (!changed.IsEmpty()) {
+        m_segmentsDirty = true;
+        invalidate(changed.Inflate(3, 2));
+    }
+}
+
+void ArcBarGauge::invalidate(const wxRect& rect)
+{
+    if (rect.IsEmpty()) {
+        return;
+    }
+    m_lastInvalidated = m_lastInvalidated.IsEmpty() ? rect : m_lastInvalidated.Union(rect);
+    RefreshRect(rect, false);
+}
+
+void ArcBarGauge::drawFace()
+{
+    const int w = m_size.GetWidth();
+    const int h = m_size.GetHeight();
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    wxMemoryDC dc(m_face);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+
+    const QUORGaugeDesc* gd = m_gd.load();
+    const double cx = m_layout.centreX();
+    const double cy = m_layout.centreY();
+    const double c = w / 100.0;
+    const double r = m_layout.radius() - 0.9 * c;
+    wxAgg& agg = canvas();
+    agg.clear(wxColour(0, 0, 0, 0));
+    agg.setStrokeColour(*wxGREEN);
+    agg.drawArc(cx, cy, r, ArcBarLayout::RIGHT_END * DEG + 3.09,
+                (ArcBarLayout::LEFT_END - ArcBarLayout::RIGHT_END) * DEG, 1.5);
+    if (gd != nullptr) {
+        for (const double angle : ArcBarLayout::tickAngles(gd->getMajorDivisions())) {
+            const PointD inner = Math::polarToCartesian(angle, r - c, cx, cy);
+            const PointD outer = Math::polarToCartesian(angle, r, cx, cy);
+            agg.drawLine(inner.x, inner.y, outer.x, outer.y, 1.5);
+        }
+    }
+    agg.drawToDC(dc);
+
+    if (gd != nullptr) {
+        dc.SetFont(wxFont(wxFontInfo(std::max(1, w / 30)).Family(wxFONTFAMILY_SWISS)));
+        dc.SetTextForeground(*wxWHITE);
+        const wxArrayString& labels = gd->getLabels();
+        const double radius = 0.96 * m_layout.radius();
+        for (const auto& [index, angle] : ArcBarLayout::labelAngles(labels, gd->getMajorDivisions())) {
+            const wxSize size = dc.GetTextExtent(labels[index]);
+            dc.DrawText(labels[index],
+                        static_cast<int>(cx + std::cos(angle * DEG) * radius - size.GetWidth() / 2),
+                        static_cast<int>(cy - std::sin(angle * DEG) * radius - size.GetHeight() / 2));
+        }
+    }
+    dc.SelectObject(wxNullBitmap);
+    m_faceDirty = false;
+    // The face took the canvas.
+    m_segmentsDirty = true;
+}
+
+void ArcBarGauge::drawSegments()
+{
+    wxAgg& agg = canvas();
+    agg.clear(wxColour(0, 0, 0, 0));
+    for (const SegmentDesc& s : m_layout.segments()) {
+        const wxColour& colour = s.isLit(m_fillAngle) ? s.litColour : s.unlitColour;
+        if (s.shapeKind == SegmentDesc::POLYGON) {
+            agg.setFillColour(colour);
+            agg.fillPolygon({{double(s.corners[0].x), double(s.corners[0].y)},
+                             {double(s.corners[1].x), double(s.corners[1].y)},
+                             {double(s.corners[2].x), double(s.corners[2].y)},
+                             {double(s.corners[3].x), double(s.corners[3].y)}});
+        } else if (s.shapeKind == SegmentDesc::STROKE) {
+            agg.setStrokeColour(colour);
+            agg.drawLine(s.strokePoints[0].x, s.strokePoints[0].y, s.strokePoints[1].x,
+                         s.strokePoints[1].y, s.strokeWidth);
+        }
+    }
+    std::unique_ptr<wxBitmap> bitmap(agg.createBitmap());
+    m_segmentBitmap = *bitmap;
+    m_segmentsDirty = false;
+}
+
+void ArcBarGauge::Render(wxDC& dc)
+{
+    if (m_faceDirty) {
+        drawFace();
+    }
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    if (m_face.IsOk()) {
+        dc.DrawBitmap(m_face, 0, 0, true);
+    }
+    if (m_segmentsDirty) {
+        drawSegments();
+    }
+    if (m_segmentBitmap.IsOk()) {
+        dc.DrawBitmap(m_segmentBitmap, 0, 0, true);
+    }
+    dc.SetFont(m_digitFont);
+    dc.SetTextForeground(*wxWHITE);
+    dc.DrawText(m_valueText, m_textPosition);
+}
+
+void ArcBarGauge::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    Render(dc);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "widgets/NeedleGaugeLayout.h"
+#include "widgets/QuorWidgetBase.h"
+
+#include <wx/bitmap.h>
+#include <wx/font.h>
+
+#include <memory>
+
+class wxAgg;
+
+// The circular needle gauge ("QuorGauge" in gauge layouts): bezel, dial,
+// zones, ticks, scale numbers, units and title are drawn once per size and
+// description into a cached face; a paint copies the face and draws the
+// value text, the needle and the hub.
+class QuorGaugeAgg : public QuorWidgetBase
+{
+public:
+    QuorGaugeAgg(wxWindow* parent, wxWindowID id, int x, int y, int width, int height, long style,
+                 const GaugeDescList* gaugeDescs, int antiAliasedNeedle);
+    ~QuorGaugeAgg() override;
+
+    wxRegion GetShape() override;
+    wxRegion GetBorderRegion() override;
+    void ApplyGaugeDesc() override;
+    void CreateFaceBitmap(const wxSize&) override {}
+
+    // Paints the whole gauge; the paint handler draws through it.
+    void Render(wxDC& dc);
+
+    const NeedleGaugeLayout& layout() const { return m_layout; }
+    bool isFaceDirty() const { return m_faceDirty; }
+    // The text drawn as the value.
+    wxString valueText() const;
+    // The units with " x <scale factor>" when the factor is not 1.
+    static wxString unitsText(const QUORGaugeDesc& gd);
+    // The title with its first space broken into a new line.
+    static wxString titleLines(const QUORGaugeDesc& gd);
+    // The value the needle shows.
+    double shownValue() const { return m_value; }
+
+protected:
+    void applyValue(double value) override;
+
+private:
+    void doLayout();
+    void buildFace();
+    void drawZones(wxAgg& canvas, const QUORGaugeDesc& gd);
+    void drawTicks(wxAgg& canvas, const QUORGaugeDesc& gd);
+    void drawGaugeNumbers(wxDC& dc);
+    void drawUnits(wxDC& dc, const QUORGaugeDesc& gd);
+    void drawTitle(wxDC& dc, const QUORGaugeDesc& gd);
+    void drawValue(wxDC& dc);
+    void drawNeedle(wxDC& dc, const QUORGaugeDesc& gd);
+    // The canvas of the gauge's side, kept between paints.
+    wxAgg& canvas();
+    // The s × s outline bitmap the shape regions are read from.
+    wxBitmap outline(int s, bool ringOnly);
+
+    void OnPaint(wxPaintEvent& event);
+    void OnSize(wxSizeEvent& event);
+
+    NeedleGaugeLayout m_layout;
+    wxColour m_bezelLight{255, 240, 182, 255};
+    wxColour m_bezelDark{46, 30, 16, 255};
+    double m_gradientAngle = 135;
+    wxColour m_scaleTextColour = *wxWHITE;
+    wxColour m_textColour = *wxWHITE;
+    bool m_faceDirty = true;
+    std::unique_ptr<wxBitmap> m_face;
+    std::unique_ptr<wxBitmap> m_hub;
+    wxFont m_gaugeFont;
+    bool m_antiAliasedNeedle;
+    std::unique_ptr<wxAgg> m_canvas;
+
+    wxDECLARE_EVENT_TABLE();
+};
