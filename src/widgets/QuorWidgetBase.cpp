@@ -22,6 +22,20 @@ QuorWidgetBase::PopupHandler& popupHandler()
     return handler;
 }
 
+// A menu shows "&" as a mnemonic and refuses an empty label: a title from
+// the ini is shown as it stands, and an untitled gauge by its name.
+wxString menuLabel(const QUORGaugeDesc& gd)
+{
+    wxString label = !gd.getTitle().empty() ? gd.getTitle()
+                     : !gd.getName().empty() ? gd.getName()
+                                             : gd.getSymbolName();
+    if (label.empty()) {
+        label = "?";
+    }
+    label.Replace("&", "&&");
+    return label;
+}
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(QuorWidgetBase, wxControl)
@@ -120,7 +134,7 @@ void QuorWidgetBase::buildPopupMenu()
             m_gaugeMenu->Break();
         }
         const wxWindowID itemId = wxIdManager::ReserveId();
-        m_gaugeMenu->AppendRadioItem(itemId, (*m_gaugeDescA)[i]->getTitle(), wxEmptyString);
+        m_gaugeMenu->AppendRadioItem(itemId, menuLabel(*(*m_gaugeDescA)[i]), wxEmptyString);
         m_menuIdMap[itemId] = i;
         Bind(wxEVT_MENU, &QuorWidgetBase::OnGaugeMenu, this, itemId);
     }
@@ -176,7 +190,7 @@ void QuorWidgetBase::updateGaugeMenu()
     }
     for (size_t i = 0; i < m_gaugeDescA->size(); ++i) {
         const QUORGaugeDesc* gd = (*m_gaugeDescA)[i];
-        const int itemId = m_gaugeMenu->FindItem(gd->getTitle());
+        const int itemId = m_gaugeMenu->FindItem(wxMenuItem::GetLabelText(menuLabel(*gd)));
         const bool known = m_rtDataMgr != nullptr && m_rtDataMgr->hasSymbol(gd->getSymbolName());
         if (itemId != wxNOT_FOUND) {
             m_gaugeMenu->Enable(itemId, known);
