@@ -22,7 +22,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -41,32 +40,20 @@ wxConfigBase* settings()
     return ConfigHelper::getConfig(ConfigHelper::MAIN);
 }
 
-// Every group the object holds, in memory, with every entry.
-void describe(wxConfigBase* c, wxString& out)
-{
-    std::vector<wxString> paths{""};
-    while (!paths.empty()) {
-        const wxString path = paths.back();
-        paths.pop_back();
-        c->SetPath(path.empty() ? wxString("/") : path);
-        wxString name;
-        long index = 0;
-        for (bool more = c->GetFirstEntry(name, index); more; more = c->GetNextEntry(name, index)) {
-            out << path << "|" << name << "\n";
-        }
-        for (bool more = c->GetFirstGroup(name, index); more; more = c->GetNextGroup(name, index)) {
-            out << path << "[" << name << "]\n";
-            paths.push_back(path + "/" + name);
-        }
-    }
-}
-
 wxString snapshot()
 {
     wxConfigBase* c = settings();
     const wxString path = c->GetPath();
+    // Every group the object holds in memory, with every entry.
     wxString out;
-    describe(c, out);
+    ConfigHelper::forEachGroup(*c, [&](const wxString& group) {
+        out << "[" << group << "]\n";
+        wxString name;
+        long index = 0;
+        for (bool more = c->GetFirstEntry(name, index); more; more = c->GetNextEntry(name, index)) {
+            out << name << "\n";
+        }
+    });
     wxStringOutputStream text;
     static_cast<wxFileConfig*>(c)->Save(text, wxConvUTF8);
     c->SetPath(path.empty() ? wxString("/") : path);

@@ -63,11 +63,7 @@ std::unique_ptr<wxFileConfig> emptySettings()
 // holds one line per group and key.
 void copySettings(wxFileConfig& from, wxFileConfig& to)
 {
-    std::vector<wxString> paths{"/"};
-    while (!paths.empty()) {
-        const wxString path = paths.back();
-        paths.pop_back();
-        from.SetPath(path);
+    ConfigHelper::forEachGroup(from, [&](const wxString& path) {
         to.SetPath(path);
         wxString name;
         long index = 0;
@@ -76,19 +72,12 @@ void copySettings(wxFileConfig& from, wxFileConfig& to)
             from.Read(name, &value);
             to.Write(name, value);
         }
-        const wxString prefix = path == "/" ? path : path + "/";
-        const size_t first = paths.size();
-        for (bool more = from.GetFirstGroup(name, index); more; more = from.GetNextGroup(name, index)) {
-            paths.push_back(prefix + name);
-        }
-        std::reverse(paths.begin() + first, paths.end()); // copied in their order
         if (path != "/" && from.GetNumberOfEntries() == 0 && from.GetNumberOfGroups() == 0) {
             // An empty group ("[sessions/polo]") is kept: it is a project.
             to.Write("x", wxString());
             to.DeleteEntry("x", false);
         }
-    }
-    from.SetPath("/");
+    });
     to.SetPath("/");
 }
 
@@ -293,6 +282,29 @@ wxString ConfigHelper::getDevicePath()
 wxString ConfigHelper::readDeviceString(const wxString& key, const wxString& defaultValue)
 {
     return readString(getDevicePath(), key, defaultValue);
+}
+
+void ConfigHelper::forEachGroup(wxConfigBase& config,
+                                const std::function<void(const wxString& path)>& visit)
+{
+    // Iterative: a hand-written "[a/a/a/...]" nests as deep as it is long.
+    std::vector<wxString> paths{"/"};
+    while (!paths.empty()) {
+        const wxString path = paths.back();
+        paths.pop_back();
+        config.SetPath(path);
+        visit(path);
+        config.SetPath(path);
+        const wxString prefix = path == "/" ? path : path + "/";
+        const size_t first = paths.size();
+        wxString name;
+        long index = 0;
+        for (bool more = config.GetFirstGroup(name, index); more; more = config.GetNextGroup(name, index)) {
+            paths.push_back(prefix + name);
+        }
+        std::reverse(paths.begin() + first, paths.end());
+    }
+    config.SetPath("/");
 }
 
 void ConfigHelper::closeAll()

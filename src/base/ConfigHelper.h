@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
 
 class wxConfigBase;
@@ -54,6 +55,12 @@ public:
                                const wxString& defaultValue);
     static wxString getDevicePath();
     static wxString readDeviceString(const wxString& key, const wxString& defaultValue);
+
+    // Visits the root and every group below it, each before its own groups
+    // and groups in the object's order, with the object's path set to the
+    // group; the path is the root afterwards.
+    static void forEachGroup(wxConfigBase& config,
+                             const std::function<void(const wxString& path)>& visit);
 
     // Drops both settings objects (tests reopen them on another folder).
     static void closeAll();

@@ -25,22 +25,6 @@ wxString unescape(const wxString& raw)
     return name;
 }
 
-// The absolute group path a header names, with "." and ".." applied.
-wxString groupPath(const wxString& name)
-{
-    wxArrayString parts;
-    for (const wxString& part : wxStringTokenize(name, "/", wxTOKEN_STRTOK)) {
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.RemoveAt(parts.size() - 1);
-            }
-        } else if (part != ".") {
-            parts.Add(part);
-        }
-    }
-    return "/" + wxJoin(parts, '/', '\0');
-}
-
 } // namespace
 
 bool SettingsText::hasRepeats(const wxString& text)
@@ -70,7 +54,7 @@ bool SettingsText::hasRepeats(const wxString& text)
             if (end >= line.length()) {
                 continue; // not a header: the parser skips it
             }
-            group = groupPath(unescape(line.substr(start + 1, end - start - 1)));
+            group = groupPath("/", "/" + unescape(line.substr(start + 1, end - start - 1)));
             if (groups.count(group) != 0) {
                 return true;
             }
@@ -94,4 +78,22 @@ bool SettingsText::hasRepeats(const wxString& text)
         }
     }
     return false;
+}
+
+wxString SettingsText::groupPath(const wxString& current, const wxString& path)
+{
+    wxArrayString parts;
+    if (!path.StartsWith("/")) {
+        parts = wxStringTokenize(current, "/", wxTOKEN_STRTOK);
+    }
+    for (const wxString& part : wxStringTokenize(path, "/", wxTOKEN_STRTOK)) {
+        if (part == "..") {
+            if (!parts.empty()) {
+                parts.RemoveAt(parts.size() - 1);
+            }
+        } else if (part != ".") {
+            parts.Add(part);
+        }
+    }
+    return "/" + wxJoin(parts, '/', '\0');
 }

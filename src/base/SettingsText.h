@@ -15,4 +15,10 @@ public:
     // a group is deleted, where they end up in a neighbouring group. Groups
     // and keys are read as wxFileConfig reads them.
     static bool hasRepeats(const wxString& text);
+
+    // The absolute group path that path names from the group current
+    // ("/a/b"; "/" for the root): a path starting with "/" is absolute,
+    // "." and ".." apply, empty components and a trailing "/" count for
+    // nothing, as in wxFileConfig.
+    static wxString groupPath(const wxString& current, const wxString& path);
 };

@@ -2,11 +2,11 @@
 
 #include "base/ConfigHelper.h"
 #include "base/Logger.h"
+#include "base/SettingsText.h"
 #include "projects/SettingsGroup.h"
 
 #include <wx/fileconf.h>
 #include <wx/filename.h>
-#include <wx/tokenzr.h>
 
 #include <climits>
 #include <cstdlib>
@@ -112,22 +112,7 @@ int ConfigFile::Save()
 
 void ConfigFile::SetPath(const wxString& path)
 {
-    // Absolute, or relative to the current group; "." and ".." as in
-    // wxFileConfig, empty components and a trailing "/" ignored.
-    wxArrayString parts;
-    if (!path.StartsWith("/")) {
-        parts = wxStringTokenize(m_path, "/", wxTOKEN_STRTOK);
-    }
-    for (const wxString& part : wxStringTokenize(path, "/", wxTOKEN_STRTOK)) {
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.RemoveAt(parts.size() - 1);
-            }
-        } else if (part != ".") {
-            parts.Add(part);
-        }
-    }
-    m_path = "/" + wxJoin(parts, '/', '\0');
+    m_path = SettingsText::groupPath(m_path, path);
 }
 
 const wxString& ConfigFile::GetPath()
