@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-MixtureTable::MixtureTable(const QUORDataLogDesc& logDesc) : m_bins(kRpmBins * kMapBins)
+MixtureTable::MixtureTable(const QUORDataLogDesc& logDesc) : m_shown(kShownColumns * kShownRows)
 {
     const char* const names[] = {"RPM", "lambda", "lambdaTarget", "MAP"};
     int columns[4];
@@ -31,11 +31,19 @@ MixtureTable::MixtureTable(const QUORDataLogDesc& logDesc) : m_bins(kRpmBins * k
         if (!(r >= 0 && r < kRpmBins && m >= 0 && m < kMapBins)) {
             continue;
         }
-        Bin& bin = m_bins[static_cast<size_t>(r) * kMapBins + static_cast<size_t>(m)];
+        Bin& bin = collectingBin(static_cast<int>(r), static_cast<int>(m));
         ++bin.count;
         bin.lambdaSum += row[columns[1]];
         bin.targetSum += row[columns[2]];
     }
+}
+
+MixtureTable::Bin& MixtureTable::collectingBin(int rpmBin, int mapBin)
+{
+    if (rpmBin < kShownColumns && mapBin < kShownRows) {
+        return m_shown[static_cast<size_t>(rpmBin) * kShownRows + mapBin];
+    }
+    return m_hidden[static_cast<size_t>(rpmBin) * kMapBins + mapBin];
 }
 
 unsigned MixtureTable::getCount(int rpmBin, int mapBin) const
@@ -43,7 +51,11 @@ unsigned MixtureTable::getCount(int rpmBin, int mapBin) const
     if (rpmBin < 0 || rpmBin >= kRpmBins || mapBin < 0 || mapBin >= kMapBins) {
         return 0;
     }
-    return m_bins[static_cast<size_t>(rpmBin) * kMapBins + mapBin].count;
+    if (rpmBin < kShownColumns && mapBin < kShownRows) {
+        return m_shown[static_cast<size_t>(rpmBin) * kShownRows + mapBin].count;
+    }
+    const auto it = m_hidden.find(static_cast<size_t>(rpmBin) * kMapBins + mapBin);
+    return it == m_hidden.end() ? 0 : it->second.count;
 }
 
 const MixtureTable::Bin* MixtureTable::shownBin(int row, int column) const
@@ -51,7 +63,7 @@ const MixtureTable::Bin* MixtureTable::shownBin(int row, int column) const
     if (row < 0 || row >= kShownRows || column < 0 || column >= kShownColumns) {
         return nullptr;
     }
-    const Bin& bin = m_bins[static_cast<size_t>(column) * kMapBins + row];
+    const Bin& bin = m_shown[static_cast<size_t>(column) * kShownRows + row];
     return bin.count > 0 ? &bin : nullptr;
 }
 

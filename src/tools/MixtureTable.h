@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <map>
 #include <vector>
 
 class QUORDataLogDesc;
@@ -48,7 +49,11 @@ private:
     };
 
     const Bin* shownBin(int row, int column) const;
+    Bin& collectingBin(int rpmBin, int mapBin);
 
-    std::vector<Bin> m_bins; // kRpmBins x kMapBins, speed bin major
+    // The shown bins (speed bin major); the others, rarely hit, are made
+    // as they collect samples.
+    std::vector<Bin> m_shown;
+    std::map<size_t, Bin> m_hidden;
     bool m_hasColumns = false;
 };

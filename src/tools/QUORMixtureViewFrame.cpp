@@ -2,8 +2,8 @@
 
 #include "base/DirHelper.h"
 #include "expr/QUORLogParser.h"
-#include "projects/Helper.h"
 #include "tools/QUORDataLogMixtureView.h"
+#include "tools/RaceLogFolder.h"
 
 wxBEGIN_EVENT_TABLE(QUORMixtureViewFrame, wxFrame)
 wxEND_EVENT_TABLE()
@@ -13,21 +13,17 @@ QUORMixtureViewFrame::QUORMixtureViewFrame(const wxString& title, const wxPoint&
 {
     const wxString defaultPath =
         DirHelper::getDir(DIR_BASE, true) + "races" + DirHelper::getSeparator();
-    const wxString dir = Helper::selectDirectory(this, "Please choose the mixturelog directory (*.xls)",
-                                                 defaultPath, DirHelper::getDir(DIR_BASE, false), false);
-    if (dir.empty()) {
+    m_logParser =
+        RaceLogFolder::chooseAndRead(this, "Please choose the mixturelog directory (*.xls)", defaultPath);
+    if (!m_logParser) {
         return;
     }
-    auto parser = std::make_unique<QUORLogParser>();
-    if (parser->parseDir(dir, "*.xls") == 0) {
-        return;
-    }
-    m_logParser = std::move(parser);
     QUORDataLogMixtureView* view = new QUORDataLogMixtureView(this, m_logParser->getLogDesc());
     view->Show();
 }
 
 QUORMixtureViewFrame::~QUORMixtureViewFrame()
 {
+    // The grid points at the parser's rows: it goes first.
     DestroyChildren();
 }

@@ -3,8 +3,8 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "expr/QUORLogParser.h"
-#include "projects/Helper.h"
 #include "tools/QUORRacesDataView.h"
+#include "tools/RaceLogFolder.h"
 #include "tools/RaceLogAnalyser.h"
 
 wxBEGIN_EVENT_TABLE(QUORRacesFrame, wxFrame)
@@ -15,20 +15,14 @@ QUORRacesFrame::QUORRacesFrame(const wxString& title, const wxPoint& pos, const 
 {
     const wxString defaultPath = DirHelper::getDir(DIR_BASE, true) + "races";
     Logger::logText(Logger::MESSAGE, "QUORRacesFrame::QUORRacesFrame: path=" + defaultPath);
-    const wxString dir = Helper::selectDirectory(this, "Please choose the racelog directory (*.xls)",
-                                                 defaultPath, DirHelper::getDir(DIR_BASE, false), false);
-    if (dir.empty()) {
-        return;
-    }
-    auto parser = std::make_unique<QUORLogParser>();
-    if (parser->parseDir(dir, "*.xls") == 0) {
+    m_logParser = RaceLogFolder::chooseAndRead(this, "Please choose the racelog directory (*.xls)", defaultPath);
+    if (!m_logParser) {
         return;
     }
     auto analyser = std::make_unique<RaceLogAnalyser>();
-    analyser->setLogDesc(parser->getLogDesc());
+    analyser->setLogDesc(m_logParser->getLogDesc());
     analyser->print();
     analyser->binRaces();
-    m_logParser = std::move(parser);
     QUORRacesDataView* view = new QUORRacesDataView(this, analyser.release());
     view->Show();
 }
