@@ -175,7 +175,7 @@ TEST(RTDataMgrTest, InputSourceEventsReachTheManagersHandler)
     std::thread producer([&] { mgr.postInputSourceEvent(INPUT_TYPE_ECU, 2); });
     producer.join();
     EXPECT_FALSE(log.contains("OnInputSourceEvent")) << "handled on the GUI thread only";
-    wxTheApp->ProcessPendingEvents();
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
     EXPECT_TRUE(log.contains("RTDataMgrFacade::OnInputSourceEvent(): event type:6,ID:2"));
 
     wxObject* made = wxCreateDynamicObject("RTDataInputSourceEvent");
