@@ -201,6 +201,20 @@ TEST_F(RaceLogAnalyserTest, ARaceGoesOnAcrossAFileStart)
         EXPECT_EQ(Texts(table[i].begin() + 1, table[i].end()), dashes(13)) << table[i][0];
     }
     EXPECT_EQ(table[4][3], "50.000");
+
+    // The gear is the race's, stored under the file its header shows: the
+    // bins read from a.xls take it too.
+    ConfigHelper::getConfig(ConfigHelper::MAIN)->Write("/sessions/default/torqueConfig/drivetrain/2", "3.5");
+    RaceLogAnalyser geared;
+    geared.setLogDesc(parser->getLogDesc());
+    geared.print();
+    geared.binRaces();
+    const RacesTable before = *geared.getRacesTable();
+    geared.setGearNo(0, 0, 2);
+    const RacesTable after = *geared.getRacesTable();
+    for (size_t bin = 3; bin <= 6; ++bin) {
+        EXPECT_NE(after[9][bin], before[9][bin]) << "bin " << bin - 1;
+    }
 }
 
 TEST_F(RaceLogAnalyserTest, WithoutTimeRpmOrMapThereIsNoRace)
