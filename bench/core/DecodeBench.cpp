@@ -3,13 +3,12 @@
 // hand-written loop that reads the same channels' bytes into a vector of
 // doubles. Once with every plain channel requested, once with every plain
 // and expression channel.
-#include "support/RatioReporter.h"
+#include "CoreBench.h"
 
 #include "core/RTDataMgrFacade.h"
 #include "core/RTDataRawInputBase.h"
 #include "core/RTDataViewerBase.h"
 #include "description/MTConfigData.h"
-#include "description/N3iniParser.h"
 #include "description/Symbol.h"
 #include "description/SymbolGroup.h"
 #include "description/ValueRules.h"
@@ -146,16 +145,9 @@ void BM_HandLoop(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
-#define ORVEX_DECODE_BENCH(fn)                                                                     \
-    BENCHMARK(fn)                                                                                  \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Repetitions(5)                                                                           \
-        ->ComputeStatistics("min", fastestRepetition)                                              \
-        ->ReportAggregatesOnly(true)
-
-ORVEX_DECODE_BENCH(BM_HandLoop);
-ORVEX_DECODE_BENCH(BM_DecodePlainChannels);
-ORVEX_DECODE_BENCH(BM_DecodeWithExpressions);
+ORVEX_CORE_BENCH(BM_HandLoop, 5);
+ORVEX_CORE_BENCH(BM_DecodePlainChannels, 5);
+ORVEX_CORE_BENCH(BM_DecodeWithExpressions, 5);
 
 } // namespace
 
@@ -167,12 +159,9 @@ int main(int argc, char** argv)
         return 1;
     }
     MTConfigData description;
-    N3iniParser parser;
-    parser.setMTConfigData(&description);
-    if (parser.parse(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini", true) != 0) {
+    if (!readSampleDescription(description)) {
         return 1;
     }
-    description.buildDependencyGraph();
     g_description = &description;
     std::mt19937 random(7);
     g_records.resize(static_cast<size_t>(kDistinct) * RTDataRawInputBase::RECORD_SIZE);

@@ -1,12 +1,11 @@
 // Text log lines of the sample description's Datalog columns written by the
 // log writer, beside fprintf of the same columns with the same formats into
 // a file of its own.
-#include "support/RatioReporter.h"
+#include "CoreBench.h"
 
 #include "core/RTDataLogWriter.h"
 #include "description/DatalogEntry.h"
 #include "description/MTConfigData.h"
-#include "description/N3iniParser.h"
 
 #include <wx/filename.h>
 #include <wx/init.h>
@@ -85,15 +84,8 @@ void BM_FprintfBaseline(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kLines);
 }
 
-#define ORVEX_TEXTLOG_BENCH(fn)                                                                    \
-    BENCHMARK(fn)                                                                                  \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Repetitions(5)                                                                           \
-        ->ComputeStatistics("min", fastestRepetition)                                              \
-        ->ReportAggregatesOnly(true)
-
-ORVEX_TEXTLOG_BENCH(BM_FprintfBaseline);
-ORVEX_TEXTLOG_BENCH(BM_LogWriter);
+ORVEX_CORE_BENCH(BM_FprintfBaseline, 5);
+ORVEX_CORE_BENCH(BM_LogWriter, 5);
 
 } // namespace
 
@@ -104,9 +96,7 @@ int main(int argc, char** argv)
         return 1;
     }
     MTConfigData description;
-    N3iniParser parser;
-    parser.setMTConfigData(&description);
-    if (parser.parse(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini", true) != 0) {
+    if (!readSampleDescription(description)) {
         return 1;
     }
     g_description = &description;
