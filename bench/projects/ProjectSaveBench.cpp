@@ -1,20 +1,23 @@
 // Saving a project's file list (the nine default items, as the file-set
 // dialog saves them) beside one plain save of the same settings file, in
-// the same run: the list costs one atomic save, not one per item.
+// the same run: the list costs one atomic save, not one per item. Both
+// write to disk and wait for it, as the program does.
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "projects/Helper.h"
-#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <wx/filename.h>
 #include <wx/init.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,42 +45,60 @@ std::string sampleSettings()
     return text;
 }
 
-void BM_SaveProjectItems(benchmark::State& state)
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double g_plainMicroseconds = 0;
+double g_projectMicroseconds = 0;
+
+// Each save waits for the disk, which other work on the machine slows
+// down in spells; so the two saves run in pairs, in turn first, and their
+// medians are compared.
+void BM_ProjectSaveBesidePlainSave(benchmark::State& state)
 {
     FirmwareConfigItemArray items;
     for (const char* type : TYPES) {
         Helper::getDefaultConfigItems(type, items);
     }
     Helper::linkConfigItemParents(items);
+    using Clock = std::chrono::steady_clock;
+    auto timed = [](auto&& save) {
+        const Clock::time_point start = Clock::now();
+        const bool ok = save();
+        return ok ? std::chrono::duration<double, std::micro>(Clock::now() - start).count() : -1.0;
+    };
+    auto plain = [] { return ConfigHelper::saveConfig(ConfigHelper::MAIN); };
+    auto project = [&] { return Helper::saveConfigItemArray("golf", items); };
+    std::vector<double> plainTimes;
+    std::vector<double> projectTimes;
+    bool plainFirst = true;
     for (auto _ : state) {
-        if (!Helper::saveConfigItemArray("golf", items)) {
-            state.SkipWithError("save failed");
+        if (plainFirst) {
+            plainTimes.push_back(timed(plain));
+            projectTimes.push_back(timed(project));
+        } else {
+            projectTimes.push_back(timed(project));
+            plainTimes.push_back(timed(plain));
         }
+        plainFirst = !plainFirst;
     }
     for (FirmwareConfigItem* item : items) {
         delete item;
     }
-}
-
-void BM_BaselinePlainSave(benchmark::State& state)
-{
-    for (auto _ : state) {
-        if (!ConfigHelper::saveConfig(ConfigHelper::MAIN)) {
-            state.SkipWithError("save failed");
-        }
+    if (*std::min_element(plainTimes.begin(), plainTimes.end()) < 0 ||
+        *std::min_element(projectTimes.begin(), projectTimes.end()) < 0) {
+        state.SkipWithError("save failed");
+        return;
     }
+    g_plainMicroseconds = median(plainTimes);
+    g_projectMicroseconds = median(projectTimes);
+    state.counters["plain_us"] = g_plainMicroseconds;
+    state.counters["project_us"] = g_projectMicroseconds;
 }
-
-#define ORVEX_SAVE_BENCH(fn)                                                                       \
-    BENCHMARK(fn)                                                                                  \
-        ->Unit(benchmark::kMicrosecond)                                                            \
-        ->UseRealTime()                                                                            \
-        ->Repetitions(7)                                                                           \
-        ->ComputeStatistics("min", fastestRepetition)                                              \
-        ->ReportAggregatesOnly(true)
-
-ORVEX_SAVE_BENCH(BM_BaselinePlainSave);
-ORVEX_SAVE_BENCH(BM_SaveProjectItems);
+BENCHMARK(BM_ProjectSaveBesidePlainSave)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 } // namespace
 
@@ -101,12 +122,11 @@ int main(int argc, char** argv)
     Helper::initCwd(wxGetCwd());
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({}, RatioReporter::OO_Defaults);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double plain = reporter.fastest("BM_BaselinePlainSave");
-    if (plain > 0) {
-        printf("Saving a project's nine items: %.2fx one plain settings save (aim at most 1.5x)\n",
-               reporter.fastest("BM_SaveProjectItems") / plain);
+    benchmark::RunSpecifiedBenchmarks();
+    if (g_plainMicroseconds > 0) {
+        printf("Saving a project's nine items: median %.0f us beside a plain settings save's %.0f us "
+               "(%.2fx, aim at most 1.5x)\n",
+               g_projectMicroseconds, g_plainMicroseconds, g_projectMicroseconds / g_plainMicroseconds);
     }
     ConfigHelper::closeAll();
     wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
