@@ -15,7 +15,9 @@ class wxFileConfig;
 // Save. A file that exists but could not be read is never saved over.
 //
 // Each store keeps its own current group, so stores over one file never
-// move each other's paths; reads create no groups.
+// move each other's paths; reads create no groups. A store over a program
+// settings file uses ConfigHelper's object, which lives until the process
+// ends (tests close it only after their stores are gone).
 class ConfigFile : public ConfigBase
 {
 public:
