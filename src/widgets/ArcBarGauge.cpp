@@ -10,6 +10,7 @@
 #include <wx/dcmemory.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -40,6 +41,7 @@ ArcBarGauge::ArcBarGauge(wxWindow* parent, wxWindowID id, const wxString&, int x
     // The quality is known once the base has read the setting.
     m_layout = ArcBarLayout(size, heightFor(size), m_qualityFactor);
     m_face = wxBitmap(std::max(1, size), std::max(1, heightFor(size)), 24);
+    buildCoverage();
     SetValue(0);
 }
 
@@ -67,7 +69,7 @@ void ArcBarGauge::ApplyGaugeDesc()
     if (const QUORGaugeDesc* gd = m_gd.load()) {
         m_layout.calculateColours(*gd);
     }
-    m_segmentsDirty = true;
+    m_pictureDirty = true;
 }
 
 void ArcBarGauge::applyValue(double value)
@@ -107,6 +109,7 @@ void ArcBarGauge::layoutText()
 {
     const wxRect before = textRect(m_valueText);
     m_valueText = formatValue(*m_gd.load(), m_shownValue);
+    m_pictureDirty = true;
     const wxRect after = textRect(m_valueText);
     m_textPosition = after.GetTopLeft();
     invalidate(before.Union(after));
@@ -117,7 +120,7 @@ void ArcBarGauge::updateFill()
     m_fillAngle = ArcBarLayout::fillAngleFor(m_shownValue, *m_gd.load());
     wxRect changed = m_layout.markChanged(m_fillAngle);
     if (!changed.IsEmpty()) {
-        m_segmentsDirty = true;
+        m_pictureDirty = true;
         invalidate(changed.Inflate(3, 2));
     }
 }
@@ -174,32 +177,76 @@ void ArcBarGauge::drawFace()
         }
     }
     dc.SelectObject(wxNullBitmap);
+    m_faceImage = m_face.ConvertToImage();
     m_faceDirty = false;
-    // The face took the canvas.
-    m_segmentsDirty = true;
+    m_pictureDirty = true;
 }
 
-void ArcBarGauge::drawSegments()
+void ArcBarGauge::buildCoverage()
 {
-    wxAgg& agg = canvas();
-    agg.clear(wxColour(0, 0, 0, 0));
-    for (const SegmentDesc& s : m_layout.segments()) {
-        const wxColour& colour = s.isLit(m_fillAngle) ? s.litColour : s.unlitColour;
+    const int w = m_size.GetWidth();
+    const int h = m_size.GetHeight();
+    m_coverage.assign(m_layout.segments().size(), {});
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    wxAgg scratch(w, h);
+    scratch.setFillColour(*wxWHITE);
+    scratch.setStrokeColour(*wxWHITE);
+    for (size_t i = 0; i < m_layout.segments().size(); ++i) {
+        const SegmentDesc& s = m_layout.segments()[i];
+        scratch.clear(wxColour(0, 0, 0, 0));
         if (s.shapeKind == SegmentDesc::POLYGON) {
-            agg.setFillColour(colour);
-            agg.fillPolygon({{double(s.corners[0].x), double(s.corners[0].y)},
-                             {double(s.corners[1].x), double(s.corners[1].y)},
-                             {double(s.corners[2].x), double(s.corners[2].y)},
-                             {double(s.corners[3].x), double(s.corners[3].y)}});
+            scratch.fillPolygon({{double(s.corners[0].x), double(s.corners[0].y)},
+                                 {double(s.corners[1].x), double(s.corners[1].y)},
+                                 {double(s.corners[2].x), double(s.corners[2].y)},
+                                 {double(s.corners[3].x), double(s.corners[3].y)}});
         } else if (s.shapeKind == SegmentDesc::STROKE) {
-            agg.setStrokeColour(colour);
-            agg.drawLine(s.strokePoints[0].x, s.strokePoints[0].y, s.strokePoints[1].x,
-                         s.strokePoints[1].y, s.strokeWidth);
+            scratch.drawLine(s.strokePoints[0].x, s.strokePoints[0].y, s.strokePoints[1].x,
+                             s.strokePoints[1].y, s.strokeWidth);
+        }
+        const unsigned char* alpha = scratch.getAlphaPlane();
+        for (int p = 0; p < w * h; ++p) {
+            if (alpha[p] != 0) {
+                m_coverage[i].emplace_back(p, alpha[p]);
+            }
         }
     }
-    std::unique_ptr<wxBitmap> bitmap(agg.createBitmap());
-    m_segmentBitmap = *bitmap;
-    m_segmentsDirty = false;
+}
+
+void ArcBarGauge::compose()
+{
+    if (!m_faceImage.IsOk()) {
+        return;
+    }
+    if (!m_pictureImage.IsOk() || m_pictureImage.GetSize() != m_faceImage.GetSize()) {
+        m_pictureImage = wxImage(m_faceImage.GetSize(), false);
+    }
+    unsigned char* data = m_pictureImage.GetData();
+    std::memcpy(data, m_faceImage.GetData(),
+                size_t(m_faceImage.GetWidth()) * m_faceImage.GetHeight() * 3);
+    // Each segment blended in its colour by its coverage, as the canvas
+    // would draw it.
+    for (size_t i = 0; i < m_coverage.size(); ++i) {
+        const SegmentDesc& s = m_layout.segments()[i];
+        const wxColour& colour = s.isLit(m_fillAngle) ? s.litColour : s.unlitColour;
+        const int rgb[3] = {colour.Red(), colour.Green(), colour.Blue()};
+        for (const auto& [index, cover] : m_coverage[i]) {
+            unsigned char* p = data + size_t(index) * 3;
+            for (int k = 0; k < 3; ++k) {
+                p[k] = static_cast<unsigned char>((p[k] * (255 - cover) + rgb[k] * cover + 127) / 255);
+            }
+        }
+    }
+    m_picture = wxBitmap(m_pictureImage, 24);
+    if (m_picture.IsOk() && !m_valueText.empty()) {
+        wxMemoryDC dc(m_picture);
+        dc.SetFont(m_digitFont);
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawText(m_valueText, m_textPosition);
+        dc.SelectObject(wxNullBitmap);
+    }
+    m_pictureDirty = false;
 }
 
 void ArcBarGauge::Render(wxDC& dc)
@@ -207,21 +254,16 @@ void ArcBarGauge::Render(wxDC& dc)
     if (m_faceDirty) {
         drawFace();
     }
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-    if (m_face.IsOk()) {
-        dc.DrawBitmap(m_face, 0, 0, true);
+    if (m_pictureDirty) {
+        compose();
     }
-    if (m_segmentsDirty) {
-        drawSegments();
+    if (!m_picture.IsOk() || dc.GetSize() != m_picture.GetSize()) {
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
     }
-    if (m_segmentBitmap.IsOk()) {
-        dc.DrawBitmap(m_segmentBitmap, 0, 0, true);
+    if (m_picture.IsOk()) {
+        dc.DrawBitmap(m_picture, 0, 0, false);
     }
-    dc.SetFont(m_digitFont);
-    dc.SetTextForeground(*wxWHITE);
-    dc.DrawText(m_valueText, m_textPosition);
 }
 
 void ArcBarGauge::OnPaint(wxPaintEvent&)

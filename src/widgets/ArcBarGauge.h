@@ -7,6 +7,8 @@
 #include <wx/font.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class wxAgg;
 
@@ -46,7 +48,8 @@ private:
     void updateFill();
     void invalidate(const wxRect& rect);
     void drawFace();
-    void drawSegments();
+    // Face, segments and value text into the picture that paints copy.
+    void compose();
     wxAgg& canvas();
 
     void OnPaint(wxPaintEvent& event);
@@ -62,10 +65,16 @@ private:
     int m_textBottomY;
     wxPoint m_textPosition;
     wxString m_valueText;
-    // The segments drawn over a transparent canvas, redrawn when a lit
-    // state or a colour changes.
-    bool m_segmentsDirty = true;
-    wxBitmap m_segmentBitmap;
+    // Each segment's anti-aliased coverage (pixel index, 0..255), made once:
+    // the shapes never change, only their colours.
+    void buildCoverage();
+
+    // The face's pixels, under the segments of each picture.
+    wxImage m_faceImage;
+    wxImage m_pictureImage;
+    std::vector<std::vector<std::pair<int, unsigned char>>> m_coverage;
+    bool m_pictureDirty = true;
+    wxBitmap m_picture;
     std::unique_ptr<wxAgg> m_canvas;
     wxRect m_lastInvalidated;
 

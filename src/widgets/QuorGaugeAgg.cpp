@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <new>
 
 namespace {
@@ -55,6 +54,7 @@ void QuorGaugeAgg::ApplyGaugeDesc()
 {
     doLayout();
     m_faceDirty = true;
+    m_pictureDirty = true;
 }
 
 void QuorGaugeAgg::doLayout()
@@ -91,6 +91,7 @@ void QuorGaugeAgg::applyValue(double value)
     if (m_value < gd->getMin()) {
         m_value = gd->getMin();
     }
+    m_pictureDirty = true;
     Refresh(false);
 }
 
@@ -133,9 +134,7 @@ void QuorGaugeAgg::buildFace()
             drawTicks(c, *gd);
         }
     }
-    wxImage image(side, side, false);
-    std::memcpy(image.GetData(), c.getColourBuffer(), size_t(side) * side * 3);
-    m_face = std::make_unique<wxBitmap>(image, 24);
+    m_face.reset(c.createOpaqueBitmap());
 
     if (m_layout.drawable() && gd != nullptr) {
         wxMemoryDC dc(*m_face);
@@ -254,9 +253,8 @@ void QuorGaugeAgg::drawTitle(wxDC& dc, const QUORGaugeDesc& gd)
     dc.SetFont(m_gaugeFont);
 }
 
-void QuorGaugeAgg::drawValue(wxDC& dc)
+void QuorGaugeAgg::drawValue(wxDC& dc, const wxString& text)
 {
-    const wxString text = valueText();
     dc.SetFont(sized(m_gaugeFont, m_layout.valuePointSize()));
     dc.SetTextForeground(m_textColour);
     const wxSize size = dc.GetTextExtent(text);
@@ -288,18 +286,46 @@ void QuorGaugeAgg::drawNeedle(wxDC& dc, const QUORGaugeDesc& gd)
 
 void QuorGaugeAgg::Render(wxDC& dc)
 {
+    // The value text also follows the input switching, so it is part of
+    // what decides whether the picture is still the one to show.
+    const wxString text = valueText();
+    if (m_faceDirty || m_pictureDirty || text != m_pictureText) {
+        if (m_faceDirty) {
+            buildFace();
+        }
+        compose(text);
+    }
+    if (!m_picture.IsOk() || dc.GetSize() != m_picture.GetSize()) {
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+    }
+    if (m_picture.IsOk()) {
+        dc.DrawBitmap(m_picture, 0, 0, false);
+    }
+}
+
+void QuorGaugeAgg::compose(const wxString& text)
+{
+    m_pictureText = text;
+    m_pictureDirty = false;
+    const int side = m_layout.side();
+    if (side <= 0) {
+        m_picture = wxBitmap();
+        return;
+    }
+    if (!m_picture.IsOk() || m_picture.GetWidth() != side) {
+        m_picture = wxBitmap(side, side, 24);
+    }
+    wxMemoryDC dc(m_picture);
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
-    if (m_faceDirty) {
-        buildFace();
-    }
     if (m_face && m_face->IsOk()) {
-        dc.DrawBitmap(*m_face, 0, 0, true);
+        dc.DrawBitmap(*m_face, 0, 0, false);
     }
     const QUORGaugeDesc* gd = m_gd.load();
     if (m_layout.drawable()) {
         try {
-            drawValue(dc);
+            drawValue(dc, text);
             if (gd != nullptr) {
                 drawNeedle(dc, *gd);
             }
@@ -311,7 +337,7 @@ void QuorGaugeAgg::Render(wxDC& dc)
         dc.DrawBitmap(*m_hub, static_cast<int>(m_layout.centreX() - m_layout.hubOuterRadius()),
                       static_cast<int>(m_layout.centreY() - m_layout.hubOuterRadius()), true);
     }
-    m_faceDirty = false;
+    dc.SelectObject(wxNullBitmap);
 }
 
 void QuorGaugeAgg::OnPaint(wxPaintEvent&)

@@ -51,7 +51,9 @@ private:
     void drawGaugeNumbers(wxDC& dc);
     void drawUnits(wxDC& dc, const QUORGaugeDesc& gd);
     void drawTitle(wxDC& dc, const QUORGaugeDesc& gd);
-    void drawValue(wxDC& dc);
+    void drawValue(wxDC& dc, const wxString& text);
+    // Face, value text, needle and hub into the picture that paints copy.
+    void compose(const wxString& text);
     void drawNeedle(wxDC& dc, const QUORGaugeDesc& gd);
     // The canvas of the gauge's side, kept between paints.
     wxAgg& canvas();
@@ -73,6 +75,9 @@ private:
     wxFont m_gaugeFont;
     bool m_antiAliasedNeedle;
     std::unique_ptr<wxAgg> m_canvas;
+    wxBitmap m_picture;
+    bool m_pictureDirty = true;
+    wxString m_pictureText;
 
     wxDECLARE_EVENT_TABLE();
 };

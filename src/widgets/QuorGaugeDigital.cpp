@@ -89,6 +89,7 @@ void QuorGaugeDigital::ApplyGaugeDesc()
         m_units->SetLabelText(gd->getUnits());
     }
     m_barDirty = true;
+    m_pictureDirty = true;
     Refresh(false);
 }
 
@@ -113,6 +114,7 @@ void QuorGaugeDigital::applyValue(double value)
     const wxString text = formatValue(*gd, v);
     if (text != m_shownText) {
         m_valueLabel->SetLabelText(text);
+        m_pictureDirty = true;
         Refresh(false);
     }
     m_shownText = text;
@@ -169,6 +171,28 @@ int QuorGaugeDigital::greyCoverStart() const
 
 void QuorGaugeDigital::Render(wxDC& dc)
 {
+    if (m_pictureDirty || m_barDirty) {
+        compose();
+    }
+    if (!m_picture.IsOk() || dc.GetSize() != m_picture.GetSize()) {
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+    }
+    if (m_picture.IsOk()) {
+        dc.DrawBitmap(m_picture, 0, 0, false);
+    }
+}
+
+void QuorGaugeDigital::compose()
+{
+    const wxSize size = GetSize();
+    if (size.GetWidth() <= 0 || size.GetHeight() <= 0) {
+        return;
+    }
+    if (!m_picture.IsOk() || m_picture.GetSize() != size) {
+        m_picture = wxBitmap(size.GetWidth(), size.GetHeight(), 24);
+    }
+    wxMemoryDC dc(m_picture);
     dc.SetBackground(*wxBLACK_BRUSH);
     dc.Clear();
     if (m_barDirty) {
@@ -192,6 +216,8 @@ void QuorGaugeDigital::Render(wxDC& dc)
     if (m_backdropBitmap.IsOk()) {
         dc.DrawBitmap(m_backdropBitmap, 0, 0, true);
     }
+    dc.SelectObject(wxNullBitmap);
+    m_pictureDirty = false;
 }
 
 void QuorGaugeDigital::OnPaint(wxPaintEvent&)

@@ -47,6 +47,8 @@ protected:
 
 private:
     bool drawZoneBar();
+    // Bar, grey cover, title and backdrop into the picture that paints copy.
+    void compose();
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -64,6 +66,8 @@ private:
     bool m_barDirty = true;
     double m_range = 0;
     wxFont m_valueFont;
+    wxBitmap m_picture;
+    bool m_pictureDirty = true;
 
     wxDECLARE_EVENT_TABLE();
 };

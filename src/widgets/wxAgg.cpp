@@ -122,19 +122,7 @@ void wxAgg::renderAlpha(double alpha)
 
 void wxAgg::drawLine(double x1, double y1, double x2, double y2, double width)
 {
-    if (!finite({x1, y1, x2, y2, width})) {
-        return;
-    }
-    m_rasterizer.reset();
-    agg::path_storage path;
-    path.move_to(x1, y1);
-    path.line_to(x2, y2);
-    agg::conv_stroke<agg::path_storage> stroke(path);
-    stroke.width(width);
-    stroke.line_cap(agg::butt_cap);
-    stroke.line_join(agg::miter_join);
-    m_rasterizer.add_path(stroke);
-    renderSolid(m_stroke);
+    drawLines({{PointD{x1, y1}, PointD{x2, y2}}}, width);
 }
 
 void wxAgg::fillRect(double x, double y, double width, double height)
@@ -166,23 +154,58 @@ void wxAgg::fillCircle(double x, double y, double radius)
 
 void wxAgg::fillPolygon(const std::vector<PointD>& points)
 {
-    if (points.empty()) {
+    fillPolygons({points});
+}
+
+void wxAgg::fillPolygons(const std::vector<std::vector<PointD>>& polygons)
+{
+    agg::path_storage path;
+    for (const auto& points : polygons) {
+        if (points.empty()) {
+            continue;
+        }
+        for (const PointD& p : points) {
+            if (!finite({p.x, p.y})) {
+                return;
+            }
+        }
+        path.move_to(points[0].x, points[0].y);
+        for (size_t i = 1; i < points.size(); ++i) {
+            path.line_to(points[i].x, points[i].y);
+        }
+        path.close_polygon();
+    }
+    if (path.total_vertices() == 0) {
         return;
     }
-    for (const PointD& p : points) {
-        if (!finite({p.x, p.y})) {
-            return;
-        }
-    }
     m_rasterizer.reset();
-    agg::path_storage path;
-    path.move_to(points[0].x, points[0].y);
-    for (size_t i = 1; i < points.size(); ++i) {
-        path.line_to(points[i].x, points[i].y);
-    }
-    path.close_polygon();
     m_rasterizer.add_path(path);
     renderSolid(m_fill);
+}
+
+void wxAgg::drawLines(const std::vector<std::pair<PointD, PointD>>& lines, double width)
+{
+    if (!finite({width})) {
+        return;
+    }
+    agg::path_storage path;
+    for (const auto& line : lines) {
+        if (!finite({line.first.x, line.first.y, line.second.x, line.second.y})) {
+            return;
+        }
+        path.move_to(line.first.x, line.first.y);
+        path.line_to(line.second.x, line.second.y);
+    }
+    if (path.total_vertices() == 0) {
+        return;
+    }
+    agg::conv_stroke<agg::path_storage> stroke(path);
+    stroke.width(width);
+    stroke.line_cap(agg::butt_cap);
+    stroke.line_join(agg::miter_join);
+    m_rasterizer.reset();
+    m_rasterizer.add_path(stroke);
+    renderSolid(m_stroke);
 }
 
 void wxAgg::drawArc(double x, double y, double radius, double start, double sweep, double width)
@@ -324,6 +347,15 @@ wxBitmap* wxAgg::createBitmap()
         return new wxBitmap();
     }
     return new wxBitmap(wrapImage());
+}
+
+wxBitmap* wxAgg::createOpaqueBitmap()
+{
+    if (m_width == 0 || m_height == 0) {
+        return new wxBitmap();
+    }
+    const wxImage image(m_width, m_height, m_colour.get(), true);
+    return new wxBitmap(image, 24);
 }
 
 wxColour wxAgg::mixColour(const wxColour& first, const wxColour& second, double k)

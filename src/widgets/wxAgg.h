@@ -49,6 +49,7 @@ public:
     void fillRect(double x, double y, double width, double height);
     void fillCircle(double x, double y, double radius);
     void fillPolygon(const std::vector<PointD>& points);
+
     // Angles in radians; a positive sweep turns clockwise on the screen.
     void drawArc(double x, double y, double radius, double start, double sweep, double width);
     // A disc shaded from first to second along the direction angle (degrees):
@@ -66,6 +67,8 @@ public:
     // A new bitmap of the canvas with the alpha plane as transparency; the
     // caller owns it. A canvas without pixels gives an invalid bitmap.
     wxBitmap* createBitmap();
+    // The same without the alpha plane: every pixel opaque.
+    wxBitmap* createOpaqueBitmap();
 
     // first + (second - first) * k per channel, alpha included.
     static wxColour mixColour(const wxColour& first, const wxColour& second, double k);
@@ -82,6 +85,9 @@ private:
     using AlphaBase = agg::renderer_base<agg::pixfmt_gray8>;
 
     static agg::rgba8 toRgba8(const Rgba& c);
+    // Closed polygons, and straight lines of one width, each set in one pass.
+    void fillPolygons(const std::vector<std::vector<PointD>>& polygons);
+    void drawLines(const std::vector<std::pair<PointD, PointD>>& lines, double width);
     static void buildGradientTable(agg::rgba8* table, const agg::rgba8& first,
                                    const agg::rgba8& second);
     // Colour pass in colour, then the alpha pass with alpha, of the shape

@@ -44,6 +44,13 @@ TEST(CanvasPaintTest, DrawnShapesShowThroughTheirAlpha)
     EXPECT_EQ(fromBitmap.GetAlpha(30, 30), 255);
     EXPECT_EQ(fromBitmap.GetAlpha(55, 55), 0);
 
+    std::unique_ptr<wxBitmap> opaque(canvas.createOpaqueBitmap());
+    ASSERT_TRUE(opaque->IsOk());
+    const wxImage solid = opaque->ConvertToImage();
+    EXPECT_FALSE(solid.HasAlpha());
+    EXPECT_TRUE(gui::near(pixel(solid, 30, 30), {0, 128, 255}, 2));
+    EXPECT_TRUE(gui::near(pixel(solid, 55, 55), {0, 0, 0}, 0)); // the canvas's own black
+
     std::unique_ptr<wxBitmap> none(wxAgg(0, 0).createBitmap());
     EXPECT_FALSE(none->IsOk());
 }
