@@ -10,6 +10,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -57,6 +58,14 @@ QuorGaugeDigital::QuorGaugeDigital(wxWindow* parent, wxWindowID id, const wxStri
     m_title->SetBackgroundColour(*wxBLACK);
     m_valueLabel->SetBackgroundColour(*wxBLACK);
     m_units->SetBackgroundColour(*wxBLACK);
+    // The seven-segment face runs taller per point than the one the sizes
+    // were chosen for: shrink it until a line fits the value control.
+    wxCoord lineHeight = 0;
+    m_valueLabel->GetTextExtent("8", nullptr, &lineHeight, nullptr, nullptr, &m_valueFont);
+    const int room = m_valueLabel->GetSize().GetHeight();
+    if (lineHeight > room && room > 0) {
+        m_valueFont.SetPointSize(std::max(1, m_valueFont.GetPointSize() * room / lineHeight));
+    }
     m_valueLabel->SetFont(m_valueFont);
     m_title->Hide();
 

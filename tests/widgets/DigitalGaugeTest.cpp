@@ -63,7 +63,12 @@ TEST_F(DigitalGaugeTest, LayoutIsFixedByTheSize)
     EXPECT_EQ(gauge->valueControl()->GetSize(), wxSize(145, 61));
     EXPECT_EQ(gauge->unitsControl()->GetPosition(), wxPoint(160, 74));
     EXPECT_EQ(gauge->unitsControl()->GetSize(), wxSize(20, 12));
-    EXPECT_EQ(gauge->valueFont().GetPointSize(), 50);
+    // 50 points, or less where the face's lines would not fit the control.
+    EXPECT_LE(gauge->valueFont().GetPointSize(), 50);
+    EXPECT_GE(gauge->valueFont().GetPointSize(), 30);
+    wxCoord lineHeight = 0;
+    gauge->GetTextExtent("8", nullptr, &lineHeight, nullptr, nullptr, &gauge->valueFont());
+    EXPECT_LE(lineHeight, 61);
     EXPECT_FALSE(gauge->titleControl()->IsShown());
     wxRect shape = gauge->GetShape().GetBox();
     EXPECT_EQ(shape, wxRect(0, 0, 202, 99));
