@@ -82,13 +82,7 @@ void ArcBarGauge::applyValue(double value)
     if (std::isnan(value)) {
         return;
     }
-    double v = value;
-    if (v > gd->getMax()) {
-        v = gd->getMax();
-    }
-    if (v < gd->getMin()) {
-        v = gd->getMin();
-    }
+    const double v = clampToScale(*gd, value);
     m_lastInvalidated = wxRect();
     if (v >= gd->getMin() && v <= gd->getMax() && v != m_shownValue) {
         m_shownValue = v;

@@ -84,13 +84,7 @@ void QuorGaugeAgg::applyValue(double value)
         m_value = 0;
         return;
     }
-    m_value = value;
-    if (m_value > gd->getMax()) {
-        m_value = gd->getMax();
-    }
-    if (m_value < gd->getMin()) {
-        m_value = gd->getMin();
-    }
+    m_value = clampToScale(*gd, value);
     m_pictureDirty = true;
     Refresh(false);
 }

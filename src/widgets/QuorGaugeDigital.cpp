@@ -112,13 +112,7 @@ void QuorGaugeDigital::applyValue(double value)
         m_value = value;
         return;
     }
-    double v = value;
-    if (v > gd->getMax()) {
-        v = gd->getMax();
-    }
-    if (v < gd->getMin()) {
-        v = gd->getMin();
-    }
+    const double v = clampToScale(*gd, value);
     m_value = v;
     const wxString text = formatValue(*gd, v);
     if (text != m_shownText) {

@@ -305,6 +305,17 @@ void QuorWidgetBase::leaveManager()
     }
 }
 
+double QuorWidgetBase::clampToScale(const QUORGaugeDesc& gd, double value)
+{
+    if (value > gd.getMax()) {
+        value = gd.getMax();
+    }
+    if (value < gd.getMin()) {
+        value = gd.getMin();
+    }
+    return value;
+}
+
 wxString QuorWidgetBase::formatValue(const QUORGaugeDesc& gd, double value)
 {
     return wxString::Format(gd.getFormat(), value);

@@ -95,6 +95,8 @@ protected:
     // Leaves the real-time data manager. The most derived destructor calls
     // it first, so no refresh can reach a half-destroyed widget.
     void leaveManager();
+    // value limited to the description's range (NaN stays NaN).
+    static double clampToScale(const QUORGaugeDesc& gd, double value);
     // The description's format applied to value.
     static wxString formatValue(const QUORGaugeDesc& gd, double value);
 

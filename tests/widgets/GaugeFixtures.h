@@ -73,6 +73,19 @@ private:
     int m_type;
 };
 
+// Registers a widget as a gauge window does: description by symbol, the
+// manager, the menu, the layout.
+template <class Widget>
+void hostWidget(Widget* widget, RTDataMgrFacade& mgr, const wxString& symbol)
+{
+    widget->selectGaugeDescBySymbol(symbol);
+    widget->setRTDataMgr(&mgr);
+    mgr.addViewer(widget);
+    mgr.setDirty();
+    widget->updateGaugeMenu();
+    widget->ApplyGaugeDesc();
+}
+
 // A manager with one input selected.
 inline std::unique_ptr<RTDataMgrFacade> managerWith(ValueInput* input)
 {

@@ -4,6 +4,7 @@
 // hands the values to the gauges. With ORVEX_SCREENSHOT=<file.png> the
 // screen stays up for a second at the end so a screenshot can be taken
 // (and each gauge's own picture is written beside it).
+#include "GaugeFixtures.h"
 #include "link/ProtocolLine.h"
 
 #include "base/DirHelper.h"
@@ -71,12 +72,7 @@ private:
 template <class Gauge>
 void host(Gauge* gauge, RTDataMgrFacade& mgr, const wxString& symbol)
 {
-    gauge->selectGaugeDescBySymbol(symbol);
-    gauge->setRTDataMgr(&mgr);
-    mgr.addViewer(gauge);
-    mgr.setDirty();
-    gauge->updateGaugeMenu();
-    gauge->ApplyGaugeDesc();
+    hostWidget(gauge, mgr, symbol);
     gauge->Show();
 }
 

@@ -49,16 +49,7 @@ protected:
         gauge = new CountingGauge(host, wxID_ANY, 0, 0, 200, 200, 0, &descs.list, 0);
         return gauge;
     }
-    // Registers the gauge as a host does.
-    void host_(RTDataMgrFacade& mgr, const wxString& symbol)
-    {
-        gauge->selectGaugeDescBySymbol(symbol);
-        gauge->setRTDataMgr(&mgr);
-        mgr.addViewer(gauge);
-        mgr.setDirty();
-        gauge->updateGaugeMenu();
-        gauge->ApplyGaugeDesc();
-    }
+    void host_(RTDataMgrFacade& mgr, const wxString& symbol) { hostWidget(gauge, mgr, symbol); }
     wxMouseEvent mouse(wxEventType type, int x, int y)
     {
         wxMouseEvent e(type);
