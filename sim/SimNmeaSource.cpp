@@ -120,7 +120,8 @@ std::string SimNmeaSource::timeText() const
     const int64_t ms = m_clockMs % DAY_MS;
     char text[16];
     std::snprintf(text, sizeof(text), "%02d%02d%02d.%02d", static_cast<int>(ms / 3600000),
-                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60), static_cast<int>(ms % 1000 / 10));
+                  static_cast<int>(ms / 60000 % 60), static_cast<int>(ms / 1000 % 60),
+                  static_cast<int>(ms % 1000 / 10));
     return text;
 }
 

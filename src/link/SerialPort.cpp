@@ -166,10 +166,16 @@ SerialPort::Wait SerialPort::waitFor(short events, Clock::time_point deadline) c
         if (r == 0) {
             return Clock::now() >= deadline ? TIMED_OUT : READY;
         }
+        // A hung-up line (the device is gone) also polls readable, and
+        // with VMIN 0 its reads answer 0 like a quiet line's: without this
+        // a read would spin until the device came back.
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            return FAILED;
+        }
         if (p.revents & events) {
             return READY;
         }
-        return FAILED; // hang-up or error without data
+        return FAILED;
     }
 }
 

@@ -37,7 +37,8 @@ TEST(NMEAParse, AnswersPerCharacter)
 {
     NMEAParse parser;
     const std::string rmc = SimNmeaSource::sentence(RMC_23);
-    const std::vector<int> got = answers(parser, "xx\r\n" + rmc + "$GPGSV,3,1,11,03*7A\r\n" + SimNmeaSource::sentence(GGA));
+    const std::vector<int> got =
+        answers(parser, "xx\r\n" + rmc + "$GPGSV,3,1,11,03*7A\r\n" + SimNmeaSource::sentence(GGA));
 
     std::vector<int> want(4, NMEAParse::OUTSIDE);
     // "$GPRMC" then the header's separator.
@@ -145,7 +146,8 @@ TEST(NMEAParse, RejectedSentences)
         {"$GPRMC*4B\r\n", NMEAParse::COMPLETE, 1},         // no fields at all
         {"$GPGGA,1*Zq\r\n", NMEAParse::COMPLETE, 1},      // not hex
         {"$GPRMC,0815" + SimNmeaSource::sentence(GGA).substr(0, 20), NMEAParse::CONSUMED, 0}, // cut short by "$"
-        {SimNmeaSource::sentence("GNRMC,120000,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A"), NMEAParse::OUTSIDE, 0},
+        {SimNmeaSource::sentence("GNRMC,120000,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W,A"),
+         NMEAParse::OUTSIDE, 0},
         {SimNmeaSource::sentence("GPRMCX,120000,A"), NMEAParse::OUTSIDE, 0},
     };
     for (const auto& c : cases) {

@@ -164,6 +164,24 @@ TEST(SerialPortHandler, ReadWaitsForItsCountOrItsTimeout)
     EXPECT_GE(msSince(start), SerialPortHandler::readTimeoutMs(57));
 }
 
+// A device that goes away under an open port (a USB adapter pulled) ends
+// the read with an error instead of polling the dead line forever.
+TEST(SerialPortHandler, ReadOfAHungUpLineFails)
+{
+    auto pty = std::make_unique<SimPty>();
+    SerialConfig config;
+    config.setPort(pty->slaveName());
+    config.setBaudrate(9600);
+    SerialPortHandler port(&config);
+    port.open();
+    pty.reset();
+    unsigned char buffer[8];
+    const auto start = Clock::now();
+    EXPECT_EQ(port.read(buffer, 8), -1);
+    EXPECT_EQ(port.read(buffer, 2, 8), -1);
+    EXPECT_LT(msSince(start), 1000);
+}
+
 TEST(SerialPortHandler, ExpectedCountReadReturnsOnceThePromptReplyIsIn)
 {
     const struct

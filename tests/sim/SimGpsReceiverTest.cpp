@@ -161,7 +161,7 @@ TEST(SimGpsReceiver, PacedAtItsRate)
     o.source.intervalMs = 2000;
     GpsLine line(o);
     line.port->open();
-    line.receiver.start();
+    line.receiver->start();
     std::string got;
     unsigned char buffer[512];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -180,10 +180,10 @@ TEST(SimGpsReceiver, PacedAtItsRate)
     EXPECT_GE(msSince(first), lineMs * 0.9) << got.size() << " bytes";
     EXPECT_EQ(got.substr(0, 7), "$GPRMC,");
 
-    line.receiver.stop();
+    line.receiver->stop();
     line.port->setBaud(9600);
     line.port->flushInput();
-    line.receiver.start();
+    line.receiver->start();
     const int n = line.port->read(buffer, 100, 100);
     ASSERT_GT(n, 10);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), static_cast<size_t>(n)).find_first_of("$\n"),

@@ -55,14 +55,16 @@ struct SimLine
 // device, set to portBaud (0: the receiver's rate). Not started.
 struct GpsLine
 {
-    explicit GpsLine(const SimGpsReceiver::Options& options, int portBaud = 0) : receiver(options)
+    explicit GpsLine(const SimGpsReceiver::Options& options, int portBaud = 0)
+        : receiver(std::make_unique<SimGpsReceiver>(options))
     {
-        config.setPort(receiver.deviceName());
+        config.setPort(receiver->deviceName());
         config.setBaudrate(portBaud > 0 ? portBaud : options.baud);
         port = std::make_unique<SerialPortHandler>(&config);
     }
 
-    SimGpsReceiver receiver;
+    // Resetting it unplugs the receiver.
+    std::unique_ptr<SimGpsReceiver> receiver;
     SerialConfig config;
     std::unique_ptr<SerialPortHandler> port;
 };

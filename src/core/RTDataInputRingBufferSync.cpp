@@ -1,0 +1,40 @@
+#include "core/RTDataInputRingBufferSync.h"
+
+#include "core/RingBuffer.h"
+#include "core/SyncObj.h"
+
+RTDataInputRingBufferSync::RTDataInputRingBufferSync(RingBuffer* ring, MTConfigData* description, SyncObj* sync)
+    : RTDataInputRingBuffer(ring, description), m_sync(sync)
+{
+}
+
+bool RTDataInputRingBufferSync::waitData()
+{
+    return m_ring != nullptr && m_sync != nullptr && m_sync->waitData(*m_ring, m_active);
+}
+
+bool RTDataInputRingBufferSync::waitSpace()
+{
+    return m_ring != nullptr && m_sync != nullptr && m_sync->waitSpace(*m_ring);
+}
+
+int RTDataInputRingBufferSync::updateViewerModel()
+{
+    if (!waitData()) {
+        return 0;
+    }
+    const int readIndex = m_ring->getReadIndex();
+    setRawData(m_ring->slot(readIndex));
+    computeRequested();
+    m_sync->release(*m_ring, readIndex);
+    return 0;
+}
+
+void RTDataInputRingBufferSync::setActive(bool on)
+{
+    if (m_ring == nullptr || m_sync == nullptr) {
+        RTDataInputRingBuffer::setActive(on);
+        return;
+    }
+    m_sync->setActive(*m_ring, m_active, on);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/RTDataInputRingBuffer.h"
+
+class SyncObj;
+
+// A ring input whose producer and consumer wait for each other through a
+// SyncObj, which several inputs may share: the consumer waits for a record
+// while its input is active, a producer that must not lose records waits
+// for room.
+class RTDataInputRingBufferSync : public RTDataInputRingBuffer
+{
+public:
+    // The ring and the SyncObj are not owned.
+    RTDataInputRingBufferSync(RingBuffer* ring, MTConfigData* description, SyncObj* sync);
+
+    // Consumer: waits while the ring is empty. True when a record is ready
+    // and the input still active.
+    bool waitData();
+    // Producer: waits while the ring is full. False once the waits stopped.
+    bool waitSpace();
+
+    // Waits for a record, decodes it and frees its slot. An input switched
+    // off while waiting answers 0 without decoding.
+    int updateViewerModel() override;
+    // Switching on empties the ring; both sides are woken.
+    void setActive(bool on) override;
+
+    SyncObj* getSyncObj() const { return m_sync; }
+
+protected:
+    SyncObj* m_sync;
+};
