@@ -20,7 +20,9 @@
 #include <initializer_list>
 
 // GCC sees AGG's ellipse end a path through an unset vertex it never reads.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 namespace {
 
