@@ -46,6 +46,10 @@ TEST(Quorsim, RunsAUnitOnAStableLink)
     EXPECT_NE(text.find("link:   " + link), std::string::npos) << text;
     EXPECT_NE(text.find("Set port=" + link), std::string::npos) << text;
     EXPECT_NE(text.find("set port=" + gpsLink + " under [gps]"), std::string::npos) << text;
+    // Its configuration is the sample beside it.
+    EXPECT_NE(text.find("configuration from " + std::string(ORVEX_TEST_PROGRAM_DIR) + "/config (42 bytes)"),
+              std::string::npos)
+        << text;
 
     struct stat st;
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
@@ -84,4 +88,33 @@ TEST(Quorsim, RunsAUnitOnAStableLink)
     EXPECT_NE(::lstat(link.c_str(), &st), 0) << "the link goes with the unit";
     EXPECT_NE(::lstat(gpsLink.c_str(), &st), 0);
     std::fclose(banner);
+}
+
+TEST(Quorsim, RefusesAConfigurationFolderItCannotRead)
+{
+    TempDir dir;
+    const std::string program = std::string(ORVEX_TEST_PROGRAM_DIR) + "/quorsim";
+    const std::string missing = std::string(dir.file("none").utf8_str());
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    const char* argv[] = {program.c_str(), "--link", "", "--config", missing.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(err[1]);
+    FILE* errors = ::fdopen(err[0], "r");
+    std::string text;
+    char line[256];
+    while (std::fgets(line, sizeof(line), errors)) {
+        text += line;
+    }
+    std::fclose(errors);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
+    EXPECT_NE(text.find("cannot read " + missing + "/global.h"), std::string::npos) << text;
 }
