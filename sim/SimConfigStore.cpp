@@ -1,5 +1,7 @@
 #include "SimConfigStore.h"
 
+#include "base/Math.h"
+
 #include <cstdio>
 #include <fstream>
 #include <regex>
@@ -52,20 +54,6 @@ std::string trimmed(const std::string& s)
     return s.substr(a, b - a + 1);
 }
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 std::string rowText(int row)
 {
     char buf[16];
@@ -105,11 +93,11 @@ bool SimConfigStore::readByte(const std::string& text, unsigned char& out)
     }
     unsigned v = 0;
     for (const char c : text) {
-        const int d = hexValue(c);
-        if (d < 0) {
+        const unsigned char d = Math::hexDigitValue(wxUniChar(static_cast<int>(static_cast<unsigned char>(c))));
+        if (d == 255) {
             return false;
         }
-        v = v * 16 + static_cast<unsigned>(d);
+        v = v * 16 + d;
     }
     out = static_cast<unsigned char>(v);
     return true;
