@@ -400,11 +400,15 @@ TEST(ConfigTransfer, AUnitThatStaysInRuntimeFailsTheUpload)
 
 TEST(ConfigTransfer, BytesASlowUnitLostShowInTheNextVerify)
 {
+    // The unit starts with every byte 0, so every write it loses shows.
+    TempDir zeros;
+    zeros.write("global.h", readFileBytes(wxString::FromUTF8((SAMPLE + "/global.h").c_str())));
+    zeros.write("config.txt", "");
+    zeros.write("tables.txt", "");
     Project project;
-    project.files["config.txt"] = replaced(project.files["config.txt"], "reqFuel=5A", "reqFuel=5B");
-    Rig rig;
+    Rig rig(DEVICE_TIREL, STATE_MENU, std::string(zeros.path().utf8_str()));
     SimFaults slow;
-    slow.intakeRate = 1500;
+    slow.intakeRate = 600;
     slow.intakeBuffer = 16;
     rig.line.unit().setFaults(slow);
     auto config = project.config(rig.firmware);
