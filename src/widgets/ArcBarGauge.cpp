@@ -101,12 +101,12 @@ wxRect ArcBarGauge::textRect(const wxString& text) const
 
 void ArcBarGauge::layoutText()
 {
-    const wxRect before = textRect(m_valueText);
+    const wxRect before = m_textRect;
     m_valueText = formatValue(*m_gd.load(), m_shownValue);
     m_pictureDirty = true;
-    const wxRect after = textRect(m_valueText);
-    m_textPosition = after.GetTopLeft();
-    invalidate(before.Union(after));
+    m_textRect = textRect(m_valueText);
+    m_textPosition = m_textRect.GetTopLeft();
+    invalidate(before.IsEmpty() ? m_textRect : before.Union(m_textRect));
 }
 
 void ArcBarGauge::updateFill()

@@ -64,6 +64,8 @@ private:
     int m_textCentreX;
     int m_textBottomY;
     wxPoint m_textPosition;
+    // Where the value text stands, as last laid out.
+    wxRect m_textRect;
     wxString m_valueText;
     // Each segment's anti-aliased coverage (pixel index, 0..255), made once:
     // the shapes never change, only their colours.
