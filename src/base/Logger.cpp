@@ -19,6 +19,20 @@ Logger::Sink& sink()
     return s;
 }
 
+std::shared_ptr<Logger::Target>& activeTarget()
+{
+    static std::shared_ptr<Logger::Target> t;
+    return t;
+}
+
+void writeToStderr(const wxString& line)
+{
+    const wxScopedCharBuffer utf8 = line.utf8_str();
+    std::fwrite(utf8.data(), 1, utf8.length(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
 // Routes wxLog lines of the library itself into the same stream.
 class StderrLogTarget : public wxLog
 {
@@ -72,16 +86,41 @@ void Logger::setSink(Sink s)
     sink() = std::move(s);
 }
 
+std::shared_ptr<Logger::Target> Logger::setTarget(std::shared_ptr<Target> target)
+{
+    std::lock_guard<std::mutex> lock(lineMutex());
+    activeTarget().swap(target);
+    return target;
+}
+
+std::shared_ptr<Logger::Target> Logger::target()
+{
+    std::lock_guard<std::mutex> lock(lineMutex());
+    return activeTarget();
+}
+
 void Logger::writeLine(int level, const wxString& text)
 {
     const wxString line = formatLine(level, text, wxDateTime::Now());
-    std::lock_guard<std::mutex> lock(lineMutex());
-    if (sink()) {
-        sink()(line);
-        return;
+    std::shared_ptr<Target> target;
+    {
+        std::lock_guard<std::mutex> lock(lineMutex());
+        if (sink()) {
+            sink()(line);
+        }
+        target = activeTarget();
+        if (!target) {
+            if (!sink()) {
+                writeToStderr(line);
+            }
+            return;
+        }
     }
-    const wxScopedCharBuffer utf8 = line.utf8_str();
-    std::fwrite(utf8.data(), 1, utf8.length(), stderr);
-    std::fputc('\n', stderr);
-    std::fflush(stderr);
+    // Outside the lock: a window may log while it appends.
+    if (!target->write(line)) {
+        std::lock_guard<std::mutex> lock(lineMutex());
+        if (!sink()) {
+            writeToStderr(line);
+        }
+    }
 }

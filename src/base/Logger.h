@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 // The application log. Every line goes to standard error whole, written
 // under one lock, so lines of worker threads never interleave and are
@@ -49,6 +50,21 @@ public:
     // Tests catch the lines here; an empty sink writes to standard error.
     using Sink = std::function<void(const wxString& line)>;
     static void setSink(Sink sink);
+
+    // Where lines go instead of standard error while one is active (a
+    // window's log). write runs on the logging thread, outside the log's
+    // lock; false hands the line back to standard error. A sink still sees
+    // every line.
+    class Target
+    {
+    public:
+        virtual ~Target() = default;
+        virtual bool write(const wxString& line) = 0;
+    };
+    // Makes target the active one (null: standard error); returns the one
+    // it replaces.
+    static std::shared_ptr<Target> setTarget(std::shared_ptr<Target> target);
+    static std::shared_ptr<Target> target();
 
 private:
     static void writeLine(int level, const wxString& text);

@@ -390,6 +390,34 @@ int SignalGen::parse_args(const std::vector<std::string>& argv)
     return OK;
 }
 
+std::string SignalGen::refusal_text(int code)
+{
+    switch (code) {
+    case TOO_FEW:
+        return "fewer than six parameters";
+    case BAD_TYPE:
+        return "bad trigger type (a letter and three digits)";
+    case NO_TEETH:
+        return "trigger type without teeth per revolution";
+    case BAD_NAME_TEXT:
+        return "a parameter holds '/' or NUL";
+    case BAD_LENGTH:
+        return "length outside 1 to 3600 seconds";
+    case BAD_RPM_LIST:
+        return "bad RPM list";
+    case BAD_CAM_LIST:
+        return "second trigger position holds no number";
+    case BAD_AMPLITUDE_LIST:
+        return "bad amplitude list";
+    case BAD_FADING_LIST:
+        return "bad normal tooth amplitude list";
+    case TOO_MANY_FRAMES:
+        return "too many frames for one WAV";
+    default:
+        return "refused with code " + std::to_string(code);
+    }
+}
+
 void SignalGen::print_usage(const char* programName)
 {
     std::printf("usage- %s <type> <RPM> <seconds> <sectrig_position> <amplitude> "

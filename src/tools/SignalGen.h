@@ -120,6 +120,10 @@ public:
     int generate_trigger_cycle(uint8_t* buffer, uint64_t frames, uint16_t rpm, const std::string& type,
                                const std::string& camPos, const std::string& amplitude);
 
+    // Why an argument list or an in-memory cycle was refused, for the log;
+    // the codes of parse_args and generate_trigger_cycle.
+    static std::string refusal_text(int code);
+
     const std::string& output_name() const { return m_name; }
     int length_seconds() const { return m_seconds; }
 

@@ -38,6 +38,7 @@ int SignalGenWx::readIniFile(const wxString& path, wxArrayString& list)
 
 int SignalGenWx::generate(const wxArrayString& list, const wxString& dir)
 {
+    m_failure.clear();
     const wxScopedCharBuffer dirBuffer = dir.fn_str();
     const std::string dirText = dirBuffer.data() ? std::string(dirBuffer.data(), dirBuffer.length()) : std::string();
     std::printf("writing to dir: %s\n", dirText.c_str());
@@ -46,6 +47,7 @@ int SignalGenWx::generate(const wxArrayString& list, const wxString& dir)
     if (const int code = parse_args(argv)) {
         print_usage("signalgen");
         std::printf("Done!!\n");
+        m_failure = wxString(refusal_text(code));
         return code;
     }
     if (dirText.empty() && !dir.empty()) {
@@ -53,14 +55,21 @@ int SignalGenWx::generate(const wxArrayString& list, const wxString& dir)
         // working directory.
         std::printf("cannot open file in %s for writing\n", static_cast<const char*>(dir.utf8_str()));
         std::printf("Done!!\n");
+        m_failure = "cannot write into " + dir;
         return OPEN_FAILED;
     }
     print_filename(dirText);
+    const wxString path = wxFileName(dir, wxString(output_name().c_str(), wxConvLibc)).GetFullPath();
     if (const int code = open_output_file()) {
         std::printf("Done!!\n");
+        m_failure = code == NAME_TOO_LONG ? "file name too long: " + path : "cannot open " + path + " for writing";
         return code;
     }
-    return generate_wav_file();
+    if (const int code = generate_wav_file()) {
+        m_failure = "cannot write " + path;
+        return code;
+    }
+    return OK;
 }
 
 void SignalGenWx::toArgv(const wxArrayString& list, std::vector<std::string>& argv)

@@ -32,7 +32,10 @@ public:
     void logTriggerFile();
 
     const wxString& triggerDir() const { return m_triggerDir; }
+    // Why the last generate wrote no file; empty after a written file.
+    const wxString& failure() const { return m_failure; }
 
 private:
     wxString m_triggerDir;
+    wxString m_failure;
 };

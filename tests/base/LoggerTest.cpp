@@ -93,3 +93,40 @@ TEST(Logger, ThreadsNeverInterleaveLines)
     }
     EXPECT_EQ(count, 4000);
 }
+
+// A log window's target replaces standard error while it is active; a line
+// it refuses goes to standard error after all, and a sink sees every line.
+TEST(Logger, ActiveTargetTakesLines)
+{
+    struct Window : Logger::Target {
+        std::vector<wxString> lines;
+        bool open = true;
+        bool write(const wxString& line) override
+        {
+            if (open) {
+                lines.push_back(line);
+            }
+            return open;
+        }
+    };
+    auto window = std::make_shared<Window>();
+    EXPECT_EQ(Logger::setTarget(window), nullptr);
+    testing::internal::CaptureStderr();
+    Logger::logText(0, "to the window");
+    window->open = false;
+    Logger::logText(1, "back to stderr");
+    const std::string err = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(window->lines.size(), 1u);
+    EXPECT_TRUE(window->lines[0].EndsWith(": to the window"));
+    EXPECT_EQ(err.find("to the window"), std::string::npos);
+    EXPECT_NE(err.find(": Warning: back to stderr\n"), std::string::npos);
+    {
+        LogCapture log;
+        window->open = true;
+        Logger::logText(0, "seen by both");
+        EXPECT_TRUE(log.contains("seen by both"));
+        EXPECT_TRUE(window->lines.back().EndsWith(": seen by both"));
+    }
+    EXPECT_EQ(Logger::setTarget(nullptr), window);
+    EXPECT_EQ(Logger::target(), nullptr);
+}
