@@ -21,4 +21,6 @@ public:
     virtual bool GetFirstEntry(wxString& name, long& index) = 0;
     virtual bool GetNextEntry(wxString& name, long& index) = 0;
     virtual int Reserved() = 0;
+    // The file behind the store, for messages.
+    virtual wxString GetFileName() const = 0;
 };

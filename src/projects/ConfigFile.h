@@ -36,6 +36,7 @@ public:
     bool GetFirstEntry(wxString& name, long& index) override;
     bool GetNextEntry(wxString& name, long& index) override;
     int Reserved() override;
+    wxString GetFileName() const override { return m_fileName; }
 
 private:
     struct Shared;

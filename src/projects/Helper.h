@@ -13,6 +13,8 @@
 class CarParameters;
 class SymbolTest;
 class wxFrame;
+class wxStatusBar;
+class wxTextCtrl;
 class wxWindow;
 
 // Settings key to value, as read from one settings group.
@@ -100,6 +102,13 @@ public:
     };
     static void setStatusTextHook(StatusTextHook hook);
     static void setLogWindowHooks(LogWindowHooks hooks);
+    // The windows behind the hooks; these three live in the window library
+    // (orvex_projects_gui). A window that goes is dropped by itself; null
+    // removes the hook.
+    static void setStatusBar(wxStatusBar* bar);
+    static void setLogWindow(wxTextCtrl* logWindow);
+    // Message boxes and the directory chooser become real modal dialogs.
+    static void useWindowDialogs();
     static void setStatusText(const wxString& text, int field);
     static void showCurrentSession();
     static void setFrame(wxFrame* frame);

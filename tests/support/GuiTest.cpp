@@ -40,6 +40,26 @@ wxImage renderToImage(const wxSize& size, const std::function<void(wxDC&)>& rend
     return bitmap.ConvertToImage();
 }
 
+void click(wxWindow* button)
+{
+    wxCommandEvent event(wxEVT_BUTTON, button->GetId());
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+wxWindow* findByLabel(wxWindow* root, const wxString& label)
+{
+    if (root->GetLabel() == label) {
+        return root;
+    }
+    for (wxWindow* child : root->GetChildren()) {
+        if (wxWindow* found = findByLabel(child, label)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 Rgb pixel(const wxImage& image, int x, int y)
 {
     return Rgb{image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};

@@ -30,6 +30,14 @@ Rgb pixel(const wxImage& image, int x, int y);
 // True when each channel is within tolerance of the expected colour.
 bool near(const Rgb& got, const Rgb& expected, int tolerance = 8);
 
+// Presses a button as a click does: a button event from the button,
+// handled by it and its parents.
+void click(wxWindow* button);
+
+// The first window below root (root included) whose label is label, or
+// null: buttons and static texts by what they show.
+wxWindow* findByLabel(wxWindow* root, const wxString& label);
+
 // What a modal dialog looked like when it was shown.
 struct ModalRecord
 {

@@ -1,0 +1,18 @@
+#include "projects/SerialConfigFrame.h"
+
+#include "projects/SerialConfigPanel.h"
+
+SerialConfigFrame::SerialConfigFrame(wxWindow* parent) : wxFrame(parent, wxID_ANY, "Set serial")
+{
+    m_panel = new SerialConfigPanel(this);
+    SetClientSize(m_panel->GetSize());
+    SetMinSize(GetSize());
+}
+
+SerialConfigFrame* SerialConfigFrame::open(wxWindow* parent)
+{
+    auto* frame = new SerialConfigFrame(parent);
+    frame->CentreOnScreen();
+    frame->Show();
+    return frame;
+}
