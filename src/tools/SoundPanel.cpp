@@ -55,6 +55,24 @@ constexpr int MAX_RPM = 12000;
 // The loop spans four crank revolutions at most one frame's phase short.
 constexpr double LOOP_REVOLUTION_FRAMES = 240.0;
 
+// At least width pixels wide; GTK 3 may need more for the text or the arrows.
+void atLeastWide(wxWindow* control, int width)
+{
+    control->SetInitialSize(wxSize(std::max(width, control->GetBestSize().GetWidth()), -1));
+}
+
+wxStaticText* newLabel(wxWindow* parent, const char* text, int width)
+{
+    wxStaticText* label = new wxStaticText(parent, wxID_ANY, text);
+    atLeastWide(label, width);
+    return label;
+}
+
+wxPanel* newPage(wxNotebook* notebook)
+{
+    return new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER);
+}
+
 wxImage loadTabPicture(const wxString& name)
 {
     const wxString path = DirHelper::getDir(DIR_ICONS, true) + name;
@@ -107,8 +125,7 @@ SoundPanel::~SoundPanel()
 
 void SoundPanel::buildSignalGenPage()
 {
-    wxPanel* page = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxTAB_TRAVERSAL | wxNO_BORDER);
+    wxPanel* page = newPage(m_notebook);
     wxBoxSizer* pageSizer = new wxBoxSizer(wxHORIZONTAL);
     wxStaticBoxSizer* box = new wxStaticBoxSizer(wxVERTICAL, page, "&Signalgen parameters");
     wxWindow* boxWindow = box->GetStaticBox();
@@ -136,9 +153,7 @@ void SoundPanel::buildSignalGenPage()
         {"1000-900"},
     };
     for (size_t i = 0; i < 6; ++i) {
-        wxStaticText* label = new wxStaticText(boxWindow, wxID_ANY, fields[i].label);
-        // At least as wide as its text, which the font may make wider.
-        label->SetInitialSize(wxSize(std::max(LABEL_WIDTH, label->GetBestSize().GetWidth()), -1));
+        wxStaticText* label = newLabel(boxWindow, fields[i].label, LABEL_WIDTH);
         wxArrayString entries;
         for (const char* entry : choices[i]) {
             entries.Add(entry);
@@ -159,8 +174,7 @@ void SoundPanel::buildSignalGenPage()
 
 void SoundPanel::buildLivePlaybackPage()
 {
-    wxPanel* page = new wxPanel(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                wxTAB_TRAVERSAL | wxNO_BORDER);
+    wxPanel* page = newPage(m_notebook);
     wxBoxSizer* pageSizer = new wxBoxSizer(wxHORIZONTAL);
 
     wxStaticBoxSizer* rpmBox = new wxStaticBoxSizer(wxHORIZONTAL, page, "&RPM Slider");
@@ -176,17 +190,11 @@ void SoundPanel::buildLivePlaybackPage()
     const auto spin = [&](int id, int min, int max, int initial, const char* tip) {
         wxSpinCtrl* control = new wxSpinCtrl(rpmWindow, id, wxEmptyString, wxDefaultPosition,
                                              wxDefaultSize, wxSP_ARROW_KEYS, min, max, initial);
-        // GTK 3 draws its arrow buttons beside the text and needs more room.
-        control->SetInitialSize(
-            wxSize(std::max(SPIN_WIDTH, control->GetBestSize().GetWidth()), -1));
+        atLeastWide(control, SPIN_WIDTH);
         control->SetToolTip(tip);
         return control;
     };
-    const auto label = [&](const char* text) {
-        wxStaticText* label = new wxStaticText(rpmWindow, wxID_ANY, text);
-        label->SetInitialSize(wxSize(std::max(SPIN_WIDTH, label->GetBestSize().GetWidth()), -1));
-        return label;
-    };
+    const auto label = [&](const char* text) { return newLabel(rpmWindow, text, SPIN_WIDTH); };
     wxBoxSizer* limits = new wxBoxSizer(wxHORIZONTAL);
     wxBoxSizer* minColumn = new wxBoxSizer(wxVERTICAL);
     minColumn->Add(label("Minium RPM"));

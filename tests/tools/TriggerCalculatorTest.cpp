@@ -1,3 +1,5 @@
+#include "CalculatorDefaults.h"
+
 #include "base/Logger.h"
 #include "base/TextCtrlLogTarget.h"
 #include "support/GuiTest.h"
@@ -67,20 +69,9 @@ std::vector<unsigned> results(const LogCapture& log)
 // The schedule the unit computes from the default fields with changes.
 std::vector<unsigned> schedule(const std::function<void(TriggerConfig&, EngineRecord&)>& change)
 {
-    TriggerConfig config{};
-    config.adv = 356;
-    config.config11 = 48;
-    config.ign_tdcdelay = 120;
-    config.trigger_tooth = 0;
-    config.toothw16 = 360;
-    config.tooth_wheel = 3;
-    config.another_trigger_tooth = 2;
-    config.primary_trigger = 16;
-    config.secondary_trigger = 2;
-    EngineRecord engine{};
-    engine.rpm_period = 2500;
-    engine.ignum = 11;
-    engine.dwell = 1000;
+    TriggerConfig config;
+    EngineRecord engine;
+    calculatorDefaults(config, engine);
     change(config, engine);
     Trigger trigger;
     trigger.calculate(config.adv, config, engine);

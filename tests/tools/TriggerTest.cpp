@@ -1,5 +1,7 @@
 #include "tools/Trigger.h"
 
+#include "CalculatorDefaults.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,20 +14,7 @@ struct Inputs {
     uint16_t advance = 356;
     TriggerConfig config;
     EngineRecord engine;
-    Inputs()
-    {
-        config.adv = 356;
-        config.config11 = 48;
-        config.ign_tdcdelay = 120;
-        config.trigger_tooth = 0;
-        config.toothw16 = 360;
-        config.tooth_wheel = 3;
-        config.another_trigger_tooth = 2;
-        config.primary_trigger = 16;
-        config.secondary_trigger = 2;
-        engine.rpm_period = 2500;
-        engine.dwell = 1000;
-    }
+    Inputs() { calculatorDefaults(config, engine); }
 };
 
 constexpr int UNWRITTEN = 0xBEEF;
