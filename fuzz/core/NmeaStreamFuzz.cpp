@@ -3,39 +3,13 @@
 // separator, every sentence the parser completes without an error carries
 // the checksum of exactly the characters between its "$" and its "*", and
 // packing it touches nothing beyond the record's fields.
+#include "base/Math.h"
 #include "core/NMEAParse.h"
 #include "core/RTDataInputRingBufferSyncGPS.h"
+#include "description/FuzzCheck.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-
-namespace {
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "broken promise: %s\n", what);
-        std::abort();
-    }
-}
-
-int hexValue(uint8_t c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -71,9 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 sum ^= data[star++];
             }
             check(star + 3 == i, "the checksum digits follow the first \"*\"");
-            const int high = hexValue(data[star + 1]);
-            const int low = hexValue(data[star + 2]);
-            check(high >= 0 && low >= 0 && sum == static_cast<unsigned>(high * 16 + low),
+            const unsigned high = Math::hexDigitValue(wxUniChar(static_cast<unsigned>(data[star + 1])));
+            const unsigned low = Math::hexDigitValue(wxUniChar(static_cast<unsigned>(data[star + 2])));
+            check(high < 16 && low < 16 && sum == high * 16 + low,
                   "an accepted sentence's checksum matches");
             check(sum == parser.calculatedchecksum && sum == parser.checksum, "the parser's checksums agree");
             check(RTDataInputRingBufferSyncGPS::packFix(parser, record, rmcNoFix), "an accepted sentence packs");
