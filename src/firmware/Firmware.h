@@ -86,9 +86,9 @@ public:
     // the answer as " %02X" groups.
     wxString readOneWireId();
     // The absolute path of the first "firmware" item; empty without one.
-    wxString getFirmwareFile(const FirmwareConfigItemArray& items);
+    static wxString getFirmwareFile(const FirmwareConfigItemArray& items);
     // The absolute paths of the active "firmware_patch" items.
-    wxArrayString getPatchFiles(const FirmwareConfigItemArray& items);
+    static wxArrayString getPatchFiles(const FirmwareConfigItemArray& items);
 
     // The keys the upload list of config would write (scalars the header
     // places within reach, cells of its tables) that unitMap lacks.

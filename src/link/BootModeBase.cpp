@@ -8,7 +8,6 @@
 #include "link/PageException.h"
 #include "link/QuorProtocol.h"
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -65,13 +64,12 @@ bool BootModeBase::runPageOp(int page, void (BootModeBase::*operation)(int))
 
 void BootModeBase::initProgress(const wxString& title, const wxString& message, int maximum)
 {
-    m_progressMaximum = maximum;
     initObservers(title, message, maximum);
 }
 
 void BootModeBase::notifyProgress(int value)
 {
-    value = std::min(value, m_progressMaximum);
+    // Passed on as counted: a progress display holds it to its own maximum.
     notifyObservers(value, value);
 }
 

@@ -53,10 +53,10 @@ protected:
     static constexpr uint32_t WHOLE_SUM = 0xFFFFFFFFu;
 
     wxString deviceName() const;
-    // Observers' init, remembering the maximum that progress is held to.
+    // Observers' init.
     void initProgress(const wxString& title, const wxString& message, int maximum);
     void initVerifyProgress(int pages);
-    // notify(value, value), never above the announced maximum.
+    // notify(value, value), also past the announced maximum.
     void notifyProgress(int value);
     // Walks the page order: progress before each page, the operation with
     // retries, stop after MAX_FAILED_PAGES; returns the failed pages.
@@ -99,7 +99,4 @@ protected:
     QuorProtocol* m_protocol;
     const char* m_name;
     unsigned char m_buffer[256] = {};
-
-private:
-    int m_progressMaximum = 0;
 };

@@ -62,7 +62,7 @@ TEST(BootModeN3, UploadThenVerifyLeavesTheFlashEqualToTheImage)
                                                       std::string("A\x00\x80", 3), std::string("A\x14\x00", 3)}));
 
     std::vector<std::string> expected = {"init Erasing all pages||20", "message Erasing all pages...(be patient)",
-                                         "notify 20 20", "notify 20 20", "message Erase OK!",
+                                         "notify 31 31", "notify 20 20", "message Erase OK!",
                                          "init ECU (N3) flash Upload Progress|Page index:|4"};
     for (const auto& n : notifications(0, 4)) {
         expected.push_back(n);
@@ -103,9 +103,8 @@ TEST(BootModeN3, EraseThatNeverConfirmsEndsTheUploadBeforeAnyPage)
     EXPECT_EQ(rig.observer.only("message"),
               (std::vector<std::string>{"message Erasing all pages...(be patient)", "message Erase FAILED!",
                                         "message Error detected ECU left in BOOT Mode!"}));
-    // Progress never passes the announced 20.
-    std::vector<std::string> expected = notifications(1, 20);
-    expected.resize(30, "notify 20 20");
+    // Each poll counted as it stands, past the announced 20, then the end.
+    std::vector<std::string> expected = notifications(1, 30);
     expected.push_back("notify 20 20");
     EXPECT_EQ(rig.observer.only("notify"), expected);
 }
@@ -186,7 +185,7 @@ TEST(BootModeN3, StopsAfterFifteenFailedPages)
     EXPECT_EQ(messages[16], "message Fatal error: OUT OF SYNC unable to send address at page: 14");
     EXPECT_EQ(messages[17], "message Error detected ECU left in BOOT Mode!");
     // After the erase's two: one before each page tried, then the end.
-    std::vector<std::string> expected = {"notify 20 20", "notify 20 20"};
+    std::vector<std::string> expected = {"notify 31 31", "notify 20 20"};
     for (const auto& n : notifications(0, 14)) {
         expected.push_back(n);
     }

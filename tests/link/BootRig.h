@@ -26,6 +26,10 @@ struct BootRig
     BootRig(int device, int state, int portBaud) : line(device, state, portBaud), protocol(line.port.get(), manager())
     {
     }
+    BootRig(const SimUnit::Options& options, int portBaud)
+        : line(options, portBaud), protocol(line.port.get(), manager())
+    {
+    }
 
     ECUStateMgr* manager()
     {
@@ -55,12 +59,17 @@ struct BootRig
     // Whole pattern pages in the device's page size.
     FirmwareData* loadPages(const std::vector<int>& pages, bool crypto = false, unsigned recordBytes = 16)
     {
+        return load(pagesText(pages, crypto, recordBytes));
+    }
+    // The file text of such pages.
+    std::string pagesText(const std::vector<int>& pages, bool crypto = false, unsigned recordBytes = 16)
+    {
         hexgen::Options o;
         o.pageSize = FirmwareData::pageSizeFor(static_cast<unsigned>(line.unit.profile().device));
         o.crypto = crypto;
         o.recordBytes = recordBytes;
         o.crlf = crypto;
-        return load(hexgen::image(hexgen::pageSegments(pages, o.pageSize), o));
+        return hexgen::image(hexgen::pageSegments(pages, o.pageSize), o);
     }
 
     // Gives bytes already written time to reach the unit's transcript.

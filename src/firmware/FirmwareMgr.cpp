@@ -1,0 +1,131 @@
+#include "firmware/FirmwareMgr.h"
+
+#include "base/Logger.h"
+#include "firmware/Firmware.h"
+#include "link/BootModeBase.h"
+#include "link/EcuIds.h"
+#include "link/FirmwareData.h"
+#include "link/IHexParser.h"
+#include "link/QuorProtocol.h"
+
+const wxString FirmwareMgr::NOT_IN_BOOT_LOADER = "Error: ECU did not enter its boot loader!";
+
+FirmwareMgr::FirmwareMgr(QuorProtocol* protocol, BootModeBase* dialect) : m_dialect(dialect), m_protocol(protocol)
+{
+}
+
+FirmwareMgr::~FirmwareMgr()
+{
+    // The dialect only borrowed the image.
+    if (m_dialect && m_dialect->m_firmwareData == m_image.get()) {
+        m_dialect->m_firmwareData = nullptr;
+    }
+}
+
+wxString FirmwareMgr::getFirmwareFile(const FirmwareConfigItemArray& items)
+{
+    return Firmware::getFirmwareFile(items);
+}
+
+wxArrayString FirmwareMgr::getPatchFiles(const FirmwareConfigItemArray& items)
+{
+    return Firmware::getPatchFiles(items);
+}
+
+std::unique_ptr<FirmwareData> FirmwareMgr::readImage(const wxString& path)
+{
+    IHexParser parser(static_cast<unsigned>(m_protocol->getDevice()));
+    if (parser.parse(path, true) != 0) {
+        return nullptr;
+    }
+    return std::unique_ptr<FirmwareData>(parser.getFirmwareData());
+}
+
+int FirmwareMgr::loadFirmware(const FirmwareConfigItemArray& items)
+{
+    m_image = readImage(getFirmwareFile(items));
+    if (!m_image) {
+        messageObservers("Error: hex File does not exist!");
+        return -1;
+    }
+    // An upload would erase the flash and write nothing back.
+    if (m_image->getPageCount() == 0) {
+        Logger::logText(Logger::ERROR, "FirmwareMgr::loadFirmware() no page in " + getFirmwareFile(items));
+        messageObservers("Error: hex File holds no firmware page!");
+        m_image.reset();
+        return -1;
+    }
+    return 0;
+}
+
+int FirmwareMgr::loadPatches(const FirmwareConfigItemArray& items)
+{
+    for (const wxString& path : getPatchFiles(items)) {
+        const std::unique_ptr<FirmwareData> patch = readImage(path);
+        if (!patch) {
+            messageObservers("Warning: Patch File not found:" + path + "!");
+            continue;
+        }
+        m_image->mergePages(*patch);
+    }
+    return 0;
+}
+
+bool FirmwareMgr::prepare(const FirmwareConfigItemArray& items)
+{
+    if (loadFirmware(items) == -1) {
+        return false;
+    }
+    loadPatches(items);
+    m_dialect->m_firmwareData = m_image.get();
+    return true;
+}
+
+bool FirmwareMgr::enterBootLoader()
+{
+    m_protocol->setState(STATE_BOOT);
+    // Pages sent to a unit outside its boot loader would be read as
+    // commands of its runtime or menu.
+    const int state = m_protocol->getState();
+    if (state == STATE_BOOT) {
+        return true;
+    }
+    Logger::log(Logger::ERROR, "FirmwareMgr: boot loader not entered, state %d", state);
+    messageObservers(NOT_IN_BOOT_LOADER);
+    return false;
+}
+
+int FirmwareMgr::upload(const FirmwareConfigItemArray& items)
+{
+    Logger::logText(Logger::MESSAGE, "FirmwareMgr::upload() START");
+    if (!prepare(items)) {
+        return -1;
+    }
+    Logger::logText(Logger::MESSAGE, "FirmwareMgr::upload() START 1");
+    if (!enterBootLoader()) {
+        return -1;
+    }
+    Logger::logText(Logger::MESSAGE, "FirmwareMgr::upload() START 2");
+    const int failed = m_dialect->uploadFlash();
+    Logger::logText(Logger::MESSAGE, "FirmwareMgr::upload() START 3");
+    if (failed == 0) {
+        m_protocol->setState(STATE_RUNTIME);
+    }
+    return failed;
+}
+
+int FirmwareMgr::verify(const FirmwareConfigItemArray& items)
+{
+    Logger::logText(Logger::MESSAGE, "FirmwareMgr::verify(): START");
+    if (!prepare(items)) {
+        return -1;
+    }
+    Logger::logText(Logger::MESSAGE, "FirmwareMgr::verify(): 1");
+    if (!enterBootLoader()) {
+        return -1;
+    }
+    const int differing = m_dialect->verifyFlash();
+    Logger::logText(Logger::MESSAGE, "FirmwareMgr::verify(): 3");
+    m_protocol->setState(STATE_RUNTIME);
+    return differing;
+}
