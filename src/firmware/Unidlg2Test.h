@@ -1,0 +1,139 @@
+#pragma once
+
+#include "projects/FirmwareConfigItem.h"
+
+#include <wx/bitmap.h>
+#include <wx/dialog.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class wxCheckBox;
+class wxFlexGridSizer;
+class wxSizer;
+class wxStaticBitmap;
+class wxTextCtrl;
+
+// The file-set dialog every transfer shows first: the current project's
+// file items for the operation in titled boxes, one row per item (name,
+// file field, validity mark, "Upload" box, "..." chooser and, on lines the
+// user may remove, a delete button), and a project row that loads, saves
+// and deletes the file set. OK is enabled only while every file the
+// operation uses exists. After OK the caller reads getItems(); the items
+// stay valid while the dialog lives.
+class Unidlg2Test : public wxDialog
+{
+public:
+    static constexpr int COLUMNS = 6;
+
+    Unidlg2Test(wxWindow* parent, wxWindowID id);
+    ~Unidlg2Test() override;
+
+    // "config_download", "config_upload", "config" or "firmware": which
+    // item types are loaded and the box that shows each.
+    void setConfigType(const wxString& type);
+    // The confirm button's label; read when the first box is added.
+    void setActionLabel(const wxString& label);
+
+    void addBox(const wxString& title);
+    void addItemRow(FirmwareConfigItem* item);
+    void addNewLineRow();
+    void addHeaderRow();
+    void addSessionRow();
+
+    // The current box's row names, one per row in grid order.
+    wxArrayString& getRowNames();
+    void addEmplyRow(int id);
+
+    // The row control named after a window name's base (up to its last "_").
+    wxTextCtrl* findTextCtrl(const wxString& windowName);
+    wxCheckBox* findCheckBox(const wxString& windowName);
+    FirmwareConfigItem* findItem(const wxString& windowName);
+    void setBaseItem(FirmwareConfigItem* item) { m_baseItem = item; }
+    FirmwareConfigItem* getBaseItem() const { return m_baseItem; }
+    const FirmwareConfigItemArray& getItems() const { return m_items; }
+
+    // The project combo's text.
+    wxString getSelectedSession();
+    // Fills the boxes with a project's items of the operation's types.
+    void openSession(const wxString& name);
+    // Removes every row of a box.
+    void deleteBox(const wxString& title);
+
+    // Marks every counted row from the disk and enables OK when all are valid.
+    void updateValidity();
+
+    // A modal file chooser; the chosen path, empty on Cancel.
+    wxString selectFile(const wxString& message, const wxString& folder, const wxString& wildcard, bool multiple);
+    void deleteLine(int rowIndex, const wxString& title);
+
+    const wxBitmap& getValidMark() const { return m_validMark; }
+    const wxBitmap& getNotValidMark() const { return m_notValidMark; }
+
+    void OnTextChange(wxCommandEvent& event);
+    void OnCheckBox(wxCommandEvent& event);
+    void OnBrowse(wxCommandEvent& event);
+    void OnAddLine(wxCommandEvent& event);
+    void OnDelete(wxCommandEvent& event);
+    void OnSessionLoad(wxCommandEvent& event);
+    void OnSessionSave(wxCommandEvent& event);
+    void OnSessionDelete(wxCommandEvent& event);
+
+private:
+    // One item row's controls, found by the ids of its events.
+    struct Row
+    {
+        FirmwareConfigItem* item = nullptr;
+        wxString box;
+        wxTextCtrl* field = nullptr;
+        wxStaticBitmap* mark = nullptr; // none for download targets
+        wxCheckBox* check = nullptr;    // none for mandatory items and download targets
+        wxWindow* remove = nullptr;     // the delete button, when there is one
+        wxWindow* browse = nullptr;
+    };
+
+    // The grid's parent window: the current box.
+    wxWindow* boxWindow() const;
+    void refit();
+    // Appends a row entry of the current box's lists.
+    void addRowEntry(const wxString& name, int deleteId, Row* row);
+    Row* rowOf(int windowId) const;
+    Row* rowOf(const wxEvtHandler* control) const;
+    void forgetRow(Row* row);
+    // Ticks a row's box without a check-box event.
+    void checkRow(Row* row);
+    // A project name the store may take; logs why not.
+    bool usableSessionName(const wxString& name, const char* action) const;
+    wxWindow* findNamed(const wxString& name) const;
+    // Takes over the items the store appended after the first count.
+    void adoptItems(size_t from);
+
+    wxSizer* m_outerSizer = nullptr;
+    std::map<int, wxString> m_deleteIdTable;
+    wxString m_currentBoxTitle;
+    wxFlexGridSizer* m_currentGrid = nullptr;
+    int m_boxCount = 1;
+    wxBitmap m_notValidMark;
+    wxBitmap m_validMark;
+    wxBitmap m_deletePicture;
+    wxBitmap m_addPicture;
+    std::map<wxString, wxFlexGridSizer*> m_grids;
+    std::map<wxString, wxWindow*> m_boxWindows;
+    std::map<wxString, std::vector<int>> m_deleteIds;
+    std::map<wxString, wxArrayString> m_rowNames;
+    // Per box, in grid order: the row's record, none for add-line and caption rows.
+    std::map<wxString, std::vector<Row*>> m_boxRows;
+    std::vector<std::unique_ptr<Row>> m_rows;
+    FirmwareConfigItem* m_baseItem = nullptr;
+    std::map<wxString, int> m_rowCounts;
+    FirmwareConfigItemArray m_items;
+    // Every item the dialog loaded or made, for its whole life: the caller
+    // reads them after OK, and a reload must not free what rows still show.
+    std::vector<std::unique_ptr<FirmwareConfigItem>> m_ownedItems;
+    std::map<wxString, wxString> m_typeTitles;
+    wxArrayString m_types;
+    bool m_addLine = false;
+    wxString m_addLineBox;
+    wxString m_actionLabel;
+};
