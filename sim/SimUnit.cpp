@@ -2,6 +2,7 @@
 
 #include "SimBootLoader.h"
 #include "SimFrameGenerator.h"
+#include "SimMemoryCard.h"
 #include "SimPty.h"
 #include "link/BootGuardCode.h"
 #include "link/EcuIds.h"
@@ -43,6 +44,7 @@ SimUnit::SimUnit(const Options& options)
     }
     m_boot = std::make_unique<SimBootLoader>(*this, m_profile, options.flashSize);
     m_config = std::make_unique<SimConfigMenu>(*this);
+    m_card = std::make_unique<SimMemoryCard>(*this);
     m_pty = std::make_unique<SimPty>(options.linkPath);
     if (::pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make the wake-up pipe");
@@ -100,6 +102,9 @@ void SimUnit::buildTables()
     }
     m_boot->addCommands();
     m_config->addCommands();
+    if (p.device == DEVICE_N3) {
+        m_card->addCommands();
+    }
 }
 
 void SimUnit::addCommand(int state, SimCommand command)

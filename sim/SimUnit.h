@@ -20,6 +20,7 @@
 
 class SimBootLoader;
 class SimFrameGenerator;
+class SimMemoryCard;
 class SimPty;
 
 // A simulated Quor unit on a pseudo-terminal. It takes bytes in and sends
@@ -91,6 +92,9 @@ public:
     SimBootLoader& bootLoader() { return *m_boot; }
     // The configuration the menu dumps and uploads reach.
     SimConfigMenu& configMenu() { return *m_config; }
+    // The N3's memory card (the other devices have none: their menus do
+    // not know its commands).
+    SimMemoryCard& memoryCard() { return *m_card; }
     // Power cycle: the unit wakes in its boot loader and stays there only
     // when an "S" arrives within the boot window; otherwise it goes on
     // into its runtime state. Pending line traffic is lost.
@@ -143,6 +147,7 @@ private:
     std::unique_ptr<SimPty> m_pty;
     std::unique_ptr<SimBootLoader> m_boot;
     std::unique_ptr<SimConfigMenu> m_config;
+    std::unique_ptr<SimMemoryCard> m_card;
     SimTranscript m_transcript;
     std::map<int, std::vector<SimCommand>> m_tables;
     SimCommandParser m_parser;

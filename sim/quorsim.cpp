@@ -37,7 +37,9 @@ void usage()
                  "  --guard         the boot-loader guard code, when the settings give another\n"
                  "  --config        seed the configuration from DIR's global.h, config.txt and\n"
                  "                  tables.txt (the config folder beside quorsim)\n"
-                 "  --trace         print the transcript as it grows\n");
+                 "  --trace         print the transcript as it grows\n"
+                 "SIGUSR1 switches the unit off and on: it wakes in its boot loader and stays\n"
+                 "there when an \"S\" arrives within 300 ms (the program's \"S\" flood).\n");
     std::fprintf(stderr, "%s", SimGpsReceiver::usage());
 }
 
@@ -177,6 +179,7 @@ int main(int argc, char** argv)
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
     sigaddset(&signals, SIGHUP);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     wxInitializer wx;
@@ -226,7 +229,11 @@ int main(int argc, char** argv)
         }
         std::fflush(stdout);
         int sig = 0;
-        sigwait(&signals, &sig);
+        while (sigwait(&signals, &sig) == 0 && sig == SIGUSR1) {
+            std::printf("quorsim: power cycle\n");
+            std::fflush(stdout);
+            unit.powerOn();
+        }
         unit.stop();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "quorsim: %s\n", e.what());

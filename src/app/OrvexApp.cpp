@@ -3,6 +3,8 @@
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
+#include "core/QuorDeskController.h"
+#include "core/RTDataInputRingBufferEcu.h"
 #include "projects/Helper.h"
 
 #include <wx/filename.h>
@@ -10,6 +12,18 @@
 #include <wx/image.h>
 #include <wx/stdpaths.h>
 
+namespace {
+
+constexpr int FRAME_COUNT_MS = 5000;
+
+} // namespace
+
+OrvexApp::OrvexApp()
+{
+    m_frameTimer.Bind(wxEVT_TIMER, &OrvexApp::OnFrameCount, this);
+}
+
+OrvexApp::~OrvexApp() = default;
 
 bool OrvexApp::OnInit()
 {
@@ -27,6 +41,7 @@ bool OrvexApp::OnInit()
         Helper::setSessionFromPath(argv[1], startedIn);
     }
     wxInitAllImageHandlers();
+    startController();
 
     const wxString caption =
         ConfigHelper::readDeviceString("MAINcaption", "QUOR Firmware Upgrade/Tuning");
@@ -35,8 +50,34 @@ bool OrvexApp::OnInit()
     return true;
 }
 
+void OrvexApp::startController()
+{
+    ParamFlagMap switches;
+    Helper::getSessionParams(switches);
+    m_controller = std::make_unique<QuorDeskController>();
+    m_controller->init(switches.empty() ? nullptr : &switches);
+    m_frameTimer.Start(FRAME_COUNT_MS);
+}
+
+void OrvexApp::OnFrameCount(wxTimerEvent&)
+{
+    const RTDataInputRingBufferEcu* input = m_controller ? m_controller->getEcuInput() : nullptr;
+    if (input == nullptr) {
+        return;
+    }
+    const unsigned frames = input->getCommitted();
+    if (frames != m_framesSeen) {
+        Logger::log(Logger::MESSAGE, "OrvexApp: %u frames from the unit in the last %d s", frames - m_framesSeen,
+                    FRAME_COUNT_MS / 1000);
+        m_framesSeen = frames;
+    }
+}
+
 int OrvexApp::OnExit()
 {
     Logger::logText(Logger::MESSAGE, "OrvexApp::OnExit()");
+    m_frameTimer.Stop();
+    // Workers stopped, logs closed and ports released before the library goes.
+    m_controller.reset();
     return wxApp::OnExit();
 }

@@ -2,6 +2,8 @@
 
 #include "core/RTDataInputRingBuffer.h"
 
+#include <vector>
+
 class SyncObj;
 
 // A ring input whose producer and consumer wait for each other through a
@@ -19,6 +21,11 @@ public:
     bool waitData();
     // Producer: waits while the ring is full. False once the waits stopped.
     bool waitSpace();
+    // Producer: commits the record in the write slot, its GPS record at
+    // gpsOffset (the length of the frame in front of it), when the input is
+    // active and the ring has room, and wakes the consumer. False when the
+    // record was dropped; the slot stays the write slot.
+    bool commit(int gpsOffset);
 
     // Waits for a record, decodes it and frees its slot. An input switched
     // off while waiting answers 0 without decoding.
@@ -30,4 +37,10 @@ public:
 
 protected:
     SyncObj* m_sync;
+
+private:
+    // Each slot's GPS offset, written before its commit and read by the
+    // consumer after it: frames of another length never shift the GPS
+    // channels of a record already queued.
+    std::vector<int> m_slotGpsOffsets;
 };

@@ -82,6 +82,7 @@ QuorProtocol::~QuorProtocol()
 
 int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
 {
+    m_freshFrame = false;
     if (resync) {
         m_syncState = getState();
         Logger::log(Logger::MESSAGE, "QuorProtocol::getECUData(): SYNC state: %s", ECUState::getStateName(m_syncState));
@@ -121,6 +122,8 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
     }
     if (result != m_syncState) {
         m_syncState = getState();
+    } else {
+        m_freshFrame = true;
     }
     return m_syncState;
 }
@@ -177,7 +180,9 @@ int QuorProtocol::getRTData(unsigned char* buffer)
             return count;
         }
         Logger::log(Logger::MESSAGE, "QuorProtocol::getRTData(): NOT SYNC (RUNTIME_LEN=%i,%i)", length, count);
-        m_port->flushInput();
+        if (m_port->flushInput() < 0) {
+            throw SerialException(SerialException::PORT_FLOODED);
+        }
     }
     throw SerialException(SerialException::ECU_NOT_INITIALISED);
 }

@@ -43,13 +43,18 @@ public:
     // SerialException (-80 when no frame of the right length comes, or the
     // length will not settle; -100/-150 from the port).
     int getECUData(unsigned char* buffer, bool resync);
+    // The last getECUData read a whole frame into its buffer (a runtime or
+    // an AIM frame). A re-detection that answers 12 or 15 after a failed
+    // read leaves only stale bytes there.
+    bool hasFreshFrame() const { return m_freshFrame; }
     // Settles RUNTIME_LEN from the unit's answers to "A", each request
     // asking 10 bytes more than the last answer, until two agree or ten
     // were made. Only a length of 1 to MAX_RUNTIME_LEN is adopted; a silent
     // or chatty unit raises SerialException -80 and the length stays.
     void syncRTDataLength(unsigned char* buffer);
     // 12 with one frame of RUNTIME_LEN bytes in buffer, a negative read
-    // result, or SerialException -80 after RUNTIME_TRIES tries.
+    // result, or SerialException -80 after RUNTIME_TRIES tries (-99 when a
+    // wrong-length answer is followed by a line that never goes quiet).
     int getRTData(unsigned char* buffer);
     // Queries the unit's identity (it must be in its menu) and returns a copy.
     FirmwareInfo readFirmwareInfo();
@@ -110,4 +115,5 @@ private:
     ECUStateMgrBase* m_stateMgr;
     AIMParser m_aimParser;
     int m_syncState = -1;
+    bool m_freshFrame = false;
 };

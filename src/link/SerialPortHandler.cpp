@@ -61,10 +61,16 @@ int SerialPortHandler::open()
         // Read again each time: a changed setting applies at the next open.
         const std::string name = m_config ? m_config->getPortCStr() : std::string();
         if (m_port->open(name, m_baud) == 0) {
+            m_lastOpenError.clear();
             return 0;
         }
     }
-    Logger::log(Logger::ERROR, "SerialPortHandler::open() cannot open %s", wxString(m_port->lastError()));
+    // A missing receiver is tried again every second: the same failure is
+    // logged once.
+    if (m_port->lastError() != m_lastOpenError) {
+        m_lastOpenError = m_port->lastError();
+        Logger::log(Logger::ERROR, "SerialPortHandler::open() cannot open %s", wxString(m_lastOpenError));
+    }
     throw SerialException(SerialException::OPEN_FAILED);
 }
 

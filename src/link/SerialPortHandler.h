@@ -3,6 +3,7 @@
 #include "link/CommunicationBase.h"
 
 #include <memory>
+#include <string>
 
 class SerialConfig;
 class SerialPort;
@@ -42,4 +43,5 @@ private:
     std::unique_ptr<SerialPort> m_port;
     int m_baud = 19200;
     SerialConfig* m_config;
+    std::string m_lastOpenError;
 };

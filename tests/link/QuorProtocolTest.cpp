@@ -240,11 +240,11 @@ TEST(QuorProtocol, PassesOutsideRuntimeDetectAgain)
     EXPECT_EQ(p.commands(), (std::vector<std::string>{"Manmdv", "ManmdV", "Manmci"}));
     EXPECT_EQ(p.unit().transcript().entries(SimTranscript::REFUSED).size(), 3u);
 
-    // A unit that left runtime for its AIM stream: the frame requests
-    // fail, the next pass finds the stream.
+    // A unit that left runtime for its AIM stream: the frame request gets
+    // a line that never goes quiet (-99), the next pass finds the stream.
     ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME);
     p.unit().setState(STATE_AIM);
-    EXPECT_EQ(serialErrorCode([&] { p.protocol.getECUData(buffer, false); }), -80);
+    EXPECT_EQ(serialErrorCode([&] { p.protocol.getECUData(buffer, false); }), SerialException::PORT_FLOODED);
     EXPECT_EQ(p.protocol.getECUData(buffer, true), STATE_AIM);
     EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::AIM}}));
 }

@@ -129,7 +129,8 @@ TEST(SerialPortHandler, MissingBusyOrWrongDevicesFailToOpen)
         unsigned char buffer[4];
         EXPECT_EQ(serialErrorCode([&] { port.read(buffer, 4); }), SerialException::OPEN_FAILED) << c.port;
         EXPECT_EQ(serialErrorCode([&] { port.sendCommand("S"); }), SerialException::OPEN_FAILED) << c.port;
-        EXPECT_EQ(log.count("SerialPortHandler::open() cannot open"), 2) << c.port;
+        // The same failure again is not logged again.
+        EXPECT_EQ(log.count("SerialPortHandler::open() cannot open"), 1) << c.port;
         EXPECT_TRUE(log.contains(c.logged)) << c.port;
         EXPECT_FALSE(port.isOpen());
     }

@@ -1,0 +1,52 @@
+#include "core/EcuPruducerThread.h"
+
+#include "base/Logger.h"
+#include "core/RTDataInputBase.h"
+#include "core/RTDataInputRingBufferEcu.h"
+#include "core/RTDataMgrFacade.h"
+
+#include <exception>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+EcuPruducerThread::EcuPruducerThread(RTDataMgrFacade* manager, wxEvtHandler* controller)
+    : m_manager(manager), m_controller(controller)
+{
+}
+
+EcuPruducerThread::~EcuPruducerThread()
+{
+    stop();
+}
+
+void EcuPruducerThread::Entry()
+{
+    // Frames follow each other as fast as the line allows: where the
+    // system lets it, this thread is favoured over ordinary work.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), -5);
+    while (waitEnable()) {
+        runPass();
+    }
+}
+
+void EcuPruducerThread::runPass()
+{
+    const int last = m_lastStatus;
+    if (last == RTDataInputRingBufferEcu::STATUS_FRAME && m_tuningPass) {
+        try {
+            m_tuningPass();
+        } catch (const std::exception& e) {
+            Logger::log(Logger::ERROR, "EcuPruducerThread::Entry() tuning pass: %s", wxString(e.what()));
+        }
+    }
+    const int status = m_manager->pollInput(INPUT_TYPE_ECU);
+    if (status != last) {
+        m_manager->postInputSourceEvent(INPUT_TYPE_ECU, status);
+    }
+    m_lastStatus = status;
+    ++m_passes;
+    if (status != RTDataInputRingBufferEcu::STATUS_FRAME && status != RTDataInputRingBufferEcu::STATUS_AIM) {
+        sleepMs(IDLE_PAUSE_MS);
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "base/Observable.h"
+#include "base/ObserverBase.h"
+
+#include <wx/string.h>
+
+class CommunicationBase;
+class RTDataRawLogger;
+
+// The unit's memory-card log: starts and stops the unit's own recording,
+// erases the card, and downloads the card block by block into a raw log
+// file that replays and converts like any other. The unit must be in its
+// menu and the caller must hold the ECU port (EcuPortLease).
+//
+// Observers hear update(block index) before each block is asked for; an
+// observer that sends update(0) back (a progress dialog's Cancel) ends the
+// download after the block in hand.
+class MMCLogger : public Observable, public ObserverBase
+{
+public:
+    enum Result {
+        DONE = 0,              // every block up to the first empty one
+        CANCELLED = 1,         // stopped by the user; the file holds what came
+        NO_LOG = -1,           // block 0 is empty: nothing written
+        BAD_RECORD_LENGTH = -2, // block 0's record length cannot be read: nothing written
+        BLOCK_FAILED = -3,     // a block kept failing; the file holds what came before
+        NO_FILE = -4,          // the file could not be created
+    };
+    static constexpr int BLOCK_SIZE = 512;
+    // A block and the two bytes the unit sends after it.
+    static constexpr int REPLY_SIZE = 514;
+    // A block is empty (an unwritten card area) when these bytes are 0xFF.
+    static constexpr int VALID_BYTES = 496;
+    // Where block 0 holds the record length.
+    static constexpr int LENGTH_BYTE = 510;
+    // A failing block is asked for again at most this many times.
+    static constexpr int RETRIES = 10;
+    static const char* const FILE_NAME; // "N3-MMClog.quorlog", stamped
+
+    // The port is not owned.
+    explicit MMCLogger(CommunicationBase* port);
+
+    void start();
+    void stop();
+    void erase();
+    // "mss": the unit says it is recording.
+    bool isRecording();
+
+    // One block into buffer (room for length + 2 bytes): true when exactly
+    // length bytes arrived.
+    bool getEcuMMCLog(int blockIndex, unsigned char* buffer, int length);
+    // Block 0's record length (0 to 255), -1 when the block could not be
+    // read.
+    int getDataSize();
+    // Any of the first length bytes differs from 0xFF.
+    static bool isValidBlock(const unsigned char* buffer, int length);
+    // Closes the raw logger's file and opens a new stamped one in the logs
+    // folder with a header for dataSize-byte records; false when it cannot
+    // be created.
+    bool writeHeader(int dataSize);
+    // The whole download into a new file of rawLogger (not owned; the
+    // caller closes the file by deleting it). A result above; serial errors
+    // reach the caller.
+    int save(RTDataRawLogger* rawLogger);
+
+    // The text for the user about the last save.
+    const wxString& getMessage() const { return m_message; }
+    wxString getFileName() const;
+    int getBlocksWritten() const { return m_blocksWritten; }
+    bool isAborted() const { return m_aborted; }
+
+    void update(int value) override;
+    void notify(int, int) override {}
+    void message(const wxString&) override {}
+    void init(const wxString&, const wxString&, int) override {}
+
+private:
+    // A block, asked for again while it fails (at most RETRIES times) and
+    // no cancel came.
+    bool readBlock(int blockIndex, unsigned char* buffer);
+
+    CommunicationBase* m_port;
+    RTDataRawLogger* m_rawLogger = nullptr;
+    bool m_aborted = false;
+    int m_blocksWritten = 0;
+    wxString m_message;
+};

@@ -1,0 +1,472 @@
+#include "core/QuorDeskController.h"
+
+#include "base/ConfigHelper.h"
+#include "base/DeviceEvent.h"
+#include "base/ECUCommEvent.h"
+#include "base/ECULogEvent.h"
+#include "base/GPSCommEvent.h"
+#include "base/Logger.h"
+#include "base/SelectInputEvent.h"
+#include "core/EcuPruducerThread.h"
+#include "core/FileProducerThread.h"
+#include "core/GPSData.h"
+#include "core/GPSProducerThread.h"
+#include "core/GUIConsumerThread.h"
+#include "core/RTDataInputRingBufferEcu.h"
+#include "core/RTDataInputRingBufferRawFile.h"
+#include "core/RTDataInputRingBufferSyncGPS.h"
+#include "core/RTDataInputRingBufferSyncNone.h"
+#include "core/RTDataMgrFacade.h"
+#include "core/RTDataRawLogger.h"
+#include "core/RTDataRawInputBase.h"
+#include "core/RingBuffer.h"
+#include "core/SFloodThread.h"
+#include "core/SyncObj.h"
+#include "description/MTConfigHelper.h"
+#include "description/QuorFlagConfigHelper.h"
+#include "link/ECUStateMgr.h"
+#include "link/ECUStateMgrEventDtor.h"
+#include "link/EcuIds.h"
+#include "link/QuorProtocol.h"
+#include "link/SerialHelper.h"
+#include "link/SerialPortHandler.h"
+
+#include <wx/config.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int DEFAULT_SLOTS = 4;
+constexpr int GPS_SLOTS = 256;
+constexpr int GPS_SLOT_SIZE = 16;
+
+} // namespace
+
+QuorDeskController::QuorDeskController(SerialPortHandler* ecuPort, SerialPortHandler* gpsPort)
+    : m_ecuPort(ecuPort), m_gpsPort(gpsPort), m_gpsData(std::make_unique<GPSData>(GPSData::RECORD_LENGTH))
+{
+    Bind(wxEVT_DEVICE_EVENT, &QuorDeskController::OnDeviceEvent, this);
+}
+
+QuorDeskController::~QuorDeskController()
+{
+    shutdown();
+}
+
+void QuorDeskController::init(ConditionMap* switches)
+{
+    initQuorProtocol();
+    initMTConfig(switches);
+    QuorFlagConfigHelper::load();
+    initRTModule();
+    initSTModule();
+    initGPSModule();
+    initThreads();
+}
+
+void QuorDeskController::initQuorProtocol()
+{
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::initQuorProtocol() START");
+    if (m_ecuPort == nullptr) {
+        m_ecuPort = SerialHelper::getEcuPortHandler();
+    }
+    m_stateMgr = std::make_unique<ECUStateMgr>(m_ecuPort);
+    // The protocol owns the dispatcher; the state manager stays ours.
+    m_protocol = std::make_unique<QuorProtocol>(m_ecuPort, new ECUStateMgrEventDtor(m_stateMgr.get(), this));
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::initQuorProtocol() END");
+}
+
+void QuorDeskController::initMTConfig(ConditionMap* switches)
+{
+    MTConfigHelper::parseMTConfigData(switches, nullptr);
+    m_mtConfig = MTConfigHelper::getMTConfigData();
+}
+
+void QuorDeskController::initRTModule()
+{
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::initRTModule()");
+    m_rtDataMgr = std::make_unique<RTDataMgrFacade>();
+    long slots = DEFAULT_SLOTS;
+    if (wxConfigBase* config = ConfigHelper::getConfig(ConfigHelper::MAIN)) {
+        config->SetPath("/");
+        slots = config->ReadLong("SerialBufferSize", DEFAULT_SLOTS);
+    }
+    int count = static_cast<unsigned char>(slots & 0xFF);
+    if (count < 2) {
+        count = 2;
+    }
+    m_ecuRing = std::make_unique<RingBuffer>(count, RTDataRawInputBase::RECORD_SIZE);
+    m_fileRing = std::make_unique<RingBuffer>(count, RTDataRawInputBase::RECORD_SIZE);
+    m_rtSync = std::make_unique<SyncObj>();
+    m_rawLogger = std::make_unique<RTDataRawLogger>(m_gpsData.get());
+    m_noneInput = new RTDataInputRingBufferSyncNone(m_fileRing.get(), m_mtConfig, m_rtSync.get());
+    m_ecuInput = new RTDataInputRingBufferEcu(m_ecuRing.get(), m_mtConfig, m_rtSync.get(), m_protocol.get(),
+                                              m_rawLogger.get(), m_gpsData.get());
+    m_rawFileInput = new RTDataInputRingBufferRawFile(m_fileRing.get(), m_mtConfig, m_rtSync.get());
+    m_rtDataMgr->addInput(m_ecuInput);
+    m_rtDataMgr->addInput(m_rawFileInput);
+    m_rtDataMgr->addInput(m_noneInput);
+    m_rtDataMgr->selectInput(INPUT_TYPE_NONE);
+}
+
+void QuorDeskController::initSTModule()
+{
+    // The tuning-data stack sets m_tuningPass here; until it exists the ECU
+    // producer carries frames only.
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::initSTModule()");
+}
+
+void QuorDeskController::initGPSModule()
+{
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::initGPSModule()");
+    m_gpsRing = std::make_unique<RingBuffer>(GPS_SLOTS, GPS_SLOT_SIZE);
+    if (m_gpsPort == nullptr) {
+        m_gpsPort = SerialHelper::getGpsPortHandler();
+    }
+    m_gpsSync = std::make_unique<SyncObj>();
+    m_gpsInput = std::make_unique<RTDataInputRingBufferSyncGPS>(m_gpsRing.get(), m_mtConfig, m_gpsSync.get(),
+                                                                m_gpsPort, m_gpsData.get(), m_rawLogger.get());
+}
+
+void QuorDeskController::initThreads()
+{
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::initThreads()");
+    m_guiThread = std::make_unique<GUIConsumerThread>(m_rtDataMgr.get());
+    if (!m_guiThread->run()) {
+        Logger::logText(Logger::ERROR, "Can't create gui thread!");
+    }
+    m_ecuThread = std::make_unique<EcuPruducerThread>(m_rtDataMgr.get(), this);
+    m_ecuThread->setTuningPass(m_tuningPass);
+    Logger::log(Logger::MESSAGE, "m_ecuThread=%p", static_cast<void*>(m_ecuThread.get()));
+    if (!m_ecuThread->run()) {
+        Logger::logText(Logger::ERROR, "Can't create ecu writer thread!");
+    }
+    m_fileThread = std::make_unique<FileProducerThread>(m_rtDataMgr.get());
+    if (!m_fileThread->run()) {
+        Logger::logText(Logger::ERROR, "Can't create file writer thread!");
+    }
+    m_gpsThread = std::make_unique<GPSProducerThread>(m_gpsInput.get(), this);
+    if (!m_gpsThread->run()) {
+        Logger::logText(Logger::ERROR, "Can't create gps thread!");
+    }
+}
+
+void QuorDeskController::shutdown()
+{
+    if (m_shutDown) {
+        return;
+    }
+    m_shutDown = true;
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::shutdown() START");
+    if (m_floodThread) {
+        m_floodThread->stop();
+        m_floodThread.reset();
+    }
+    ThreadBase* workers[] = {m_guiThread.get(), m_ecuThread.get(), m_fileThread.get(), m_gpsThread.get()};
+    for (ThreadBase* w : workers) {
+        if (w != nullptr) {
+            w->requestStop();
+        }
+    }
+    // The consumer and the replay may wait inside a ring.
+    if (m_rtSync) {
+        m_rtSync->stopWaits();
+    }
+    if (m_gpsSync) {
+        m_gpsSync->stopWaits();
+    }
+    for (ThreadBase* w : workers) {
+        if (w != nullptr) {
+            w->stop();
+        }
+    }
+    if (m_rawLogger) {
+        m_rawLogger->close();
+    }
+    if (m_gpsInput) {
+        m_gpsInput->closeRawLog();
+    }
+    if (m_protocol) {
+        m_protocol->close();
+    }
+    if (m_gpsPort != nullptr) {
+        m_gpsPort->close();
+    }
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::shutdown() END");
+}
+
+QuorProtocol* QuorDeskController::getQuorProtocol()
+{
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::getQuorProtocol() START");
+    return m_protocol.get();
+}
+
+int QuorDeskController::getSlotCount() const
+{
+    return m_ecuRing ? m_ecuRing->getSlotCount() : 0;
+}
+
+template <class Event>
+void QuorDeskController::queue(int value)
+{
+    Event::post(this, value);
+}
+
+// --- the ECU port and its lease ---------------------------------------------
+
+bool QuorDeskController::enableEcuThread()
+{
+    // Under the lease's lock, so that no lease is taken between the test
+    // and the switch (the worker's enable lock is taken inside it, never
+    // the other way round).
+    std::lock_guard<std::mutex> lock(m_leaseMutex);
+    if (!m_leaseHolder.empty()) {
+        Logger::log(Logger::MESSAGE, "QuorDeskController: the ECU port is held by %s; the unit stays offline",
+                    m_leaseHolder);
+        return false;
+    }
+    m_ecuThread->setEnable(true, false);
+    return true;
+}
+
+void QuorDeskController::setECUOnline(bool online, bool waitForPark)
+{
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::setECUOnline 1");
+    Logger::log(Logger::MESSAGE, "m_ecuThread=%p", static_cast<void*>(m_ecuThread.get()));
+    if (!m_ecuThread) {
+        return;
+    }
+    if (online) {
+        enableEcuThread();
+    } else {
+        // The port is closed below: the producer must have parked first,
+        // whatever the caller asked.
+        (void)waitForPark;
+        m_ecuThread->setEnable(false, true);
+    }
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::setECUOnline 2");
+    const bool enabled = m_ecuThread->isEnabled();
+    if (!enabled) {
+        m_protocol->close();
+    }
+    queue<ECUCommEvent>(enabled ? 1 : 0);
+    if (enabled) {
+        bool pending;
+        int device;
+        {
+            std::lock_guard<std::mutex> lock(m_leaseMutex);
+            pending = m_devicePending;
+            device = m_pendingDevice;
+            m_devicePending = false;
+        }
+        if (pending) {
+            // What the unit turned out to be while the port was leased.
+            CallAfter([this, device] { applyDevice(device); });
+        }
+    }
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::setECUOnline 4");
+}
+
+bool QuorDeskController::isECUOnline() const
+{
+    return m_ecuThread && m_ecuThread->isEnabled();
+}
+
+bool QuorDeskController::acquireEcuPort(const wxString& holder, int timeoutMs)
+{
+    const wxString name = holder.empty() ? wxString("?") : holder;
+    {
+        std::unique_lock<std::mutex> lock(m_leaseMutex);
+        const auto free = [this] { return m_leaseHolder.empty(); };
+        if (timeoutMs < 0) {
+            m_leaseCondition.wait(lock, free);
+        } else if (!m_leaseCondition.wait_for(lock, std::chrono::milliseconds(timeoutMs), free)) {
+            Logger::log(Logger::MESSAGE, "QuorDeskController::acquireEcuPort() %s: the port is held by %s", name,
+                        m_leaseHolder);
+            return false;
+        }
+        m_leaseHolder = name;
+    }
+    Logger::log(Logger::MESSAGE, "QuorDeskController::acquireEcuPort() %s", name);
+    setECUOnline(false, true);
+    return true;
+}
+
+void QuorDeskController::releaseEcuPort(bool online)
+{
+    wxString holder;
+    {
+        std::lock_guard<std::mutex> lock(m_leaseMutex);
+        holder = m_leaseHolder;
+        m_leaseHolder.clear();
+    }
+    m_leaseCondition.notify_all();
+    Logger::log(Logger::MESSAGE, "QuorDeskController::releaseEcuPort() %s, %s", holder,
+                online ? "online" : "offline");
+    if (online) {
+        setECUOnline(true, false);
+    }
+}
+
+bool QuorDeskController::isEcuPortLeased() const
+{
+    std::lock_guard<std::mutex> lock(m_leaseMutex);
+    return !m_leaseHolder.empty();
+}
+
+wxString QuorDeskController::getEcuPortHolder() const
+{
+    std::lock_guard<std::mutex> lock(m_leaseMutex);
+    return m_leaseHolder;
+}
+
+// --- input switches -----------------------------------------------------------
+
+void QuorDeskController::selectNoInput()
+{
+    m_rtDataMgr->selectInput(INPUT_TYPE_NONE);
+    m_fileThread->setEnable(false, false);
+    m_inputType = 0;
+    queue<SelectInputEvent>(INPUT_TYPE_NONE);
+}
+
+void QuorDeskController::selectEcuInput()
+{
+    m_rtDataMgr->selectInput(INPUT_TYPE_ECU);
+    m_fileThread->setEnable(false, false);
+    enableEcuThread();
+    m_inputType = INPUT_TYPE_ECU;
+    queue<SelectInputEvent>(INPUT_TYPE_ECU);
+}
+
+int QuorDeskController::selectRawFileInput(const wxString& path)
+{
+    m_rawFileInput->setFileName(path);
+    const int r = m_rawFileInput->ParseHeader();
+    if (r < 0) {
+        Logger::log(Logger::WARNING, "QuorDeskController::selectRawFileInput() %s cannot be replayed: %i", path, r);
+        return r;
+    }
+    m_rtDataMgr->selectInput(INPUT_TYPE_RAWFILE);
+    m_fileThread->setEnable(true, false);
+    m_inputType = INPUT_TYPE_RAWFILE;
+    queue<SelectInputEvent>(INPUT_TYPE_RAWFILE);
+    return 0;
+}
+
+void QuorDeskController::setFilePlaying(bool playing)
+{
+    m_fileThread->setEnable(playing, false);
+}
+
+bool QuorDeskController::isFilePlaying() const
+{
+    return m_fileThread && m_fileThread->isEnabled();
+}
+
+// --- GPS and logging ------------------------------------------------------------
+
+void QuorDeskController::setGPSOnline(bool online)
+{
+    // Offline waits for the park: the port is closed next.
+    m_gpsThread->setEnable(online, !online);
+    const bool enabled = m_gpsThread->isEnabled();
+    if (!enabled) {
+        m_gpsPort->close();
+    }
+    queue<GPSCommEvent>(enabled ? 1 : 0);
+}
+
+bool QuorDeskController::isGPSOnline() const
+{
+    return m_gpsThread && m_gpsThread->isEnabled();
+}
+
+void QuorDeskController::setRawLogging(bool on)
+{
+    // Blocks carry the GPS record whenever logging is on, also when it is
+    // switched on again while on.
+    m_rawLogger->setGPSFlag(on);
+    m_rawLogger->setEnabled(on);
+    m_gpsInput->setRawLogging(on);
+    queue<ECULogEvent>(on ? 1 : 0);
+}
+
+bool QuorDeskController::isRawLogging() const
+{
+    return m_rawLogger && m_rawLogger->isEnabled();
+}
+
+// --- the "S" flood ----------------------------------------------------------------
+
+bool QuorDeskController::startSFlood()
+{
+    if (isSFloodRunning()) {
+        return false;
+    }
+    if (m_floodThread) {
+        m_floodThread->stop();
+    }
+    m_floodThread = std::make_unique<SFloodThread>(this, m_ecuPort);
+    return m_floodThread->run();
+}
+
+void QuorDeskController::stopSFlood()
+{
+    if (!m_floodThread) {
+        return;
+    }
+    m_floodThread->stop();
+    m_floodThread.reset();
+    setECUOnline(true, false);
+}
+
+bool QuorDeskController::isSFloodRunning() const
+{
+    return m_floodThread && m_floodThread->isRunning();
+}
+
+void QuorDeskController::OnSFloodFailed()
+{
+    if (m_floodThread && !m_floodThread->isRunning()) {
+        stopSFlood();
+    }
+}
+
+// --- device events ----------------------------------------------------------------
+
+void QuorDeskController::OnDeviceEvent(DeviceEvent& event)
+{
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::OnDeviceEvent()");
+    if (m_inputType != INPUT_TYPE_RAWFILE) {
+        applyDevice(event.getValue());
+    }
+    event.Skip();
+}
+
+void QuorDeskController::applyDevice(int device)
+{
+    if (m_inputType == INPUT_TYPE_RAWFILE || m_shutDown) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_leaseMutex);
+        if (!m_leaseHolder.empty()) {
+            // The holder's own traffic found the device: nothing switches
+            // until the unit is online again.
+            m_devicePending = true;
+            m_pendingDevice = device;
+            Logger::log(Logger::MESSAGE, "QuorDeskController::OnDeviceEvent() device %i noted while %s holds the port",
+                        device, m_leaseHolder);
+            return;
+        }
+    }
+    Logger::logText(Logger::MESSAGE, "QuorDeskController::OnDeviceEvent() - !INPUT_TYPE_RAWFILE");
+    if (device == DEVICE_N3 || device == DEVICE_TIREL) {
+        Logger::logText(Logger::MESSAGE, "QuorDeskController::OnDeviceEvent() - N3 OR TIREL");
+        selectEcuInput();
+    } else {
+        selectNoInput();
+    }
+}

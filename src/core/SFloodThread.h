@@ -1,0 +1,49 @@
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+class CommunicationBase;
+class QuorDeskController;
+
+// Writes "S" to the ECU port once a millisecond until stopped: a unit
+// switched on meanwhile stays in its boot loader. The thread holds the ECU
+// port's lease from before its first "S" until it ends, so the ECU
+// producer is parked the whole time; it leaves the unit offline, and its
+// owner joins it before bringing the unit online again. A serial error
+// ends the flood; the controller is then told on its own thread, joins the
+// thread and goes online.
+class SFloodThread
+{
+public:
+    static constexpr int BAUD = 19200;
+    static constexpr int PAUSE_MS = 1;
+
+    // Neither is owned; both outlive the thread.
+    SFloodThread(QuorDeskController* controller, CommunicationBase* ecuPort);
+    // Stops and joins.
+    ~SFloodThread();
+    SFloodThread(const SFloodThread&) = delete;
+    SFloodThread& operator=(const SFloodThread&) = delete;
+
+    // Starts the flood on a thread of its own; false when it cannot.
+    bool run();
+    // Ends the flood and waits for the thread; the unit stays offline.
+    void stop();
+    bool isRunning() const { return m_running; }
+    // A serial error ended the flood.
+    bool hasFailed() const { return m_failed; }
+    // The "S" sent so far.
+    unsigned getSent() const { return m_sent; }
+
+private:
+    void Entry();
+
+    QuorDeskController* m_controller;
+    CommunicationBase* m_port;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_running{false};
+    std::atomic<bool> m_failed{false};
+    std::atomic<unsigned> m_sent{0};
+};
