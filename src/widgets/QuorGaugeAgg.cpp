@@ -199,15 +199,6 @@ void QuorGaugeAgg::drawGaugeNumbers(wxDC& dc)
     }
 }
 
-wxString QuorGaugeAgg::unitsText(const QUORGaugeDesc& gd)
-{
-    wxString units = gd.getUnits();
-    if (gd.getScaleFactor() != 1) {
-        units += wxString::Format(" x %i", gd.getScaleFactor());
-    }
-    return units;
-}
-
 wxString QuorGaugeAgg::titleLines(const QUORGaugeDesc& gd)
 {
     wxString title = gd.getTitle();

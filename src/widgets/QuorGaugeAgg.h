@@ -33,8 +33,6 @@ public:
     bool isFaceDirty() const { return m_faceDirty; }
     // The text drawn as the value.
     wxString valueText() const;
-    // The units with " x <scale factor>" when the factor is not 1.
-    static wxString unitsText(const QUORGaugeDesc& gd);
     // The title with its first space broken into a new line.
     static wxString titleLines(const QUORGaugeDesc& gd);
     // The value the needle shows.

@@ -3,13 +3,18 @@
 #include "base/ConfigHelper.h"
 #include "base/Logger.h"
 #include "core/RTDataMgrBase.h"
+#include "description/FormatChecker.h"
 #include "description/QUORGaugeDesc.h"
+#include "widgets/GaugeValueSelector.h"
 
 #include <wx/config.h>
 #include <wx/thread.h>
 #include <wx/windowid.h>
 
 #include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -77,6 +82,11 @@ void QuorWidgetBase::setPopupHandler(PopupHandler handler)
     popupHandler() = std::move(handler);
 }
 
+void QuorWidgetBase::popup(wxWindow& window, wxMenu& menu, const wxPoint& at)
+{
+    popupHandler()(window, menu, at);
+}
+
 bool QuorWidgetBase::CreateWidget(wxWindow* parent, wxWindowID id, const wxPoint& pos,
                                   const wxSize& size, long style, const wxString& typeName,
                                   const GaugeDescList* gaugeDescs)
@@ -97,6 +107,8 @@ bool QuorWidgetBase::CreateWidget(wxWindow* parent, wxWindowID id, const wxPoint
     m_host = parent;
     Bind(wxEVT_MENU, &QuorWidgetBase::OnCloseWindow, this, closeWindowId());
     buildPopupMenu();
+    m_valueSelector = new GaugeValueSelector(this, wxID_ANY);
+    m_valueSelector->setListener(this);
 
     if (wxConfigBase* config = ConfigHelper::getConfig(ConfigHelper::MAIN)) {
         config->SetPath("/");
@@ -280,22 +292,7 @@ void QuorWidgetBase::refresh(RTDataValueMap& values)
 
 void QuorWidgetBase::SetValue(double value)
 {
-    m_latestValue = value;
-    if (wxThread::IsMain()) {
-        showLatestValue();
-        return;
-    }
-    if (!m_valuePending.exchange(true)) {
-        CallAfter([this] { showLatestValue(); });
-    }
-}
-
-void QuorWidgetBase::showLatestValue()
-{
-    // Cleared before the value is read: a value stored after this posts
-    // a call of its own.
-    m_valuePending = false;
-    applyValue(m_latestValue.load());
+    m_handOff.hand(*this, value);
 }
 
 void QuorWidgetBase::leaveManager()
@@ -318,7 +315,35 @@ double QuorWidgetBase::clampToScale(const QUORGaugeDesc& gd, double value)
 
 wxString QuorWidgetBase::formatValue(const QUORGaugeDesc& gd, double value)
 {
-    return wxString::Format(gd.getFormat(), value);
+    return formatValue(gd.getFormat(), value);
+}
+
+wxString QuorWidgetBase::formatValue(const wxString& format, double value, const wxString& prefix)
+{
+    wxString usable = format;
+    if (!FormatChecker::isValid(format, FormatChecker::REAL)) {
+        usable = "%.0f";
+        // Once per format: a live value would repeat it many times a second.
+        static std::mutex mutex;
+        static std::set<wxString> warned;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (warned.insert(format).second) {
+            Logger::log(Logger::WARNING, "Format not usable, %%.0f taken! : %s", format);
+        }
+    }
+    // A huge value in a wide field is cut, never written past the buffer.
+    char text[64];
+    std::snprintf(text, sizeof text, usable.utf8_str().data(), value);
+    return prefix + wxString::FromUTF8(text);
+}
+
+wxString QuorWidgetBase::unitsText(const QUORGaugeDesc& gd)
+{
+    wxString units = gd.getUnits();
+    if (gd.getScaleFactor() != 1) {
+        units += wxString::Format(" x %i", gd.getScaleFactor());
+    }
+    return units;
 }
 
 void QuorWidgetBase::OnCloseWindow(wxCommandEvent&)
@@ -417,7 +442,7 @@ void QuorWidgetBase::OnMouseRightClick(wxMouseEvent& event)
     }
     updateGaugeMenu();
     if (m_popupMenu != nullptr) {
-        popupHandler()(*this, *m_popupMenu, event.GetPosition());
+        popup(*this, *m_popupMenu, event.GetPosition());
     }
     event.Skip();
 }

@@ -2,6 +2,7 @@
 
 #include "core/RTDataViewerBase.h"
 #include "description/MTConfigData.h"
+#include "widgets/GuiHandOff.h"
 
 #include <wx/arrstr.h>
 #include <wx/control.h>
@@ -81,10 +82,16 @@ public:
     const std::vector<int>& getEnabledIdx() const { return m_enabledIdx; }
     bool isShaped() const { return m_isShaped; }
     void setShaped(bool shaped) { m_isShaped = shaped; }
+    GaugeValueSelector* getValueSelector() const { return m_valueSelector; }
     bool isResizable() const { return m_isResizable; }
     void setResizable(bool resizable) { m_isResizable = resizable; }
 
+    // The units with " x <scale factor>" when the factor is not 1.
+    static wxString unitsText(const QUORGaugeDesc& gd);
+
     static void setPopupHandler(PopupHandler handler);
+    // Pops menu up at a point of window through the popup handler.
+    static void popup(wxWindow& window, wxMenu& menu, const wxPoint& at);
     // The id of every widget's "Close window" entry.
     static wxWindowID closeWindowId();
 
@@ -97,8 +104,12 @@ protected:
     void leaveManager();
     // value limited to the description's range (NaN stays NaN).
     static double clampToScale(const QUORGaugeDesc& gd, double value);
-    // The description's format applied to value.
+    // The description's format applied to value; a format that is not one
+    // floating conversion gives way to "%.0f", with a warning.
     static wxString formatValue(const QUORGaugeDesc& gd, double value);
+    // value formatted with format, the same way; prefix comes before it.
+    static wxString formatValue(const wxString& format, double value,
+                                const wxString& prefix = wxString());
 
     wxArrayString m_enabledTitles;
     std::vector<int> m_enabledIdx;
@@ -125,7 +136,6 @@ private:
     // Selects position i, rebuilds its labels, marks the requests dirty and
     // applies it.
     void switchTo(int position);
-    void showLatestValue();
 
     void OnCloseWindow(wxCommandEvent& event);
     void OnGaugeMenu(wxCommandEvent& event);
@@ -138,8 +148,7 @@ private:
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
     void OnChar(wxKeyEvent& event);
 
-    std::atomic<double> m_latestValue{0.0};
-    std::atomic<bool> m_valuePending{false};
+    GuiHandOff<double> m_handOff{[this](const double& value) { applyValue(value); }};
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -1,0 +1,188 @@
+#include "widgets/QuorGraphWidgetAgg.h"
+
+#include "base/Logger.h"
+#include "core/RTDataMgrBase.h"
+#include "description/QUORGaugeDesc.h"
+#include "widgets/GraphLayout.h"
+#include "widgets/wxAgg.h"
+
+#include <wx/dcbuffer.h>
+
+#include <algorithm>
+#include <cmath>
+
+QuorGraphWidgetAgg::QuorGraphWidgetAgg(wxWindow* parent, wxWindowID id, int x, int y, int width,
+                                       int height, long style, const GaugeDescList* gaugeDescs)
+{
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    CreateWidget(parent, id, wxPoint(x, y), wxSize(width, height), style, "QuorGraphWidgetAgg",
+                 gaugeDescs);
+    Bind(wxEVT_PAINT, &QuorGraphWidgetAgg::OnPaint, this);
+    Bind(wxEVT_SIZE, &QuorGraphWidgetAgg::OnSize, this);
+}
+
+QuorGraphWidgetAgg::~QuorGraphWidgetAgg()
+{
+    leaveManager();
+}
+
+void QuorGraphWidgetAgg::applyValue(double value)
+{
+    const QUORGaugeDesc* gd = m_gd.load();
+    if (gd == nullptr) {
+        Logger::log(Logger::MESSAGE, "QuorGraphWidgetAgg::SetValue() - m_gd is NULL!!!");
+        m_value = 0;
+        return;
+    }
+    if (gd->getName() != m_historyGaugeName) {
+        m_history.clear();
+        m_historyGaugeName = gd->getName();
+    }
+    // Not a number has no place on the curve.
+    if (std::isnan(value)) {
+        return;
+    }
+    m_value = clampToScale(*gd, value);
+    if (m_history.size() >= GraphLayout::HISTORY_SIZE) {
+        m_history.pop_front();
+    }
+    m_history.push_back(m_value);
+    m_historyMax = 0.0;
+    m_historyMin = gd->getMax();
+    for (const double v : m_history) {
+        if (m_historyMin > v) {
+            m_historyMin = v;
+        }
+        if (v > m_historyMax) {
+            m_historyMax = v;
+        }
+    }
+    Refresh(false);
+}
+
+void QuorGraphWidgetAgg::ApplyGaugeDesc()
+{
+    const QUORGaugeDesc* gd = m_gd.load();
+    if (gd == nullptr) {
+        return;
+    }
+    const wxSize size = GetSize();
+    m_title = gd->getTitle();
+    const int tw = GetTextExtent(m_title).GetWidth();
+    m_titlePos = wxPoint(size.GetWidth() / 2 - tw / 2, 0);
+    m_canvasDirty = true;
+}
+
+void QuorGraphWidgetAgg::OnSize(wxSizeEvent&)
+{
+    ApplyGaugeDesc();
+    Refresh(false);
+}
+
+wxString QuorGraphWidgetAgg::valueText()
+{
+    const QUORGaugeDesc* gd = m_gd.load();
+    const wxString name = getSymbolName();
+    if (gd != nullptr && !name.empty() && m_rtDataMgr != nullptr && m_rtDataMgr->hasSymbol(name)) {
+        return formatValue(*gd, m_value);
+    }
+    return "---";
+}
+
+wxString QuorGraphWidgetAgg::minText() const
+{
+    const QUORGaugeDesc* gd = m_gd.load();
+    return gd != nullptr ? formatValue(gd->getFormat(), m_historyMin, "min = ") : wxString();
+}
+
+wxString QuorGraphWidgetAgg::maxText() const
+{
+    const QUORGaugeDesc* gd = m_gd.load();
+    return gd != nullptr ? formatValue(gd->getFormat(), m_historyMax, "max = ") : wxString();
+}
+
+void QuorGraphWidgetAgg::Render(wxDC& dc)
+{
+    dc.SetBackground(*wxBLACK_BRUSH);
+    dc.Clear();
+    const QUORGaugeDesc* gd = m_gd.load();
+    if (gd == nullptr) {
+        Logger::log(Logger::MESSAGE, "QuorGraphWidgetAgg::OnPaint() - m_gd is NULL!!!");
+        return;
+    }
+    const wxSize size = GetSize();
+    if (size.GetWidth() <= 0 || size.GetHeight() <= 0) {
+        return;
+    }
+    const auto w = static_cast<unsigned short>(std::min(size.GetWidth(), 0xFFFF));
+    const auto h = static_cast<unsigned short>(std::min(size.GetHeight(), 0xFFFF));
+    if (m_canvasDirty || m_aggCanvas == nullptr || m_aggCanvas->getWidth() != w ||
+        m_aggCanvas->getHeight() != h) {
+        m_aggCanvas = std::make_unique<wxAgg>(w, h);
+        m_canvasDirty = false;
+    }
+    drawPlot(*m_aggCanvas, *gd);
+    m_aggCanvas->drawToDC(dc);
+    drawTexts(dc, *gd);
+}
+
+void QuorGraphWidgetAgg::drawPlot(wxAgg& canvas, const QUORGaugeDesc& gd)
+{
+    const double w = canvas.getWidth();
+    const GraphLayout layout(canvas.getWidth(), canvas.getHeight(), gd);
+    canvas.clear(wxColour(0, 0, 0, 255));
+    canvas.setStrokeColour(*wxGREEN);
+    canvas.drawLine(0, layout.topAxis(), w, layout.topAxis(), 1.0);
+    canvas.drawLine(0, layout.bottomAxis(), w, layout.bottomAxis(), 1.0);
+    for (const double y : layout.gridLines()) {
+        canvas.drawLine(0, y, w, y, 0.5);
+    }
+    // Without a scale the values have no place: the face stays still.
+    if (!layout.hasScale()) {
+        return;
+    }
+    canvas.setStrokeColour(*wxWHITE);
+    const auto count = static_cast<unsigned>(m_history.size());
+    for (unsigned j = 0; j + 1 < count; ++j) {
+        canvas.drawLine(layout.x(j, count), layout.y(m_history[j]), layout.x(j + 1, count),
+                        layout.y(m_history[j + 1]), 1.0);
+    }
+}
+
+void QuorGraphWidgetAgg::drawTexts(wxDC& dc, const QUORGaugeDesc& gd)
+{
+    const wxSize size = GetSize();
+    const int w = size.GetWidth();
+    const int bottom = size.GetHeight() - GraphLayout::MARGIN;
+    dc.SetFont(GetFont());
+    dc.SetTextForeground(*wxWHITE);
+    dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+    dc.DrawText(m_title, m_titlePos);
+
+    const wxString value = valueText();
+    dc.DrawText(value, w / 2 - dc.GetTextExtent(value).GetWidth() / 2, bottom);
+    const wxString min = minText();
+    dc.DrawText(min, 0, bottom);
+    dc.DrawText(maxText(), dc.GetTextExtent(min).GetWidth() + 10, bottom);
+
+    const GraphLayout layout(w, size.GetHeight(), gd);
+    for (const GraphLayout::Label& label : layout.scaleLabels()) {
+        const wxString text = formatValue(gd.getFormat(), label.value / gd.getScaleFactor());
+        const int th = dc.GetTextExtent(text).GetHeight();
+        dc.DrawText(text, 0, static_cast<int>(label.y - th));
+    }
+    const wxString units = unitsText(gd);
+    dc.DrawText(units, (w / 4) * 3 - dc.GetTextExtent(units).GetWidth() / 2, bottom);
+}
+
+wxRegion QuorGraphWidgetAgg::GetShape()
+{
+    const wxSize size = GetSize();
+    return wxRegion(-2, -3, size.GetWidth() + 2, size.GetHeight() + 2);
+}
+
+void QuorGraphWidgetAgg::OnPaint(wxPaintEvent&)
+{
+    wxAutoBufferedPaintDC dc(this);
+    Render(dc);
+}
