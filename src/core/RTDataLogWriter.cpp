@@ -64,14 +64,17 @@ bool RTDataLogWriter::set(const wxString& path, Mode mode)
     close();
     m_file = file;
     m_fileName = path;
+    m_writeFailed = false;
     std::string header = "#orVEX\n";
     for (const Column& c : m_columns) {
         header += utf8(c.name);
         header += '\t';
     }
     header += '\n';
-    std::fwrite(header.data(), 1, header.size(), m_file);
-    std::fflush(m_file);
+    if (std::fwrite(header.data(), 1, header.size(), m_file) != header.size() ||
+        std::fflush(m_file) != 0) {
+        m_writeFailed = true;
+    }
     return true;
 }
 
@@ -113,8 +116,30 @@ void RTDataLogWriter::refresh(RTDataValueMap& values)
     }
     m_line += '\n';
     // Each line reaches the file whole as it is written.
-    std::fwrite(m_line.data(), 1, m_line.size(), m_file);
-    std::fflush(m_file);
+    if (std::fwrite(m_line.data(), 1, m_line.size(), m_file) != m_line.size() ||
+        (m_flushEachLine && std::fflush(m_file) != 0)) {
+        m_writeFailed = true;
+    }
+}
+
+void RTDataLogWriter::writeComment(const wxString& text)
+{
+    if (m_file == nullptr) {
+        return;
+    }
+    const std::string line = "#" + utf8(text) + "\n";
+    if (std::fwrite(line.data(), 1, line.size(), m_file) != line.size() ||
+        std::fflush(m_file) != 0) {
+        m_writeFailed = true;
+    }
+}
+
+bool RTDataLogWriter::flush()
+{
+    if (m_file != nullptr && std::fflush(m_file) != 0) {
+        m_writeFailed = true;
+    }
+    return m_file != nullptr && !m_writeFailed;
 }
 
 void RTDataLogWriter::captureIdx(RTDataValueMap& values)

@@ -35,6 +35,13 @@ public:
     const wxString& getFileName() const { return m_fileName; }
     // The raw log's records per block (the converter); live logging keeps 1.
     void setRecordsPerBlock(int n) { m_recordsPerBlock = n; }
+    // Live logs reach the file line by line; a conversion lets the stream
+    // buffer them and flushes at the end.
+    void setFlushEachLine(bool on) { m_flushEachLine = on; }
+    // Appends "#" + text as a line of its own (a line the log reader skips).
+    void writeComment(const wxString& text);
+    // Flushes the file; true when every line so far reached it.
+    bool flush();
 
     void SetValue(double) override {}
     // Writes one line (or only computes the derived values without a file).
@@ -77,4 +84,7 @@ private:
     int m_prevCaptureIdx = 0;
     int m_recordsPerBlock = 1;
     int m_repeatCount = 0;
+
+    bool m_flushEachLine = true;
+    bool m_writeFailed = false;
 };

@@ -29,24 +29,38 @@ void MTConfigHelper::parseMTConfigData(ConditionMap* conditions, ObserverBase* o
         retired().push_back(s_description);
         s_description = nullptr;
     }
+    const wxString path = DirHelper::getDir(DIR_CONFIG, true) +
+                          ConfigHelper::readDeviceString("iniFile", "dedor3.ini");
+    std::unique_ptr<MTConfigData> description = readMTConfigData(path, conditions, observer);
+    if (description == nullptr) {
+        Logger::log(Logger::ERROR, "MTConfigHelper::parseMTConfigData() cannot read ini file %s",
+                    path);
+        description = std::make_unique<MTConfigData>();
+        description->buildDependencyGraph();
+    }
+    s_description = description.release();
+    Logger::log(Logger::MESSAGE, "MTConfigHelper::parseMTConfigData END");
+}
+
+std::unique_ptr<MTConfigData> MTConfigHelper::readMTConfigData(const wxString& path,
+                                                               ConditionMap* conditions,
+                                                               ObserverBase* observer)
+{
     N3iniParser parser(conditions);
     if (observer != nullptr) {
         parser.addObserver(observer);
     }
-    s_description = new MTConfigData;
-    parser.setMTConfigData(s_description);
-
-    const wxString path = DirHelper::getDir(DIR_CONFIG, true) +
-                          ConfigHelper::readDeviceString("iniFile", "dedor3.ini");
-    if (parser.parse(path, true) != 0) {
-        Logger::log(Logger::ERROR, "MTConfigHelper::parseMTConfigData() cannot read ini file %s",
-                    path);
-    }
-    s_description->buildDependencyGraph();
+    auto description = std::make_unique<MTConfigData>();
+    parser.setMTConfigData(description.get());
+    const int rc = parser.parse(path, true);
     if (observer != nullptr) {
         parser.removeObserver(observer);
     }
-    Logger::log(Logger::MESSAGE, "MTConfigHelper::parseMTConfigData END");
+    if (rc != 0) {
+        return nullptr;
+    }
+    description->buildDependencyGraph();
+    return description;
 }
 
 MTConfigData* MTConfigHelper::getMTConfigData()

@@ -2,6 +2,10 @@
 
 #include "description/ConditionMap.h"
 
+#include <wx/string.h>
+
+#include <memory>
+
 class MTConfigData;
 class ObserverBase;
 
@@ -18,4 +22,10 @@ public:
     static void parseMTConfigData(ConditionMap* conditions, ObserverBase* observer);
     // Null before the first parse.
     static MTConfigData* getMTConfigData();
+
+    // Reads the ini file at path into a new description with its
+    // dependency graph, as the process-wide one is read. Null when the file
+    // cannot be read.
+    static std::unique_ptr<MTConfigData>
+    readMTConfigData(const wxString& path, ConditionMap* conditions, ObserverBase* observer);
 };

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
+#include <wx/time.h>
 #include <wx/utils.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,18 @@ void pumpEvents(int rounds)
         wxYield();
         wxMilliSleep(1);
     }
+}
+
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const wxLongLong deadline = wxGetLocalTimeMillis() + timeoutMs;
+    while (!done()) {
+        if (wxGetLocalTimeMillis() > deadline) {
+            return false;
+        }
+        pumpEvents(1);
+    }
+    return true;
 }
 
 void paintNow(wxWindow* window)

@@ -15,6 +15,10 @@ namespace gui {
 // Runs pending events, idle handlers and paints until the queue is quiet.
 void pumpEvents(int rounds = 5);
 
+// Pumps events until done answers true (true) or timeoutMs has passed
+// (false): for results that reach the GUI thread from a worker.
+bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
 // Refreshes the window and makes it paint now.
 void paintNow(wxWindow* window);
 
