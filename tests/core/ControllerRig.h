@@ -66,9 +66,9 @@ inline void programFolder(const TempDir& dir, const std::string& settings)
 }
 
 // The application events the controller queued, as its handlers saw them.
-struct EventLog
+struct ControllerEvents
 {
-    explicit EventLog(wxEvtHandler& h)
+    explicit ControllerEvents(wxEvtHandler& h)
     {
         record<DeviceEvent>(h, wxEVT_DEVICE_EVENT);
         record<ECUEvent>(h, wxEVT_ECU_EVENT);
@@ -151,7 +151,7 @@ struct ControllerRig
     {
         gps.receiver->start();
         controller = std::make_unique<QuorDeskController>(ecu.port.get(), gps.port.get());
-        events = std::make_unique<EventLog>(*controller);
+        events = std::make_unique<ControllerEvents>(*controller);
     }
 
     ~ControllerRig()
@@ -209,5 +209,5 @@ struct ControllerRig
     GpsLine gps;
     RecordingViewer viewer;
     std::unique_ptr<QuorDeskController> controller;
-    std::unique_ptr<EventLog> events;
+    std::unique_ptr<ControllerEvents> events;
 };

@@ -1,0 +1,123 @@
+// The controller when the unit misbehaves: it falls silent, floods the
+// line with junk, drops into its menu, or a device event arrives while
+// another user holds the port.
+#include "ControllerRig.h"
+#include "core/EcuPortLease.h"
+#include "core/EcuPruducerThread.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Waits while the unit misbehaves and checks that no frame reached the
+// ring meanwhile.
+void expectNoFrameFor(ControllerRig& rig, int ms)
+{
+    const unsigned committed = rig.ecuInput()->getCommitted();
+    pumpUntil([] { return false; }, ms);
+    EXPECT_EQ(rig.ecuInput()->getCommitted(), committed);
+}
+
+} // namespace
+
+TEST(ControllerFaults, SilentUnitGoesIdleAndIsFoundAgain)
+{
+    ControllerRig rig;
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    rig.controller->setRawLogging(true);
+    ASSERT_TRUE(rig.waitRecords(3));
+
+    SimFaults silent;
+    silent.silent = true;
+    rig.ecu.unit.setFaults(silent);
+    ASSERT_TRUE(pumpUntil([&] { return rig.events->has(wxEVT_DEVICE_EVENT, DEVICE_NONE); }));
+    EXPECT_TRUE(rig.events->has(wxEVT_ECU_EVENT, ECUEvent::NOT_CONNECTED));
+    EXPECT_EQ(rig.controller->getEcuThread()->getLastStatus(), RTDataInputRingBufferEcu::STATUS_NONE);
+    ASSERT_TRUE(pumpUntil([&] { return rig.controller->getInputType() == 0; }));
+    EXPECT_EQ(rig.mgr()->getCurrInputType(), INPUT_TYPE_NONE);
+    // Probed once a second, the producer stays online.
+    EXPECT_TRUE(rig.controller->isECUOnline());
+    expectNoFrameFor(rig, 1500);
+
+    rig.ecu.unit.setFaults(SimFaults());
+    ASSERT_TRUE(rig.waitLive());
+    EXPECT_EQ(rig.events->of(wxEVT_DEVICE_EVENT), (std::vector<int>{DEVICE_N3, DEVICE_NONE, DEVICE_N3}));
+    // The interrupted stream went on in a new raw log.
+    rig.controller->setRawLogging(false);
+    EXPECT_EQ(ControllerRig::logs("N3-log*.quorlog").size(), 2u);
+}
+
+TEST(ControllerFaults, JunkIsASerialErrorAndTheLinkResyncs)
+{
+    ControllerRig rig;
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+
+    LogCapture log;
+    SimFaults junk;
+    junk.junkFlood = true;
+    rig.ecu.unit.setFaults(junk);
+    ASSERT_TRUE(pumpUntil([&] { return log.contains("serial error -99"); }));
+    EXPECT_EQ(rig.controller->getEcuThread()->getLastStatus(), RTDataInputRingBufferEcu::STATUS_NONE);
+    expectNoFrameFor(rig, 1500);
+
+    rig.ecu.unit.setFaults(SimFaults());
+    ASSERT_TRUE(rig.waitLive());
+    // Whatever came in between, what reaches the viewer is whole frames.
+    ASSERT_TRUE(rig.waitRecords(3));
+    const RTDataValueMap values = rig.viewer.snapshot();
+    EXPECT_EQ(valueOf(values, "RPM"), expectedRpm(frameNumber(values)));
+}
+
+TEST(ControllerFaults, UnitStuckInItsMenuCommitsNothingUntilItLeaves)
+{
+    ControllerRig rig;
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+
+    SimFaults refuse;
+    refuse.refuseTransitions = 1000;
+    rig.ecu.unit.setFaults(refuse);
+    rig.ecu.unit.setState(STATE_MENU);
+    ASSERT_TRUE(pumpUntil([&] { return !rig.ecu.unit.transcript().entries(SimTranscript::REFUSED).empty(); }));
+    expectNoFrameFor(rig, 2500);
+    // Each pass tries again to take the unit back to its runtime state.
+    EXPECT_GE(rig.ecu.unit.transcript().entries(SimTranscript::REFUSED).size(), 2u);
+
+    rig.ecu.unit.setFaults(SimFaults());
+    ASSERT_TRUE(pumpUntil([&] { return rig.ecu.unit.state() == STATE_RUNTIME; }));
+    ASSERT_TRUE(rig.waitLive());
+}
+
+TEST(ControllerFaults, DeviceEventsDuringALeaseWaitForItsEnd)
+{
+    ControllerRig rig;
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+
+    const size_t selections = rig.events->of(wxEVT_SELECT_INPUT_EVENT).size();
+    {
+        EcuPortLease lease(*rig.controller, "test transfer", 5000);
+        ASSERT_TRUE(lease.isHeld());
+        const uint32_t sent = rig.ecu.unit.framesSent();
+        DeviceEvent::post(rig.controller.get(), DEVICE_ARM);
+        DeviceEvent::post(rig.controller.get(), DEVICE_N3);
+        // Nor does anyone else bring the producer back meanwhile.
+        rig.controller->setECUOnline(true, false);
+        pumpUntil([] { return false; }, 500);
+        EXPECT_FALSE(rig.controller->isECUOnline());
+        EXPECT_TRUE(rig.controller->getEcuThread()->isParked());
+        EXPECT_EQ(rig.controller->getInputType(), INPUT_TYPE_ECU);
+        EXPECT_EQ(rig.ecu.unit.framesSent(), sent);
+        // A second user waits for the port.
+        EcuPortLease second(*rig.controller, "second transfer", 100);
+        EXPECT_FALSE(second.isHeld());
+    }
+    // What the last event said applies once the unit is online again.
+    EXPECT_TRUE(rig.controller->isECUOnline());
+    ASSERT_TRUE(pumpUntil([&] { return rig.events->of(wxEVT_SELECT_INPUT_EVENT).size() > selections; }));
+    EXPECT_EQ(rig.events->of(wxEVT_SELECT_INPUT_EVENT).back(), INPUT_TYPE_ECU);
+    ASSERT_TRUE(rig.waitLive());
+}

@@ -1,0 +1,178 @@
+// The memory-card commands and download against the simulated N3 in its
+// menu.
+#include "SimMemoryCard.h"
+#include "base/DirHelper.h"
+#include "base/ObserverBase.h"
+#include "core/MMCLogger.h"
+#include "core/RTDataRawLogger.h"
+#include "core/RawLogHelper.h"
+#include "link/EcuIds.h"
+#include "support/LogCapture.h"
+#include "support/SimLine.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+constexpr int FAST = 115200;
+
+struct CardLine : SimLine
+{
+    CardLine() : SimLine(DEVICE_N3, STATE_MENU, FAST, FAST) { dir.makeProgramFolder(); }
+
+    SimMemoryCard& card() { return unit.memoryCard(); }
+    // Waits until the unit has taken in what was sent.
+    void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+    wxArrayString files() const
+    {
+        return DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "N3-MMClog*.quorlog", wxDIR_FILES);
+    }
+
+    TempDir dir;
+};
+
+// Cancels the download (update(0) back to the logger) at the given call.
+class CancelAt : public ObserverBase
+{
+public:
+    CancelAt(MMCLogger& logger, int call) : m_logger(logger), m_call(call) {}
+    void update(int) override
+    {
+        if (++m_calls == m_call) {
+            m_logger.update(0);
+        }
+    }
+    void notify(int, int) override {}
+    void message(const wxString&) override {}
+    void init(const wxString&, const wxString&, int) override {}
+
+private:
+    MMCLogger& m_logger;
+    int m_call;
+    int m_calls = 0;
+};
+
+std::vector<unsigned char> block(int fill, int lengthByte)
+{
+    std::vector<unsigned char> b(SimMemoryCard::BLOCK_SIZE, static_cast<unsigned char>(fill));
+    b[SimMemoryCard::LENGTH_BYTE] = static_cast<unsigned char>(lengthByte);
+    return b;
+}
+
+} // namespace
+
+TEST(MMCLogger, CommandsReachTheCard)
+{
+    CardLine line;
+    MMCLogger logger(line.port.get());
+    logger.start();
+    line.settle();
+    EXPECT_TRUE(line.card().isRecording());
+    EXPECT_TRUE(logger.isRecording());
+    line.card().appendFrames(20);
+    logger.stop();
+    line.settle();
+    EXPECT_FALSE(line.card().isRecording());
+    EXPECT_FALSE(logger.isRecording());
+    EXPECT_EQ(line.card().blockCount(), 3); // 9 frames a block, the last one closed at the stop
+    logger.erase();
+    line.settle();
+    EXPECT_EQ(line.card().blockCount(), 0);
+
+    unsigned char buffer[MMCLogger::REPLY_SIZE + 2];
+    EXPECT_TRUE(logger.getEcuMMCLog(26, buffer, MMCLogger::REPLY_SIZE));
+    EXPECT_EQ(line.unit.transcript().commands().back(), "msg00001A");
+    EXPECT_FALSE(MMCLogger::isValidBlock(buffer, MMCLogger::VALID_BYTES));
+}
+
+TEST(MMCLogger, Downloads)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(SimUnit&)> card;
+        int result;
+        int blocksInFile; // -1: no file written
+        int badBlock;     // and how often it was asked for
+        int requests;
+        int cancelAtCall = 0;
+    };
+    const auto recorded = [](int frames) {
+        return [frames](SimUnit& u) {
+            u.memoryCard().startRecording();
+            u.memoryCard().appendFrames(frames);
+            u.memoryCard().stopRecording();
+        };
+    };
+    const auto failing = [recorded](int times) {
+        return [recorded, times](SimUnit& u) {
+            recorded(27)(u);
+            SimCardFaults f;
+            f.badBlock = 1;
+            f.badReplies = times;
+            u.memoryCard().setFaults(f);
+        };
+    };
+    const Case cases[] = {
+        {"three blocks, block 0 asked for once", recorded(27), MMCLogger::DONE, 3, 0, 1},
+        {"an empty card", [](SimUnit&) {}, MMCLogger::NO_LOG, -1, 0, 1},
+        {"record length 0", [](SimUnit& u) { u.memoryCard().setBlock(0, block(0x11, 0)); },
+         MMCLogger::BAD_RECORD_LENGTH, -1, 0, 1},
+        {"record length 243", [](SimUnit& u) { u.memoryCard().setBlock(0, block(0x11, 243)); },
+         MMCLogger::BAD_RECORD_LENGTH, -1, 0, 1},
+        {"block 1 short three times", failing(3), MMCLogger::DONE, 3, 1, 4},
+        {"block 1 always short", failing(-1), MMCLogger::BLOCK_FAILED, 1, 1, MMCLogger::RETRIES + 1},
+        {"replies of 516 bytes",
+         [](SimUnit& u) {
+             u.memoryCard().setBlock(0, block(0x11, 56));
+             SimFaults f;
+             f.longBy = 2;
+             u.setFaults(f);
+         },
+         MMCLogger::BLOCK_FAILED, -1, 0, MMCLogger::RETRIES + 1},
+        {"0xFF up to byte 495 is an empty block",
+         [](SimUnit& u) {
+             u.memoryCard().setBlock(0, block(0x11, 56));
+             std::vector<unsigned char> tail = block(0xFF, 56);
+             tail[496] = 0x12;
+             u.memoryCard().setBlock(1, tail);
+         },
+         MMCLogger::DONE, 1, 1, 1},
+        {"cancelled while block 1 fails", failing(-1), MMCLogger::CANCELLED, 1, 1, 2, 3},
+    };
+    for (const Case& c : cases) {
+        CardLine line;
+        c.card(line.unit);
+        LogCapture log;
+        MMCLogger logger(line.port.get());
+        CancelAt cancel(logger, c.cancelAtCall);
+        logger.addObserver(&cancel);
+        wxString file;
+        {
+            RTDataRawLogger raw;
+            EXPECT_EQ(logger.save(&raw), c.result) << c.name << ": " << logger.getMessage();
+            file = raw.getFileName();
+        }
+        EXPECT_FALSE(logger.getMessage().empty()) << c.name;
+        EXPECT_EQ(line.card().requests(c.badBlock), c.requests) << c.name;
+        if (c.blocksInFile < 0) {
+            EXPECT_EQ(line.files().size(), 0u) << c.name;
+            continue;
+        }
+        ASSERT_EQ(line.files().size(), 1u) << c.name;
+        const std::string bytes = readFileBytes(file);
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(RawLogHelper::HEADER_SIZE + c.blocksInFile * 512)) << c.name;
+        EXPECT_NE(bytes.find("DataLength=56\n"), std::string::npos) << c.name;
+        for (int i = 0; i < c.blocksInFile; ++i) {
+            const std::vector<unsigned char> expected = line.card().block(i);
+            EXPECT_EQ(bytes.substr(static_cast<size_t>(RawLogHelper::HEADER_SIZE + i * 512), 512),
+                      std::string(expected.begin(), expected.end()))
+                << c.name << " block " << i;
+        }
+        EXPECT_EQ(log.contains("isAborted:1"), c.result == MMCLogger::CANCELLED) << c.name;
+    }
+}
