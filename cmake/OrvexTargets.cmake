@@ -1,6 +1,76 @@
 include(CMakeParseArguments)
 include(GoogleTest)
 
+# --- precompiled headers ------------------------------------------------
+# Most of a compile is spent reading wx, GoogleTest and the standard
+# library. Four header sets are compiled once per build (window-free,
+# windows, and the same two for tests) and every target reuses one of
+# them, so adding a target adds no header compile.
+set(_orvex_pch_std <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring>
+    <functional> <map> <memory> <mutex> <set> <string> <thread> <unordered_map> <utility>
+    <vector>)
+set(_orvex_pch_base ${_orvex_pch_std} <wx/string.h> <wx/arrstr.h> <wx/event.h> <wx/filename.h>
+    <wx/datetime.h> <wx/init.h>)
+set(_orvex_pch_gui ${_orvex_pch_base} <wx/wx.h>)
+
+# Test programs are compiled without optimisation: their own code is not
+# what is measured, and optimising GoogleTest's expansions costs more than
+# running them. Libraries and benchmarks keep the build type's flags.
+set(ORVEX_PROGRAM_OPTIONS -O0)
+
+function(_orvex_pch_donor name kind)
+  set(src ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// Compiles the shared precompiled headers.\n")
+  endif()
+  add_library(${name} STATIC EXCLUDE_FROM_ALL ${src})
+  target_link_libraries(${name} PRIVATE Threads::Threads)
+  if(kind MATCHES "gui")
+    target_link_libraries(${name} PRIVATE wx_gui)
+    set(headers ${_orvex_pch_gui})
+  else()
+    target_link_libraries(${name} PRIVATE wx_base)
+    set(headers ${_orvex_pch_base})
+  endif()
+  if(kind MATCHES "test")
+    list(APPEND headers <gtest/gtest.h>)
+    target_link_libraries(${name} PRIVATE GTest::gtest)
+    target_compile_options(${name} PRIVATE ${ORVEX_PROGRAM_OPTIONS})
+  endif()
+  target_precompile_headers(${name} PRIVATE ${headers})
+endfunction()
+
+if(ORVEX_PCH)
+  _orvex_pch_donor(orvex_pch_base base)
+  if(ORVEX_WITH_GUI)
+    _orvex_pch_donor(orvex_pch_gui gui)
+  endif()
+  if(ORVEX_TESTS)
+    _orvex_pch_donor(orvex_pch_test test)
+    if(ORVEX_WITH_GUI)
+      _orvex_pch_donor(orvex_pch_gui_test gui_test)
+    endif()
+  endif()
+endif()
+
+# orvex_use_pch(<target> [GUI] [TEST])
+# The target reuses the header set of its kind.
+function(orvex_use_pch target)
+  cmake_parse_arguments(A "GUI;TEST" "" "" ${ARGN})
+  if(NOT ORVEX_PCH)
+    return()
+  endif()
+  set(donor orvex_pch_base)
+  if(A_GUI AND A_TEST)
+    set(donor orvex_pch_gui_test)
+  elseif(A_GUI)
+    set(donor orvex_pch_gui)
+  elseif(A_TEST)
+    set(donor orvex_pch_test)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${donor})
+endfunction()
+
 # An executable of the test tree, in <build>/<kind>, that knows where the
 # program folder and the sources are.
 function(_orvex_program name kind)
@@ -35,33 +105,52 @@ function(orvex_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   if(A_GUI)
     target_link_libraries(${name} PUBLIC wx_gui)
+    orvex_use_pch(${name} GUI)
   else()
     target_link_libraries(${name} PUBLIC wx_base)
+    orvex_use_pch(${name})
   endif()
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
 endfunction()
 
-# orvex_test(<name> GUI? LINE? SOURCES ... DEPS ...)
+# orvex_test(<name> GUI? LINE? THREADED? SOURCES ... DEPS ... TIMEOUT s)
 # One GoogleTest program. GUI tests run with the wx test main of
 # tests/support and need a display (scripts/test runs them under Xvfb).
 # LINE tests talk to the simulated unit in real time: they run one at a
 # time with a spare core, so a busy machine does not make a reply late.
+# THREADED programs run more than one thread of the program's own: besides
+# the usual passes, scripts/test runs them (window-free ones) in a
+# ThreadSanitizer build that holds them and their libraries only.
 function(orvex_test name)
-  cmake_parse_arguments(A "GUI;LINE" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI;LINE;THREADED" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(A_GUI AND NOT ORVEX_WITH_GUI)
     return()
   endif()
   _orvex_program(${name} tests ${A_SOURCES})
+  if(ORVEX_TSAN AND NOT A_THREADED)
+    # Kept as a target (other lists may refer to it), but neither built
+    # nor run in the ThreadSanitizer build.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  target_compile_options(${name} PRIVATE ${ORVEX_PROGRAM_OPTIONS})
   if(A_GUI)
     target_link_libraries(${name} PRIVATE ${A_DEPS} orvex_gui_test_main GTest::gmock)
+    orvex_use_pch(${name} GUI TEST)
     set(label gui)
   else()
     target_link_libraries(${name} PRIVATE ${A_DEPS} orvex_console_test_main GTest::gmock)
+    orvex_use_pch(${name} TEST)
     set(label nogui)
+  endif()
+  if(A_THREADED)
+    set_property(GLOBAL APPEND PROPERTY ORVEX_THREADED_TESTS ${name})
   endif()
   if(NOT A_TIMEOUT)
     set(A_TIMEOUT 120)
+  endif()
+  if(ORVEX_TSAN AND NOT A_THREADED)
+    return()
   endif()
   set(line_props "")
   if(A_LINE)
@@ -83,18 +172,28 @@ function(orvex_bench name)
   _orvex_program(${name} bench ${A_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark)
+  if(A_GUI)
+    orvex_use_pch(${name} GUI)
+  else()
+    orvex_use_pch(${name})
+  endif()
 endfunction()
 
-# orvex_fuzz(<name> SOURCES ... DEPS ... CORPUS <dir>)
-# A libFuzzer target; scripts/test runs each for a short fixed time.
+# orvex_fuzz(<name> SOURCES ... DEPS ... CORPUS <dir> MAX_LEN <bytes>)
+# A libFuzzer target; scripts/test runs each for a short time, with inputs
+# of at most MAX_LEN bytes (4096 when not given): a few KB suit a text
+# file, far more only slows every run down.
 function(orvex_fuzz name)
-  cmake_parse_arguments(A "" "CORPUS" "SOURCES;DEPS" ${ARGN})
-  _orvex_program(${name} fuzz ${A_SOURCES})
+  cmake_parse_arguments(A "" "CORPUS;MAX_LEN" "SOURCES;DEPS" ${ARGN})
+  if(NOT A_MAX_LEN)
+    set(A_MAX_LEN 4096)
+  endif()
+  _orvex_program(${name} fuzz ${A_SOURCES} ${CMAKE_SOURCE_DIR}/fuzz/FuzzOptions.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${A_DEPS})
-  set_property(GLOBAL APPEND PROPERTY ORVEX_FUZZ_TARGETS "${name}|${A_CORPUS}")
+  set_property(GLOBAL APPEND PROPERTY ORVEX_FUZZ_TARGETS "${name}|${A_CORPUS}|${A_MAX_LEN}")
 endfunction()
 
 # Lays data/ out in the program folder beside the executable, on every build.

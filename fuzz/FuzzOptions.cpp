@@ -1,0 +1,8 @@
+// Sanitizer settings built into every fuzz target. The targets allocate
+// and free much per run; with the default 256 MB quarantine each run
+// faulted in fresh pages, and a small one reuses freed memory sooner
+// while still catching a use right after a free.
+extern "C" const char* __asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
