@@ -101,7 +101,7 @@ BENCHMARK(BM_BaselineMatchKeyValueRegex);
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    Logger::setSink([](const wxString&) {});
+    Logger::setNullSink();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({{"BM_LoadAndBuildUploadList", "BM_BaselineReadLines"},
                             {"BM_MatchKeyValue", "BM_BaselineMatchKeyValueRegex"}});

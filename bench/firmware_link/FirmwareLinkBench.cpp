@@ -186,7 +186,7 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     // Log lines would measure the console, not the transfer.
-    Logger::setSink([](const wxString&) {});
+    Logger::setNullSink();
     char dirTemplate[] = "/tmp/orvex-bench-firmware-XXXXXX";
     const char* dir = mkdtemp(dirTemplate);
     if (dir == nullptr) {

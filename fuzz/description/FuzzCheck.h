@@ -12,7 +12,7 @@ inline void fuzzQuietStart()
 {
     static wxInitializer init;
     static const bool quiet = [] {
-        Logger::setSink([](const wxString&) {});
+        Logger::setNullSink();
         return true;
     }();
     (void)quiet;

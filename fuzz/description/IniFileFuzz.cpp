@@ -15,45 +15,17 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-namespace {
-
-std::string g_file;
-
-void setUp()
-{
-    static bool done = false;
-    if (done) {
-        return;
-    }
-    done = true;
-    fuzzQuietStart();
-    char dirTemplate[] = "/tmp/orvex-fuzz-ini-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (dir == nullptr) {
-        std::abort();
-    }
-    g_file = std::string(dir) + "/fuzz.ini";
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setUp();
-    {
-        std::ofstream out(g_file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzzQuietStart();
     MTConfigData config;
     {
         N3iniParser parser;
         parser.setMTConfigData(&config);
-        parser.parse(wxString::FromUTF8(g_file.c_str()), true);
+        parser.parseBytes(reinterpret_cast<const char*>(data), size, true);
     }
     config.buildDependencyGraph();
 

@@ -144,9 +144,17 @@ void uploadAndWriteBack(FirmwareConfig& config, const std::string& file)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static wxInitializer init;
-    Logger::setSink([](const wxString&) {});
-    char tmpl[] = "/tmp/fuzz-config-XXXXXX";
-    g_dir = mkdtemp(tmpl);
+    Logger::setNullSink();
+    // The model reads and rewrites files (each rewrite synced to disk):
+    // in memory-backed /dev/shm a run costs no disk wait.
+    char shm[] = "/dev/shm/fuzz-config-XXXXXX";
+    char tmp[] = "/tmp/fuzz-config-XXXXXX";
+    const char* dir = mkdtemp(shm);
+    if (dir == nullptr) {
+        dir = mkdtemp(tmp);
+    }
+    check(dir != nullptr, "temporary folder");
+    g_dir = dir;
     const std::string header = "struct config_t {\n  uint8_t alpha;\n  uint8_t ase[4];\n"
                                "  uint8_t gamma; // last\n};\n";
     writeFile(g_dir + "/global.h", header.data(), header.size());

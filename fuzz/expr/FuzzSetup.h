@@ -17,7 +17,7 @@ inline void fuzzSetUp()
         return;
     }
     done = true;
-    Logger::setSink([](const wxString&) {});
+    Logger::setNullSink();
     char dirTemplate[] = "/tmp/orvex-fuzz-XXXXXX";
     const char* base = mkdtemp(dirTemplate);
     if (base == nullptr) {

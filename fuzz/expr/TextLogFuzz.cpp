@@ -7,20 +7,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzzSetUp();
-    static const wxString logPath = DirHelper::getDir(DIR_BASE, true) + "fuzz.xls";
-    {
-        std::ofstream out(logPath.fn_str(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const char* bytes = reinterpret_cast<const char*>(data);
     QUORLogParser parser;
-    parser.parse(logPath, true);
-    parser.parse(logPath, true);
+    parser.parseBytes(bytes, size, true);
+    parser.parseBytes(bytes, size, true);
     const QUORDataLogDesc* desc = parser.getLogDesc();
     const ArrayOfDoubleRows& rows = desc->getRows();
     double sum = 0;

@@ -12,14 +12,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 
 namespace {
-
-std::string g_path;
 
 void check(bool ok, const char* what)
 {
@@ -34,15 +31,11 @@ void check(bool ok, const char* what)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static wxInitializer init;
-    Logger::setSink([](const wxString&) {});
+    Logger::setNullSink();
     // The reader reports bad digits on standard output.
     if (!freopen("/dev/null", "w", stdout)) {
         abort();
     }
-    char dirTemplate[] = "/tmp/fuzz-ihex-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    check(dir != nullptr, "temporary folder");
-    g_path = std::string(dir) + "/image.hex";
     return 0;
 }
 
@@ -52,12 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const unsigned device = 1 + data[0] % 3;
-    {
-        std::ofstream out(g_path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
-    }
     IHexParser parser(device);
-    check(parser.parse(wxString::FromUTF8(g_path), true) == 0, "file reads");
+    check(parser.parseBytes(reinterpret_cast<const char*>(data + 1), size - 1, true) == 0, "file reads");
     std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
     check(image != nullptr, "image handed over");
     check(image->getType() <= FirmwareData::TYPE_CRYPTO, "type");

@@ -63,7 +63,7 @@ bool inTable(int offset)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = [] {
-        Logger::setSink([](const wxString&) {});
+        Logger::setNullSink();
         // The protocol says goodbye on standard output.
         return std::freopen("/dev/null", "w", stdout) != nullptr;
     }();

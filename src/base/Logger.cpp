@@ -3,6 +3,8 @@
 #include <wx/datetime.h>
 #include <wx/log.h>
 
+#include <atomic>
+#include <ctime>
 #include <mutex>
 
 namespace {
@@ -17,6 +19,31 @@ Logger::Sink& sink()
 {
     static Logger::Sink s;
     return s;
+}
+
+std::atomic<bool> g_discard{false};
+
+const wxString& levelWord(int level)
+{
+    static const wxString none;
+    static const wxString warning = "Warning: ";
+    static const wxString error = "Error: ";
+    return level == Logger::WARNING ? warning : level == Logger::ERROR ? error : none;
+}
+
+// "HH:MM:SS: " of the current second. Formatting looks the local time zone
+// up, which costs more than the rest of a line, so it is done once a
+// second; called under the line lock.
+const wxString& currentStamp()
+{
+    static std::time_t second = -1;
+    static wxString stamp;
+    const std::time_t now = std::time(nullptr);
+    if (now != second) {
+        second = now;
+        stamp = wxDateTime(now).Format("%H:%M:%S: ");
+    }
+    return stamp;
 }
 
 std::shared_ptr<Logger::Target>& activeTarget()
@@ -70,20 +97,57 @@ void Logger::logTimed(int level, const wxString& text)
 
 wxString Logger::formatLine(int level, const wxString& text, const wxDateTime& time)
 {
-    wxString line = time.Format("%H:%M:%S: ");
-    if (level == WARNING) {
-        line += "Warning: ";
-    } else if (level == ERROR) {
-        line += "Error: ";
+    return time.Format("%H:%M:%S: ") + levelWord(level) + escapeNul(text);
+}
+
+wxString Logger::escapeNul(const wxString& text)
+{
+    if (text.find(wxUniChar(0)) == wxString::npos) {
+        return text;
     }
-    line += text;
-    return line;
+    wxString out;
+    out.reserve(text.length() + 8);
+    for (const wxUniChar c : text) {
+        if (c == 0) {
+            out += "\\0";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string Logger::wholeArg(const std::string& arg)
+{
+    std::string out;
+    out.reserve(arg.size());
+    for (const char c : arg) {
+        if (c == 0) {
+            out += "\\0";
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 void Logger::setSink(Sink s)
 {
     std::lock_guard<std::mutex> lock(lineMutex());
     sink() = std::move(s);
+    g_discard = false;
+}
+
+void Logger::setNullSink()
+{
+    std::lock_guard<std::mutex> lock(lineMutex());
+    sink() = nullptr;
+    g_discard = true;
+}
+
+bool Logger::isDiscarding()
+{
+    return g_discard.load(std::memory_order_relaxed);
 }
 
 std::shared_ptr<Logger::Target> Logger::setTarget(std::shared_ptr<Target> target)
@@ -101,10 +165,15 @@ std::shared_ptr<Logger::Target> Logger::target()
 
 void Logger::writeLine(int level, const wxString& text)
 {
-    const wxString line = formatLine(level, text, wxDateTime::Now());
+    if (isDiscarding()) {
+        return;
+    }
+    const wxString body = levelWord(level) + escapeNul(text);
     std::shared_ptr<Target> target;
+    wxString line;
     {
         std::lock_guard<std::mutex> lock(lineMutex());
+        line = currentStamp() + body;
         if (sink()) {
             sink()(line);
         }

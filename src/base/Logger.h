@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <memory>
 
 // The application log. Every line goes to standard error whole, written
@@ -26,11 +27,15 @@ public:
     template <typename... Args>
     static void log(int level, const wxString& format, const Args&... args)
     {
+        if (isDiscarding()) {
+            return;
+        }
         if constexpr (sizeof...(Args) == 0) {
             // A bare format is still a format: "%%" prints one percent.
-            writeLine(level, wxString::Format(format));
+            writeLine(level, wxString::Format(escapeNul(format)));
         } else {
-            writeLine(level, wxString::Format(format, args...));
+            // printf would end a text argument at its first NUL.
+            writeLine(level, wxString::Format(escapeNul(format), wholeArg(args)...));
         }
     }
 
@@ -50,6 +55,12 @@ public:
     // Tests catch the lines here; an empty sink writes to standard error.
     using Sink = std::function<void(const wxString& line)>;
     static void setSink(Sink sink);
+    // Drops every line before anything is formatted (fuzzers and
+    // benchmarks, where the log would measure itself); setSink ends it.
+    static void setNullSink();
+
+    // The text with each NUL shown as "\0", so no writer cuts it there.
+    static wxString escapeNul(const wxString& text);
 
     // Where lines go instead of standard error while one is active (a
     // window's log). write runs on the logging thread, outside the log's
@@ -67,5 +78,14 @@ public:
     static std::shared_ptr<Target> target();
 
 private:
+    static bool isDiscarding();
     static void writeLine(int level, const wxString& text);
+
+    template <typename T>
+    static const T& wholeArg(const T& arg)
+    {
+        return arg;
+    }
+    static wxString wholeArg(const wxString& arg) { return escapeNul(arg); }
+    static std::string wholeArg(const std::string& arg);
 };

@@ -9,6 +9,9 @@
 #include <unistd.h>
 #include <wx/datetime.h>
 #include <wx/tokenzr.h>
+#include <wx/utils.h>
+
+#include <string>
 
 TEST(Logger, LevelsChooseTheLineForm)
 {
@@ -55,6 +58,48 @@ TEST(Logger, TimedTextCarriesThreeMillisecondDigits)
     ASSERT_EQ(tail.length(), 7u);
     EXPECT_TRUE(tail.Mid(0, 3).IsNumber());
     EXPECT_EQ(tail.Mid(3), "tick");
+}
+
+TEST(Logger, NulBytesAreShownNotCut)
+{
+    const wxString withNul("ab\0cd", 5);
+    LogCapture log;
+    Logger::logText(0, withNul);
+    Logger::log(1, "reply %s end", withNul);
+    Logger::log(0, "bytes %s end", std::string("x\0y", 3));
+    Logger::log(0, withNul);
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[0].EndsWith(": ab\\0cd")) << lines[0];
+    EXPECT_TRUE(lines[1].EndsWith(": Warning: reply ab\\0cd end")) << lines[1];
+    EXPECT_TRUE(lines[2].EndsWith(": bytes x\\0y end")) << lines[2];
+    EXPECT_TRUE(lines[3].EndsWith(": ab\\0cd")) << lines[3];
+}
+
+// The stamp is formatted once a second and reused: every line still
+// carries the second it was written in.
+TEST(Logger, LinesCarryTheCurrentSecond)
+{
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        const wxString before = wxDateTime::Now().Format("%H:%M:%S: ");
+        Logger::logText(0, "tick");
+        const wxString after = wxDateTime::Now().Format("%H:%M:%S: ");
+        const wxString line = log.lines().back();
+        EXPECT_TRUE(line == before + "tick" || line == after + "tick") << line;
+        wxMilliSleep(600);
+    }
+}
+
+TEST(Logger, NullSinkDropsLinesUntilASinkIsSet)
+{
+    Logger::setNullSink();
+    Logger::log(0, "dropped %d", 1);
+    Logger::logText(2, "dropped");
+    LogCapture log;
+    Logger::logText(0, "kept");
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.lines()[0].EndsWith(": kept"));
 }
 
 // Two threads writing to the real standard error: every line arrives whole.
