@@ -106,6 +106,8 @@ constexpr int MAX_PAGE_LIMIT = 512;
 
 N3iniParser::N3iniParser(ConditionMap* conditions)
 {
+    // Descriptions come in UTF-8 as well as in ISO-8859-1.
+    m_acceptUtf8 = true;
     if (conditions == nullptr) {
         m_defaultConditions = std::make_unique<ConditionMap>();
         (*m_defaultConditions)["12X12"] = true;

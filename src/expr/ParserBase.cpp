@@ -1,9 +1,11 @@
 #include "expr/ParserBase.h"
 
 #include "base/DirHelper.h"
+#include "base/UnicodeHelper.h"
 
 #include <wx/dir.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -96,11 +98,26 @@ int ParserBase::open(const wxString& fileName)
         m_data.clear();
         return -2;
     }
+    load();
+    return 0;
+}
+
+void ParserBase::load()
+{
+    m_utf8 = false;
+    if (m_acceptUtf8) {
+        if (m_data.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+            m_data.erase(0, 3);
+        }
+        // Plain ASCII reads alike either way, and faster as ISO-8859-1.
+        const bool ascii = std::all_of(m_data.begin(), m_data.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        m_utf8 = !ascii && UnicodeHelper::isValidUtf8(m_data.data(), m_data.size());
+    }
     splitLines(m_data, m_lines);
     m_position = 0;
     m_firstLine = true;
     m_open = true;
-    return 0;
 }
 
 int ParserBase::close()
@@ -120,7 +137,11 @@ void ParserBase::takeLine(size_t position)
     m_lineNo = static_cast<int>(position);
     if (position < m_lines.size() && m_convertLines) {
         const auto& l = m_lines[position];
-        m_line = wxString(m_data.data() + l.first, wxConvISO8859_1, l.second);
+        if (m_utf8) {
+            m_line = wxString(m_data.data() + l.first, wxConvUTF8, l.second);
+        } else {
+            m_line = wxString(m_data.data() + l.first, wxConvISO8859_1, l.second);
+        }
     } else {
         m_line.clear();
     }
@@ -153,6 +174,28 @@ int ParserBase::parse(const wxString& fileName, bool parseAll)
     if (rc != 0 || !parseAll) {
         return rc;
     }
+    parseLoaded();
+    return 0;
+}
+
+int ParserBase::parseBytes(const char* data, size_t size, bool parseAll)
+{
+    m_parseAll = parseAll;
+    close();
+    m_tooLarge = size > m_maxFileSize;
+    if (m_tooLarge) {
+        return -2;
+    }
+    m_data.assign(data, size);
+    load();
+    if (parseAll) {
+        parseLoaded();
+    }
+    return 0;
+}
+
+void ParserBase::parseLoaded()
+{
     const size_t count = m_lines.size();
     m_lineCount = static_cast<int>(count);
     do {
@@ -161,7 +204,6 @@ int ParserBase::parse(const wxString& fileName, bool parseAll)
         notifyObservers(m_lineCount, m_lineNo);
     } while (m_position < count);
     close();
-    return 0;
 }
 
 bool ParserBase::nextLine()

@@ -12,7 +12,8 @@
 
 // Reads a whole text file into memory and hands it to parseLine one line
 // at a time, then once more with an empty end mark numbered with the line
-// count. Bytes are ISO-8859-1 characters; lines end at LF, CRLF or CR.
+// count. Bytes are ISO-8859-1 characters (or UTF-8, for readers that
+// take it); lines end at LF, CRLF or CR.
 // Observers get notify(line count, line number) after every line.
 class ParserBase : public Observable
 {
@@ -24,6 +25,9 @@ public:
     int open(const wxString& fileName);
     int close();
     int parse(const wxString& fileName, bool parseAll);
+    // The same over bytes held in memory as the file's contents (the
+    // fuzzers feed readers so); -2 when they pass the file-size limit.
+    int parseBytes(const char* data, size_t size, bool parseAll);
     bool nextLine();
     // Parses every file matching spec below folder (recursively, hidden
     // ones included, in sorted order); returns the number of files listed.
@@ -62,15 +66,23 @@ protected:
     // Readers that only scan lineBytes() turn this off: m_line then stays
     // empty and no line is converted to text.
     bool m_convertLines = true;
+    // Readers of files that come in either encoding turn this on: a file
+    // that is valid UTF-8 (after an optional byte-order mark) is read as
+    // UTF-8, any other as ISO-8859-1.
+    bool m_acceptUtf8 = false;
 
 private:
     void advance();
     void takeLine(size_t position);
+    // Splits m_data into lines (after the encoding check) and opens it.
+    void load();
+    void parseLoaded();
 
     std::string m_data;
     std::vector<std::pair<size_t, size_t>> m_lines; // offset, length
     size_t m_position = 0;
     bool m_open = false;
+    bool m_utf8 = false; // the loaded file is read as UTF-8
     size_t m_maxFileSize = std::numeric_limits<size_t>::max();
     bool m_tooLarge = false;
 };

@@ -84,6 +84,13 @@ TEST(ParserBase, LineEndsAndLatin1)
             EXPECT_EQ(p.seen[i].text, c.lines[i]) << c.bytes;
             EXPECT_FALSE(p.seen[i].text.EndsWith("\r"));
         }
+        // The same bytes from memory read alike.
+        RecordingParser m;
+        ASSERT_EQ(m.parseBytes(c.bytes.data(), c.bytes.size(), true), 0);
+        EXPECT_EQ(m.seen, p.seen) << c.bytes;
+        m.setMaxFileSize(c.bytes.size() - 1);
+        EXPECT_EQ(m.parseBytes(c.bytes.data(), c.bytes.size(), true), -2);
+        EXPECT_TRUE(m.wasTooLarge());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "description/MTConfigHelper.h"
+#include "description/QUORGaugeDesc.h"
 #include "description/Symbol.h"
 #include "description/SymbolGroup.h"
 #include "support/LogCapture.h"
@@ -81,6 +82,45 @@ TEST(IniReader, WarningsCarryTheirTextsAndLineNumbers)
     EXPECT_NE(ini.config->getSymbol("x"), nullptr);
     for (const wxString& w : ini.warnings) {
         EXPECT_EQ(log.count("Warning: " + w), 1) << "every warning is logged: " << w;
+    }
+}
+
+// Descriptions come in UTF-8 (with or without a byte-order mark) and in
+// ISO-8859-1; a file that is not valid UTF-8 is read as ISO-8859-1 whole.
+TEST(IniReader, Utf8AndLatin1DescriptionsReadAlike)
+{
+    const std::string body = "[OutputChannels]\n"
+                             "   clt = scalar, S16, 0, \"@C\", 0.1, 0\n"
+                             "[GaugeConfigurations]\n"
+                             "   cltGauge = clt, \"K~hlmittel\", \"@C\", -40, 140\n";
+    auto encoded = [&](const std::string& degree, const std::string& uml) {
+        std::string s = body;
+        s.replace(s.find('@'), 1, degree);
+        s.replace(s.find('@'), 1, degree);
+        s.replace(s.find('~'), 1, uml);
+        return s;
+    };
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const wchar_t* units;
+    } cases[] = {
+        {"ISO-8859-1", encoded("\xB0", "\xFC"), L"\u00B0C"},
+        {"UTF-8", encoded("\xC2\xB0", "\xC3\xBC"), L"\u00B0C"},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + encoded("\xC2\xB0", "\xC3\xBC"), L"\u00B0C"},
+        // One stray ISO-8859-1 byte: the UTF-8 pairs are two characters each.
+        {"not quite UTF-8", encoded("\xC2\xB0", "\xFC"), L"\u00C2\u00B0C"},
+    };
+    for (const auto& c : cases) {
+        ParsedIni ini = parseIni(c.text);
+        const Symbol* clt = ini.config->getSymbol("clt");
+        ASSERT_NE(clt, nullptr) << c.name;
+        EXPECT_EQ(clt->getUnits(), wxString(c.units)) << c.name;
+        ASSERT_EQ(ini.config->getGauges().size(), 1u) << c.name;
+        EXPECT_EQ(ini.config->getGauges()[0]->getUnits(), wxString(c.units)) << c.name;
+        EXPECT_EQ(ini.config->getGauges()[0]->getTitle(), wxString(L"K\u00FChlmittel")) << c.name;
+        EXPECT_TRUE(ini.warnings.empty()) << c.name;
     }
 }
 
