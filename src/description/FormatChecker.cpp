@@ -27,8 +27,8 @@ bool FormatChecker::isValid(const wxString& format, Kind kind)
 {
     const wchar_t* p = format.wx_str();
     const size_t n = format.length();
-    const wchar_t* flags = kind == REAL ? L"-+ 0#" : L"-+ 0";
-    const wchar_t* conversions = kind == REAL ? L"fFeEgG" : L"di";
+    const wchar_t* flags = L"-+ 0#";
+    const wchar_t* conversions = kind == REAL ? L"fFeEgG" : L"diuxXo";
     int count = 0;
     size_t i = 0;
     while (i < n) {
@@ -41,7 +41,9 @@ bool FormatChecker::isValid(const wxString& format, Kind kind)
             ++i;
             continue;
         }
+        bool alternate = false;
         while (i < n && p[i] != 0 && wcschr(flags, p[i]) != nullptr) {
+            alternate = alternate || p[i] == '#';
             ++i;
         }
         int width = 0;
@@ -59,6 +61,10 @@ bool FormatChecker::isValid(const wxString& format, Kind kind)
             }
         }
         if (i == n || p[i] == 0 || wcschr(conversions, p[i]) == nullptr) {
+            return false;
+        }
+        // printf leaves "#" undefined for the decimal integer forms.
+        if (alternate && kind == INTEGER && wcschr(L"xXo", p[i]) == nullptr) {
             return false;
         }
         ++i;

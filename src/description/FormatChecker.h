@@ -11,7 +11,7 @@ class FormatChecker
 public:
     enum Kind {
         REAL,   // %[-+ 0#]*\d*(\.\d+)?[fFeEgG]
-        INTEGER // %[-+ 0]*\d*(\.\d+)?[di]
+        INTEGER // %[-+ 0#]*\d*(\.\d+)?[diuxXo], "#" with x, X and o only
     };
     static constexpr int MAX_FIELD = 30;
 

@@ -20,9 +20,12 @@ TEST(FormatFields, DatalogFormatsFitTheColumnType)
     };
     const std::vector<Case> cases = {
         {"int", "%d", "%d"},          {"int", "%5i rpm", "%5i rpm"}, {"int", "%-+03d", "%-+03d"},
-        {"int", "%.1f", "%d"},        {"int", "%ld", "%d"},          {"int", "%u", "%d"},
-        {"int", "%x", "%d"},          {"int", "%#d", "%d"},          {"int", "%s", "%d"},
-        {"int", "%d %d", "%d"},       {"int", "100%", "%d"},
+        {"int", "%u", "%u"},          {"int", "%#x", "%#x"},         {"int", "0x%04X", "0x%04X"},
+        {"int", "%#o", "%#o"},        {"int", "% 8.3d", "% 8.3d"},
+        {"int", "%.1f", "%d"},        {"int", "%ld", "%d"},          {"int", "%hhx", "%d"},
+        {"int", "%#d", "%d"},         {"int", "%#u", "%d"},          {"int", "%s", "%d"},
+        {"int", "%*x", "%d"},         {"int", "%.*d", "%d"},         {"int", "%99x", "%d"},
+        {"int", "%c", "%d"},          {"int", "%d %d", "%d"},        {"int", "100%", "%d"},
         {"float", "%.3f", "%.3f"},    {"float", "%10.6e", "%10.6e"}, {"float", "%d", "%f"},
         {"float", "%n", "%f"},        {"float", "%.*f", "%f"},       {"Int", "%d", "%f"},
         {"float", "%.40f", "%f"},
