@@ -22,6 +22,10 @@ struct SimFaults
     // bytes that arrive while the buffer is full are lost.
     int intakeRate = 0;
     int intakeBuffer = 16;
+    // Replies longer than pauseAfter bytes stop for pauseMs milliseconds
+    // after that many bytes, as a USB adapter delivers in bursts (0: none).
+    int pauseAfter = 0;
+    int pauseMs = 0;
 
     // Boot loader: the next this many page checksums come back wrong.
     int corruptChecksums = 0;

@@ -295,7 +295,13 @@ void SimUnit::reply(const std::string& bytes, Clock::duration pause)
     if (pause > Clock::duration::zero()) {
         notBefore = std::max(notBefore, std::max(m_lineFreeAt, now) + pause);
     }
-    queueOut(out, currentRate(), notBefore);
+    const size_t pauseAt = static_cast<size_t>(std::max(m_faults.pauseAfter, 0));
+    if (pauseAt > 0 && m_faults.pauseMs > 0 && out.size() > pauseAt) {
+        queueOut(out.substr(0, pauseAt), currentRate(), notBefore);
+        queueOut(out.substr(pauseAt), currentRate(), m_lineFreeAt + std::chrono::milliseconds(m_faults.pauseMs));
+    } else {
+        queueOut(out, currentRate(), notBefore);
+    }
     wake();
 }
 

@@ -134,13 +134,24 @@ int QuorProtocol::sendAndRead(const char* command, unsigned expected, unsigned m
     return m_port->read(buffer, expected, maximum);
 }
 
+int QuorProtocol::sendAndReadAll(const char* command, unsigned maximum, unsigned char* buffer)
+{
+    m_port->SendString(reinterpret_cast<const unsigned char*>(command), static_cast<int>(std::strlen(command)));
+    return m_port->read(buffer, maximum);
+}
+
 void QuorProtocol::syncRTDataLength(unsigned char* buffer)
 {
     int previous = RUNTIME_LEN;
     int count = 0;
+    // The tail of an earlier reply (a probe answer's line end, late from a
+    // USB adapter) would be counted into the first answer.
+    m_port->flushInput();
     for (int requests = 1;; ++requests) {
         const unsigned maximum = static_cast<unsigned>(std::clamp(previous, 0, MAX_RUNTIME_LEN) + SYNC_MARGIN);
-        count = sendAndRead(RUNTIME_REQUEST, std::max(previous, 1), maximum, buffer);
+        // The answer's length is what is sought: a pause inside it must
+        // not pass for its end.
+        count = sendAndReadAll(RUNTIME_REQUEST, maximum, buffer);
         if (count == previous || requests >= SYNC_REQUESTS || count < 0 || count > MAX_RUNTIME_LEN) {
             break;
         }
@@ -194,7 +205,8 @@ bool QuorProtocol::queryIdentity(const char* command, unsigned most, unsigned le
 {
     for (int attempt = 0; attempt < tries; ++attempt) {
         m_port->flushInput();
-        count = sendAndRead(command, least, most + 2, m_reply);
+        // Replies differ in length: only the whole time-out tells the end.
+        count = sendAndReadAll(command, most + 2, m_reply);
         if (count >= static_cast<int>(least)) {
             out = identityText(m_reply, count);
             return true;

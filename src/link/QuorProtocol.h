@@ -48,8 +48,8 @@ public:
     // read leaves only stale bytes there.
     bool hasFreshFrame() const { return m_freshFrame; }
     // Settles RUNTIME_LEN from the unit's answers to "A", each request
-    // asking 10 bytes more than the last answer, until two agree or ten
-    // were made. Only a length of 1 to MAX_RUNTIME_LEN is adopted; a silent
+    // asking 10 bytes more than the last answer and waiting its whole
+    // time-out, until two agree or ten were made. Only a length of 1 to MAX_RUNTIME_LEN is adopted; a silent
     // or chatty unit raises SerialException -80 and the length stays.
     void syncRTDataLength(unsigned char* buffer);
     // 12 with one frame of RUNTIME_LEN bytes in buffer, a negative read
@@ -96,7 +96,12 @@ public:
     int getAIMOffset(int channel) const;
 
 private:
+    // The command, then a read back once expected bytes are in and the
+    // line is quiet (replies of a known length).
     int sendAndRead(const char* command, unsigned expected, unsigned maximum, unsigned char* buffer);
+    // The command, then a read of up to maximum bytes that waits its whole
+    // time-out unless they all came (replies whose length is learnt).
+    int sendAndReadAll(const char* command, unsigned maximum, unsigned char* buffer);
     bool queryIdentity(const char* command, unsigned most, unsigned least, int tries, wxString& out, int& count);
     void fetchFirmwareInfo();
     void fetchTirelFirmwareInfo();

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -104,18 +105,25 @@ TEST(QuorProtocol, LengthSyncRequests)
         int frameLength;
         std::vector<Read> reads;
         int adopted;
+        bool staleReply = false; // a probe's answer still unread
     } cases[] = {
-        {"56 bytes", 56, {{56, 66, 56}}, 56},
-        {"60 bytes", 60, {{56, 66, 60}, {60, 70, 60}}, 60},
-        {"40 bytes", 40, {{56, 66, 40}, {40, 50, 40}}, 40},
-        {"1 byte", 1, {{56, 66, 1}, {1, 11, 1}}, 1},
+        {"56 bytes", 56, {{66, 66, 56}}, 56},
+        {"60 bytes", 60, {{66, 66, 60}, {70, 70, 60}}, 60},
+        {"40 bytes", 40, {{66, 66, 40}, {50, 50, 40}}, 40},
+        {"1 byte", 1, {{66, 66, 1}, {11, 11, 1}}, 1},
         // Longer than a request: ten bytes more each time until it ends.
-        {"80 bytes", 80, {{56, 66, 66}, {66, 76, 76}, {76, 86, 80}, {80, 90, 80}}, 80},
+        {"80 bytes", 80, {{66, 66, 66}, {76, 76, 76}, {86, 86, 80}, {90, 90, 80}}, 80},
+        {"60 bytes after a stale reply", 60, {{66, 66, 60}, {70, 70, 60}}, 60, true},
     };
     for (const auto& c : cases) {
         ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
         ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME);
         p.unit().setFrameLength(c.frameLength);
+        if (c.staleReply) {
+            p.protocol.sendCommand("S");
+            // Its 18 bytes take 10 ms at 19200.
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        }
         p.port.clear();
         unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
         LogCapture log;
@@ -132,6 +140,41 @@ TEST(QuorProtocol, LengthSyncRequests)
         EXPECT_EQ(log.count(wxString::Format(" QuorProtocol::syncRTDataLength(): length=%i", c.adopted)), 1) << c.name;
         EXPECT_EQ(p.protocol.getRTData(buffer), STATE_RUNTIME) << c.name;
         EXPECT_EQ(bytes(buffer, c.adopted), lastFrame(p.unit(), c.adopted)) << c.name;
+    }
+}
+
+// A unit behind a USB adapter pauses inside its replies. The length sync
+// and the identity queries read past the expected count to learn the
+// true length, so they wait their whole time-out; frames of the adopted
+// length come whole.
+TEST(QuorProtocol, RepliesThatPauseInsideAreReadWhole)
+{
+    const struct
+    {
+        const char* name;
+        int pauseAfter;
+    } cases[] = {
+        {"pause after 56 of 60 frame bytes", 56},
+        {"pause inside every identity reply", 10},
+    };
+    for (const auto& c : cases) {
+        ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
+        p.unit().setFrameLength(60);
+        SimFaults pause;
+        pause.pauseAfter = c.pauseAfter;
+        pause.pauseMs = 8;
+        p.unit().setFaults(pause);
+        unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+        ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME) << c.name;
+        EXPECT_EQ(RUNTIME_LEN, 60) << c.name;
+        const FirmwareInfo info = p.protocol.getFirmwareInfo();
+        EXPECT_EQ(info.getCompilationTime(), "Mar 14 2011 10:22:31") << c.name;
+        EXPECT_EQ(info.getVersion(), "3.2.17") << c.name;
+        EXPECT_EQ(info.getSerialNumber(), "N3A000012345") << c.name;
+        for (int i = 0; i < 5; ++i) {
+            ASSERT_EQ(p.protocol.getECUData(buffer, false), STATE_RUNTIME) << c.name;
+            EXPECT_EQ(bytes(buffer, 60), lastFrame(p.unit(), 60)) << c.name << " frame " << i;
+        }
     }
 }
 

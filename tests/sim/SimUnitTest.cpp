@@ -226,6 +226,22 @@ TEST(SimUnit, LateRepliesComeAfterTheirDelay)
     EXPECT_GE(msSince(start), 150.0);
 }
 
+// A reply that stops inside: a read that returns once the line goes quiet
+// ends at the pause, one that waits its time-out gets the rest.
+TEST(SimUnit, PausedRepliesArriveInTwoBursts)
+{
+    Line line(DEVICE_N3, STATE_RUNTIME, 19200);
+    SimFaults pause;
+    pause.pauseAfter = 20;
+    pause.pauseMs = 8;
+    line.unit.setFaults(pause);
+    line.port->sendCommand("A");
+    unsigned char buffer[56] = {};
+    EXPECT_EQ(line.port->read(buffer, 20, 56), 20);
+    EXPECT_EQ(line.port->read(buffer + 20, 36), 36);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 56), line.unit.frameGenerator()->frame(0, 56));
+}
+
 TEST(SimFrameGenerator, LaysFramesOutAsTheSampleDescription)
 {
     std::vector<SimFrameField> layout;
