@@ -3,6 +3,7 @@
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
+#include "base/SerialConfig.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataInputRingBufferEcu.h"
 #include "projects/Helper.h"
@@ -35,6 +36,7 @@ bool OrvexApp::OnInit()
     Logger::initLog();
     ConfigHelper::openConfig(ConfigHelper::MAIN);
     ConfigHelper::openConfig(ConfigHelper::GUI);
+    Logger::log(Logger::MESSAGE, "OrvexApp::OnInit() ECU port: %s", ConfigHelper::getEcuSerialConfig()->getPort());
     Helper::initCwd(programDir);
     if (argc > 1) {
         // A relative path names a file below where the program was started.

@@ -11,6 +11,8 @@
 #include <wx/log.h>
 #include <wx/filename.h>
 #include <wx/mstream.h>
+#include <wx/utils.h>
+#include <wx/wfstream.h>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -48,6 +50,14 @@ SerialConfig& gpsConfig()
 {
     static SerialConfig c;
     return c;
+}
+
+// The ECU port the environment names for this run; empty for none.
+wxString ecuPortOverride()
+{
+    wxString port;
+    wxGetEnv(ConfigHelper::ECU_PORT_VARIABLE, &port);
+    return port.Trim().Trim(false);
 }
 
 
@@ -226,6 +236,12 @@ void ConfigHelper::loadSerialConfig(const wxString& group, SerialConfig* config)
 SerialConfig* ConfigHelper::getEcuSerialConfig()
 {
     loadSerialConfig("/", &ecuConfig());
+    const wxString port = ecuPortOverride();
+    if (!port.empty()) {
+        ecuConfig().setPort(port);
+        Logger::log(Logger::MESSAGE, "ConfigHelper::getEcuSerialConfig() port %s from %s for this run", port,
+                    ECU_PORT_VARIABLE);
+    }
     return &ecuConfig();
 }
 
@@ -241,7 +257,12 @@ bool ConfigHelper::saveEcuSerialConfig()
     if (!c) {
         return false;
     }
-    c->Write("port", ecuConfig().getPort());
+    // The port of this run only stays out of the file.
+    const wxString port = ecuConfig().getPort();
+    const wxString override = ecuPortOverride();
+    if (override.empty() || port != override) {
+        c->Write("port", port);
+    }
     c->Flush();
     return saveConfig(MAIN);
 }

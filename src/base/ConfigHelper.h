@@ -16,6 +16,7 @@ class ConfigHelper
 {
 public:
     enum Index { MAIN = 0, GUI = 1 };
+    static constexpr const char* ECU_PORT_VARIABLE = "ORVEX_ECU_PORT";
 
     ConfigHelper() = delete;
 
@@ -46,6 +47,10 @@ public:
     static bool writeSettingsFile(wxFileConfig& config, const wxString& path);
 
     static void loadSerialConfig(const wxString& group, SerialConfig* config);
+    // The ECU port settings. A port named by the environment variable
+    // ORVEX_ECU_PORT takes the place of the file's for this run only
+    // (scripts/run --sim points the program at its simulated unit so);
+    // saving never writes it to the file.
     static SerialConfig* getEcuSerialConfig();
     static SerialConfig* getGpsSerialConfig();
     static bool saveEcuSerialConfig();

@@ -9,6 +9,7 @@
 
 #include <wx/config.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 class ConfigHelperTest : public ::testing::Test
 {
@@ -77,6 +78,29 @@ TEST_F(ConfigHelperTest, SavedPortsSurviveARestartAndValuesAreNotExpanded)
     EXPECT_EQ(ConfigHelper::getEcuSerialConfig()->getBaudrate(), 9600);
     EXPECT_EQ(ConfigHelper::getGpsSerialConfig()->getPort(), "$HOME/gps");
     EXPECT_EQ(ConfigHelper::getGpsSerialConfig()->getBaudrate(), 4800);
+}
+
+// scripts/run --sim names its simulated unit in the environment: the run
+// uses it, the settings file never learns it.
+TEST_F(ConfigHelperTest, EnvironmentPortServesThisRunOnly)
+{
+    dir.write("config/orvex.cfg", "port=/dev/ttyS3\nbaudrate=19200\n");
+    restart();
+    const std::string before = readFileBytes(dir.file("config/orvex.cfg"));
+    ASSERT_TRUE(wxSetEnv(ConfigHelper::ECU_PORT_VARIABLE, "/tmp/sim/ecu"));
+    LogCapture log;
+    SerialConfig* ecu = ConfigHelper::getEcuSerialConfig();
+    EXPECT_EQ(ecu->getPort(), "/tmp/sim/ecu");
+    EXPECT_EQ(ecu->getBaudrate(), 19200);
+    EXPECT_EQ(log.count("port /tmp/sim/ecu from ORVEX_ECU_PORT"), 1);
+    EXPECT_TRUE(ConfigHelper::saveEcuSerialConfig());
+    EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")), before);
+    // A port the user picks during the run is saved as usual.
+    ecu->setPort("/dev/ttyUSB1");
+    EXPECT_TRUE(ConfigHelper::saveEcuSerialConfig());
+    ASSERT_TRUE(wxUnsetEnv(ConfigHelper::ECU_PORT_VARIABLE));
+    restart();
+    EXPECT_EQ(ConfigHelper::getEcuSerialConfig()->getPort(), "/dev/ttyUSB1");
 }
 
 TEST_F(ConfigHelperTest, BaudRateThatIsNotANumberCountsAsMissing)
