@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
+
 namespace gui {
 
 void pumpEvents(int rounds)
@@ -38,6 +41,18 @@ void paintNow(wxWindow* window)
     window->Refresh(false);
     window->Update();
     pumpEvents(2);
+}
+
+bool holdForScreenshot()
+{
+    if (std::getenv("ORVEX_SCREENSHOT") == nullptr) {
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    while (std::chrono::steady_clock::now() < until) {
+        pumpEvents(1);
+    }
+    return true;
 }
 
 wxImage renderToImage(const wxSize& size, const std::function<void(wxDC&)>& render)

@@ -22,6 +22,10 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // Refreshes the window and makes it paint now.
 void paintNow(wxWindow* window);
 
+// With ORVEX_SCREENSHOT set, keeps the screen still (pumping events) long
+// enough for a grab of the display; true when it did.
+bool holdForScreenshot();
+
 // Draws through render into a fresh bitmap of size (white background) and
 // returns its pixels.
 wxImage renderToImage(const wxSize& size, const std::function<void(wxDC&)>& render);

@@ -19,12 +19,6 @@
 #include "widgets/ArcBarGauge.h"
 #include "widgets/QuorGaugeAgg.h"
 #include "widgets/QuorGaugeDigital.h"
-#include "widgets/QuorFlagWidget.h"
-#include "widgets/QuorGraphWidgetAgg.h"
-#include "base/ConfigHelper.h"
-#include "base/wxStaticTextEx.h"
-#include "description/QuorFlagConfigHelper.h"
-#include "SimFrameGenerator.h"
 
 #include <wx/dcmemory.h>
 #include <wx/frame.h>
@@ -82,20 +76,6 @@ void host(Gauge* gauge, RTDataMgrFacade& mgr, const wxString& symbol)
     gauge->Show();
 }
 
-// Keeps the screen still long enough for a grab when ORVEX_SCREENSHOT
-// names one; true when it does.
-bool holdForScreenshot()
-{
-    if (std::getenv("ORVEX_SCREENSHOT") == nullptr) {
-        return false;
-    }
-    const auto hold = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    while (std::chrono::steady_clock::now() < hold) {
-        gui::pumpEvents(1);
-    }
-    return true;
-}
-
 } // namespace
 
 TEST(GaugeScreenTest, GaugesFollowTheSimulatedUnit)
@@ -149,7 +129,7 @@ TEST(GaugeScreenTest, GaugesFollowTheSimulatedUnit)
     const char* shot = std::getenv("ORVEX_SCREENSHOT");
     stop = true;
     consumer.join();
-    if (holdForScreenshot()) {
+    if (gui::holdForScreenshot()) {
         const wxSize s = panel->GetClientSize();
         gui::renderToImage(s, [&](wxDC& dc) {
             wxMemoryDC n, b, d;
@@ -176,90 +156,3 @@ TEST(GaugeScreenTest, GaugesFollowTheSimulatedUnit)
     EXPECT_EQ(mgr.getViewerCount(), 0);
 }
 
-// A flag on the engine-state channel and a graph of the engine speed, fed
-// the same way, while the simulated unit steps its engine state through
-// stopped, cranking, closed loop and the rev limit.
-TEST(GaugeScreenTest, FlagAndGraphFollowTheSimulatedUnit)
-{
-    MTConfigData description;
-    N3iniParser parser;
-    parser.setMTConfigData(&description);
-    ASSERT_EQ(parser.parse(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini", true), 0);
-    ConfigHelper::closeAll();
-    DirHelper::init(ORVEX_TEST_PROGRAM_DIR);
-    ASSERT_TRUE(QuorFlagConfigHelper::load());
-
-    ProtocolLine line(DEVICE_N3, STATE_RUNTIME, 115200, 115200);
-    auto frames = std::make_shared<SimFrameGenerator>();
-    std::vector<SimFrameField> layout = SimFrameGenerator::defaultLayout();
-    for (SimFrameField& f : layout) {
-        if (f.name == "engine") {
-            f.value = [](uint32_t n) {
-                static const int64_t states[] = {0x00, 0x02, 0x41, 0x81};
-                return states[(n / 8) % 4];
-            };
-        }
-    }
-    frames->setLayout(layout);
-    line.unit().setFrameGenerator(frames);
-
-    RTDataMgrFacade mgr;
-    auto* input = new UnitFrameInput(&description, line.protocol);
-    mgr.addInput(input);
-    mgr.selectInput(INPUT_TYPE_ECU);
-
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "orVEX flag and graph", wxPoint(40, 40));
-    frame->SetBackgroundColour(*wxBLACK);
-    frame->SetClientSize(440, 250);
-    auto* panel = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(440, 250));
-    panel->SetBackgroundColour(*wxBLACK);
-    auto* flag = new QuorFlagWidget(panel, wxID_ANY, "engine", 120, 10, 200, 0, true);
-    flag->setRTDataMgr(&mgr);
-    mgr.addViewer(flag);
-    mgr.setDirty();
-    flag->Show();
-    auto* graph = new QuorGraphWidgetAgg(panel, wxID_ANY, 20, 80, 400, 160, wxBORDER_NONE,
-                                         &description.getGauges());
-    host(graph, mgr, "RPM");
-    frame->Show();
-    gui::pumpEvents();
-
-    std::atomic<bool> stop{false};
-    std::thread consumer([&] {
-        while (!stop) {
-            mgr.updateViewers();
-        }
-    });
-    std::set<wxString> texts;
-    std::set<unsigned long> colours;
-    std::set<double> newest;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    while (std::chrono::steady_clock::now() < until) {
-        gui::pumpEvents(1);
-        texts.insert(flag->label()->GetLabel());
-        colours.insert(flag->label()->GetBackgroundColour().GetRGB());
-        if (!graph->history().empty()) {
-            newest.insert(graph->history().back());
-        }
-    }
-    stop = true;
-    consumer.join();
-    holdForScreenshot();
-
-    EXPECT_GT(input->frames, 20);
-    // At least two of the four states, each in its own colours.
-    EXPECT_GE(texts.size(), 3u); // the states and the one it was built with
-    EXPECT_GE(colours.size(), 2u);
-    for (const wxString& t : texts) {
-        EXPECT_TRUE(t == "Stopped" || t == "Cranking" || t == "Closed loop" || t == "Rev limit") << t;
-    }
-    EXPECT_GT(newest.size(), 5u);
-    EXPECT_GT(graph->history().size(), 20u);
-    EXPECT_GE(graph->historyMin(), 900);
-    EXPECT_LE(graph->historyMax(), 6500);
-    EXPECT_EQ(gui::ModalAnswers::get().shown().size(), 0u);
-
-    frame->Destroy();
-    gui::pumpEvents();
-    EXPECT_EQ(mgr.getViewerCount(), 0);
-}
