@@ -1,7 +1,8 @@
 // Reading an ini description against a plain pass of the text-file reader
 // base over the same file (the baseline: every line read and converted,
 // nothing done with it), for the sample description and a generated file
-// of 50 000 lines. The ratio of the two is printed at the end.
+// of 50 000 lines, and a 200 KB one where every tenth line draws a warning
+// (the log written to /dev/null). The ratios are printed at the end.
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
 #include "expr/ParserBase.h"
@@ -27,6 +28,21 @@ protected:
 
 std::string g_sample = std::string(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini";
 std::string g_generated;
+std::string g_warnings;
+
+// About 200 KB of channels in which every tenth line draws a warning (a
+// type field the reader refuses), a few hundred in all: the log must not
+// dominate the read.
+std::string generateWithWarnings(size_t bytes)
+{
+    std::string s = "[OutputChannels]\n";
+    for (int i = 0; s.size() < bytes; ++i) {
+        const char* type = i % 10 == 0 ? "F32" : "S16";
+        s += "   ch" + std::to_string(i) + " = scalar, " + type + ", " + std::to_string(i % 54) +
+             ", \"deg\", 0.1, 0 ; a channel with a comment to fill the line\n";
+    }
+    return s;
+}
 
 // A description of the usual mix: paging keys, pages of scalars, bit
 // fields and tables, channels, expression chains, #if blocks, gauges,
@@ -133,6 +149,9 @@ void BM_Sample_IniReadAndGraph(benchmark::State& s) { readIni(s, g_sample, true)
 void BM_Generated50k_PlainPass(benchmark::State& s) { readPlain(s, g_generated); }
 void BM_Generated50k_IniRead(benchmark::State& s) { readIni(s, g_generated, false); }
 void BM_Generated50k_IniReadAndGraph(benchmark::State& s) { readIni(s, g_generated, true); }
+void BM_ManyWarnings_PlainPass(benchmark::State& s) { readPlain(s, g_warnings); }
+void BM_ManyWarnings_IniRead(benchmark::State& s) { readIni(s, g_warnings, false); }
+void BM_ManyWarnings_IniReadAndGraph(benchmark::State& s) { readIni(s, g_warnings, true); }
 
 #define ORVEX_INI_BENCH(fn, unit)                                                                  \
     BENCHMARK(fn)                                                                                  \
@@ -147,6 +166,9 @@ ORVEX_INI_BENCH(BM_Sample_IniReadAndGraph, benchmark::kMicrosecond);
 ORVEX_INI_BENCH(BM_Generated50k_PlainPass, benchmark::kMillisecond);
 ORVEX_INI_BENCH(BM_Generated50k_IniRead, benchmark::kMillisecond);
 ORVEX_INI_BENCH(BM_Generated50k_IniReadAndGraph, benchmark::kMillisecond);
+ORVEX_INI_BENCH(BM_ManyWarnings_PlainPass, benchmark::kMillisecond);
+ORVEX_INI_BENCH(BM_ManyWarnings_IniRead, benchmark::kMillisecond);
+ORVEX_INI_BENCH(BM_ManyWarnings_IniReadAndGraph, benchmark::kMillisecond);
 
 } // namespace
 
@@ -163,6 +185,11 @@ int main(int argc, char** argv)
         return 1;
     }
     g_generated = std::string(dir) + "/generated.ini";
+    g_warnings = std::string(dir) + "/warnings.ini";
+    {
+        std::ofstream out(g_warnings, std::ios::binary);
+        out << generateWithWarnings(200 * 1024);
+    }
     {
         std::ofstream out(g_generated, std::ios::binary);
         out << generate(50000);
@@ -170,7 +197,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({}, RatioReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* file : {"Sample", "Generated50k"}) {
+    for (const char* file : {"Sample", "Generated50k", "ManyWarnings"}) {
         const std::string base = std::string("BM_") + file;
         const double plain = reporter.fastest(base + "_PlainPass");
         if (plain > 0) {
@@ -180,6 +207,7 @@ int main(int argc, char** argv)
         }
     }
     std::remove(g_generated.c_str());
+    std::remove(g_warnings.c_str());
     std::remove(dir);
     return 0;
 }
