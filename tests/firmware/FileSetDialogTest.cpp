@@ -1,7 +1,7 @@
 // The file-set dialog as a real window over a temporary orvex.cfg: boxes
 // and rows per operation, marks and OK from the disk, the row handlers,
 // and the project row's Load, Save and Delete.
-#include "firmware/Unidlg2Test.h"
+#include "FileSetView.h"
 #include "projects/WindowFixture.h"
 #include "support/LogCapture.h"
 
@@ -22,7 +22,9 @@
 
 namespace {
 
-using Names = std::vector<std::string>;
+using fileset::boxTitles;
+using fileset::cells;
+using fileset::Names;
 
 struct Operation
 {
@@ -36,35 +38,6 @@ const Operation FIRMWARE = {"firmware", "Upload", "Upload Firmware N3", "Patch F
 const Operation CONFIG = {"config", "Verify", "Verify Config Files", "Config Files"};
 const Operation CONFIG_UPLOAD = {"config_upload", "Upload", "Upload Config Files", "Config Files"};
 const Operation DOWNLOAD = {"config_download", "Download", "Download Config Files", "Config Files"};
-
-// The cells of a box's grid, six per row: a window's name, or "-" for an
-// empty cell.
-Names cells(Unidlg2Test& dialog, const wxString& title)
-{
-    Names out;
-    for (wxWindow* w : dialog.GetChildren()) {
-        auto* box = dynamic_cast<wxStaticBox*>(w);
-        if (!box || box->GetLabel() != title) {
-            continue;
-        }
-        auto* grid = dynamic_cast<wxFlexGridSizer*>(box->GetContainingSizer()->GetItem(size_t(0))->GetSizer());
-        for (wxSizerItem* cell : grid->GetChildren()) {
-            out.push_back(cell->GetWindow() ? cell->GetWindow()->GetName().ToStdString() : "-");
-        }
-    }
-    return out;
-}
-
-Names boxTitles(Unidlg2Test& dialog)
-{
-    Names out;
-    for (wxSizerItem* item : dialog.GetSizer()->GetChildren()) {
-        if (auto* box = dynamic_cast<wxStaticBoxSizer*>(item->GetSizer())) {
-            out.push_back(box->GetStaticBox()->GetLabel().ToStdString());
-        }
-    }
-    return out;
-}
 
 bool sameBitmap(const wxBitmap& a, const wxBitmap& b)
 {
@@ -114,7 +87,7 @@ protected:
     {
         return dynamic_cast<T*>(dialog->FindWindow(name));
     }
-    static bool okEnabled(Unidlg2Test* dialog) { return dialog->FindWindow(wxID_OK)->IsEnabled(); }
+    static bool okEnabled(Unidlg2Test* dialog) { return fileset::okEnabled(*dialog); }
     static bool markedValid(Unidlg2Test* dialog, const wxString& name)
     {
         return sameBitmap(named<wxStaticBitmap>(dialog, name + "_bmap")->GetBitmap(), dialog->getValidMark());

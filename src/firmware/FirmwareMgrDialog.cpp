@@ -1,0 +1,331 @@
+#include "firmware/FirmwareMgrDialog.h"
+
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+#include "base/ObserverBase.h"
+#include "base/ProgressBarObserver.h"
+#include "base/SerialException.h"
+#include "core/EcuPortLease.h"
+#include "core/QuorDeskController.h"
+#include "description/FirmwareConfig.h"
+#include "firmware/ConfigCriteriaParser.h"
+#include "firmware/Firmware.h"
+#include "firmware/FirmwareMgr.h"
+#include "firmware/Unidlg2Test.h"
+#include "link/BootModeBase.h"
+#include "link/BootModeFactory.h"
+#include "link/ECUState.h"
+#include "link/EcuIds.h"
+#include "link/QuorProtocol.h"
+#include "projects/Helper.h"
+
+#include <wx/msgdlg.h>
+
+namespace {
+
+// The settings that tell the five operations apart.
+struct Operation
+{
+    const char* group;
+    const char* title;
+    const char* confirm;
+    const char* secondBox;
+};
+
+const Operation VERIFY_FIRMWARE{"firmware", "Verify Firmware ", "Verify", "Patch Files"};
+const Operation UPLOAD_FIRMWARE{"firmware", "Upload Firmware ", "Upload", "Patch Files"};
+const Operation VERIFY_CONFIG{"config", "Verify Config Files", "Verify", "Config Files"};
+const Operation UPLOAD_CONFIG{"config_upload", "Upload Config Files", "Upload", "Config Files"};
+const Operation DOWNLOAD_CONFIG{"config_download", "Download Config Files", "Download", "Config Files"};
+
+const char VERIFY_CAPTION[] = "Firmware config verify";
+const char COMMUNICATION_CAPTION[] = "Communication Error";
+const char DEBUG_TAB_HINT[] = "\nMore details can be found on the Debug tab.";
+const char NO_HEADER_SYMBOLS[] = "Error: global header has no symbols!";
+
+} // namespace
+
+FirmwareMgrDialog::FirmwareMgrDialog(wxWindow* parent, QuorDeskController* controller, ObserverBase* debugObserver)
+    : m_parent(parent), m_controller(controller), m_selectionTitle("Project selection"), m_debugObserver(debugObserver)
+{
+}
+
+FirmwareMgrDialog::~FirmwareMgrDialog()
+{
+    // A lease left by an exception that passed is given back all the same.
+    m_lease.reset();
+}
+
+int FirmwareMgrDialog::box(const wxString& message, const wxString& caption, long style)
+{
+    return Helper::messageBox(message, caption, style, m_parent);
+}
+
+bool FirmwareMgrDialog::setBusy(bool busy)
+{
+    if (busy) {
+        if (m_lease) {
+            return true;
+        }
+        m_lease = std::make_unique<EcuPortLease>(*m_controller, "FirmwareMgrDialog", PORT_WAIT_MS);
+        if (m_lease->isHeld()) {
+            return true;
+        }
+        m_lease.reset();
+        const wxString holder = m_controller->getEcuPortHolder();
+        Logger::log(Logger::ERROR, "FirmwareMgrDialog::setBusy() the ECU port is held by %s", holder);
+        box("The serial port is in use (" + holder + ").\nTry again when it is free.", COMMUNICATION_CAPTION, wxOK);
+        return false;
+    }
+    if (m_lease) {
+        m_lease.reset(); // back online on release
+    } else {
+        m_controller->setECUOnline(true, false);
+    }
+    return true;
+}
+
+void FirmwareMgrDialog::detectDialect()
+{
+    m_dialect.reset();
+    // The probes need the port; the unit goes back as it was.
+    const bool wasOnline = m_controller->isECUOnline();
+    EcuPortLease lease(*m_controller, "FirmwareMgrDialog detection", PORT_WAIT_MS);
+    if (!lease.isHeld()) {
+        Logger::log(Logger::ERROR, "FirmwareMgrDialog: the ECU port is held by %s; no unit detected",
+                    m_controller->getEcuPortHolder());
+        return;
+    }
+    lease.setOnlineAfter(wasOnline);
+    QuorProtocol* protocol = m_controller->getQuorProtocol();
+    try {
+        const int state = protocol->getState();
+        // An ARM unit in its menu answers like a Tirel's: its runtime
+        // answer tells them apart. A boot loader stays where it is.
+        if (state != STATE_NONE && state != STATE_BOOT) {
+            protocol->setState(STATE_RUNTIME);
+            protocol->getState();
+        }
+    } catch (const SerialException& e) {
+        Logger::log(Logger::ERROR, "FirmwareMgrDialog: detection failed: %s", e.getMessage());
+    }
+    m_dialect.reset(BootModeFactory().create(protocol));
+    if (m_dialect && m_debugObserver) {
+        m_dialect->addObserver(m_debugObserver);
+    }
+}
+
+void FirmwareMgrDialog::prepare(Unidlg2Test& dialog, const wxString& group, const wxString& title,
+                                const wxString& confirm, const wxString& secondBox)
+{
+    // The confirm button takes its label with the first box.
+    dialog.setActionLabel(confirm);
+    dialog.SetTitle(title);
+    dialog.setConfigType(group);
+    dialog.addBox(m_selectionTitle);
+    dialog.addSessionRow();
+    dialog.addBox("Base");
+    dialog.addBox(secondBox);
+    dialog.openSession(Helper::getCurrentSession());
+}
+
+void FirmwareMgrDialog::progressFor(ProgressBarObserver& progress)
+{
+    progress.setParent(m_parent);
+    // No transfer can stop between its steps.
+    progress.setCancellable(false);
+}
+
+void FirmwareMgrDialog::verifyFirmware()
+{
+    firmwareMgr(0);
+}
+
+void FirmwareMgrDialog::uploadFirmware()
+{
+    firmwareMgr(1);
+}
+
+void FirmwareMgrDialog::firmwareMgr(int mode)
+{
+    if (mode != 0 && mode != 1) {
+        return;
+    }
+    const Operation& op = mode == 1 ? UPLOAD_FIRMWARE : VERIFY_FIRMWARE;
+    detectDialect();
+    const wxString device = ECUState::getDeviceName(m_dialect ? m_dialect->getDevice() : DEVICE_NONE);
+    Unidlg2Test dialog(m_parent, wxID_ANY);
+    prepare(dialog, op.group, op.title + device, op.confirm, op.secondBox);
+    if (dialog.ShowModal() != wxID_OK) {
+        setBusy(false);
+        return;
+    }
+    const FirmwareConfigItemArray& items = dialog.getItems();
+    if (!m_dialect) {
+        box("No unit detected.\nCheck power, cables and serial port settings.", COMMUNICATION_CAPTION, wxOK);
+        return;
+    }
+    if (!setBusy(true)) {
+        return;
+    }
+    QuorProtocol* protocol = m_controller->getQuorProtocol();
+    auto manager = std::make_unique<FirmwareMgr>(protocol, m_dialect.get());
+    ProgressBarObserver progress;
+    progressFor(progress);
+    m_dialect->addObserver(&progress);
+    manager->addObserver(&progress);
+    if (m_debugObserver) {
+        manager->addObserver(m_debugObserver);
+    }
+    int result = 0;
+    bool serialError = false;
+    try {
+        result = mode == 1 ? manager->upload(items) : manager->verify(items);
+    } catch (const SerialException& e) {
+        serialError = true;
+        progress.destroyDialog();
+        showCommunicationError(e);
+    }
+    m_dialect->removeObserver(&progress);
+    progress.destroyDialog();
+    if (!serialError) {
+        showFirmwareResult(result);
+    }
+    manager.reset();
+    setBusy(false);
+}
+
+void FirmwareMgrDialog::verifyConfig()
+{
+    configMgr(false);
+}
+
+void FirmwareMgrDialog::uploadConfig()
+{
+    configMgr(true);
+}
+
+void FirmwareMgrDialog::configMgr(bool upload)
+{
+    const Operation& op = upload ? UPLOAD_CONFIG : VERIFY_CONFIG;
+    Unidlg2Test dialog(m_parent, wxID_ANY);
+    prepare(dialog, op.group, op.title, op.confirm, op.secondBox);
+    if (!setBusy(true)) {
+        return;
+    }
+    if (dialog.ShowModal() != wxID_OK) {
+        setBusy(false);
+        return;
+    }
+    const FirmwareConfigItemArray& items = dialog.getItems();
+    ProgressBarObserver progress;
+    progressFor(progress);
+    Firmware firmware(m_controller->getQuorProtocol());
+    firmware.addObserver(&progress);
+    if (m_debugObserver) {
+        firmware.addObserver(m_debugObserver);
+    }
+    ConfigCriteriaParser criteria;
+    const std::unique_ptr<FirmwareConfig> config = firmware.getFirmwareConfig(items);
+    if (!config) {
+        // Without the header's symbols no key has a place in the unit.
+        firmware.messageObservers(NO_HEADER_SYMBOLS);
+        box(NO_HEADER_SYMBOLS, VERIFY_CAPTION, wxOK | wxICON_ERROR);
+        setBusy(false);
+        return;
+    }
+    if (criteria.parse(DirHelper::getDir(DIR_CONFIG, true) + "ConfigCriteria.xml")) {
+        FirmwareConfigMgr* checks = criteria.getConfigMgr();
+        checks->validate(config.get());
+        const wxString report = checks->getResultText();
+        checks->replace(config.get());
+        config->save(DirHelper::getDir(DIR_LOGS, true) + "replaced_config.txt");
+        if (checks->isRangeFound()) {
+            Helper::messageBox(report, wxMessageBoxCaptionStr, wxOK | wxCENTRE, nullptr);
+        }
+    }
+    int result = 0;
+    try {
+        result = firmware.configMgr(config.get(), upload);
+    } catch (const SerialException& e) {
+        progress.destroyDialog();
+        showCommunicationError(e);
+        setBusy(false);
+        return;
+    }
+    progress.destroyDialog();
+    showConfigResult(result);
+    setBusy(false);
+}
+
+int FirmwareMgrDialog::downloadConfig()
+{
+    const Operation& op = DOWNLOAD_CONFIG;
+    Unidlg2Test dialog(m_parent, wxID_ANY);
+    prepare(dialog, op.group, op.title, op.confirm, op.secondBox);
+    if (!setBusy(true)) {
+        return -1;
+    }
+    if (dialog.ShowModal() != wxID_OK) {
+        setBusy(false);
+        return -1;
+    }
+    ProgressBarObserver progress;
+    progressFor(progress);
+    Firmware firmware(m_controller->getQuorProtocol());
+    firmware.addObserver(&progress);
+    if (m_debugObserver) {
+        firmware.addObserver(m_debugObserver);
+    }
+    int result = 1;
+    try {
+        const int r = firmware.configDownloadMgr(dialog.getItems());
+        progress.destroyDialog();
+        if (r < 0) {
+            showCommunicationProblem();
+            result = r;
+        }
+    } catch (const SerialException& e) {
+        progress.destroyDialog();
+        showCommunicationError(e);
+        result = -1;
+    }
+    setBusy(false);
+    return result;
+}
+
+void FirmwareMgrDialog::showFirmwareResult(int result)
+{
+    Logger::log(Logger::MESSAGE, "FirmwareMgrDialog::showFirmwareResult() result=%i", result);
+    if (result == 0) {
+        box("Firmware is identical!", VERIFY_CAPTION, wxOK);
+    } else if (result > 0) {
+        box(wxString("Firmware is different!") + DEBUG_TAB_HINT, VERIFY_CAPTION, wxOK | wxICON_ERROR);
+    } else {
+        showCommunicationProblem();
+    }
+}
+
+void FirmwareMgrDialog::showConfigResult(int result)
+{
+    if (result == 0) {
+        box("Firmware config is identical!", VERIFY_CAPTION, wxOK);
+    } else if (result > 0) {
+        box(wxString("Firmware config is different!") + DEBUG_TAB_HINT, VERIFY_CAPTION, wxOK | wxICON_ERROR);
+    } else if (result == Firmware::UPLOAD_REFUSED) {
+        box(wxString("Firmware config upload refused!") + DEBUG_TAB_HINT, VERIFY_CAPTION, wxOK | wxICON_ERROR);
+    } else {
+        showCommunicationProblem();
+    }
+}
+
+void FirmwareMgrDialog::showCommunicationError(const SerialException& e)
+{
+    box(e.getMessage(), COMMUNICATION_CAPTION, wxOK);
+}
+
+void FirmwareMgrDialog::showCommunicationProblem()
+{
+    box("It seems that there is some problems with Quor communication.\nCheck power, cables and serial port settings.",
+        COMMUNICATION_CAPTION, wxOK);
+}

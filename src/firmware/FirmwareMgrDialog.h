@@ -1,0 +1,75 @@
+#pragma once
+
+#include <wx/string.h>
+
+#include <memory>
+
+class BootModeBase;
+class EcuPortLease;
+class ObserverBase;
+class ProgressBarObserver;
+class QuorDeskController;
+class SerialException;
+class Unidlg2Test;
+class wxWindow;
+
+// The five transfer operations of the File menu and the tool panel:
+// verify and upload firmware, verify, upload and download the unit's
+// configuration. Each shows the file-set dialog first, takes the ECU port
+// from the controller for its traffic and tells the outcome in message
+// boxes, with the details on the Debug page. One object serves one
+// operation; the controller ends online (except after a confirmed
+// firmware operation with no unit found, which leaves it alone).
+class FirmwareMgrDialog
+{
+public:
+    // How long an operation waits for another holder of the ECU port.
+    static constexpr int PORT_WAIT_MS = 10000;
+
+    // The debug observer (the Debug page) is borrowed.
+    FirmwareMgrDialog(wxWindow* parent, QuorDeskController* controller, ObserverBase* debugObserver);
+    virtual ~FirmwareMgrDialog();
+    FirmwareMgrDialog(const FirmwareMgrDialog&) = delete;
+    FirmwareMgrDialog& operator=(const FirmwareMgrDialog&) = delete;
+
+    void verifyFirmware();
+    void uploadFirmware();
+    // 0 verify, 1 upload; other modes do nothing.
+    void firmwareMgr(int mode);
+    void verifyConfig();
+    void uploadConfig();
+    // 1 after a download, the engine's negative result after a failed
+    // one, -1 after a serial error or Cancel.
+    int downloadConfig();
+
+    void showFirmwareResult(int result);
+    void showConfigResult(int result);
+    void showCommunicationError(const SerialException& e);
+    void showCommunicationProblem();
+    // true: takes the ECU port (the producer parks, the unit goes
+    // offline); false when another holder kept it. false: gives it back
+    // and brings the unit online.
+    bool setBusy(bool busy);
+
+    // The dialect of the unit found by the last firmware operation; none
+    // when no known unit answered.
+    BootModeBase* getDialect() const { return m_dialect.get(); }
+
+private:
+    // Builds the file-set dialog of an operation and loads the current project.
+    void prepare(Unidlg2Test& dialog, const wxString& group, const wxString& title, const wxString& confirm,
+                 const wxString& secondBox);
+    // Finds the unit and its dialect from its runtime state (or its boot
+    // loader), with the port held only for the probes.
+    void detectDialect();
+    void configMgr(bool upload);
+    void progressFor(ProgressBarObserver& progress);
+    int box(const wxString& message, const wxString& caption, long style);
+
+    wxWindow* m_parent;
+    QuorDeskController* m_controller;
+    wxString m_selectionTitle;
+    ObserverBase* m_debugObserver;
+    std::unique_ptr<BootModeBase> m_dialect;
+    std::unique_ptr<EcuPortLease> m_lease;
+};
