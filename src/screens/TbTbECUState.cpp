@@ -43,8 +43,13 @@ void TbTbECUState::OnECUEvent(ECUEvent& event)
     event.Skip();
     if (m_ecuState == 2 && !m_bootBoxOpen) {
         m_bootBoxOpen = true;
-        Helper::messageBox("ECU Boot Loader Detected.", "ECU Boot Loader Detected.", wxOK);
-        m_bootBoxOpen = false;
+        // Shown once every receiver has had the event: a box opened inside
+        // the controller's dispatch would dispatch its further events
+        // nested, which wx does not survive once a receiver has left.
+        CallAfter([this] {
+            Helper::messageBox("ECU Boot Loader Detected.", "ECU Boot Loader Detected.", wxOK);
+            m_bootBoxOpen = false;
+        });
     }
 }
 

@@ -131,6 +131,11 @@ TEST(ToolPicture, KeysWithOneOrTwoPathsAreLoadedOthersGetNone)
     EXPECT_EQ(nullptr, tool.picture(4));
     ASSERT_TRUE(tool.picture(5));
     EXPECT_EQ(wxSize(17, 17), tool.picture(5)->GetSize());
+
+    // A key never loaded is not added by asking for it.
+    const size_t keys = tool.loadedKeys();
+    tool.setState(99, true);
+    EXPECT_EQ(keys, tool.loadedKeys());
 }
 
 TEST(ToolPicture, WithoutAToolbarNothingIsLoadedOrShown)
