@@ -80,6 +80,8 @@ bool RTDataLogWriter::set(const wxString& path, Mode mode)
 
 void RTDataLogWriter::addRequests(RTDataValueMap& values)
 {
+    // The map is being rebuilt: the places found in it before are gone.
+    m_slotsMap = nullptr;
     for (const Column& c : m_columns) {
         if (values.find(c.name) == values.end()) {
             values[c.name] = 0.0;
@@ -89,24 +91,30 @@ void RTDataLogWriter::addRequests(RTDataValueMap& values)
 
 void RTDataLogWriter::refresh(RTDataValueMap& values)
 {
-    captureIdx(values);
-    ecuElapsedTime(values);
+    bindSlots(values);
+    captureIdx();
+    ecuElapsedTime();
     if (m_file == nullptr) {
         return;
     }
     m_line.clear();
     char text[128];
-    for (const Column& c : m_columns) {
-        const auto it = values.find(c.name);
-        if (it == values.end()) {
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const Column& c = m_columns[i];
+        const double* value = m_columnSlots[i];
+        if (value == nullptr) {
+            const auto it = values.find(c.name);
+            value = it == values.end() ? nullptr : &it->second;
+        }
+        if (value == nullptr) {
             m_line += "---";
         } else {
             int n;
             if (c.isInt) {
                 // Truncated toward zero; out of range saturates.
-                n = std::snprintf(text, sizeof text, c.format.c_str(), Math::toInt32(it->second));
+                n = std::snprintf(text, sizeof text, c.format.c_str(), Math::toInt32(*value));
             } else {
-                n = std::snprintf(text, sizeof text, c.format.c_str(), it->second);
+                n = std::snprintf(text, sizeof text, c.format.c_str(), *value);
             }
             if (n > 0) {
                 m_line.append(text, std::min<size_t>(static_cast<size_t>(n), sizeof text - 1));
@@ -142,9 +150,35 @@ bool RTDataLogWriter::flush()
     return m_file != nullptr && !m_writeFailed;
 }
 
-void RTDataLogWriter::captureIdx(RTDataValueMap& values)
+void RTDataLogWriter::bindSlots(RTDataValueMap& values)
 {
-    const int v = Math::toInt32(values[CAPTURED_INDEX]);
+    // The map keeps its entries in place until its manager rebuilds it
+    // (addRequests, or a new generation after a change of input), so the
+    // names are looked up once per request set, not per line.
+    if (m_rtDataMgr != nullptr && m_slotsMap == &values &&
+        m_slotsGeneration == m_rtDataMgr->getRequestGeneration()) {
+        return;
+    }
+    m_slotsMap = m_rtDataMgr != nullptr ? &values : nullptr;
+    m_slotsGeneration = m_rtDataMgr != nullptr ? m_rtDataMgr->getRequestGeneration() : 0;
+    // Inserted with 0.0 when absent.
+    m_capturedIdx = &values[CAPTURED_INDEX];
+    m_captureLineValue = &values[CAPTURE_LINE];
+    m_seconds = &values[SECONDS];
+    m_time = &values[TIME];
+    // A column absent now is looked up on every line.
+    m_columnSlots.assign(m_columns.size(), nullptr);
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const auto it = values.find(m_columns[i].name);
+        if (it != values.end()) {
+            m_columnSlots[i] = &it->second;
+        }
+    }
+}
+
+void RTDataLogWriter::captureIdx()
+{
+    const int v = Math::toInt32(*m_capturedIdx);
     if (v == 255) {
         --m_captureLine;
     } else if (v == m_prevCaptureIdx) {
@@ -159,20 +193,20 @@ void RTDataLogWriter::captureIdx(RTDataValueMap& values)
         m_repeatCount = 0;
         m_captureLine = v;
     }
-    values[CAPTURE_LINE] = m_captureLine;
+    *m_captureLineValue = m_captureLine;
     m_prevCaptureIdx = v;
 }
 
-void RTDataLogWriter::ecuElapsedTime(RTDataValueMap& values)
+void RTDataLogWriter::ecuElapsedTime()
 {
-    const double seconds = values[SECONDS];
+    const double seconds = *m_seconds;
     if (m_lineCount == 0) {
         m_prevSeconds = seconds;
         m_baseTime = 0;
         m_lastTickLine = 0;
         m_lineCount = 1;
         // The first line starts the clock.
-        values[TIME] = 0.0;
+        *m_time = 0.0;
         return;
     }
     m_currSeconds = seconds;
@@ -193,7 +227,7 @@ void RTDataLogWriter::ecuElapsedTime(RTDataValueMap& values)
         ++m_tickCount;
     }
     m_currMilliSec = m_baseTime + m_interval;
-    values[TIME] = m_currMilliSec;
+    *m_time = m_currMilliSec;
     m_baseTime = m_currMilliSec;
     ++m_lineCount;
 }

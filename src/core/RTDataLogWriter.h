@@ -61,8 +61,10 @@ private:
         std::string format; // UTF-8
     };
 
-    void captureIdx(RTDataValueMap& values);
-    void ecuElapsedTime(RTDataValueMap& values);
+    // Finds where the derived values and the columns live in the map.
+    void bindSlots(RTDataValueMap& values);
+    void captureIdx();
+    void ecuElapsedTime();
     void close();
 
     std::vector<Column> m_columns;
@@ -87,4 +89,13 @@ private:
 
     bool m_flushEachLine = true;
     bool m_writeFailed = false;
+
+    // Places in the values map of the current request set (see bindSlots).
+    const RTDataValueMap* m_slotsMap = nullptr;
+    unsigned m_slotsGeneration = 0;
+    double* m_capturedIdx = nullptr;
+    double* m_captureLineValue = nullptr;
+    double* m_seconds = nullptr;
+    double* m_time = nullptr;
+    std::vector<const double*> m_columnSlots;
 };

@@ -1,3 +1,5 @@
+#include "FakeInputs.h"
+
 #include "core/RTDataLogWriter.h"
 #include "description/DatalogEntry.h"
 
@@ -126,4 +128,33 @@ TEST(RTDataLogWriter, TimeFollowsTheLinesAndIsPulledToTheUnitsSeconds)
     EXPECT_NEAR(time[third], 5 * 0.07 + 2 + (0.07 + 1.0 / 14) / 2, 1e-9);
     EXPECT_NEAR(w.getInterval(), 1.0 / linesPerSecond, 1e-4);
     EXPECT_TRUE(quiet.contains("ecuElapsedTime: "));
+}
+
+TEST(RTDataLogWriter, FollowsTheManagersValuesAcrossRebuildsAndInputChanges)
+{
+    TempDir dir;
+    Columns c;
+    c.add("a", "int", "%d");
+    c.add("b", "int", "%d");
+    RTDataMgrFacade mgr;
+    auto* first = new CountingInput(INPUT_TYPE_RAWLOG);
+    mgr.addInput(first);
+    mgr.selectInput(INPUT_TYPE_RAWLOG);
+    RTDataLogWriter w(c.list);
+    ASSERT_TRUE(w.set(dir.file("l.log"), RTDataLogWriter::WRITE));
+    mgr.addViewer(&w);
+    w.setRTDataMgr(&mgr);
+    mgr.updateViewers();
+    mgr.updateViewers();
+    // Another viewer rebuilds the map; a new input empties it.
+    RecordingViewer other({"x"});
+    mgr.addViewer(&other);
+    mgr.updateViewers();
+    mgr.addInput(new CountingInput(INPUT_TYPE_RAWLOG));
+    mgr.selectInput(INPUT_TYPE_RAWLOG);
+    mgr.updateViewers();
+    mgr.removeViewer(&other);
+    mgr.removeViewer(&w);
+    w.set(dir.file("other.log"), RTDataLogWriter::WRITE);
+    EXPECT_EQ(readFileBytes(dir.file("l.log")), "#orVEX\na\tb\t\n1\t1\t\n2\t2\t\n3\t3\t\n1\t1\t\n");
 }
