@@ -20,10 +20,7 @@ namespace {
 
 QuorWidgetBase::PopupHandler& popupHandler()
 {
-    static QuorWidgetBase::PopupHandler handler = [](wxWindow& window, wxMenu& menu,
-                                                     const wxPoint& at) {
-        window.PopupMenu(&menu, at);
-    };
+    static QuorWidgetBase::PopupHandler handler; // none: the window's own popup
     return handler;
 }
 
@@ -84,7 +81,11 @@ void QuorWidgetBase::setPopupHandler(PopupHandler handler)
 
 void QuorWidgetBase::popup(wxWindow& window, wxMenu& menu, const wxPoint& at)
 {
-    popupHandler()(window, menu, at);
+    if (popupHandler()) {
+        popupHandler()(window, menu, at);
+    } else {
+        window.PopupMenu(&menu, at);
+    }
 }
 
 bool QuorWidgetBase::CreateWidget(wxWindow* parent, wxWindowID id, const wxPoint& pos,

@@ -89,6 +89,7 @@ public:
     // The units with " x <scale factor>" when the factor is not 1.
     static wxString unitsText(const QUORGaugeDesc& gd);
 
+    // Null restores the window's own popup.
     static void setPopupHandler(PopupHandler handler);
     // Pops menu up at a point of window through the popup handler.
     static void popup(wxWindow& window, wxMenu& menu, const wxPoint& at);

@@ -33,8 +33,7 @@ protected:
     }
     void TearDown() override
     {
-        QuorWidgetBase::setPopupHandler(
-            [](wxWindow& w, wxMenu& m, const wxPoint& at) { w.PopupMenu(&m, at); });
+        QuorWidgetBase::setPopupHandler(nullptr);
         if (host != nullptr) {
             host->Destroy();
         }

@@ -34,8 +34,7 @@ class WidgetBaseTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        QuorWidgetBase::setPopupHandler(
-            [](wxWindow& w, wxMenu& m, const wxPoint& at) { w.PopupMenu(&m, at); });
+        QuorWidgetBase::setPopupHandler(nullptr);
         if (host != nullptr) {
             host->Destroy();
         }
