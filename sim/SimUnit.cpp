@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <stdexcept>
@@ -510,6 +511,8 @@ void SimUnit::raisePriority()
     // unit's thread is favoured over ordinary work. Not a real-time class:
     // a spinning lock holder of lower priority could then starve it.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), -10);
+    // Bytes leave at their due time, not up to the default 50 us later.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 }
 
 void SimUnit::run()

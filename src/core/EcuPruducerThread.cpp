@@ -6,6 +6,7 @@
 #include "core/RTDataMgrFacade.h"
 
 #include <exception>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,8 +24,10 @@ EcuPruducerThread::~EcuPruducerThread()
 void EcuPruducerThread::Entry()
 {
     // Frames follow each other as fast as the line allows: where the
-    // system lets it, this thread is favoured over ordinary work.
+    // system lets it, this thread is favoured over ordinary work, and its
+    // waits for the line end when the bytes are in, not up to 50 us later.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), -5);
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     while (waitEnable()) {
         runPass();
     }

@@ -40,8 +40,9 @@ bool MMCLogger::getEcuMMCLog(int blockIndex, unsigned char* buffer, int length)
     const wxString index = wxString::Format("%06X", static_cast<unsigned>(blockIndex) & 0xFFFFFFu);
     Logger::log(Logger::MESSAGE, "MMCLogger getEcuMMCLog() blockIdx=%s", index);
     m_port->send(index);
-    // Back as soon as the block is in and the line is quiet.
-    const int n = m_port->read(buffer, static_cast<unsigned>(length), static_cast<unsigned>(length) + 2);
+    // Back as soon as the block is in and the line is quiet: the unit sends
+    // it in one piece.
+    const int n = m_port->readFrame(buffer, static_cast<unsigned>(length), static_cast<unsigned>(length) + 2);
     if (n == length) {
         return true;
     }

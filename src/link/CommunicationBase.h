@@ -31,4 +31,13 @@ public:
     // As read(buffer, maximum), but returns once expected bytes are in and
     // the line has then been quiet for three character times (at least 2 ms).
     virtual int read(unsigned char* buffer, unsigned expected, unsigned maximum) = 0;
+
+    // As read(buffer, expected, maximum) for a reply that comes back to
+    // back (a runtime frame): a longer reply's next byte follows within one
+    // character time, so that much quiet, and a little margin, ends the
+    // read.
+    virtual int readFrame(unsigned char* buffer, unsigned expected, unsigned maximum)
+    {
+        return read(buffer, expected, maximum);
+    }
 };

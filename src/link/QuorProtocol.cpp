@@ -178,9 +178,11 @@ int QuorProtocol::getRTData(unsigned char* buffer)
         throw SerialException(SerialException::ECU_NOT_INITIALISED);
     }
     for (int attempt = 0; attempt < RUNTIME_TRIES; ++attempt) {
-        // One byte more than the frame shows a longer answer.
-        const int count = sendAndRead(RUNTIME_REQUEST, static_cast<unsigned>(length),
-                                      static_cast<unsigned>(length) + 1, buffer);
+        // One byte more than the frame shows a longer answer; it would
+        // follow at once, so frames are not held back by a longer wait.
+        m_port->SendString(reinterpret_cast<const unsigned char*>(RUNTIME_REQUEST), 1);
+        const int count =
+            m_port->readFrame(buffer, static_cast<unsigned>(length), static_cast<unsigned>(length) + 1);
         if (count == length) {
             return STATE_RUNTIME;
         }

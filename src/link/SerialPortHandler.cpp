@@ -124,6 +124,13 @@ int SerialPortHandler::read(unsigned char* buffer, unsigned expected, unsigned m
     return m_port->read(buffer, expected, maximum, after(readTimeoutMs(maximum)), quiet);
 }
 
+int SerialPortHandler::readFrame(unsigned char* buffer, unsigned expected, unsigned maximum)
+{
+    open();
+    const auto quiet = m_port->charTime() + std::chrono::microseconds(100);
+    return m_port->read(buffer, expected, maximum, after(readTimeoutMs(maximum)), quiet);
+}
+
 int SerialPortHandler::readUntil(unsigned char** buffer, const char* end, int timeoutMs)
 {
     open();

@@ -26,6 +26,7 @@ public:
     int sendChunked(const unsigned char* data, unsigned length, unsigned chunk) override;
     int read(unsigned char* buffer, unsigned length) override;
     int read(unsigned char* buffer, unsigned expected, unsigned maximum) override;
+    int readFrame(unsigned char* buffer, unsigned expected, unsigned maximum) override;
     int readUntil(unsigned char** buffer, const char* end, int timeoutMs) override;
     void setBaud(int baud) override;
     int getBaud() override;

@@ -201,20 +201,25 @@ TEST(SerialPortHandler, ExpectedCountReadReturnsOnceThePromptReplyIsIn)
     };
     SimLine line(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
     std::vector<unsigned char> buffer(1000);
-    for (const auto& c : cases) {
-        line.unit.setFaults(c.faults);
-        line.port->sendCommand("A");
-        const auto start = Clock::now();
-        EXPECT_EQ(line.port->read(buffer.data(), c.expected, c.maximum), c.result) << c.name;
-        const double ms = msSince(start);
-        const unsigned deadline = SerialPortHandler::readTimeoutMs(c.maximum);
-        if (c.runsToDeadline) {
-            EXPECT_GE(ms, deadline) << c.name;
-        } else {
-            // 56 bytes take 29 ms at 19200; the margin is for a busy machine.
-            EXPECT_LT(ms, deadline * 0.5 + 400) << c.name;
+    // The frame read waits less quiet after the count, and tells the same.
+    for (const bool frameRead : {false, true}) {
+        for (const auto& c : cases) {
+            line.unit.setFaults(c.faults);
+            line.port->sendCommand("A");
+            const auto start = Clock::now();
+            const int n = frameRead ? line.port->readFrame(buffer.data(), c.expected, c.maximum)
+                                    : line.port->read(buffer.data(), c.expected, c.maximum);
+            EXPECT_EQ(n, c.result) << c.name << (frameRead ? " (frame read)" : "");
+            const double ms = msSince(start);
+            const unsigned deadline = SerialPortHandler::readTimeoutMs(c.maximum);
+            if (c.runsToDeadline) {
+                EXPECT_GE(ms, deadline) << c.name;
+            } else {
+                // 56 bytes take 29 ms at 19200; the margin is for a busy machine.
+                EXPECT_LT(ms, deadline * 0.5 + 400) << c.name;
+            }
+            line.port->flushInput();
         }
-        line.port->flushInput();
     }
 }
 

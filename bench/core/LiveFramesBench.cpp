@@ -1,0 +1,270 @@
+// The live path against the simulated N3 on a pseudo-terminal.
+// 1. Frames per second from the unit through the ECU producer, the ring and
+//    the consumer to a viewer, at 9600, 19200 and 115200 baud, beside the
+//    line limit of the same run: the rate's characters a second over the
+//    request and the frame (1 + frame length characters). Every frame must
+//    reach the viewer whole.
+// 2. A 64-block memory-card download at 115200 baud beside the line time of
+//    the bytes exchanged, counted from the unit's transcript.
+#include "CoreBench.h"
+#include "SimMemoryCard.h"
+#include "base/DirHelper.h"
+#include "core/EcuPruducerThread.h"
+#include "core/GPSData.h"
+#include "core/GUIConsumerThread.h"
+#include "core/MMCLogger.h"
+#include "core/RTDataInputRingBufferEcu.h"
+#include "core/RTDataMgrFacade.h"
+#include "core/RTDataRawLogger.h"
+#include "core/RTDataViewerBase.h"
+#include "core/RingBuffer.h"
+#include "core/SyncObj.h"
+#include "link/ECUStateMgr.h"
+#include "link/ECUStateMgrEventDtor.h"
+#include "link/EcuIds.h"
+#include "link/QuorProtocol.h"
+#include "SimFrameGenerator.h"
+#include "tests/support/SimLine.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double MEASURE_SECONDS = 3.0;
+constexpr int CARD_BLOCKS = 64;
+constexpr int CARD_BAUD = 115200;
+
+struct LiveFigures
+{
+    double fps = 0;
+    double lineFps = 0;
+    long broken = 0;
+};
+std::map<int, LiveFigures> g_live;
+
+struct CardFigures
+{
+    double ms = 0;
+    double lineMs = 0;
+};
+CardFigures g_card;
+
+MTConfigData g_description;
+
+// Counts the records it is given and checks that each one is a whole
+// frame: the RPM the unit put into the frame whose number "Time" tells.
+class FrameCounter : public RTDataViewerBase
+{
+public:
+    void SetValue(double) override {}
+    void SetValueIdx(int) override {}
+    void addRequests(RTDataValueMap& values) override
+    {
+        values["Time"] = 0.0;
+        values["RPM"] = 0.0;
+    }
+    void refresh(RTDataValueMap& values) override
+    {
+        const double time = values["Time"];
+        if (time == m_lastTime) {
+            return; // the update after a switch: no new record
+        }
+        m_lastTime = time;
+        const auto n = static_cast<uint32_t>(time * 20.0 + 0.5);
+        if (values["RPM"] != static_cast<double>(m_frames.field("RPM")->value(n))) {
+            ++broken;
+        }
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++frames;
+        m_arrived.notify_all();
+    }
+
+    // Waits until count frames in all have arrived; false after timeoutMs.
+    bool waitFor(long count, int timeoutMs)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return frames >= count; });
+    }
+    long count()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return frames;
+    }
+
+    std::atomic<long> broken{0};
+
+private:
+    SimFrameGenerator m_frames;
+    std::mutex m_mutex;
+    std::condition_variable m_arrived;
+    long frames = 0;
+    double m_lastTime = -1;
+};
+
+void BM_LiveFrames(benchmark::State& state)
+{
+    const int baud = static_cast<int>(state.range(0));
+    SimLine line(DEVICE_N3, STATE_RUNTIME, baud, baud);
+    ECUStateMgr stateMgr(line.port.get());
+    wxEvtHandler sink;
+    QuorProtocol protocol(line.port.get(), new ECUStateMgrEventDtor(&stateMgr, &sink));
+    RingBuffer ring(4, RTDataRawInputBase::RECORD_SIZE);
+    SyncObj sync;
+    GPSData gps;
+    RTDataRawLogger logger(&gps);
+    RTDataMgrFacade mgr;
+    auto* input = new RTDataInputRingBufferEcu(&ring, &g_description, &sync, &protocol, &logger, &gps);
+    mgr.addInput(input);
+    mgr.selectInput(INPUT_TYPE_ECU);
+    FrameCounter viewer;
+    mgr.addViewer(&viewer);
+    viewer.setRTDataMgr(&mgr);
+    GUIConsumerThread consumer(&mgr);
+    EcuPruducerThread producer(&mgr, &sink);
+    consumer.run();
+    producer.run();
+
+    if (!viewer.waitFor(5, 10000)) {
+        state.SkipWithError("no frames");
+    }
+    const double lineFps = baud / 10.0 / (RUNTIME_LEN + 1);
+    long frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        const long from = viewer.count();
+        const auto start = Clock::now();
+        viewer.waitFor(from + static_cast<long>(lineFps * MEASURE_SECONDS), static_cast<int>(MEASURE_SECONDS * 2000));
+        const double s = std::chrono::duration<double>(Clock::now() - start).count();
+        frames += viewer.count() - from;
+        seconds += s;
+        state.SetIterationTime(s);
+    }
+    producer.setEnable(false, true);
+    producer.stop();
+    sync.stopWaits();
+    consumer.stop();
+    mgr.removeViewer(&viewer);
+
+    LiveFigures& f = g_live[baud];
+    const double fps = seconds > 0 ? frames / seconds : 0;
+    // The best repetition counts: the machine is shared.
+    if (fps > f.fps) {
+        f.fps = fps;
+    }
+    f.lineFps = lineFps;
+    f.broken += viewer.broken;
+    state.counters["fps"] = fps;
+    state.counters["line_fps"] = lineFps;
+    state.counters["broken"] = static_cast<double>(viewer.broken);
+}
+
+// Bytes both ways on the line in the transcript.
+size_t lineBytes(SimTranscript& t)
+{
+    size_t n = 0;
+    for (const auto& e : t.entries()) {
+        if (e.kind == SimTranscript::RECEIVED || e.kind == SimTranscript::REPLY) {
+            n += e.bytes.size();
+        }
+    }
+    return n;
+}
+
+void BM_CardDownload(benchmark::State& state)
+{
+    SimLine line(DEVICE_N3, STATE_MENU, CARD_BAUD, CARD_BAUD);
+    SimMemoryCard& card = line.unit.memoryCard();
+    card.startRecording();
+    card.appendFrames(CARD_BLOCKS * (SimMemoryCard::LENGTH_BYTE / 56));
+    card.stopRecording();
+    double ms = 0;
+    double lineMs = 0;
+    for (auto _ : state) {
+        line.unit.transcript().clear();
+        MMCLogger logger(line.port.get());
+        RTDataRawLogger raw;
+        const auto start = Clock::now();
+        const int result = logger.save(&raw);
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        if (result != MMCLogger::DONE || logger.getBlocksWritten() != CARD_BLOCKS) {
+            state.SkipWithError("download failed");
+            return;
+        }
+        lineMs = lineBytes(line.unit.transcript()) * 10.0 * 1000.0 / CARD_BAUD;
+        raw.close();
+        wxRemoveFile(raw.getFileName());
+    }
+    if (g_card.ms == 0 || ms < g_card.ms) {
+        g_card.ms = ms;
+    }
+    g_card.lineMs = lineMs;
+    state.counters["line_ms"] = lineMs;
+}
+
+BENCHMARK(BM_LiveFrames)
+    ->Arg(9600)
+    ->Arg(19200)
+    ->Arg(115200)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", fastestRepetition)
+    ->ReportAggregatesOnly(true);
+
+BENCHMARK(BM_CardDownload)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ComputeStatistics("min", fastestRepetition)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    if (!freopen("/dev/null", "w", stderr)) {
+        return 1;
+    }
+    if (!readSampleDescription(g_description)) {
+        std::printf("cannot read the sample description\n");
+        return 1;
+    }
+    char folder[] = "/tmp/orvex-bench-XXXXXX";
+    if (::mkdtemp(folder) == nullptr) {
+        return 1;
+    }
+    DirHelper::init(folder);
+    wxFileName::Mkdir(DirHelper::getDir(DIR_LOGS, false), 0777, wxPATH_MKDIR_FULL);
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter({}, RatioReporter::OO_Defaults);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& [baud, f] : g_live) {
+        std::printf("live frames at %6d baud: %.2f/s, %.1f %% of the line limit %.2f/s (%ld broken)\n", baud, f.fps,
+                    f.lineFps > 0 ? 100.0 * f.fps / f.lineFps : 0.0, f.lineFps, f.broken);
+    }
+    if (g_card.lineMs > 0) {
+        std::printf("card download of %d blocks at %d baud: %.0f ms, %.3fx the line time %.0f ms\n", CARD_BLOCKS,
+                    CARD_BAUD, g_card.ms, g_card.ms / g_card.lineMs, g_card.lineMs);
+    }
+    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}
