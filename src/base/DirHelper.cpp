@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <unistd.h>
 
 namespace {
@@ -69,6 +70,11 @@ wxString DirHelper::getSeparator()
 wxString DirHelper::getStampedFileName(const wxString& name, const wxString& dir, bool withTime,
                                        bool withDate)
 {
+    // Workers start their logs at the same moment (the raw log, the raw
+    // GPS log): one name at a time, and the C library's time zone is read
+    // by one of them at a time.
+    static std::mutex stamping;
+    std::lock_guard<std::mutex> lock(stamping);
     return getStampedFileName(name, dir, withTime, withDate, wxDateTime::Now());
 }
 
