@@ -2,6 +2,11 @@
 
 #include <wx/progdlg.h>
 
+ProgressBarObserver::~ProgressBarObserver()
+{
+    destroyDialog();
+}
+
 void ProgressBarObserver::init(const wxString& title, const wxString& message, int maximum)
 {
     destroyDialog();

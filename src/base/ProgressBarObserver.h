@@ -13,7 +13,9 @@ class ProgressBarObserver : public ObserverBase, public Observable
 {
 public:
     ProgressBarObserver() = default;
-    ~ProgressBarObserver() override = default;
+    // Takes its dialog with it: an app-modal dialog left behind would keep
+    // every other window disabled.
+    ~ProgressBarObserver() override;
 
     void setParent(wxWindow* parent) { m_parent = parent; }
     // Operations that cannot stop between steps open their dialogs without

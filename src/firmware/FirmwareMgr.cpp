@@ -97,35 +97,33 @@ bool FirmwareMgr::enterBootLoader()
 
 int FirmwareMgr::upload(const FirmwareConfigItemArray& items)
 {
-    Logger::logText(Logger::MESSAGE, "FirmwareMgr::upload() START");
-    if (!prepare(items)) {
-        return -1;
-    }
-    Logger::logText(Logger::MESSAGE, "FirmwareMgr::upload() START 1");
-    if (!enterBootLoader()) {
-        return -1;
-    }
-    Logger::logText(Logger::MESSAGE, "FirmwareMgr::upload() START 2");
-    const int failed = m_dialect->uploadFlash();
-    Logger::logText(Logger::MESSAGE, "FirmwareMgr::upload() START 3");
-    if (failed == 0) {
-        m_protocol->setState(STATE_RUNTIME);
-    }
-    return failed;
+    return run(items, true);
 }
 
 int FirmwareMgr::verify(const FirmwareConfigItemArray& items)
 {
-    Logger::logText(Logger::MESSAGE, "FirmwareMgr::verify(): START");
+    return run(items, false);
+}
+
+int FirmwareMgr::run(const FirmwareConfigItemArray& items, bool upload)
+{
+    const wxString name = upload ? "FirmwareMgr::upload() " : "FirmwareMgr::verify(): ";
+    Logger::logText(Logger::MESSAGE, name + "START");
     if (!prepare(items)) {
         return -1;
     }
-    Logger::logText(Logger::MESSAGE, "FirmwareMgr::verify(): 1");
+    Logger::logText(Logger::MESSAGE, name + (upload ? "START 1" : "1"));
     if (!enterBootLoader()) {
         return -1;
     }
-    const int differing = m_dialect->verifyFlash();
-    Logger::logText(Logger::MESSAGE, "FirmwareMgr::verify(): 3");
-    m_protocol->setState(STATE_RUNTIME);
-    return differing;
+    if (upload) {
+        Logger::logText(Logger::MESSAGE, name + "START 2");
+    }
+    const int pages = upload ? m_dialect->uploadFlash() : m_dialect->verifyFlash();
+    Logger::logText(Logger::MESSAGE, name + (upload ? "START 3" : "3"));
+    // A failed upload leaves the unit in its boot loader for another try.
+    if (!upload || pages == 0) {
+        m_protocol->setState(STATE_RUNTIME);
+    }
+    return pages;
 }

@@ -56,6 +56,7 @@ private:
     // Asks for the boot loader and checks a fresh detection; false (told to
     // the observers) when the unit is elsewhere.
     bool enterBootLoader();
+    int run(const FirmwareConfigItemArray& items, bool upload);
 
     std::unique_ptr<FirmwareData> m_image;
     BootModeBase* m_dialect;

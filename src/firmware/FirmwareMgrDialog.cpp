@@ -129,11 +129,27 @@ void FirmwareMgrDialog::prepare(Unidlg2Test& dialog, const wxString& group, cons
     dialog.openSession(Helper::getCurrentSession());
 }
 
-void FirmwareMgrDialog::progressFor(ProgressBarObserver& progress)
+void FirmwareMgrDialog::watch(Observable& subject, ProgressBarObserver& progress)
 {
     progress.setParent(m_parent);
     // No transfer can stop between its steps.
     progress.setCancellable(false);
+    subject.addObserver(&progress);
+    if (m_debugObserver) {
+        subject.addObserver(m_debugObserver);
+    }
+}
+
+bool FirmwareMgrDialog::confirmOffline(Unidlg2Test& dialog)
+{
+    if (!setBusy(true)) {
+        return false;
+    }
+    if (dialog.ShowModal() != wxID_OK) {
+        setBusy(false);
+        return false;
+    }
+    return true;
 }
 
 void FirmwareMgrDialog::verifyFirmware()
@@ -171,12 +187,8 @@ void FirmwareMgrDialog::firmwareMgr(int mode)
     QuorProtocol* protocol = m_controller->getQuorProtocol();
     auto manager = std::make_unique<FirmwareMgr>(protocol, m_dialect.get());
     ProgressBarObserver progress;
-    progressFor(progress);
+    watch(*manager, progress);
     m_dialect->addObserver(&progress);
-    manager->addObserver(&progress);
-    if (m_debugObserver) {
-        manager->addObserver(m_debugObserver);
-    }
     int result = 0;
     bool serialError = false;
     try {
@@ -210,21 +222,13 @@ void FirmwareMgrDialog::configMgr(bool upload)
     const Operation& op = upload ? UPLOAD_CONFIG : VERIFY_CONFIG;
     Unidlg2Test dialog(m_parent, wxID_ANY);
     prepare(dialog, op.group, op.title, op.confirm, op.secondBox);
-    if (!setBusy(true)) {
-        return;
-    }
-    if (dialog.ShowModal() != wxID_OK) {
-        setBusy(false);
+    if (!confirmOffline(dialog)) {
         return;
     }
     const FirmwareConfigItemArray& items = dialog.getItems();
     ProgressBarObserver progress;
-    progressFor(progress);
     Firmware firmware(m_controller->getQuorProtocol());
-    firmware.addObserver(&progress);
-    if (m_debugObserver) {
-        firmware.addObserver(m_debugObserver);
-    }
+    watch(firmware, progress);
     ConfigCriteriaParser criteria;
     const std::unique_ptr<FirmwareConfig> config = firmware.getFirmwareConfig(items);
     if (!config) {
@@ -263,20 +267,12 @@ int FirmwareMgrDialog::downloadConfig()
     const Operation& op = DOWNLOAD_CONFIG;
     Unidlg2Test dialog(m_parent, wxID_ANY);
     prepare(dialog, op.group, op.title, op.confirm, op.secondBox);
-    if (!setBusy(true)) {
-        return -1;
-    }
-    if (dialog.ShowModal() != wxID_OK) {
-        setBusy(false);
+    if (!confirmOffline(dialog)) {
         return -1;
     }
     ProgressBarObserver progress;
-    progressFor(progress);
     Firmware firmware(m_controller->getQuorProtocol());
-    firmware.addObserver(&progress);
-    if (m_debugObserver) {
-        firmware.addObserver(m_debugObserver);
-    }
+    watch(firmware, progress);
     int result = 1;
     try {
         const int r = firmware.configDownloadMgr(dialog.getItems());

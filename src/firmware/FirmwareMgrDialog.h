@@ -6,6 +6,7 @@
 
 class BootModeBase;
 class EcuPortLease;
+class Observable;
 class ObserverBase;
 class ProgressBarObserver;
 class QuorDeskController;
@@ -63,7 +64,11 @@ private:
     // loader), with the port held only for the probes.
     void detectDialect();
     void configMgr(bool upload);
-    void progressFor(ProgressBarObserver& progress);
+    // Adds the progress dialog (no Cancel) and the Debug page to a subject.
+    void watch(Observable& subject, ProgressBarObserver& progress);
+    // Takes the port, then shows the dialog; false, with the port given
+    // back, unless the user confirmed.
+    bool confirmOffline(Unidlg2Test& dialog);
     int box(const wxString& message, const wxString& caption, long style);
 
     wxWindow* m_parent;
