@@ -3,6 +3,7 @@
 #include "base/ConfigHelper.h"
 #include "projects/Helper.h"
 #include "support/TempDir.h"
+#include "support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +12,6 @@
 
 #include <functional>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 // A program folder with its settings files open and the project store
 // as a fresh process finds it.
@@ -61,22 +60,6 @@ protected:
     std::string fileBytes() const { return readFileBytes(dir.file("config/orvex.cfg")); }
 
     static wxConfigBase* config() { return ConfigHelper::getConfig(ConfigHelper::MAIN); }
-
-    // Runs body in a child process without root's right to ignore file
-    // permissions; its result is the child's exit code.
-    static int runUnprivileged(const std::function<int()>& body)
-    {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
-                _exit(99);
-            }
-            _exit(body());
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
-    }
 
     TempDir dir;
 
