@@ -239,7 +239,11 @@ bool GaugeFrameBase::applyShape(const wxRegion& region)
         return true;
     }
     if (region.IsOk() && !region.IsEmpty()) {
-        return SetShape(region);
+        const bool ok = SetShape(region);
+        // A shrinking outline exposes nothing, and GTK only passes it to
+        // the X server on the next paint.
+        Refresh(false);
+        return ok;
     }
     // No outline: GTK keeps the last one it was given once it applied it,
     // so the whole plane is set instead, which X cuts to the window.
