@@ -420,6 +420,22 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_EQ(boxes.back().message, "Firmware config is identical!");
     EXPECT_EQ(rig->ecu.unit.configMenu().store().byte("reqFuel"), 0x5B);
 
+    // A value the unit cannot take refuses the whole upload: its own box,
+    // the key on the Debug page, the store untouched.
+    text.replace(text.find("reqFuel=5B"), 10, "reqFuel=1F0");
+    project.write("etc/config.txt", text);
+    debugText->Clear();
+    answerFileSet();
+    answerBox();
+    answerBox();
+    operation()->uploadConfig();
+    EXPECT_EQ(boxes.back().message, "Firmware config upload refused!\nMore details can be found on the Debug tab.");
+    EXPECT_EQ(boxes.back().caption, VERIFY_CAPTION);
+    EXPECT_TRUE(boxes.back().error);
+    EXPECT_TRUE(debugPage().Contains("Error: cannot upload key: reqFuel\n"));
+    EXPECT_EQ(rig->ecu.unit.configMenu().store().byte("reqFuel"), 0x5B);
+    EXPECT_TRUE(rig->controller->isECUOnline());
+
     // Download: no box, 1, both dumps beside the project.
     answerFileSet();
     const size_t shown = boxes.size();
