@@ -286,3 +286,27 @@ TEST(Controller, MemoryCardDownloadUnderTheLeaseReplays)
     ASSERT_EQ(rig.controller->selectRawFileInput(file), 0);
     ASSERT_TRUE(pumpUntil([&] { return frameNumber(rig.viewer.snapshot()) == frames[2]; }));
 }
+
+TEST(Controller, ShutDownWhileLoggingKeepsTheRawLogsTail)
+{
+    ControllerRig rig;
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    rig.controller->setRawLogging(true);
+    const unsigned from = rig.ecuInput()->getCommitted();
+    // Not a whole number of blocks: the last one is partly filled.
+    ASSERT_TRUE(pumpUntil([&] { return rig.ecuInput()->getCommitted() >= from + 11; }));
+
+    // Logging is still on: the shut-down alone closes the file.
+    rig.controller->shutdown();
+    const uint32_t sent = rig.ecu.unit.framesSent();
+    const wxArrayString files = ControllerRig::logs("N3-log*.quorlog");
+    ASSERT_EQ(files.size(), 1u);
+    const std::vector<uint32_t> frames = withoutPadding(framesOf(files[0], rig.controller->getMTConfigData()));
+    ASSERT_GE(frames.size(), 11u);
+    // Every frame from the first logged one to the last the unit sent.
+    EXPECT_EQ(frames.back(), sent - 1);
+    for (size_t i = 1; i < frames.size(); ++i) {
+        EXPECT_EQ(frames[i], frames[i - 1] + 1) << i;
+    }
+}
