@@ -1,0 +1,82 @@
+#include "editors/QUORCellEditorDialog.h"
+
+#include "editors/NumberText.h"
+
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+#include <wx/valtext.h>
+
+#include <algorithm>
+
+wxBEGIN_EVENT_TABLE(QUORCellEditorDialog, wxDialog)
+    EVT_BUTTON(wxID_OK, QUORCellEditorDialog::OnOK)
+wxEND_EVENT_TABLE()
+
+QUORCellEditorDialog::QUORCellEditorDialog(wxWindow* parent, float value, float min, float max,
+                                           const wxRect& cellRect, const wxFont& font,
+                                           const wxColour& textColour, const wxString& format,
+                                           const wxString& initialText)
+    : wxDialog(parent, wxID_ANY, wxString(), cellRect.GetPosition(), cellRect.GetSize(),
+               wxDEFAULT_DIALOG_STYLE),
+      m_minValue(min), m_maxValue(max)
+{
+    SetTitle(NumberText::format(format, min) + " and " + NumberText::format(format, max));
+    const wxString text = initialText.empty() ? NumberText::format(format, value) : initialText;
+    wxTextValidator validator(wxFILTER_NUMERIC);
+    m_valueField = new wxTextCtrl(this, wxID_ANY, text, wxPoint(55, 10), wxSize(140, -1), wxTE_CENTRE,
+                                  validator);
+    m_valueField->SetMaxLength(6);
+    m_okButton = new wxButton(this, wxID_OK, "&OK", wxPoint(20, 40), wxSize(60, -1));
+    // Off the visible dialog: it only gives Escape and the close box their
+    // standard Cancel.
+    m_cancelButton = new wxButton(this, wxID_CANCEL, "&Cancel", wxPoint(1024, 1024), wxSize(1, 1));
+    if (font.IsOk()) {
+        m_valueField->SetFont(font);
+    }
+    m_valueField->SetForegroundColour(textColour);
+    m_valueField->SetFocus();
+    if (!initialText.empty()) {
+        m_valueField->SetInsertionPointEnd();
+        m_valueField->SelectNone();
+    }
+    m_okButton->SetDefault();
+
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(m_valueField, 0, wxALL | wxALIGN_CENTRE_VERTICAL, 10);
+    sizer->Add(m_okButton, 0, wxALL | wxALIGN_CENTRE_VERTICAL, 10);
+    SetSizerAndFit(sizer);
+
+    const wxPoint pp = parent != nullptr ? parent->GetPosition() : wxPoint(0, 0);
+    const wxSize ps = parent != nullptr ? parent->GetSize() : wxGetDisplaySize();
+    const wxSize ds = GetSize();
+    int x = cellRect.x + cellRect.width / 2 - ds.x / 2;
+    int y = cellRect.y + cellRect.height;
+    if (x < pp.x) {
+        x = pp.x;
+    } else if (x + ds.x > pp.x + ps.x - 1) {
+        x = pp.x + ps.x - 1 - ds.x;
+    }
+    if (y < pp.y) {
+        y = pp.y;
+    } else if (y + ds.y > pp.y + ps.y - 1) {
+        y = pp.y + ps.y - 1 - ds.y;
+    }
+    // A dialog larger than its parent still starts at the parent's corner.
+    Move(std::max(x, pp.x), std::max(y, pp.y));
+}
+
+void QUORCellEditorDialog::OnOK(wxCommandEvent& event)
+{
+    if (event.GetEventObject() == m_okButton) {
+        double v = 0.0;
+        if (NumberText::parse(m_valueField->GetValue(), &v)) {
+            const float x = static_cast<float>(v);
+            if (x >= m_minValue && x <= m_maxValue) {
+                m_acceptedValue = x;
+                m_valueValid = true;
+            }
+        }
+    }
+    event.Skip();
+}

@@ -1,0 +1,184 @@
+// The grid's pixels: value colours, selection and lock fills, the cursor
+// frame and the operating-point mark, painted into its persistent image.
+#include "GridFixture.h"
+
+#include <wx/dcmemory.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+// The grid's persistent image, painted as its paint handler does.
+struct Canvas
+{
+    explicit Canvas(QUORTableEditor* g) : grid(g), bitmap(g->getWidgetSize().x + 10, g->getWidgetSize().y + 10, 24) {}
+    wxImage paint()
+    {
+        {
+            wxMemoryDC dc(bitmap);
+            grid->paintTo(dc);
+            dc.SelectObject(wxNullBitmap);
+        }
+        return bitmap.ConvertToImage();
+    }
+    QUORTableEditor* grid;
+    wxBitmap bitmap;
+};
+
+gui::Rgb rgb(const wxColour& c)
+{
+    return gui::Rgb{c.Red(), c.Green(), c.Blue()};
+}
+
+// The most frequent colour inside a cell, its two-pixel rim left out:
+// the fill, whatever the text covers.
+gui::Rgb dominant(const wxImage& image, const wxRect& r)
+{
+    std::map<unsigned long, int> counts;
+    for (int y = r.y + 2; y < r.y + r.height - 2; ++y) {
+        for (int x = r.x + 2; x < r.x + r.width - 2; ++x) {
+            const gui::Rgb p = gui::pixel(image, x, y);
+            ++counts[(static_cast<unsigned long>(p.r) << 16) | (p.g << 8) | p.b];
+        }
+    }
+    unsigned long best = 0;
+    int most = -1;
+    for (const auto& c : counts) {
+        if (c.second > most) {
+            most = c.second;
+            best = c.first;
+        }
+    }
+    return gui::Rgb{static_cast<int>(best >> 16), static_cast<int>((best >> 8) & 255), static_cast<int>(best & 255)};
+}
+
+// Pixels of colour within the mark's bounding square.
+int markPixels(const wxImage& image, const TableGridModel& m, const wxPoint& at, const gui::Rgb& colour)
+{
+    const int r = static_cast<int>(m.getLiveCursorRadius());
+    int n = 0;
+    for (int y = at.y - r; y < at.y + r; ++y) {
+        for (int x = at.x - r; x < at.x + r; ++x) {
+            n += gui::near(gui::pixel(image, x, y), colour, 6) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+bool same(const gui::Rgb& a, const gui::Rgb& b)
+{
+    return gui::near(a, b, 2);
+}
+
+} // namespace
+
+TEST(TableGridPaint, CellFillsFollowTheValueScaleSelectionAndLocks)
+{
+    GridFrame<> f(2, 8);
+    const float values[] = {0, 25, 75, 100, 150, 200};
+    const gui::Rgb expected[] = {{0, 128, 255}, {112, 168, 143}, {149, 200, 47},
+                                 {73, 191, 64}, {224, 209, 31},  {213, 43, 191}};
+    for (int i = 0; i < 6; ++i) {
+        f.m().setCell(1, i, values[i]);
+    }
+    f.m().setCell(1, 6, 100.0f);
+    f.m().selectCell(1, 6);
+    f.m().setCell(1, 7, 100.0f);
+    f.m().lockCell(1, 7);
+    f.m().setRedrawAll();
+    Canvas canvas(f.grid);
+    const wxImage image = canvas.paint();
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_TRUE(same(dominant(image, f.m().getCellRect(1, i)), expected[i])) << values[i];
+    }
+    EXPECT_TRUE(same(dominant(image, f.m().getCellRect(1, 6)), rgb(f.grid->m_selectionColour)));
+    EXPECT_TRUE(same(dominant(image, f.m().getCellRect(1, 7)), rgb(f.grid->m_lockedColour)));
+
+    // The cursor cell (0, 0) alone has the two-pixel frame.
+    const wxRect c = f.m().getCellRect(0, 0);
+    EXPECT_TRUE(same(gui::pixel(image, c.x, c.y + c.height / 2), {0, 0, 0}));
+    EXPECT_TRUE(same(gui::pixel(image, c.x + 1, c.y + c.height / 2), {0, 0, 0}));
+    const wxRect o = f.m().getCellRect(1, 3);
+    EXPECT_TRUE(same(gui::pixel(image, o.x, o.y + o.height / 2), expected[3]));
+
+    // A right click moves the cursor: the old frame goes at the next paint.
+    f.grid->setPopupHook([](wxMenu&, const wxPoint&) {});
+    f.mouse(wxEVT_RIGHT_DOWN, f.centre(1, 3));
+    const wxImage moved = canvas.paint();
+    EXPECT_LT(f.grid->lastPaintedCells(), 4) << "a queued repaint";
+    EXPECT_FALSE(same(gui::pixel(moved, c.x, c.y + c.height / 2), {0, 0, 0}));
+    EXPECT_TRUE(same(gui::pixel(moved, o.x, o.y + o.height / 2), {0, 0, 0}));
+}
+
+TEST(TableGridPaint, UnflaggedPaintsOnlyCopy)
+{
+    GridFrame<> f(4, 4);
+    Canvas canvas(f.grid);
+    f.m().setRedrawAll();
+    const wxImage first = canvas.paint();
+    EXPECT_EQ(f.grid->lastPaintedCells(), 16);
+    canvas.paint();
+    EXPECT_EQ(f.grid->lastPaintedCells(), 0) << "rotating the old queue";
+    const wxImage third = canvas.paint();
+    EXPECT_EQ(f.grid->lastPaintedCells(), 0);
+    EXPECT_EQ(0, memcmp(first.GetData(), third.GetData(), static_cast<size_t>(first.GetWidth() * first.GetHeight() * 3)));
+
+    // Through the window's own paint handler too.
+    gui::paintNow(f.grid);
+    gui::paintNow(f.grid);
+    EXPECT_EQ(f.grid->lastPaintedCells(), 0);
+}
+
+TEST(TableGridPaint, TheMarkTakesTheInverseOfItsCellAndLeavesNoGhost)
+{
+    GridFrame<> f(4, 4);
+    for (int i = 0; i < 4; ++i) {
+        f.m().setColHeader(i, 1000 * (i + 1));
+        f.m().setRowHeader(i, 100 - 20 * i);
+        for (int j = 0; j < 4; ++j) {
+            f.m().setCell(i, j, 25.0f * (i + j));
+        }
+    }
+    f.m().acceptAllChanges();
+    Canvas canvas(f.grid);
+    canvas.paint();
+
+    f.grid->setLiveValues(80.0f, 2000.0f); // cell (1, 1), at its centre
+    EXPECT_EQ(f.m().getLiveCell().row, 1);
+    EXPECT_EQ(f.m().getLiveCell().col, 1);
+    f.m().setRedrawAll();
+    wxImage image = canvas.paint();
+    const wxPoint at = f.m().getLiveCursorPos();
+    const wxColour fill = f.m().getValueColour(1, 1);
+    const gui::Rgb inverse{255 - fill.Red(), 255 - fill.Green(), 255 - fill.Blue()};
+    EXPECT_GT(markPixels(image, f.m(), at, inverse), 20) << "under the value's text";
+
+    // Moved by a queued repaint: the old place shows the cell again.
+    f.grid->setLiveValues(40.0f, 4000.0f);
+    image = canvas.paint();
+    EXPECT_LE(f.grid->lastPaintedCells(), 8);
+    const wxRect old = f.m().getCellRect(1, 1);
+    EXPECT_TRUE(same(dominant(image, old), rgb(fill)));
+    EXPECT_EQ(markPixels(image, f.m(), at, inverse), 0);
+
+    // Beyond the axes the mark sits on the edges of the cell area.
+    const wxRect area = f.m().getCellArea();
+    f.grid->setLiveValues(0.0f, 0.0f);
+    image = canvas.paint();
+    EXPECT_EQ(f.m().getLiveCursorPos(), wxPoint(area.x, area.y + area.height - 1));
+    const wxColour corner = f.m().getValueColour(3, 0);
+    EXPECT_TRUE(gui::near(gui::pixel(image, area.x + 2, area.y + area.height - 3),
+                          {255 - corner.Red(), 255 - corner.Green(), 255 - corner.Blue()}, 6));
+}
+
+TEST(TableGridPaint, BackBufferFollowsTheClientSize)
+{
+    GridFrame<> f(30, 40);
+    f.grid->SetSize(1200, 700);
+    gui::paintNow(f.grid);
+    const wxSize client = f.grid->GetClientSize();
+    EXPECT_EQ(f.grid->getBackBuffer().GetWidth(), client.x);
+    EXPECT_EQ(f.grid->getBackBuffer().GetHeight(), client.y);
+}
