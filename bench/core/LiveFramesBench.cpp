@@ -172,18 +172,6 @@ void BM_LiveFrames(benchmark::State& state)
     state.counters["broken"] = static_cast<double>(viewer.broken);
 }
 
-// Bytes both ways on the line in the transcript.
-size_t lineBytes(SimTranscript& t)
-{
-    size_t n = 0;
-    for (const auto& e : t.entries()) {
-        if (e.kind == SimTranscript::RECEIVED || e.kind == SimTranscript::REPLY) {
-            n += e.bytes.size();
-        }
-    }
-    return n;
-}
-
 void BM_CardDownload(benchmark::State& state)
 {
     SimLine line(DEVICE_N3, STATE_MENU, CARD_BAUD, CARD_BAUD);
@@ -205,7 +193,10 @@ void BM_CardDownload(benchmark::State& state)
             state.SkipWithError("download failed");
             return;
         }
-        lineMs = lineBytes(line.unit.transcript()) * 10.0 * 1000.0 / CARD_BAUD;
+        // Bytes both ways on the line.
+        const SimTranscript& t = line.unit.transcript();
+        const size_t bytes = t.joined(SimTranscript::RECEIVED).size() + t.joined(SimTranscript::REPLY).size();
+        lineMs = bytes * 10.0 * 1000.0 / CARD_BAUD;
         raw.close();
         wxRemoveFile(raw.getFileName());
     }
@@ -216,24 +207,8 @@ void BM_CardDownload(benchmark::State& state)
     state.counters["line_ms"] = lineMs;
 }
 
-BENCHMARK(BM_LiveFrames)
-    ->Arg(9600)
-    ->Arg(19200)
-    ->Arg(115200)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", fastestRepetition)
-    ->ReportAggregatesOnly(true);
-
-BENCHMARK(BM_CardDownload)
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ComputeStatistics("min", fastestRepetition)
-    ->ReportAggregatesOnly(true);
+ORVEX_CORE_BENCH(BM_LiveFrames, 3)->Arg(9600)->Arg(19200)->Arg(115200)->UseManualTime()->Iterations(1);
+ORVEX_CORE_BENCH(BM_CardDownload, 3)->UseManualTime()->Iterations(1);
 
 } // namespace
 
