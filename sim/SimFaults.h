@@ -27,6 +27,11 @@ struct SimFaults
     int pauseAfter = 0;
     int pauseMs = 0;
 
+    // Tuning pages: the next this many page replies lose their last byte,
+    // or gain one byte.
+    int shortPageReplies = 0;
+    int longPageReplies = 0;
+
     // Boot loader: the next this many page checksums come back wrong.
     int corruptChecksums = 0;
     // The next this many page selects are answered with a byte other than CR.

@@ -4,6 +4,7 @@
 #include "SimFrameGenerator.h"
 #include "SimMemoryCard.h"
 #include "SimPty.h"
+#include "SimTuningPages.h"
 #include "link/BootGuardCode.h"
 #include "link/EcuIds.h"
 #include "link/SerialPort.h"
@@ -46,6 +47,7 @@ SimUnit::SimUnit(const Options& options)
     m_boot = std::make_unique<SimBootLoader>(*this, m_profile, options.flashSize);
     m_config = std::make_unique<SimConfigMenu>(*this);
     m_card = std::make_unique<SimMemoryCard>(*this);
+    m_pages = std::make_unique<SimTuningPages>(*this);
     m_pty = std::make_unique<SimPty>(options.linkPath);
     if (::pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make the wake-up pipe");
@@ -106,6 +108,7 @@ void SimUnit::buildTables()
     if (p.device == DEVICE_N3) {
         m_card->addCommands();
     }
+    m_pages->addCommands();
 }
 
 void SimUnit::addCommand(int state, SimCommand command)
@@ -116,6 +119,15 @@ void SimUnit::addCommand(int state, SimCommand command)
                                [&](const SimCommand& c) { return c.literal == command.literal; }),
                 table.end());
     table.push_back(std::move(command));
+    m_parser.reset();
+}
+
+void SimUnit::removeCommand(int state, const std::string& literal)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    auto& table = m_tables[state];
+    table.erase(std::remove_if(table.begin(), table.end(), [&](const SimCommand& c) { return c.literal == literal; }),
+                table.end());
     m_parser.reset();
 }
 

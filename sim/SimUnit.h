@@ -22,6 +22,7 @@ class SimBootLoader;
 class SimFrameGenerator;
 class SimMemoryCard;
 class SimPty;
+class SimTuningPages;
 
 // A simulated Quor unit on a pseudo-terminal. It takes bytes in and sends
 // its replies at its line rate, ignores what arrives at another rate,
@@ -95,6 +96,8 @@ public:
     // The N3's memory card (the other devices have none: their menus do
     // not know its commands).
     SimMemoryCard& memoryCard() { return *m_card; }
+    // The tuning pages that page reads, value writes and the burn reach.
+    SimTuningPages& tuningPages() { return *m_pages; }
     // Power cycle: the unit wakes in its boot loader and stays there only
     // when an "S" arrives within the boot window; otherwise it goes on
     // into its runtime state. Pending line traffic is lost.
@@ -102,6 +105,7 @@ public:
 
     // Adds a command to a state's table (replacing one with the same literal).
     void addCommand(int state, SimCommand command);
+    void removeCommand(int state, const std::string& literal);
 
     // For command actions, which run on the unit's thread. With a pause
     // the line stays quiet that long after what is queued before.
@@ -148,6 +152,7 @@ private:
     std::unique_ptr<SimBootLoader> m_boot;
     std::unique_ptr<SimConfigMenu> m_config;
     std::unique_ptr<SimMemoryCard> m_card;
+    std::unique_ptr<SimTuningPages> m_pages;
     SimTranscript m_transcript;
     std::map<int, std::vector<SimCommand>> m_tables;
     SimCommandParser m_parser;

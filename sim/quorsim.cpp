@@ -3,6 +3,7 @@
 // stable link to it, and runs until interrupted.
 #include "SimFrameGenerator.h"
 #include "SimGpsReceiver.h"
+#include "SimTuningPages.h"
 #include "SimUnit.h"
 #include "link/EcuIds.h"
 
@@ -33,7 +34,8 @@ void usage()
                  "  --baud          its application line rate (the device's own: 9600, Tirel 19200)\n"
                  "  --link          stable path linked to the device (/tmp/quorsim; \"\" for none)\n"
                  "  --frame-length  bytes of a runtime frame (56; with --ini the description's)\n"
-                 "  --ini           lay runtime frames out as this ini description's output channels\n"
+                 "  --ini           lay runtime frames out as this ini description's output channels,\n"
+                 "                  and the tuning pages as its paging keys\n"
                  "  --guard         the boot-loader guard code, when the settings give another\n"
                  "  --config        seed the configuration from DIR's global.h, config.txt and\n"
                  "                  tables.txt (the config folder beside quorsim)\n"
@@ -93,6 +95,7 @@ bool seedConfiguration(SimUnit& unit, const std::string& dir)
     if (unit.configMenu().load(folder, error)) {
         std::printf("quorsim: configuration from %s (%zu bytes)\n", folder.c_str(),
                     unit.configMenu().store().size());
+        unit.tuningPages().seed(unit.configMenu().store());
         return true;
     }
     std::fprintf(stderr, "quorsim: %s\n", error.c_str());
@@ -200,6 +203,14 @@ int main(int argc, char** argv)
                 unit.setFrameLength(length);
             }
             std::printf("quorsim: frames of %d bytes as %s lays them out\n", unit.frameLength(), ini.c_str());
+            std::vector<SimTuningPages::Page> pages;
+            std::string burn;
+            if (SimTuningPages::layoutFromIni(wxString::FromUTF8(ini.c_str()), pages, burn, error)) {
+                unit.tuningPages().setLayout(pages, burn);
+                std::printf("quorsim: %zu tuning pages as %s lays them out\n", pages.size(), ini.c_str());
+            } else {
+                std::printf("quorsim: %s; the sample's tuning pages stay\n", error.c_str());
+            }
         }
         if (!seedConfiguration(unit, configDir)) {
             return 1;

@@ -11,6 +11,8 @@
 #include "description/UserMenuList.h"
 #include "expr/RPNParser.h"
 
+#include <algorithm>
+
 MTConfigData::MTConfigData()
     : m_userMenus(std::make_unique<UserMenuList>()),
       m_userDialogs(std::make_unique<UserDialogList>())
@@ -41,8 +43,11 @@ void MTConfigData::addSymbol(Symbol* symbol)
     const auto entry = m_symbols.try_emplace(name, symbol);
     if (!entry.second) {
         Logger::logText(Logger::MESSAGE, "Duplicate Symbol!: " + name);
+        m_symbolOrder.erase(std::remove(m_symbolOrder.begin(), m_symbolOrder.end(), entry.first->second),
+                            m_symbolOrder.end());
         entry.first->second = symbol;
     }
+    m_symbolOrder.push_back(symbol);
     if (symbol->hasExpression()) {
         m_expressionSymbols[name] = symbol;
     }

@@ -69,6 +69,10 @@ public:
     wxString getSymbolKind(const wxString& name) const;
 
     const SymbolMap& getSymbols() const { return m_symbols; }
+    // The symbols of the lookups in the order of the ini's lines, for
+    // whoever takes "the first" of several; a symbol that replaced an
+    // earlier one of its name stands at its own line.
+    const std::vector<Symbol*>& getSymbolsInOrder() const { return m_symbolOrder; }
     const SymbolMap& getExpressionSymbols() const { return m_expressionSymbols; }
     const GroupMap& getGroups() const { return m_groups; }
     const DatalogList& getDatalogEntries() const { return m_datalog; }
@@ -85,6 +89,7 @@ public:
 
 private:
     SymbolMap m_symbols;
+    std::vector<Symbol*> m_symbolOrder;
     GaugeList m_gauges;
     TableMap m_tables;
     CurveMap m_curves;

@@ -228,6 +228,18 @@ TEST(SymbolLines, DuplicatesWarnAndTheLaterSymbolWins)
     EXPECT_EQ(ini.config->getExpressionSymbols().at("y")->getExpression(), " 1 + 1 ");
 }
 
+TEST(SymbolLines, LineOrderIsKeptBesideTheMap)
+{
+    ParsedIni ini = parseIni("[OutputChannels]\n z = scalar, U08, 1\n a = scalar, U08, 2\n"
+                             " m = scalar, U08, 3\n a = scalar, U08, 4\n");
+    std::vector<wxString> names;
+    for (const Symbol* s : ini.config->getSymbolsInOrder()) {
+        names.push_back(s->getName());
+    }
+    EXPECT_EQ(names, (std::vector<wxString>{"z", "m", "a"}));
+    EXPECT_EQ(ini.config->getSymbolsInOrder().back()->getOffset(), 4) << "the later line's symbol";
+}
+
 TEST(SymbolLines, ChannelSections)
 {
     ParsedIni ini = parseIni(

@@ -1,0 +1,277 @@
+#include "core/STDataIOFile.h"
+
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+#include "base/Math.h"
+#include "core/STDataModelBase.h"
+#include "core/STDataViewerBase.h"
+#include "description/FirmwareConfig.h"
+#include "description/MTConfigData.h"
+#include "description/Symbol.h"
+#include "description/ValueRules.h"
+
+#include <wx/crt.h>
+
+namespace {
+
+// The fixed tables of tables.txt by the ini names that show them.
+const char* const TABLE_KEYS[][2] = {
+    {"veTable", "j"},     {"rpmBins", "r"},  {"mapBins", "k"},
+    {"sparkTable", "n"},  {"rpmBinsS", "r"}, {"mapBinsS", "k"},
+    {"lambdaTable", "l"}, {"rpmBinsA", "r"}, {"mapBinsA", "k"},
+};
+
+bool isPlainScalar(const Symbol& s)
+{
+    return !s.hasExpression() && !s.isBitField() && s.getOrder() == 0;
+}
+
+bool isArray(const Symbol& s)
+{
+    return !s.isBitField() && (s.getOrder() == 1 || s.getOrder() == 2);
+}
+
+} // namespace
+
+STDataIOFile::STDataIOFile(MTConfigData* config, const wxArrayString& files)
+    : m_config(config), m_firmwareConfig(std::make_unique<FirmwareConfig>()), m_files(files)
+{
+}
+
+STDataIOFile::~STDataIOFile() = default;
+
+void STDataIOFile::parseFiles()
+{
+    Logger::logText(Logger::MESSAGE, "STDataIOFile::parseFiles() START");
+    // A fresh model each time: loading into the old one would add every
+    // line again, and keys a file no longer holds would linger.
+    m_firmwareConfig = std::make_unique<FirmwareConfig>();
+    const wxString dir = DirHelper::getDir(DIR_CONFIG, true);
+    for (const wxString& file : m_files) {
+        m_firmwareConfig->load(dir + file);
+    }
+    Logger::logText(Logger::MESSAGE, "STDataIOFile::parseFiles() END");
+}
+
+void STDataIOFile::setMap()
+{
+    parseFiles();
+    const FirmwareConfig::ValueHash& values = m_firmwareConfig->getValueHash();
+    m_symbolMap.clear();
+    std::vector<const Symbol*> bits;
+    for (const Symbol* s : m_config->getSymbolsInOrder()) {
+        if (!s->isConst() || s->getPage() != CONFIG_PAGE) {
+            continue;
+        }
+        const wxString& name = s->getName();
+        if (values.count(name) > 0) {
+            m_symbolMap[name] = name;
+        } else if (isPlainScalar(*s)) {
+            // An array element of global.h may stand in the ini as a
+            // scalar with its index as the last digit: ign3 for ign[3].
+            const wxUniChar last = name.empty() ? wxUniChar(' ') : name.Last();
+            if (last >= '0' && last <= '9') {
+                const wxString candidate =
+                    name.Left(name.length() - 1) + "[" + wxString(last) + "]";
+                if (values.count(candidate) > 0) {
+                    m_symbolMap[name] = candidate;
+                }
+            }
+        } else if (s->isBitField()) {
+            bits.push_back(s);
+        }
+    }
+    // After the scalars, so that a bit field takes the key its scalar got.
+    for (const Symbol* bit : bits) {
+        const Symbol* scalar = bitSymbolKey(*bit);
+        if (scalar == nullptr) {
+            Logger::log(Logger::WARNING,
+                        "STDataIOFile::setMap() -> bit symbol %s scalar not found!",
+                        bit->getName());
+            continue;
+        }
+        const wxString key = getKey(scalar->getName());
+        if (key.empty()) {
+            Logger::log(Logger::WARNING,
+                        "STDataIOFile::setMap() -> bit symbol %s: scalar %s has no key",
+                        bit->getName(), scalar->getName());
+            continue;
+        }
+        m_symbolMap[bit->getName()] = key;
+    }
+    for (const auto& entry : TABLE_KEYS) {
+        m_symbolMap[entry[0]] = entry[1];
+    }
+}
+
+const Symbol* STDataIOFile::bitSymbolKey(const Symbol& bit) const
+{
+    for (const Symbol* s : m_config->getSymbolsInOrder()) {
+        if (s->isConst() && isPlainScalar(*s) && s->getPage() == bit.getPage() &&
+            s->getOffset() == bit.getOffset()) {
+            return s;
+        }
+    }
+    return nullptr;
+}
+
+wxString STDataIOFile::getKey(const wxString& name) const
+{
+    const auto it = m_symbolMap.find(name);
+    return it == m_symbolMap.end() ? wxString() : it->second;
+}
+
+wxString STDataIOFile::cellKey(const wxString& key, const Symbol& symbol, size_t index)
+{
+    if (symbol.getOrder() == 2) {
+        const size_t columns = static_cast<size_t>(std::max(symbol.getShape(1), 1));
+        return key + wxString::Format("[%X,%X]", static_cast<unsigned>(index / columns),
+                                      static_cast<unsigned>(index % columns));
+    }
+    return key + wxString::Format("[0,%X]", static_cast<unsigned>(index));
+}
+
+int STDataIOFile::fileByte(const wxString& key, int order)
+{
+    if (order == 0) {
+        const FirmwareConfig::ValueHash& values = m_firmwareConfig->getValueHash();
+        const auto it = values.find(key);
+        return it == values.end() ? -1 : (Math::toInt32(it->second) & 0xFF);
+    }
+    const FirmwareConfig::StringHash& cells = m_firmwareConfig->getKeyValueHash();
+    const auto it = cells.find(key);
+    if (it == cells.end()) {
+        return -1;
+    }
+    return static_cast<int>(Math::hexToInt(order == 2 ? it->second.Left(2) : it->second) & 0xFF);
+}
+
+void STDataIOFile::readSymbol(const Symbol& symbol)
+{
+    const wxString key = getKey(symbol.getName());
+    if (key.empty() || m_model == nullptr) {
+        return;
+    }
+    if (symbol.getOrder() == 0) {
+        // A key config.txt lacks reads as 0.
+        const int byte = fileByte(key, 0);
+        m_model->setRaw(symbol.getName(), byte < 0 ? 0 : byte);
+        return;
+    }
+    if (!isArray(symbol)) {
+        return;
+    }
+    const size_t n = ValueRules::cellCount(symbol);
+    for (size_t i = 0; i < n; ++i) {
+        const wxString cell = cellKey(key, symbol, i);
+        const int byte = fileByte(cell, symbol.getOrder());
+        if (byte < 0) {
+            Logger::log(Logger::MESSAGE, "STDataIOFile::readSymbol() -> table index %s not found",
+                        cell);
+            continue;
+        }
+        m_model->setRawCell(symbol.getName(), i, byte);
+    }
+}
+
+bool STDataIOFile::readAll()
+{
+    auto lock = lockViewers();
+    if (m_needsParse) {
+        parseFiles();
+    }
+    for (const Symbol* s : m_config->getSymbolsInOrder()) {
+        if (s->isConst()) {
+            readSymbol(*s);
+        }
+    }
+    m_needsParse = false;
+    return true;
+}
+
+bool STDataIOFile::readData(ViewerList& viewers)
+{
+    auto lock = lockViewers();
+    if (m_needsParse) {
+        parseFiles();
+    }
+    for (const STDataViewerBase* v : viewers) {
+        readSymbol(v->getSymbol());
+    }
+    m_needsParse = false;
+    return true;
+}
+
+bool STDataIOFile::burnData()
+{
+    return true;
+}
+
+bool STDataIOFile::writeData(ViewerList& viewers)
+{
+    auto lock = lockViewers();
+    // Compared with what the files hold now, not with what was loaded
+    // before an earlier write changed them.
+    if (m_needsParse) {
+        parseFiles();
+    }
+    FirmwareConfig::ValueHash scalars;
+    FirmwareConfig::ValueHash cells;
+    for (STDataViewerBase* v : viewers) {
+        const wxString key = getKey(v->getName());
+        const Symbol* s = m_config->getSymbol(v->getName());
+        if (key.empty() || s == nullptr) {
+            Logger::log(Logger::WARNING, "STDataIOFile::writeData() -> symbol %s not found",
+                        v->getName());
+            continue;
+        }
+        // Only what differs is written: a cell or line the tuner did not
+        // change keeps its text.
+        if (s->getOrder() == 0) {
+            const int raw = m_model->getRaw(s->getName());
+            if (fileByte(key, 0) != raw) {
+                scalars[key] = raw;
+            }
+            continue;
+        }
+        if (!isArray(*s)) {
+            continue;
+        }
+        for (const auto& cell : v->getCells()) {
+            const int raw =
+                cell.first < 0 ? -1
+                               : m_model->getRawCell(s->getName(), static_cast<size_t>(cell.first));
+            if (raw < 0) {
+                continue;
+            }
+            const wxString ck = cellKey(key, *s, static_cast<size_t>(cell.first));
+            if (fileByte(ck, s->getOrder()) != raw) {
+                cells[ck] = raw;
+            }
+        }
+    }
+    viewers.clear();
+    bool written = true;
+    if (!scalars.empty()) {
+        written = m_firmwareConfig->writeSymbols(scalars, false);
+    }
+    if (!cells.empty()) {
+        written = m_firmwareConfig->writeSymbols(cells, true) && written;
+    }
+    if (!written) {
+        Logger::logText(Logger::ERROR,
+                        "STDataIOFile::writeData() not every value reached the tuning files");
+    }
+    m_needsParse = true;
+    return true;
+}
+
+bool STDataIOFile::canStore(const STDataViewerBase& viewer, wxString& why) const
+{
+    if (getKey(viewer.getName()).empty()) {
+        why =
+            viewer.getName() + " has no key in the tuning files: its value lives only in the unit";
+        return false;
+    }
+    return true;
+}

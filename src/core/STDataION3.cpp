@@ -1,0 +1,278 @@
+#include "core/STDataION3.h"
+
+#include "base/Logger.h"
+#include "base/SerialException.h"
+#include "core/STDataMgrBase.h"
+#include "core/STDataModelBase.h"
+#include "core/STDataViewerBase.h"
+#include "description/MTConfigData.h"
+#include "description/Symbol.h"
+#include "description/ValueRules.h"
+#include "link/QuorProtocol.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+bool isArray(const Symbol& s)
+{
+    return !s.isBitField() && (s.getOrder() == 1 || s.getOrder() == 2);
+}
+
+} // namespace
+
+STDataION3::STDataION3(MTConfigData* config, QuorProtocol* protocol)
+    : m_config(config), m_protocol(protocol)
+{
+}
+
+bool STDataION3::readAll()
+{
+    const ControllerDescriptor& paging = m_config->getControllerDescriptor();
+    std::vector<int> pages;
+    for (int i = 0; i < paging.getNPages(); ++i) {
+        const int p = paging.getPageActivate(static_cast<size_t>(i));
+        if (p < 0) {
+            Logger::log(Logger::WARNING,
+                        "STDataION3::readAll() no page number at position %d, skipped", i);
+            continue;
+        }
+        pages.push_back(p);
+    }
+    return readPages(pages);
+}
+
+bool STDataION3::readData(ViewerList& viewers)
+{
+    std::set<int> pages;
+    {
+        auto lock = lockViewers();
+        for (const STDataViewerBase* v : viewers) {
+            if (const Symbol* s = m_config->getSymbol(v->getName())) {
+                pages.insert(s->getPage());
+            }
+        }
+    }
+    return readPages(std::vector<int>(pages.begin(), pages.end()));
+}
+
+bool STDataION3::readPages(const std::vector<int>& pages)
+{
+    m_failedPages.clear();
+    for (const int p : pages) {
+        auto lock = lockViewers();
+        if (passStopped()) {
+            return false;
+        }
+        // An edit pushed into the model since the pass began goes to the
+        // unit before this read could take its byte back.
+        if (m_manager != nullptr && !m_manager->processWrites()) {
+            return false;
+        }
+        const PageRead result = readData(p);
+        if (result == STOPPED) {
+            return false;
+        }
+        if (result == FAILED) {
+            m_failedPages.insert(p);
+        }
+    }
+    return true;
+}
+
+STDataION3::PageRead STDataION3::readData(int pageNo)
+{
+    Logger::log(Logger::MESSAGE, "STDataION3::readData() pageNo:%d", pageNo);
+    return failSafePageRead(pageNo);
+}
+
+STDataION3::PageRead STDataION3::failSafePageRead(int pageNo)
+{
+    const ControllerDescriptor& paging = m_config->getControllerDescriptor();
+    const wxString command = paging.getPageReadCommand(pageNo);
+    const int size = paging.getPageSize(pageNo);
+    unsigned char* page = pageNo >= 0 && m_model != nullptr
+                              ? m_model->getPage(static_cast<unsigned>(pageNo))
+                              : nullptr;
+    Logger::logText(Logger::MESSAGE, "STDataION3::readData() failSafePageRead:" + command);
+    if (command.empty() || size <= 0 || static_cast<size_t>(size) > STDataModelBase::PAGE_LENGTH ||
+        page == nullptr) {
+        Logger::log(Logger::ERROR,
+                    "STDataION3::readData() page %d has no read command, no size or no room "
+                    "(size %d), not read",
+                    pageNo, size);
+        return FAILED;
+    }
+
+    // Two bytes more than the page, so that a reply too long shows.
+    std::vector<unsigned char> reply(static_cast<size_t>(size) + 2);
+    int failures = 0;
+    bool retry = false;
+    do {
+        retry = false;
+        if (failures > 0 && passStopped()) {
+            return STOPPED;
+        }
+        try {
+            m_protocol->send(command);
+            const int n = m_protocol->read(reply.data(), static_cast<unsigned>(size),
+                                           static_cast<unsigned>(size) + 2);
+            if (n == size) {
+                std::lock_guard<std::mutex> lock(m_model->getMutex());
+                std::memcpy(page, reply.data(), static_cast<size_t>(size));
+                return READ;
+            }
+            Logger::log(Logger::MESSAGE, "STDataION3::readData() received pageSize:%d expected:%d",
+                        n, size);
+            retry = true;
+            ++failures;
+            m_protocol->flushInput();
+        } catch (const SerialException& e) {
+            Logger::logText(Logger::MESSAGE, "STDataION3::readData() Exception: " + e.getMessage());
+            ++failures;
+        }
+    } while (retry && failures < PAGE_READ_ATTEMPTS);
+    Logger::log(Logger::ERROR, "STDataION3::readData() page %d not read, it keeps its bytes",
+                pageNo);
+    return FAILED;
+}
+
+bool STDataION3::writeData(ViewerList& viewers)
+{
+    while (true) {
+        auto lock = lockViewers();
+        if (viewers.empty()) {
+            return true;
+        }
+        if (passStopped()) {
+            return false;
+        }
+        STDataViewerBase* v = viewers.front();
+        const Symbol* s = m_config->getSymbol(v->getName());
+        if (s == nullptr) {
+            viewers.pop_front();
+            continue;
+        }
+
+        // (cell, value) taken off the viewer for this hold; a scalar sends
+        // its byte whatever its cells hold.
+        std::vector<std::pair<int32_t, double>> taken;
+        if (isArray(*s)) {
+            STDataCellMap& cells = v->getCells();
+            while (!cells.empty() && taken.size() < WRITES_PER_HOLD) {
+                taken.emplace_back(*cells.begin());
+                cells.erase(cells.begin());
+            }
+        } else {
+            v->clearCells();
+            taken.emplace_back(0, 0.0);
+        }
+        const bool last = !isArray(*s) || v->getCells().empty();
+
+        size_t sent = 0;
+        bool stopped = false;
+        try {
+            for (; sent < taken.size(); ++sent) {
+                if (sent > 0 && passStopped()) {
+                    stopped = true;
+                    break;
+                }
+                const int32_t cell = taken[sent].first;
+                if (cell < 0 || static_cast<size_t>(cell) >= ValueRules::cellCount(*s)) {
+                    Logger::log(Logger::WARNING,
+                                "STDataION3::writeData() %s has no cell %d, not sent", s->getName(),
+                                cell);
+                    continue;
+                }
+                sendValue(s->getPage(), s->getOffset() + cell);
+            }
+        } catch (const SerialException& e) {
+            Logger::logText(Logger::ERROR, "STDataION3::writeData() Exception: " + e.getMessage());
+            stopped = true;
+        }
+        if (stopped) {
+            // What was not sent stays for the next pass; a newer edit of a
+            // cell keeps its own entry.
+            for (size_t i = sent; i < taken.size() && isArray(*s); ++i) {
+                v->getCells().insert(taken[i]);
+            }
+            return false;
+        }
+        if (last) {
+            viewers.pop_front();
+        }
+    }
+}
+
+bool STDataION3::sendValue(int pageNo, int offset)
+{
+    const wxString command = m_config->getControllerDescriptor().getPageValueWrite(pageNo);
+    unsigned char* page = pageNo >= 0 && m_model != nullptr
+                              ? m_model->getPage(static_cast<unsigned>(pageNo))
+                              : nullptr;
+    if (command.empty() || page == nullptr) {
+        Logger::log(
+            Logger::ERROR,
+            "STDataION3::writeData() page %d has no value-write command, offset %d not sent",
+            pageNo, offset);
+        return false;
+    }
+    if (offset < 0 || offset > MAX_WRITE_OFFSET) {
+        Logger::log(Logger::ERROR,
+                    "STDataION3::writeData() offset %d of page %d is beyond what a value write "
+                    "addresses, not sent",
+                    offset, pageNo);
+        return false;
+    }
+    m_command[0] = static_cast<unsigned char>(command[0].GetValue() & 0xFF);
+    m_command[1] = static_cast<unsigned char>(offset);
+    {
+        std::lock_guard<std::mutex> lock(m_model->getMutex());
+        m_command[2] = page[offset];
+    }
+    Logger::log(Logger::MESSAGE, "STDataION3::writeData() refresh pageNo:%d command:%c %X%X",
+                pageNo, static_cast<char>(m_command[0]), offset, static_cast<int>(m_command[2]));
+    m_protocol->write(m_command, 3);
+    return true;
+}
+
+bool STDataION3::burnData()
+{
+    const wxString command = m_config->getControllerDescriptor().getBurnCommand();
+    Logger::logText(Logger::MESSAGE, "STDataION3::burnData() send burn command: " + command);
+    try {
+        m_protocol->send(command);
+    } catch (const SerialException& e) {
+        Logger::logText(Logger::ERROR, "STDataION3::burnData() Exception: " + e.getMessage());
+        return false;
+    }
+    return true;
+}
+
+bool STDataION3::canStore(const STDataViewerBase& viewer, wxString& why) const
+{
+    const Symbol* s = m_config->getSymbol(viewer.getName());
+    if (s == nullptr || !s->isConst()) {
+        why = viewer.getName() + " is no stored value of the unit description";
+        return false;
+    }
+    if (m_config->getControllerDescriptor().getPageValueWrite(s->getPage()).empty()) {
+        why = wxString::Format("page %d of %s has no value-write command", s->getPage(),
+                               s->getName());
+        return false;
+    }
+    if (s->getOffset() < 0 || s->getOffset() > MAX_WRITE_OFFSET) {
+        why = wxString::Format("%s lies at offset %d, beyond what a value write addresses",
+                               s->getName(), s->getOffset());
+        return false;
+    }
+    return true;
+}
+
+bool STDataION3::readFailed(const STDataViewerBase& viewer) const
+{
+    const Symbol* s = m_config->getSymbol(viewer.getName());
+    return s != nullptr && m_failedPages.count(s->getPage()) > 0;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/FairRecursiveMutex.h"
+
+#include <wx/event.h>
+#include <wx/string.h>
+
+#include <vector>
+
+class STDataIOBase;
+class STDataModelBase;
+class STDataViewerBase;
+
+// The one place through which the editors read, write and burn the unit's
+// stored tuning data. Viewers register with it and queue themselves; a
+// pass carries the queued work out through the current page I/O back end.
+//
+// One recursive mutex guards the viewer list and the queues (and, in the
+// facade, the back ends and flags) and the cells of the viewers they
+// hold; a viewer's handlers on the GUI thread may call back in while it is
+// held. Lock order: this lock before the page model's.
+class STDataMgrBase : public wxEvtHandler
+{
+public:
+    STDataMgrBase() = default;
+    ~STDataMgrBase() override = default;
+    STDataMgrBase(const STDataMgrBase&) = delete;
+    STDataMgrBase& operator=(const STDataMgrBase&) = delete;
+
+    // Drops the viewer from every list; waits at most for the exchange in
+    // progress.
+    virtual void removeViewer(STDataViewerBase* viewer);
+    virtual void requestReadAll() = 0;
+    virtual void requestRead(STDataViewerBase* viewer) = 0;
+    virtual void requestWrite(STDataViewerBase* viewer) = 0;
+    virtual void requestBurn() = 0;
+    virtual void selectIO(unsigned id) = 0;
+    // One pass: the writes, the burn, the reads.
+    virtual void process() = 0;
+    // The write step; false when writes are left queued.
+    virtual bool processWrites() = 0;
+
+    // Whether the current store can keep the viewer's value.
+    virtual bool canStore(const STDataViewerBase& viewer, wxString& why) = 0;
+    // For a back end between two exchanges: the pass is to end (the unit
+    // goes offline, or another back end became current).
+    virtual bool isPassStopped(const STDataIOBase* io) = 0;
+
+    // Appends the viewer and gives it the manager and the model.
+    void registerViewer(STDataViewerBase* viewer);
+    void setModel(STDataModelBase* model) { m_model = model; }
+    STDataModelBase* getModel() const { return m_model; }
+
+    FairRecursiveMutex& getMutex() { return m_mutex; }
+
+protected:
+    FairRecursiveMutex m_mutex;
+    std::vector<STDataViewerBase*> m_viewers;
+    STDataModelBase* m_model = nullptr;
+};

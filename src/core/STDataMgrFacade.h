@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/STDataIOBase.h"
+#include "core/STDataMgrBase.h"
+
+#include <functional>
+#include <map>
+
+class QuorControlEvent;
+
+// The tuning-data manager. Back ends are added by id (0 the unit, 1 the
+// tuning files, 2 none) and one is current. Requests from the GUI thread
+// are queued; a pass (process) carries them out: the writes, then the
+// burn, then the reads, after which one update event brings the refreshed
+// viewers their data on the GUI thread.
+//
+// The unit's passes run on the ECU producer between frames. A store that
+// needs no unit (the files, none) gets its passes on the GUI thread as
+// soon as something is queued, so offline editing works with no unit at
+// all. Only one pass runs at a time; within it the manager's lock is held
+// per exchange with the store, so a request, a viewer's cell access or a
+// removal waits at most for one page exchange. Writes queued while a read
+// step runs go out before its next page read, so a read never takes back
+// an edit that was not sent yet.
+class STDataMgrFacade : public STDataMgrBase
+{
+public:
+    STDataMgrFacade();
+    ~STDataMgrFacade() override;
+
+    void removeViewer(STDataViewerBase* viewer) override;
+    void requestReadAll() override;
+    void requestRead(STDataViewerBase* viewer) override;
+    void requestWrite(STDataViewerBase* viewer) override;
+    void requestBurn() override;
+    // Makes the back end of that id current (none for an unknown id: the
+    // requests then wait) and asks for a full read.
+    void selectIO(unsigned id) override;
+    // Nothing raised inside leaves it.
+    void process() override;
+    bool processWrites() override;
+    bool canStore(const STDataViewerBase& viewer, wxString& why) override;
+    bool isPassStopped(const STDataIOBase* io) override;
+
+    // Gives the back end the model and the manager; replaces an earlier
+    // one of that id. Back ends are not owned.
+    void addIO(unsigned id, STDataIOBase* io);
+    // -1 while none is current.
+    int getCurrentIO();
+    // Asked between exchanges of a unit pass: true ends the pass (the ECU
+    // producer is being disabled). Set before the passes start.
+    void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
+
+    // Refreshes the viewers of the last reads (GUI thread).
+    void OnControlEvent(QuorControlEvent& event);
+
+private:
+    // A pass on the GUI thread when the current store needs no unit.
+    // Callers hold m_mutex.
+    void scheduleOfflinePass();
+    void runOfflinePass();
+    bool hasWork() const;
+    bool burnStep(STDataIOBase* io);
+    void readStep(STDataIOBase* io);
+    // Appends the viewers whose data arrived to the updated list and posts
+    // one update event. Callers hold m_mutex.
+    void markUpdated(const std::vector<STDataViewerBase*>& viewers, STDataIOBase* io);
+
+    std::map<unsigned, STDataIOBase*> m_ios;
+    STDataIOBase* m_current = nullptr;
+    int m_currentId = -1;
+    bool m_readAll = false;
+    unsigned m_readAllRequests = 0; // counts requests, so one made during a read is kept
+    bool m_burn = false;
+    STDataIOBase::ViewerList m_readRequests;
+    STDataIOBase::ViewerList m_reading;
+    STDataIOBase::ViewerList m_updated;
+    STDataIOBase::ViewerList m_writeRequests;
+    STDataIOBase::ViewerList m_writing;
+
+    std::mutex m_passMutex; // one pass at a time; taken before m_mutex
+    std::function<bool()> m_stopCheck;
+    bool m_offlinePassQueued = false;
+};

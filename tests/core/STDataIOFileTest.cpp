@@ -1,0 +1,221 @@
+#include "STDataFixture.h"
+
+#include "base/DirHelper.h"
+#include "core/STDataIOFile.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+const wxString SAMPLE = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
+
+std::string sampleFile(const char* name)
+{
+    return readFileBytes(SAMPLE + name);
+}
+
+// Tuning files in a program folder of its own, and the start-up the
+// controller makes: the file back end current, its key map built and the
+// files read into the pages.
+struct FileRig
+{
+    FileRig(std::unique_ptr<MTConfigData> d, const std::string& configTxt,
+            const std::string& tablesTxt)
+        : rig(std::move(d)), io(rig.config.get(), tuningFiles())
+    {
+        dir.makeProgramFolder();
+        dir.write("config/config.txt", configTxt);
+        dir.write("config/tables.txt", tablesTxt);
+        start();
+    }
+
+    void start()
+    {
+        rig.manager.addIO(1, &io);
+        rig.manager.selectIO(1);
+        io.setMap();
+        io.readAll();
+        pumpEvents();
+    }
+
+    std::string file(const char* name)
+    {
+        return readFileBytes(dir.file(wxString("config/") + name));
+    }
+    int raw(const char* name, size_t cell = 0) { return rig.model.getRawCell(name, cell); }
+
+    TempDir dir;
+    TuningRig rig;
+    STDataIOFile io;
+};
+
+FileRig sampleRig()
+{
+    return FileRig(sampleDescription(), sampleFile("config.txt"), sampleFile("tables.txt"));
+}
+
+// The text with the first occurrence of from replaced.
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+} // namespace
+
+TEST(STDataIOFile, SampleConstantsMapOntoFileKeys)
+{
+    FileRig f = sampleRig();
+    const std::pair<const char*, const char*> cases[] = {
+        {"nCylinders", "nCylinders"},
+        {"ase0", "ase[0]"},
+        {"wue7", "wue[7]"},
+        {"twoStroke", "engineFlags"},
+        {"mapRange", "engineFlags"},
+        {"egoType", "egoFlags"},
+        {"dwellMode", "sparkFlags"},
+        {"veTable", "j"},
+        {"sparkTable", "n"},
+        {"lambdaTable", "l"},
+        {"rpmBins", "r"},
+        {"mapBins", "k"},
+        {"iatBins", ""},
+        {"deadTime", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.io.getKey(c.first), c.second) << c.first;
+    }
+    EXPECT_EQ(f.raw("reqFuel"), 0x5A);
+    EXPECT_EQ(f.raw("ase2"), 0x14);
+    EXPECT_EQ(f.raw("egoEnable"), 0x06) << "a bit field holds its scalar's whole byte";
+    EXPECT_EQ(f.raw("veTable", 3 * 16 + 10), 0x3E) << "j[3,A]";
+    EXPECT_EQ(f.raw("lambdaTable", 0xF * 16 + 0xF), 0x4E);
+    EXPECT_EQ(f.raw("mapBins", 0xF), 0x7D);
+}
+
+TEST(STDataIOFile, MappingRules)
+{
+    LogCapture log;
+    FileRig f(
+        description(
+            "[Constants]\nnPages = 2\npageSize = 16, 16\npageActivate = \"P\\004\", \"P\\005\"\n"
+            "pageChunkWrite = \"a\", \"b\"\n"
+            "page = 4\n   onFour = scalar, U08, 0\n"
+            "page = 5\n"
+            "   ign3   = scalar, U08, 0\n"
+            "   cyl12  = scalar, U08, 1\n"
+            "   late   = bits,   U08, 2, [0:0]\n"
+            "   first  = scalar, U08, 2\n"
+            "   second = scalar, U08, 2\n"
+            "   loose  = bits,   U08, 7, [0:1]\n"
+            "   absent = scalar, U08, 8\n"),
+        "onFour=11\nign[3]=22\ncyl1[2]=33\nfirst=44\nsecond=55\n", "");
+    const std::pair<const char*, const char*> cases[] = {
+        {"onFour", ""},       {"ign3", "ign[3]"}, {"cyl12", "cyl1[2]"}, {"first", "first"},
+        {"second", "second"}, {"late", "first"},  {"loose", ""},        {"absent", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(f.io.getKey(c.first), c.second) << c.first;
+    }
+    EXPECT_EQ(log.count("bit symbol loose scalar not found!"), 1);
+    EXPECT_EQ(f.raw("ign3"), 0x22);
+    EXPECT_EQ(f.raw("onFour"), 0) << "page 4 is not read from config.txt";
+}
+
+TEST(STDataIOFile, CellTextsBecomeBytes)
+{
+    std::string tables;
+    for (int r = 0; r < 16; ++r) {
+        tables += wxString::Format("j[%X]=", r).ToStdString() + (r == 0 ? "1A7" : "01");
+        for (int c = 1; c < 16; ++c) {
+            tables += wxString::Format(" %02X", r * 16 + c).ToStdString();
+        }
+        tables += "\n";
+    }
+    tables += "r[0]=1A7 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\n";
+    FileRig f(
+        description(
+            "[Constants]\nnPages = 2\npageSize = 256, 64\npageActivate = \"P\\001\", \"P\\004\"\n"
+            "pageChunkWrite = \"a\", \"b\"\n"
+            "page = 1\n   veTable = array, U08, 0, [16x16]\n"
+            "page = 4\n   rpmBins = array, U08, 8, [16]\n"
+            "page = 5\n   sc = scalar, U08, 0\n"),
+        "sc=1FF\n", tables);
+    LogCapture log;
+    f.io.readAll();
+    EXPECT_EQ(f.raw("veTable", 0), 0x1A) << "a table cell reads its first two digits";
+    EXPECT_EQ(f.raw("veTable", 3 * 16 + 10), 3 * 16 + 10) << "row 3, column A";
+    EXPECT_EQ(f.raw("rpmBins", 0), 0xA7) << "a curve cell its low 8 bits";
+    EXPECT_EQ(f.raw("rpmBins", 15), 0) << "r[0,F] is missing: the byte stays";
+    EXPECT_EQ(f.raw("sc"), 0xFF);
+    EXPECT_EQ(log.count("STDataIOFile::readSymbol() -> table index r[0,F] not found"), 1);
+}
+
+TEST(STDataIOFile, OfflineEditsReachTheFilesByteExactAndSurviveAReload)
+{
+    FileRig f = sampleRig();
+    RecordingSTViewer fuel("reqFuel", f.rig.config.get());
+    RecordingSTViewer ego("egoEnable", f.rig.config.get());
+    RecordingSTViewer ve("veTable", f.rig.config.get());
+    for (RecordingSTViewer* v : {&fuel, &ego, &ve}) {
+        f.rig.manager.registerViewer(v);
+    }
+
+    EXPECT_TRUE(fuel.edit({{0, 9.9}}));
+    EXPECT_TRUE(ego.edit({{0, 0}}));
+    EXPECT_TRUE(ve.edit({{3 * 16 + 10, 100}}));
+    pumpEvents();
+
+    std::string config = replaced(sampleFile("config.txt"), "reqFuel=5A", "reqFuel=63");
+    config = replaced(config, "egoFlags=06", "egoFlags=02");
+    const std::string tables =
+        replaced(sampleFile("tables.txt"), "j[3]=30 33 35 38 3A 3B 3D 3E 3E 3E 3E",
+                 "j[3]=30 33 35 38 3A 3B 3D 3E 3E 3E 64");
+    EXPECT_EQ(f.file("config.txt"), config);
+    EXPECT_EQ(f.file("tables.txt"), tables);
+
+    // Written back, the value the file held before is its text again.
+    EXPECT_TRUE(fuel.edit({{0, 9.0}}));
+    pumpEvents();
+    EXPECT_EQ(f.file("config.txt"),
+              replaced(sampleFile("config.txt"), "egoFlags=06", "egoFlags=02"));
+    EXPECT_TRUE(fuel.edit({{0, 9.9}}));
+    pumpEvents();
+
+    TuningRig reloaded(sampleDescription());
+    STDataIOFile io(reloaded.config.get(), tuningFiles());
+    reloaded.manager.addIO(1, &io);
+    reloaded.manager.selectIO(1);
+    io.setMap();
+    io.readAll();
+    double v = 0;
+    ASSERT_TRUE(reloaded.model.getValue("reqFuel", &v));
+    EXPECT_NEAR(v, 9.9, 1e-9);
+    ASSERT_TRUE(reloaded.model.getValue("egoEnable", &v));
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(reloaded.model.getRawCell("veTable", 3 * 16 + 10), 100);
+}
+
+TEST(STDataIOFile, EditOfAValueWithoutKeyIsRefusedVisibly)
+{
+    FileRig f = sampleRig();
+    LogCapture log;
+    RecordingSTViewer iat("iatBins", f.rig.config.get());
+    f.rig.manager.registerViewer(&iat);
+    const int before = f.raw("iatBins", 2);
+
+    EXPECT_FALSE(iat.edit({{2, 55}}));
+    pumpEvents();
+    EXPECT_EQ(f.raw("iatBins", 2), before);
+    EXPECT_EQ(iat.guiUpdates, 1) << "the field shows the stored value again";
+    EXPECT_EQ(iat.shown.size(), 8u);
+    EXPECT_NE(iat.refusal.Find("lives only in the unit"), wxNOT_FOUND) << iat.refusal;
+    EXPECT_TRUE(log.contains("STDataViewerBase::pushToModel() iatBins not stored"));
+    EXPECT_EQ(f.file("config.txt"), sampleFile("config.txt"));
+    EXPECT_EQ(f.file("tables.txt"), sampleFile("tables.txt"));
+}

@@ -1,0 +1,53 @@
+#include "STDataUnitRig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// Three pages of 256 bytes: a read-all keeps a 9600-baud line busy for
+// about 0.8 s.
+const char* const INI = "[Constants]\n"
+                        "nPages = 3\npageSize = 256, 256, 256\n"
+                        "pageActivate = \"P\\001\", \"P\\002\", \"P\\003\"\n"
+                        "pageReadCommand = \"V1\", \"V2\", \"V3\"\n"
+                        "pageValueWrite = \"W\", \"X\", \"Y\"\n"
+                        "pageChunkWrite = \"a\", \"b\", \"c\"\n"
+                        "page = 1\n   a = scalar, U08, 7, \"\", 1, 0\n"
+                        "page = 3\n   b = array, U08, 0, [16x16], \"\", 1, 0\n";
+
+} // namespace
+
+TEST(STDataMgrThread, GuiRequestsDuringAPassWaitForOnePageOnly)
+{
+    UnitRig u(INI);
+    RecordingSTViewer a("a", u.rig.config.get());
+    RecordingSTViewer b("b", u.rig.config.get());
+    u.rig.manager.registerViewer(&a);
+    u.rig.manager.registerViewer(&b);
+
+    std::atomic<bool> passDone{false};
+    std::thread pass([&] {
+        u.rig.manager.process();
+        passDone = true;
+    });
+    ASSERT_TRUE(waitFor([&] { return u.simPages().pageReads() >= 1; }));
+    u.rig.manager.requestRead(&a);
+    const bool returnedDuringPass = !passDone;
+    EXPECT_TRUE(a.edit({{0, 99}}));
+    {
+        auto lock = b.lockCells();
+        b.getCells()[3] = 1.0;
+    }
+    u.rig.manager.removeViewer(&b);
+    u.rig.manager.registerViewer(&b);
+    pass.join();
+    EXPECT_TRUE(returnedDuringPass) << "a request waits for one page exchange, not for the pass";
+
+    u.rig.manager.process();
+    pumpEvents();
+    EXPECT_TRUE(waitFor([&] { return u.simPages().ram(1)[7] == 99; }));
+    EXPECT_EQ(a.shown[0], 99);
+}
