@@ -21,6 +21,11 @@
 #include "core/RTDataRawInputBase.h"
 #include "core/RingBuffer.h"
 #include "core/SFloodThread.h"
+#include "core/STDataIOFile.h"
+#include "core/STDataION3.h"
+#include "core/STDataIONone.h"
+#include "core/STDataMgrFacade.h"
+#include "core/STDataModelSerial.h"
 #include "core/SyncObj.h"
 #include "description/MTConfigHelper.h"
 #include "description/QuorFlagConfigHelper.h"
@@ -40,6 +45,11 @@ namespace {
 constexpr int DEFAULT_SLOTS = 4;
 constexpr int GPS_SLOTS = 256;
 constexpr int GPS_SLOT_SIZE = 16;
+
+// Ids of the tuning-data manager's back ends.
+constexpr unsigned ST_IO_UNIT = 0;
+constexpr unsigned ST_IO_FILES = 1;
+constexpr unsigned ST_IO_NONE = 2;
 
 } // namespace
 
@@ -112,9 +122,27 @@ void QuorDeskController::initRTModule()
 
 void QuorDeskController::initSTModule()
 {
-    // The tuning-data stack sets m_tuningPass here; until it exists the ECU
-    // producer carries frames only.
     Logger::logText(Logger::MESSAGE, "QuorDeskController::initSTModule()");
+    m_stModel = std::make_unique<STDataModelSerial>(m_mtConfig);
+    wxArrayString files;
+    files.Add("config.txt");
+    files.Add("tables.txt");
+    m_stFileIO = std::make_unique<STDataIOFile>(m_mtConfig, files);
+    m_stUnitIO = std::make_unique<STDataION3>(m_mtConfig, m_protocol.get());
+    m_stNoneIO = std::make_unique<STDataIONone>(m_mtConfig);
+    m_stDataMgr = std::make_unique<STDataMgrFacade>();
+    m_stDataMgr->setModel(m_stModel.get());
+    m_stDataMgr->addIO(ST_IO_FILES, m_stFileIO.get());
+    m_stDataMgr->addIO(ST_IO_UNIT, m_stUnitIO.get());
+    m_stDataMgr->addIO(ST_IO_NONE, m_stNoneIO.get());
+    m_stDataMgr->selectIO(ST_IO_FILES);
+    // Taking the unit offline ends a pass at its next page or attempt.
+    m_stDataMgr->setStopCheck(
+        [this] { return !m_ecuThread || !m_ecuThread->isEnabled() || m_ecuThread->isStopRequested(); });
+    // Only after a whole runtime frame (the producer's own condition).
+    m_tuningPass = [this] { m_stDataMgr->process(); };
+    m_stFileIO->setMap();
+    m_stFileIO->readAll();
 }
 
 void QuorDeskController::initGPSModule()
@@ -465,8 +493,14 @@ void QuorDeskController::applyDevice(int device)
     Logger::logText(Logger::MESSAGE, "QuorDeskController::OnDeviceEvent() - !INPUT_TYPE_RAWFILE");
     if (device == DEVICE_N3 || device == DEVICE_TIREL) {
         Logger::logText(Logger::MESSAGE, "QuorDeskController::OnDeviceEvent() - N3 OR TIREL");
+        if (m_stDataMgr) {
+            m_stDataMgr->selectIO(ST_IO_UNIT);
+        }
         selectEcuInput();
     } else {
+        if (m_stDataMgr) {
+            m_stDataMgr->selectIO(ST_IO_FILES);
+        }
         selectNoInput();
     }
 }

@@ -26,6 +26,11 @@ class RTDataMgrFacade;
 class RTDataRawLogger;
 class RingBuffer;
 class SFloodThread;
+class STDataIOFile;
+class STDataION3;
+class STDataIONone;
+class STDataMgrFacade;
+class STDataModelSerial;
 class SerialPortHandler;
 class SyncObj;
 
@@ -34,8 +39,8 @@ class SyncObj;
 // inputs, raw logger), the GPS module and the worker threads, and it is the
 // hub of the application events (state, device, communication, logging,
 // input and GPS events arrive here; windows connect their handlers to it).
-// Its own DeviceEvent handler switches the input when the detected device
-// changes.
+// Its own DeviceEvent handler switches the input and the tuning pages'
+// store when the detected device changes.
 //
 // The ECU port has one user at a time: the ECU producer, or the holder of
 // the port's lease (EcuPortLease), during whose hold nothing enables the
@@ -64,6 +69,8 @@ public:
 
     QuorProtocol* getQuorProtocol();
     RTDataMgrFacade* getRTDataMgr() const { return m_rtDataMgr.get(); }
+    STDataMgrFacade* getSTDataMgr() const { return m_stDataMgr.get(); }
+    STDataModelSerial* getSTDataModel() const { return m_stModel.get(); }
     MTConfigData* getMTConfigData() const { return m_mtConfig; }
     RTDataRawLogger* getRawLogger() const { return m_rawLogger.get(); }
     SerialPortHandler* getEcuPort() const { return m_ecuPort; }
@@ -143,6 +150,11 @@ private:
     std::unique_ptr<RingBuffer> m_gpsRing;
     std::unique_ptr<SyncObj> m_gpsSync;
     std::unique_ptr<RTDataInputRingBufferSyncGPS> m_gpsInput;
+    std::unique_ptr<STDataModelSerial> m_stModel;
+    std::unique_ptr<STDataIOFile> m_stFileIO;
+    std::unique_ptr<STDataION3> m_stUnitIO;
+    std::unique_ptr<STDataIONone> m_stNoneIO;
+    std::unique_ptr<STDataMgrFacade> m_stDataMgr;
 
     std::unique_ptr<GUIConsumerThread> m_guiThread;
     std::unique_ptr<EcuPruducerThread> m_ecuThread;
