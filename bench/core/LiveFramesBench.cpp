@@ -207,8 +207,8 @@ void BM_CardDownload(benchmark::State& state)
     state.counters["line_ms"] = lineMs;
 }
 
-ORVEX_CORE_BENCH(BM_LiveFrames, 3)->Arg(9600)->Arg(19200)->Arg(115200)->UseManualTime()->Iterations(1);
-ORVEX_CORE_BENCH(BM_CardDownload, 3)->UseManualTime()->Iterations(1);
+ORVEX_CORE_BENCH(BM_LiveFrames, 3)->Arg(9600)->Arg(19200)->Arg(115200)->UseManualTime();
+ORVEX_CORE_BENCH(BM_CardDownload, 3)->UseManualTime();
 
 } // namespace
 
@@ -233,8 +233,9 @@ int main(int argc, char** argv)
     RatioReporter reporter({}, RatioReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const auto& [baud, f] : g_live) {
-        std::printf("live frames at %6d baud: %.2f/s, %.1f %% of the line limit %.2f/s (%ld broken)\n", baud, f.fps,
-                    f.lineFps > 0 ? 100.0 * f.fps / f.lineFps : 0.0, f.lineFps, f.broken);
+        // "ratio" lets scripts/bench list the line with the other figures.
+        std::printf("live frames at %6d baud: %.2f/s beside the line limit %.2f/s, ratio %.3f (%ld broken)\n", baud,
+                    f.fps, f.lineFps, f.lineFps > 0 ? f.fps / f.lineFps : 0.0, f.broken);
     }
     if (g_card.lineMs > 0) {
         std::printf("card download of %d blocks at %d baud: %.0f ms, %.3fx the line time %.0f ms\n", CARD_BLOCKS,
