@@ -22,7 +22,7 @@ std::vector<MTConfigData*>& retired()
 
 } // namespace
 
-void MTConfigHelper::parseMTConfigData(ConditionMap* conditions, ObserverBase* observer)
+bool MTConfigHelper::parseMTConfigData(ConditionMap* conditions, ObserverBase* observer)
 {
     Logger::log(Logger::MESSAGE, "MTConfigHelper::parseMTConfigData START");
     if (s_description != nullptr) {
@@ -32,7 +32,8 @@ void MTConfigHelper::parseMTConfigData(ConditionMap* conditions, ObserverBase* o
     const wxString path = DirHelper::getDir(DIR_CONFIG, true) +
                           ConfigHelper::readDeviceString("iniFile", "dedor3.ini");
     std::unique_ptr<MTConfigData> description = readMTConfigData(path, conditions, observer);
-    if (description == nullptr) {
+    const bool read = description != nullptr;
+    if (!read) {
         Logger::log(Logger::ERROR, "MTConfigHelper::parseMTConfigData() cannot read ini file %s",
                     path);
         description = std::make_unique<MTConfigData>();
@@ -40,6 +41,7 @@ void MTConfigHelper::parseMTConfigData(ConditionMap* conditions, ObserverBase* o
     }
     s_description = description.release();
     Logger::log(Logger::MESSAGE, "MTConfigHelper::parseMTConfigData END");
+    return read;
 }
 
 std::unique_ptr<MTConfigData> MTConfigHelper::readMTConfigData(const wxString& path,

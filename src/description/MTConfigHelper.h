@@ -18,8 +18,9 @@ public:
     // Reads the ini file of the device setting "iniFile" (default
     // "dedor3.ini") from the config folder into a new global description
     // and builds its dependency graph. Null conditions: the defaults;
-    // null observer: no progress. Never fails towards the caller.
-    static void parseMTConfigData(ConditionMap* conditions, ObserverBase* observer);
+    // null observer: no progress. Never throws: a file that cannot be read
+    // leaves an empty description, and the result is false.
+    static bool parseMTConfigData(ConditionMap* conditions, ObserverBase* observer);
     // Null before the first parse.
     static MTConfigData* getMTConfigData();
 
