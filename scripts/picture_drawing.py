@@ -20,12 +20,13 @@ def write_png(path, pixels):
                 chunk(b"IEND", b""))
 
 
-def render(size, layers, sub=8, scale=1.0):
+def render(size, layers, sub=8, scale=1.0, height=None):
     """layers: (inside(x, y) -> bool, (r, g, b)) painted in order, the last on
-    top; shapes are given in units of which scale make one pixel."""
+    top; shapes are given in units of which scale make one pixel. The
+    picture is size pixels wide and height (default: size) high."""
     top_first = list(reversed(layers))
     pixels = []
-    for py in range(size):
+    for py in range(size if height is None else height):
         row = []
         for px in range(size):
             acc = [0.0, 0.0, 0.0, 0.0]
