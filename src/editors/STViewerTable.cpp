@@ -1,0 +1,73 @@
+#include "editors/STViewerTable.h"
+
+#include "base/Logger.h"
+#include "editors/QUORTableEditor.h"
+
+void STViewerTable::updateGUI()
+{
+    Logger::log(Logger::MESSAGE, "STViewerTable::updateGUI() - START");
+    TableGridModel& grid = m_grid->model();
+    const int rows = grid.getRows();
+    const int cols = grid.getCols();
+    const STDataCellMap& cells = getCells();
+    int outside = 0;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            const auto it = cells.find(r * cols + c);
+            if (it == cells.end()) {
+                Logger::log(Logger::WARNING, "STViewerTable::updateGUI() - table value [%i,%i] not found", r, c);
+                continue;
+            }
+            // Shown as stored and kept until the tuner edits it: a write
+            // never sends it back unasked.
+            if (!grid.loadCell(rows - 1 - r, c, static_cast<float>(it->second))) {
+                ++outside;
+            }
+        }
+    }
+    if (outside > 0) {
+        Logger::log(Logger::WARNING, "STViewerTable::updateGUI() - %s: %i stored values outside %g to %g",
+                    getName(), outside, grid.getMin(), grid.getMax());
+    }
+    grid.acceptAllChanges();
+    m_grid->Refresh();
+    Logger::log(Logger::MESSAGE, "STViewerTable::updateGUI() - FINISH");
+}
+
+void STViewerTable::updateData()
+{
+    Logger::log(Logger::MESSAGE, "STViewerTable::updateData() - START");
+    TableGridModel& grid = m_grid->model();
+    const int rows = grid.getRows();
+    const int cols = grid.getCols();
+    {
+        auto lock = lockCells();
+        STDataCellMap& cells = getCells();
+        cells.clear();
+        for (int i = 0; i < rows; ++i) {
+            for (int j = 0; j < cols; ++j) {
+                if (grid.isCellModified(i, j)) {
+                    cells[(rows - 1 - i) * cols + j] = grid.getCell(i, j);
+                }
+            }
+        }
+    }
+    grid.acceptAllChanges();
+    m_grid->Refresh();
+}
+
+void STViewerTable::takeCell(int row, int col)
+{
+    TableGridModel& grid = m_grid->model();
+    if (!grid.isCell(row, col)) {
+        return;
+    }
+    {
+        auto lock = lockCells();
+        STDataCellMap& cells = getCells();
+        cells.clear();
+        cells[(grid.getRows() - 1 - row) * grid.getCols() + col] = grid.getCell(row, col);
+    }
+    grid.acceptCell(row, col);
+    m_grid->Refresh();
+}

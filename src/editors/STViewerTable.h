@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/STDataViewerBase.h"
+
+class QUORTableEditor;
+
+// Carries the table constant into the grid's cells and the tuner's
+// changes back. Cell key = model row x columns + column; model row r is
+// grid row rows - 1 - r (the table is shown bottom-up).
+class STViewerTable : public STDataViewerBase
+{
+public:
+    explicit STViewerTable(QUORTableEditor* grid) : m_grid(grid) {}
+    ~STViewerTable() override { unregister(); }
+
+    // Shows every stored value, also one outside the editable range (one
+    // warning per refresh); all cells then count as unchanged.
+    void updateGUI() override;
+    // Only the modified cells into the cell map.
+    void updateData() override;
+    void enable(bool) override {}
+    // Exactly one grid cell into the cell map, and accepted.
+    void takeCell(int row, int col);
+
+private:
+    QUORTableEditor* m_grid;
+};
