@@ -13,8 +13,12 @@
 #include "core/QuorDeskController.h"
 #include "projects/Helper.h"
 #include "screens/QuorToolBarToolBase.h"
+#include "screens/TbTbInputSource.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
+
+#include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include <gtest/gtest.h>
 
@@ -339,6 +343,104 @@ TEST(ToolEvents, ToolsAndControllerMayGoInEitherOrder)
         board.host.SendObject(13, controller.get(), &none);
         controller.reset();
     }
+}
+
+// An InputSource whose popup the test answers: it records the menu shown
+// and chooses an item in it as the user would.
+class PoppingInputSource : public TbTbInputSource
+{
+public:
+    PoppingInputSource() : TbTbInputSource(ToolTestHost::newToolId()) {}
+
+    std::function<void(wxMenu&)> choose;
+    std::vector<std::tuple<int, wxString, bool>> shown;
+
+protected:
+    void popupMenu(wxMenu& menu) override
+    {
+        shown.clear();
+        for (const wxMenuItem* item : menu.GetMenuItems()) {
+            shown.emplace_back(item->GetId(), item->GetItemLabel(), item->IsChecked());
+        }
+        if (choose) {
+            choose(menu);
+        }
+    }
+};
+
+TEST(ToolEvents, InputSourcePopsUpACopyOfTheInputMenuAndPassesTheChoiceOn)
+{
+    DirHelper::init(ORVEX_TEST_PROGRAM_DIR);
+    ToolTestHost host;
+    auto made = std::make_unique<PoppingInputSource>();
+    PoppingInputSource* input = made.get();
+    host.install(std::move(made), "InputSource");
+    host.realize();
+    const wxString none;
+    host.SendObject(0, host.inputMenu(), &none);
+
+    // The copy carries the menu's ids, labels and marks.
+    host.click(input);
+    using Row = std::tuple<int, wxString, bool>;
+    EXPECT_EQ((std::vector<Row>{Row{host.noneId(), "&None", true}, Row{host.ecuId(), "&ECU", false},
+                                Row{host.rawFileId(), "&RawFile", false}}),
+              input->shown);
+
+    // A choice in it is made on the menu and reaches the main window's handler.
+    input->choose = [&](wxMenu& menu) { menu.SendEvent(host.ecuId(), 1); };
+    host.click(input);
+    gui::pumpEvents();
+    EXPECT_TRUE(host.inputMenu()->IsChecked(host.ecuId()));
+    EXPECT_FALSE(host.inputMenu()->IsChecked(host.noneId()));
+    EXPECT_EQ(std::vector<int>{host.ecuId()}, host.inputCommands());
+
+    // The next popup shows the new mark.
+    input->choose = nullptr;
+    host.click(input);
+    EXPECT_TRUE(std::get<2>(input->shown[1]));
+    EXPECT_FALSE(std::get<2>(input->shown[0]));
+
+    // Codes from the main window set the picture.
+    for (auto [code, key] : {std::pair{3, 11}, {2, 10}, {4, 9}, {1, 8}, {5, 9}}) {
+        input->SendObject(code, nullptr, &none);
+        EXPECT_EQ(key, input->getImageKey()) << "code " << code;
+    }
+}
+
+// The popup itself, with keys typed into it: the menu of the menu bar could
+// not pop up there (wx refuses a submenu of a menu bar).
+TEST(ToolEvents, InputSourceRealPopupChoosesFromTheKeyboard)
+{
+    DirHelper::init(ORVEX_TEST_PROGRAM_DIR);
+    ToolTestHost host;
+    QuorToolBarToolBase* input = host.addTool("InputSource");
+    host.realize();
+    const wxString none;
+    host.SendObject(0, host.inputMenu(), &none);
+
+    // Down to the second item and take it; later ticks close whatever is
+    // still open, so the popup never waits for a user.
+    wxTimer keys;
+    int ticks = 0;
+    keys.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        wxUIActionSimulator typing;
+        if (++ticks == 1) {
+            typing.Char(WXK_DOWN);
+            typing.Char(WXK_DOWN);
+            typing.Char(WXK_RETURN);
+        } else {
+            typing.Char(WXK_ESCAPE);
+        }
+    });
+    wxUIActionSimulator().MouseMove(host.toolBar()->GetScreenPosition() + wxPoint(10, 10));
+    gui::pumpEvents();
+    keys.Start(400);
+    host.click(input);
+    keys.Stop();
+    gui::pumpEvents();
+
+    EXPECT_EQ(std::vector<int>{host.ecuId()}, host.inputCommands());
+    EXPECT_TRUE(host.inputMenu()->IsChecked(host.ecuId()));
 }
 
 } // namespace

@@ -41,14 +41,21 @@ ToolTestHost::~ToolTestHost()
     gui::pumpEvents(2);
 }
 
+int ToolTestHost::newToolId()
+{
+    return wxWindow::NewControlId();
+}
+
 QuorToolBarToolBase* ToolTestHost::addTool(const wxString& name)
 {
-    const int id = wxWindow::NewControlId();
-    std::unique_ptr<QuorToolBarToolBase> made = QuorToolBarToolFactory::create(name, id);
-    if (!made) {
-        return nullptr;
-    }
+    std::unique_ptr<QuorToolBarToolBase> made = QuorToolBarToolFactory::create(name, newToolId());
+    return made ? install(std::move(made), name) : nullptr;
+}
+
+QuorToolBarToolBase* ToolTestHost::install(std::unique_ptr<QuorToolBarToolBase> made, const wxString& label)
+{
     QuorToolBarToolBase* tool = made.get();
+    const int id = tool->getToolId();
     m_tools.push_back(std::move(made));
     m_toolBar->Bind(wxEVT_MENU, &QuorToolBarToolBase::OnTool, tool, id);
     m_toolBar->Bind(wxEVT_TOOL_RCLICKED, &QuorToolBarToolBase::OnToolR, tool, id);
@@ -59,7 +66,7 @@ QuorToolBarToolBase* ToolTestHost::addTool(const wxString& name)
     for (int code : tool->getNeededObjects()) {
         m_needs.push_back(Need{tool, code});
     }
-    tool->addButton(name);
+    tool->addButton(label);
     tool->updateLabels();
     tool->setFrameLayoutHandler(this);
     return tool;

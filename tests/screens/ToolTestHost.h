@@ -26,6 +26,9 @@ public:
     // Makes the tool of name and adds its button; null (and no button)
     // when the name makes no tool.
     QuorToolBarToolBase* addTool(const wxString& name);
+    // The same steps for a tool made by the test (with newToolId()).
+    QuorToolBarToolBase* install(std::unique_ptr<QuorToolBarToolBase> tool, const wxString& label);
+    static int newToolId();
     // Realises the toolbar, sends code 9 and docks it.
     void realize();
 
