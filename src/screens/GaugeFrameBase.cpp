@@ -18,6 +18,7 @@
 #include "widgets/QuorStateWidget.h"
 #include "widgets/QuorTextWidget.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -124,8 +125,26 @@ int GaugeFrameBase::AddWidget(const wxString& type, const wxString& symbol, int 
         applyShape(m_shape);
         widget->setShaped(true);
         m_mainWidget = widget;
+    } else if (type == "QuorGauge") {
+        keepPlacedSize(widget, wxSize(width, height));
     }
     return 0;
+}
+
+void GaugeFrameBase::keepPlacedSize(QuorWidgetBase* widget, const wxSize& placed)
+{
+    // A needle gauge squares itself to its parent on every size event, which
+    // suits a window of its own; among other items it keeps the square of
+    // its place, so this runs before its own handler and stops the event.
+    const int side = std::max(0, std::min(placed.GetWidth(), placed.GetHeight()));
+    widget->Bind(wxEVT_SIZE, [widget, side](wxSizeEvent&) {
+        if (widget->GetSize() != wxSize(side, side)) {
+            widget->SetSize(side, side);
+            return;
+        }
+        widget->ApplyGaugeDesc();
+        widget->Refresh(false);
+    });
 }
 
 int GaugeFrameBase::AddToolIcon(const wxString& name, const wxPoint& pos, wxMenu* screenMenu)

@@ -104,6 +104,8 @@ private:
     // outline); the platform's answer. Before the window first shows, the
     // outline waits for it.
     bool applyShape(const wxRegion& region);
+    // Among other items a needle gauge keeps the square of its place.
+    static void keepPlacedSize(QuorWidgetBase* widget, const wxSize& placed);
     void OnShow(wxShowEvent& event);
     void setResizeBorder(bool on);
 

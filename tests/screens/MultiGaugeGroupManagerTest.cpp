@@ -161,6 +161,17 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
     ASSERT_EQ(childrenOf<QuorStateWidget>("Dash").size(), 1u);
     EXPECT_EQ(childrenOf<QuorStateWidget>("Dash")[0]->GetSize(), wxSize(100, 33));
     EXPECT_EQ(childrenOf<QuorStateWidget>("Dash")[0]->GetPosition(), wxPoint(230, 360));
+
+    // Needle gauges keep the square of their place once the window is up.
+    gui::pumpEvents(20);
+    std::vector<wxRect> needles;
+    for (QuorWidgetBase* widget : childrenOf<QuorWidgetBase>("Dash")) {
+        if (widget->getTypeName() == "QuorGaugeAgg") {
+            needles.push_back(widget->GetRect());
+        }
+    }
+    std::sort(needles.begin(), needles.end(), [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
+    EXPECT_EQ(needles, (std::vector<wxRect>{wxRect(10, 10, 220, 220), wxRect(240, 10, 160, 160)}));
 }
 
 TEST_F(ScreenManagerTest, HiddenScreensTakeNoUpdatesAndClosingClearsTheMark)
