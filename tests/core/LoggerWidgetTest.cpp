@@ -194,6 +194,18 @@ TEST_F(LoggerControl, NewWithTimestampStampsANameThatExists)
     wxRegEx numbered("/datalog-[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}-0\\.log$");
     EXPECT_TRUE(numbered.Matches(widget->getFilePath())) << widget->getFilePath();
     EXPECT_EQ(readFileBytes(logs("datalog.log")), kHeader + lines(1, 2));
+    click("stop");
+
+    // And "-0" of them: "-1".
+    for (int s = 0; s < 5; ++s) {
+        const wxDateTime t = now + wxTimeSpan::Seconds(s);
+        wxFile().Create(logs(wxString::Format("datalog-%.2i.%.2i.%.2i-0.log", int(t.GetHour()),
+                                              int(t.GetMinute()), int(t.GetSecond()))),
+                        true);
+    }
+    click("start");
+    wxRegEx second("/datalog-[0-9]{2}\\.[0-9]{2}\\.[0-9]{2}-1\\.log$");
+    EXPECT_TRUE(second.Matches(widget->getFilePath())) << widget->getFilePath();
 }
 
 TEST_F(LoggerControl, ANameThatIsAPathOrAFileThatCannotOpenStartsNothing)
