@@ -1,0 +1,212 @@
+// Tuning files (config.txt and tables.txt) read into the pages of the
+// sample description as the program reads them with no unit, then one
+// scalar and one fuel-table cell edited and written back as an offline
+// edit is. Reading the files again must give the edited byte (or, where
+// the files could not take it, the old one) and leave every other mapped
+// value as it was: a rewrite never changes what it was not asked to.
+//
+// Input: config.txt, a zero byte, tables.txt. The first byte also picks
+// the scalar and the cell to edit.
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+#include "core/STDataIOFile.h"
+#include "core/STDataModelSerial.h"
+#include "core/STDataViewerBase.h"
+#include "description/MTConfigData.h"
+#include "description/N3iniParser.h"
+#include "description/Symbol.h"
+#include "description/ValueRules.h"
+
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned char UNREAD = 0xEE;
+// Pages the sample description's constants live on.
+constexpr int PAGES = 8;
+
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_core_tuning_files: %s\n", what);
+        std::abort();
+    }
+}
+
+void writeFile(const wxString& path, const char* data, size_t size)
+{
+    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
+    out.write(data, static_cast<std::streamsize>(size));
+}
+
+class Field : public STDataViewerBase
+{
+public:
+    explicit Field(const Symbol& symbol)
+    {
+        setName(symbol.getName());
+        setSymbol(symbol);
+    }
+    void updateGUI() override {}
+    void updateData() override {}
+    void enable(bool) override {}
+};
+
+struct Setup
+{
+    MTConfigData description;
+    wxString dir;
+    wxArrayString files;
+
+    Setup()
+    {
+        Logger::setNullSink();
+        N3iniParser parser;
+        parser.setMTConfigData(&description);
+        check(parser.parse(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini", true) == 0,
+              "sample description");
+        description.buildDependencyGraph();
+        // Every edit rewrites a file: in memory-backed /dev/shm it costs no
+        // disk wait.
+        char shm[] = "/dev/shm/fuzz-tuning-XXXXXX";
+        char tmp[] = "/tmp/fuzz-tuning-XXXXXX";
+        const char* folder = mkdtemp(shm);
+        if (folder == nullptr) {
+            folder = mkdtemp(tmp);
+        }
+        check(folder != nullptr, "temporary folder");
+        DirHelper::init(folder);
+        dir = DirHelper::getDir(DIR_CONFIG, true);
+        wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
+        files.Add("config.txt");
+        files.Add("tables.txt");
+    }
+};
+
+// The page images after the files were read, every page marked first so
+// that a byte the files do not give stays recognisable.
+std::vector<std::vector<unsigned char>> readPages(STDataModelSerial& model, STDataIOFile& io)
+{
+    for (int p = 0; p < PAGES; ++p) {
+        std::memset(model.getPage(static_cast<unsigned>(p)), UNREAD, 512);
+    }
+    io.setModel(&model);
+    io.setMap();
+    io.readAll();
+    std::vector<std::vector<unsigned char>> pages;
+    for (int p = 0; p < PAGES; ++p) {
+        const unsigned char* image = model.getPage(static_cast<unsigned>(p));
+        pages.emplace_back(image, image + 512);
+    }
+    return pages;
+}
+
+// The byte of a symbol's cell in page images, -1 outside them.
+int byteOf(const std::vector<std::vector<unsigned char>>& pages, const Symbol& symbol, size_t cell)
+{
+    const int page = symbol.getPage();
+    const size_t at = static_cast<size_t>(symbol.getOffset()) + cell;
+    if (page < 0 || page >= PAGES || symbol.getOffset() < 0 || at >= 512) {
+        return -1;
+    }
+    return pages[static_cast<size_t>(page)][at];
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    static wxInitializer init;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Setup s;
+    if (size == 0 || size > 64 * 1024) {
+        return 0;
+    }
+    const char* text = reinterpret_cast<const char*>(data);
+    const char* zero = static_cast<const char*>(std::memchr(text, 0, size));
+    const size_t configSize = zero == nullptr ? size : static_cast<size_t>(zero - text);
+    writeFile(s.dir + "config.txt", text, configSize);
+    const size_t tablesFrom = zero == nullptr ? size : configSize + 1;
+    writeFile(s.dir + "tables.txt", text + tablesFrom, size - tablesFrom);
+
+    STDataModelSerial model(&s.description);
+    STDataIOFile io(&s.description, s.files);
+    const auto before = readPages(model, io);
+
+    // The scalar to edit: one of the mapped plain scalars of the
+    // configuration page, picked by the first byte.
+    std::vector<const Symbol*> scalars;
+    for (const Symbol* sym : s.description.getSymbolsInOrder()) {
+        if (sym->isConst() && sym->getPage() == STDataIOFile::CONFIG_PAGE && sym->getOrder() == 0 &&
+            !sym->isBitField() && !io.getKey(sym->getName()).empty()) {
+            scalars.push_back(sym);
+        }
+    }
+    const Symbol* table = s.description.getSymbol("veTable");
+    check(table != nullptr, "fuel table in the sample");
+    const size_t cell = data[0] % ValueRules::cellCount(*table);
+
+    STDataIOBase::ViewerList edited;
+    Field tableField(*table);
+    const int oldCell = model.getRawCell(table->getName(), cell);
+    const int newCell = (oldCell ^ 0x5A) & 0xFF;
+    model.setRawCell(table->getName(), cell, newCell);
+    tableField.getCells()[static_cast<int>(cell)] = 0;
+    edited.push_back(&tableField);
+
+    const Symbol* scalar = scalars.empty() ? nullptr : scalars[data[0] % scalars.size()];
+    std::unique_ptr<Field> scalarField;
+    int oldScalar = -1;
+    int newScalar = -1;
+    if (scalar != nullptr) {
+        scalarField = std::make_unique<Field>(*scalar);
+        oldScalar = model.getRaw(scalar->getName());
+        newScalar = (oldScalar ^ 0xA5) & 0xFF;
+        model.setRaw(scalar->getName(), newScalar);
+        edited.push_back(scalarField.get());
+    }
+    io.writeData(edited);
+    check(edited.empty(), "every edit taken");
+
+    STDataModelSerial reloaded(&s.description);
+    STDataIOFile fresh(&s.description, s.files);
+    const auto after = readPages(reloaded, fresh);
+
+    // The edited bytes: new, or old where the files could not take them
+    // (a cell the file lacks stays unread).
+    const int cellAfter = byteOf(after, *table, cell);
+    check(cellAfter == newCell || cellAfter == byteOf(before, *table, cell), "edited cell");
+    if (scalar != nullptr) {
+        const int scalarAfter = byteOf(after, *scalar, 0);
+        check(scalarAfter == newScalar || scalarAfter == oldScalar, "edited scalar");
+    }
+
+    // Every other byte the files gave is as it was. A byte the edited
+    // scalar shares with bit fields or other names is passed over.
+    for (int p = 0; p < PAGES; ++p) {
+        for (size_t i = 0; i < 512; ++i) {
+            const bool isCell = p == table->getPage() && i == static_cast<size_t>(table->getOffset()) + cell;
+            const bool isScalar = scalar != nullptr && p == scalar->getPage() &&
+                                  i == static_cast<size_t>(scalar->getOffset());
+            if (!isCell && !isScalar) {
+                check(after[static_cast<size_t>(p)][i] == before[static_cast<size_t>(p)][i],
+                      "a byte not edited changed");
+            }
+        }
+    }
+    return 0;
+}
