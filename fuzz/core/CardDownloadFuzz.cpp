@@ -1,0 +1,147 @@
+// The unit's memory card as the download reads it, block by block: each
+// reply a byte telling its length (high bit set: that many bytes and no
+// more, else a whole block) and the bytes. The download either writes no
+// file, or one that the raw-log reader takes and that holds exactly the
+// blocks it counted, each one record length after another.
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+#include "core/MMCLogger.h"
+#include "core/RTDataRawLogger.h"
+#include "core/RawLogHelper.h"
+#include "core/RawLogReader.h"
+#include "link/CommunicationBase.h"
+
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/init.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The card's replies, one per request; a silent line once they are used up.
+class CardPort : public CommunicationBase
+{
+public:
+    CardPort(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    int send(const wxString& text) override { return static_cast<int>(text.length()); }
+    int sendCommand(const char* text) override { return static_cast<int>(std::strlen(text)); }
+    int SendString(const unsigned char*, int length) override { return length; }
+    int sendChunked(const unsigned char*, unsigned length, unsigned) override { return static_cast<int>(length); }
+    int read(unsigned char* buffer, unsigned length) override { return read(buffer, length, length); }
+    int read(unsigned char* buffer, unsigned, unsigned maximum) override
+    {
+        if (m_pos >= m_size) {
+            return 0;
+        }
+        const uint8_t head = m_data[m_pos++];
+        size_t n = (head & 0x80) != 0 ? head & 0x7Fu : static_cast<size_t>(MMCLogger::REPLY_SIZE);
+        n = std::min({n, static_cast<size_t>(maximum), m_size - m_pos});
+        std::memcpy(buffer, m_data + m_pos, n);
+        m_pos += n;
+        return static_cast<int>(n);
+    }
+    int readUntil(unsigned char** buffer, const char*, int) override
+    {
+        *buffer = new unsigned char[1]{0};
+        return 0;
+    }
+    void setBaud(int) override {}
+    int getBaud() override { return 115200; }
+    void close() override {}
+    int flushInput() override { return 0; }
+
+private:
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_pos = 0;
+};
+
+char g_folder[] = "/tmp/orvex-fuzz-card-XXXXXX";
+
+struct Setup
+{
+    wxInitializer init;
+    wxString logs;
+
+    Setup()
+    {
+        Logger::setNullSink();
+        if (::mkdtemp(g_folder) == nullptr) {
+            std::abort();
+        }
+        // The run ends with exit(): the folder goes then.
+        std::atexit([] { wxFileName::Rmdir(g_folder, wxPATH_RMDIR_RECURSIVE); });
+        DirHelper::init(g_folder);
+        logs = DirHelper::getDir(DIR_LOGS, true);
+        if (!wxFileName::Mkdir(logs, 0777, wxPATH_MKDIR_FULL)) {
+            std::abort();
+        }
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Setup setup;
+    CardPort port(data, size);
+    MMCLogger logger(&port);
+    wxString file;
+    int result;
+    {
+        RTDataRawLogger raw;
+        result = logger.save(&raw);
+        file = raw.getFileName();
+    }
+    wxArrayString files;
+    wxDir::GetAllFiles(setup.logs, &files, wxEmptyString, wxDIR_FILES);
+    switch (result) {
+    case MMCLogger::NO_LOG:
+    case MMCLogger::BAD_RECORD_LENGTH:
+        if (!files.empty()) {
+            std::abort();
+        }
+        return 0;
+    case MMCLogger::DONE:
+    case MMCLogger::BLOCK_FAILED:
+        break;
+    default:
+        std::abort();
+    }
+    if (files.empty()) {
+        // Only block 0 can fail before the file exists.
+        if (result != MMCLogger::BLOCK_FAILED || logger.getBlocksWritten() != 0) {
+            std::abort();
+        }
+        return 0;
+    }
+    if (files.size() != 1 || files[0] != file || logger.getBlocksWritten() < 1) {
+        std::abort();
+    }
+    RawLogReader reader;
+    reader.setFileName(file);
+    if (reader.parseHeader() != 0 || reader.getBlockSize() != MMCLogger::BLOCK_SIZE
+        || reader.getLength()
+               != RawLogHelper::HEADER_SIZE + static_cast<long>(logger.getBlocksWritten()) * MMCLogger::BLOCK_SIZE) {
+        std::abort();
+    }
+    std::vector<unsigned char> record(static_cast<size_t>(MMCLogger::BLOCK_SIZE));
+    long records = 0;
+    while (reader.readNext(record.data()) == 0) {
+        ++records;
+    }
+    if (records != static_cast<long>(logger.getBlocksWritten()) * reader.getRecordsPerBlock()) {
+        std::abort();
+    }
+    if (!wxRemoveFile(file)) {
+        std::abort();
+    }
+    return 0;
+}
