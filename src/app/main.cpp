@@ -1,3 +1,3 @@
-#include "app/OrvexApp.h"
+#include "app/MyApp.h"
 
-wxIMPLEMENT_APP(OrvexApp);
+wxIMPLEMENT_APP(MyApp);

@@ -54,7 +54,7 @@ struct Loaded
 class ProjectStartUpTest : public StoreTest
 {
 protected:
-    // What OrvexApp and the main window do with the store at start-up.
+    // What MyApp and the main window do with the store at start-up.
     void startProgram(const wxString& argument)
     {
         restart();

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "app/MainFrameIds.h"
+#include "projects/Helper.h"
+
+#include <wx/frame.h>
+
+#include <memory>
+
+class DeviceEvent;
+class FrameLayoutHandler;
+class GaugeGroupManager;
+class MainPanel;
+class QuorDeskController;
+class QuorTaskBarIcon;
+class RTDataMgrFacade;
+class SFloodThread;
+class STDataMgrFacade;
+class WindowReg;
+class wxMenu;
+class wxMenuBar;
+
+// The main window. Its constructor builds the running system in a fixed
+// order: menus, session, controller and workers, firmware panel, docking
+// toolbars, status bar, gauge and ini menus, tray icon. Every close path
+// shuts that system down in order before the window goes.
+class MainFrame : public wxFrame
+{
+public:
+    MainFrame(const wxString& caption, int x, int y, int width, int height);
+    ~MainFrame() override;
+
+    // Writes the window's position and size to gui.cfg.
+    void saveLayout();
+    // Stops the workers and the flood, closes logs and ports, unhooks
+    // everything pushed on or connected to this window. Every close path
+    // runs it before the window goes; later calls do nothing.
+    void shutDown();
+
+    void setAppPath(const wxString& path) { m_appPath = path; }
+    const wxString& getAppPath() const { return m_appPath; }
+    // Opens the serial settings window (modeless, centred) and returns the
+    // stored ECU port name as it was before the user changes anything.
+    wxString showSerialConfig();
+
+    QuorDeskController* getController() const { return m_controller; }
+    RTDataMgrFacade* getRTDataMgr() const { return m_rtDataMgr; }
+    wxMenu* getFileMenu() const { return m_fileMenu; }
+    wxMenu* getViewMenu() const { return m_viewMenu; }
+    wxMenu* getRealtimeGaugesMenu() const { return m_gaugesMenu; }
+    wxMenu* getSelectInputMenu() const { return m_inputMenu; }
+    const wxString& getVersion() const { return m_version; }
+    const wxString& getStartDir() const { return m_cwd; }
+
+    // Window handlers.
+    void OnClose(wxCloseEvent& event);
+    void OnQuit(wxCommandEvent& event);
+    void OnDeviceEvent(DeviceEvent& event);
+    void OnActivate(wxActivateEvent& event);
+
+    // Commands: transfers, identity, help and settings windows.
+    void OnFirmwareInfo(wxCommandEvent& event);
+    void OnVerifyFirmware(wxCommandEvent& event);
+    void OnUploadFirmware(wxCommandEvent& event);
+    void OnVerifyConfig(wxCommandEvent& event);
+    void OnUploadConfig(wxCommandEvent& event);
+    void OnDownloadConfig(wxCommandEvent& event);
+    void OnRawLogConverter(wxCommandEvent& event);
+    void OnSerialPortConfig(wxCommandEvent& event);
+    void OnProjectsParameterConfig(wxCommandEvent& event);
+    void OnProjectsTorqueConfig(wxCommandEvent& event);
+    void OnNewProjectWizard(wxCommandEvent& event);
+    void OnShowProject(wxCommandEvent& event);
+    void OnMenuState(wxCommandEvent& event);
+    void OnSessionDialog(wxCommandEvent& event);
+    void OnGoToState(wxCommandEvent& event);
+    void OnHelp(wxCommandEvent& event);
+    void OnAbout(wxCommandEvent& event);
+    void OnWinceTest(wxCommandEvent& event);
+
+    // Commands: logs, input source, "S" flood, memory card, gauges.
+    void OnClearLog(wxCommandEvent& event);
+    void OnResetLayout(wxCommandEvent& event);
+    void OnAddGauge(wxCommandEvent& event);
+    void OnSelectGaugeInput(wxCommandEvent& event);
+    void OnSetOnline(wxCommandEvent& event);
+    void OnSelectTuningIO(wxCommandEvent& event);
+    void OnSFlood(wxCommandEvent& event);
+    void OnMMCLog(wxCommandEvent& event);
+    void OnConvertLastLog(wxCommandEvent& event);
+    void OnOpenLastLog(wxCommandEvent& event);
+    void OnLogAnalyze(wxCommandEvent& event);
+
+    // Commands: tool windows.
+    void OnRaceAnalyzer(wxCommandEvent& event);
+    void OnGenerateTrigger(wxCommandEvent& event);
+    void OnTriggerCalcTest(wxCommandEvent& event);
+    void OnMixtureTableTest(wxCommandEvent& event);
+    void OnSoundTest(wxCommandEvent& event);
+
+private:
+    wxMenuBar* buildMenuBar();
+    void createStatusBar();
+    void checkEcuPort();
+    void createAccelerators();
+
+    FrameLayoutHandler* m_layoutHandler = nullptr;
+    wxString m_version;
+    wxString m_appPath;
+    wxString m_cwd;
+    QuorDeskController* m_controller = nullptr;
+    RTDataMgrFacade* m_rtDataMgr = nullptr;
+    STDataMgrFacade* m_stDataMgr = nullptr;
+    GaugeGroupManager* m_gaugeGroupMgr = nullptr;
+    QuorTaskBarIcon* m_taskBarIcon = nullptr;
+    WindowReg* m_windowReg = nullptr;
+    MainPanel* m_mainPanel = nullptr;
+    wxMenu* m_fileMenu = nullptr;
+    SFloodThread* m_sFloodThread = nullptr;
+
+    wxMenu* m_viewMenu = nullptr;
+    wxMenu* m_gaugesMenu = nullptr;
+    wxMenu* m_inputMenu = nullptr;
+    // The ini's condition switches of the session; the controller's parse
+    // keeps using them for the whole run.
+    std::unique_ptr<ParamFlagMap> m_sessionParams;
+    bool m_shutDown = false;
+
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,155 @@
+// The orvex program itself, started as a tuner starts it: from another
+// folder, through a link on PATH, in a fresh program folder. It must find
+// its folders below its real location, create its settings and log file,
+// and end in order with exit code 0.
+#include "support/GuiTest.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const SAMPLE_FILES[] = {"dedor3.ini", "QuorFlagDesc.xml", "config.txt", "tables.txt", "global.h"};
+
+// A started program with its output in files.
+struct Program
+{
+    pid_t pid = -1;
+    std::string out;
+    std::string err;
+
+    // Runs command through PATH (pathDir first) in folder cwd.
+    void start(const std::string& command, const std::string& pathDir, const std::string& cwd,
+               const std::vector<std::string>& args, const std::string& outDir)
+    {
+        out = outDir + "/stdout.txt";
+        err = outDir + "/stderr.txt";
+        const std::string path = pathDir + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin");
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(cwd.c_str()) != 0) {
+                _exit(97);
+            }
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(o, 1);
+            dup2(e, 2);
+            setenv("PATH", path.c_str(), 1);
+            unsetenv("ORVEX_ECU_PORT");
+            std::vector<char*> argv{const_cast<char*>(command.c_str())};
+            for (const std::string& a : args) {
+                argv.push_back(const_cast<char*>(a.c_str()));
+            }
+            argv.push_back(nullptr);
+            execvp(command.c_str(), argv.data());
+            _exit(98);
+        }
+    }
+
+    // True once the standard error holds text (or the time is up).
+    bool waitForLog(const std::string& text, int timeoutMs) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (std::chrono::steady_clock::now() < end) {
+            if (readFileBytes(err).find(text) != std::string::npos) {
+                return true;
+            }
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                return false;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+
+    // The exit code after a TERM signal, -1 when it did not end in time.
+    int stop(int timeoutMs)
+    {
+        kill(pid, SIGTERM);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int status = 0;
+        while (std::chrono::steady_clock::now() < end) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        pid = -1;
+        return -1;
+    }
+
+    ~Program()
+    {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+std::string linkTarget(const std::string& link)
+{
+    char buffer[4096];
+    const ssize_t n = readlink(link.c_str(), buffer, sizeof buffer - 1);
+    return n > 0 ? std::string(buffer, static_cast<size_t>(n)) : std::string();
+}
+
+} // namespace
+
+TEST(AppProcessTest, StartsThroughALinkOnPathInItsOwnFolderAndEndsInOrder)
+{
+    TempDir dir;
+    const std::string prog = dir.file("prog").ToStdString();
+    wxFileName::Mkdir(prog + "/config", 0777, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(dir.file("bin"), 0777, wxPATH_MKDIR_FULL);
+    wxFileName::Mkdir(dir.file("elsewhere"), 0777, wxPATH_MKDIR_FULL);
+    ASSERT_TRUE(wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex"));
+    chmod((prog + "/orvex").c_str(), 0755);
+    const wxString sample = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
+    for (const char* name : SAMPLE_FILES) {
+        ASSERT_TRUE(wxCopyFile(sample + name, prog + "/config/" + name));
+    }
+    // No device behind the ports; the caption of the default device.
+    dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
+                                           dir.file("no-gps").ToStdString() +
+                                           "\n[devices/n3]\nMAINcaption=Golf workstation\n");
+    ASSERT_EQ(symlink((prog + "/orvex").c_str(), dir.file("bin/orvex").fn_str()), 0);
+
+    Program orvex;
+    orvex.start("orvex", dir.file("bin").ToStdString(), dir.file("elsewhere").ToStdString(),
+                {"/cars/golf/./n3-tune/x.txt", "ignored"}, dir.path().ToStdString());
+    ASSERT_TRUE(orvex.waitForLog("UserDialogManager test END", 30000)) << readFileBytes(orvex.err);
+
+    EXPECT_EQ(linkTarget("/proc/" + std::to_string(orvex.pid) + "/cwd"), prog);
+    EXPECT_TRUE(wxFileExists(prog + "/config/gui.cfg"));
+    ASSERT_TRUE(wxFileExists(prog + "/logs/filelog.txt"));
+    EXPECT_EQ(readFileBytes(prog + "/logs/filelog.txt"), "");
+    EXPECT_FALSE(wxFileExists(dir.file("elsewhere/config/orvex.cfg")));
+    const std::string log = readFileBytes(orvex.err);
+    EXPECT_NE(log.find("MyApp::OnInit() program folder " + prog + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("project golf-n3-tune in /cars/golf/n3-tune"), std::string::npos) << log;
+
+    EXPECT_EQ(orvex.stop(10000), 0) << readFileBytes(orvex.err);
+    EXPECT_EQ(readFileBytes(orvex.out), " MyApp::OnExit() ");
+    const std::string errors = readFileBytes(orvex.err);
+    EXPECT_EQ(errors.find("assert"), std::string::npos) << errors;
+    EXPECT_NE(readFileBytes(prog + "/config/gui.cfg").find("[layout/maingui]\nx=50\ny=50\nwidth=400\nheight=300"),
+              std::string::npos);
+}
