@@ -150,6 +150,7 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     // Fresh settings hold no parameters: the description's own defaults.
     m_controller->init(m_sessionParams->empty() ? nullptr : m_sessionParams.get());
     m_rtDataMgr = m_controller->getRTDataMgr();
+    m_stDataMgr = m_controller->getSTDataMgr();
     m_controller->Bind(wxEVT_DEVICE_EVENT, &MainFrame::OnDeviceEvent, this);
 
     // Step for the firmware tool panel: created here once MainPanel lands.

@@ -45,6 +45,7 @@ public:
 
     QuorDeskController* getController() const { return m_controller; }
     RTDataMgrFacade* getRTDataMgr() const { return m_rtDataMgr; }
+    STDataMgrFacade* getSTDataMgr() const { return m_stDataMgr; }
     wxMenu* getFileMenu() const { return m_fileMenu; }
     wxMenu* getViewMenu() const { return m_viewMenu; }
     wxMenu* getRealtimeGaugesMenu() const { return m_gaugesMenu; }
