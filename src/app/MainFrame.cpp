@@ -1,5 +1,9 @@
 #include "app/MainFrame.h"
 
+#include "app/FrameLayoutHandler.h"
+#include "app/QuorTaskBarIcon.h"
+#include "app/StatusBarObserver.h"
+#include "app/WindowReg.h"
 #include "base/ConfigHelper.h"
 #include "base/DeviceEvent.h"
 #include "base/DirHelper.h"
@@ -8,9 +12,13 @@
 #include "core/QuorDeskController.h"
 #include "core/RTDataMgrFacade.h"
 #include "projects/SerialConfigFrame.h"
+#include "screens/GaugeGroupManager.h"
+#include "screens/MultiGaugeGroupManager.h"
 
 #include <wx/accel.h>
+#include <wx/bitmap.h>
 #include <wx/confbase.h>
+#include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -136,7 +144,7 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     m_version = VERSION_TEXT;
     m_sFloodThread = nullptr;
 
-    // Step for the window registry: created here once WindowReg lands.
+    m_windowReg = new WindowReg(this);
 
     wxMenuBar* bar = buildMenuBar();
     m_cwd = wxGetCwd();
@@ -163,25 +171,34 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
         main->SetPath(path);
     }
 
+    m_layoutHandler = new FrameLayoutHandler(this, m_rtDataMgr);
+    // Step for the firmware panel: handed over here as the centre pane.
+    m_layoutHandler->setPerspective(perspective);
     // The layout handler fills this menu with one check item per toolbar.
     auto* toolBarsMenu = new wxMenu;
+    m_layoutHandler->setToolBarsMenu(toolBarsMenu);
     m_viewMenu->AppendSubMenu(toolBarsMenu, "ToolBars", wxString());
-    // Step for the docking toolbars: FrameLayoutHandler over this frame,
-    // with the panel, perspective and ToolBars menu, Init, then code 0 with
-    // the Select Input menu and code 13 with the controller.
+    m_layoutHandler->Init();
+    m_layoutHandler->SendObject(0, m_inputMenu, wxString());
+    m_layoutHandler->SendObject(13, m_controller, wxString());
     m_viewMenu->Append(ID_RESET_LAYOUT, "&Reset Layout", "Reset Layout");
 
     Helper::setFrame(this);
     createStatusBar();
     checkEcuPort();
 
-    // Step for the status-bar observer: created here once it lands.
-    // Steps for the gauge-group and screen managers: created here once they
-    // land, with "groupFile" and "screenFile" below the config folder.
+    // It follows the controller's state events until its status bar goes.
+    new StatusBarObserver(GetStatusBar(), m_controller);
+    const wxString config = DirHelper::getDir(DIR_CONFIG, true);
+    m_gaugeGroupMgr = new GaugeGroupManager(this, m_gaugesMenu, m_rtDataMgr, m_stDataMgr);
+    m_gaugeGroupMgr->setController(m_controller);
+    m_gaugeGroupMgr->load(config + ConfigHelper::readDeviceString("groupFile", "gauges.xml"));
+    m_screenMgr = new MultiGaugeGroupManager(this, m_gaugesMenu, m_controller, true, false);
+    m_screenMgr->load(config + ConfigHelper::readDeviceString("screenFile", "pdascreen.xml"));
     // Step for the ini menus: the dialog manager builds them at bar
     // position 2 on once it lands.
     Logger::logText(Logger::MESSAGE, "UserDialogManager test END");
-    // Step for the tray icon: quortray.png with the version as tooltip.
+    createTaskBarIcon();
 
     createAccelerators();
 }
@@ -190,6 +207,7 @@ MainFrame::~MainFrame()
 {
     // A frame destroyed without closing still leaves nothing running.
     shutDown();
+    delete m_taskBarIcon;
 }
 
 wxMenuBar* MainFrame::buildMenuBar()
@@ -290,6 +308,24 @@ void MainFrame::checkEcuPort()
     Helper::showCurrentSession();
 }
 
+void MainFrame::createTaskBarIcon()
+{
+    wxIcon icon;
+    const wxBitmap picture(DirHelper::getDir(DIR_ICONS, true) + "quortray.png", wxBITMAP_TYPE_PNG);
+    if (picture.IsOk()) {
+        icon.CopyFromBitmap(picture);
+    }
+    m_taskBarIcon = new QuorTaskBarIcon(this);
+    // Exit from the tray ends the run in order, without keeping the
+    // geometry.
+    m_taskBarIcon->setExitHook([this] {
+        shutDown();
+        Destroy();
+    });
+    const bool set = icon.IsOk() && m_taskBarIcon->SetIcon(icon, m_version);
+    Logger::log(Logger::MESSAGE, "Taskbaricon init result = %i", set ? 1 : 0);
+}
+
 void MainFrame::createAccelerators()
 {
     wxAcceleratorEntry entries[1];
@@ -309,8 +345,10 @@ void MainFrame::saveLayout()
     if (!gui) {
         return;
     }
-    // Step for the perspective: the layout handler's savePerspective, whose
-    // text is not kept.
+    if (m_layoutHandler) {
+        // Read and kept by the handler only; nothing writes it.
+        m_layoutHandler->savePerspective();
+    }
     const wxPoint position = GetPosition();
     const wxSize size = GetSize();
     gui->SetPath("/layout/maingui");
@@ -336,10 +374,24 @@ void MainFrame::shutDown()
         // from here on no worker reaches a window.
         m_controller->shutdown();
     }
+    if (m_layoutHandler) {
+        // Its flag widgets leave the data manager, and the docking manager
+        // lets go of this window.
+        m_layoutHandler->tearDown();
+    }
     // Handlers pushed on this window by the managers stay alive (the run
     // ends soon) but must be off the window before it goes.
+    if (m_gaugeGroupMgr) {
+        m_gaugeGroupMgr->removeFromFrame();
+    }
+    if (m_screenMgr) {
+        m_screenMgr->removeFromFrame();
+    }
     while (GetEventHandler() != this) {
         PopEventHandler(false);
+    }
+    if (m_taskBarIcon) {
+        m_taskBarIcon->RemoveIcon();
     }
     Helper::setStatusBar(nullptr);
     Logger::logText(Logger::MESSAGE, "MainFrame::shutDown() END");

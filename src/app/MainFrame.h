@@ -11,6 +11,7 @@ class DeviceEvent;
 class FrameLayoutHandler;
 class GaugeGroupManager;
 class MainPanel;
+class MultiGaugeGroupManager;
 class QuorDeskController;
 class QuorTaskBarIcon;
 class RTDataMgrFacade;
@@ -52,6 +53,11 @@ public:
     wxMenu* getSelectInputMenu() const { return m_inputMenu; }
     const wxString& getVersion() const { return m_version; }
     const wxString& getStartDir() const { return m_cwd; }
+    FrameLayoutHandler* getLayoutHandler() const { return m_layoutHandler; }
+    WindowReg* getWindowReg() const { return m_windowReg; }
+    GaugeGroupManager* getGaugeGroupManager() const { return m_gaugeGroupMgr; }
+    MultiGaugeGroupManager* getScreenManager() const { return m_screenMgr; }
+    QuorTaskBarIcon* getTaskBarIcon() const { return m_taskBarIcon; }
 
     // Window handlers.
     void OnClose(wxCloseEvent& event);
@@ -103,6 +109,7 @@ private:
     wxMenuBar* buildMenuBar();
     void createStatusBar();
     void checkEcuPort();
+    void createTaskBarIcon();
     void createAccelerators();
 
     FrameLayoutHandler* m_layoutHandler = nullptr;
@@ -119,6 +126,8 @@ private:
     wxMenu* m_fileMenu = nullptr;
     SFloodThread* m_sFloodThread = nullptr;
 
+    // Kept only to take it off this window's handler chain at the end.
+    MultiGaugeGroupManager* m_screenMgr = nullptr;
     wxMenu* m_viewMenu = nullptr;
     wxMenu* m_gaugesMenu = nullptr;
     wxMenu* m_inputMenu = nullptr;

@@ -92,6 +92,10 @@ MyApp::Geometry MyApp::clampGeometry(Geometry g, const wxSize& display)
 
 bool MyApp::OnInit()
 {
+    // From the start: a signal during start-up closes the window once the
+    // event loop runs.
+    SetSignalHandler(SIGINT, &MyApp::OnSignal);
+    SetSignalHandler(SIGTERM, &MyApp::OnSignal);
     const wxString startDir = wxGetCwd();
     const wxString dir = programDir();
     DirHelper::init(dir);
@@ -120,9 +124,6 @@ bool MyApp::OnInit()
     m_frame = new MainFrame(caption(), g.x, g.y, g.width, g.height);
     m_frame->Show();
     m_frame->setAppPath(dir);
-
-    SetSignalHandler(SIGINT, &MyApp::OnSignal);
-    SetSignalHandler(SIGTERM, &MyApp::OnSignal);
     return true;
 }
 

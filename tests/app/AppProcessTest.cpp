@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -23,7 +24,6 @@
 
 namespace {
 
-const char* const SAMPLE_FILES[] = {"dedor3.ini", "QuorFlagDesc.xml", "config.txt", "tables.txt", "global.h"};
 
 // A started program with its output in files.
 struct Program
@@ -122,9 +122,11 @@ TEST(AppProcessTest, StartsThroughALinkOnPathInItsOwnFolderAndEndsInOrder)
     wxFileName::Mkdir(dir.file("elsewhere"), 0777, wxPATH_MKDIR_FULL);
     ASSERT_TRUE(wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex"));
     chmod((prog + "/orvex").c_str(), 0755);
-    const wxString sample = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
-    for (const char* name : SAMPLE_FILES) {
-        ASSERT_TRUE(wxCopyFile(sample + name, prog + "/config/" + name));
+    // The sample folder as the build lays it out, without logs/.
+    namespace fs = std::filesystem;
+    for (const char* sub : {"config", "graphics"}) {
+        fs::copy(fs::path(ORVEX_TEST_SOURCE_DIR) / "data" / sub, fs::path(prog) / sub,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
     // No device behind the ports; the caption of the default device.
     dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +

@@ -5,6 +5,7 @@
 #include "SimUnit.h"
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
+#include "app/QuorTaskBarIcon.h"
 #include "base/ConfigHelper.h"
 #include "base/DeviceEvent.h"
 #include "base/DirHelper.h"
@@ -27,13 +28,24 @@
 #include <wx/statusbr.h>
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace {
 
-const char* const SAMPLE_FILES[] = {"dedor3.ini", "QuorFlagDesc.xml", "config.txt", "tables.txt", "global.h"};
+// The sample program folder's description, layouts and pictures.
+void copySampleFolder(const wxString& to)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(ORVEX_TEST_SOURCE_DIR) / "data";
+    for (const char* sub : {"config", "graphics"}) {
+        fs::copy(data / sub, fs::path(to.ToStdString()) / sub,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
 
 // Keeps the frame numbers of the records a raw log replays.
 class FrameNumbers : public RTDataViewerBase
@@ -59,10 +71,7 @@ protected:
     {
         m_cwd = wxGetCwd();
         dir.makeProgramFolder();
-        const wxString sample = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
-        for (const char* name : SAMPLE_FILES) {
-            wxCopyFile(sample + name, dir.file(wxString("config/") + name));
-        }
+        copySampleFolder(dir.path());
         Helper::setSessionDir("default", "");
         // No device behind either port unless a test plugs a unit in.
         settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
@@ -143,11 +152,21 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsLabelHelpAndKind)
         wxItemKind kind;
     };
     std::vector<Item> items;
+    // The submenus filled from the layout, gauge-group and screen files:
+    // their items in order, "label kind".
+    std::map<wxString, std::vector<wxString>> filled;
     std::function<void(wxMenu*, const wxString&)> walk = [&](wxMenu* menu, const wxString& path) {
         for (wxMenuItem* item : menu->GetMenuItems()) {
             items.push_back({path, item->GetItemLabel(), item->GetHelp(), item->GetKind()});
-            if (item->GetSubMenu()) {
-                walk(item->GetSubMenu(), path + "/" + item->GetItemLabel());
+            wxMenu* sub = item->GetSubMenu();
+            if (sub && (item->GetItemLabel() == "ToolBars" || item->GetItemLabel() == "Group" ||
+                        item->GetItemLabel() == "Screen")) {
+                for (wxMenuItem* entry : sub->GetMenuItems()) {
+                    filled[item->GetItemLabel()].push_back(
+                        wxString::Format("%s %d", entry->GetItemLabel(), static_cast<int>(entry->GetKind())));
+                }
+            } else if (sub) {
+                walk(sub, path + "/" + item->GetItemLabel());
             }
         }
     };
@@ -185,6 +204,8 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsLabelHelpAndKind)
         {GAUGES + "/&Select Input", "&None", "None", R},
         {GAUGES + "/&Select Input", "&ECU", "ECU", R},
         {GAUGES + "/&Select Input", "&RawFile", "RawFile", R},
+        {GAUGES, "Group", "", N},
+        {GAUGES, "Screen", "", N},
         {"&Tools", "&Race Analizer\t", "Race Analizer", N},
         {"&Tools", "&Generate Trigger\t", "Generate Trigger Sound", N},
         {"&Preferences", "&Serial Port Config\t", "Serial Port Config", N},
@@ -229,6 +250,12 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsLabelHelpAndKind)
         const wxString text = key ? key->ToString() : wxString();
         EXPECT_EQ(text, item->GetId() == ID_QUIT ? "Alt+F4" : item->GetId() == ID_ABOUT ? "" : "F1");
     }
+    const wxString C = wxString::Format(" %d", static_cast<int>(wxITEM_CHECK));
+    EXPECT_EQ(filled["ToolBars"], (std::vector<wxString>{"State" + C, "Flags" + C}));
+    EXPECT_EQ(filled["Group"], (std::vector<wxString>{"Engine\tCtrl+1" + C, "Temperatures\tCtrl+2" + C,
+                                                      "Fuel\tCtrl+3" + C, "Tables\tCtrl+T" + C,
+                                                      wxString::Format("save %d", static_cast<int>(N))}));
+    EXPECT_EQ(filled["Screen"], (std::vector<wxString>{"Dash" + C, "Logger" + C}));
     EXPECT_TRUE(bar->IsChecked(ID_INPUT_NONE));
     EXPECT_EQ(frame->getSelectInputMenu()->FindItem(ID_INPUT_ECU)->GetKind(), wxITEM_RADIO);
 
@@ -453,6 +480,7 @@ TEST_F(MainFrameTest, ClosingWithTheUnitLoggingEndsQuicklyAndKeepsTheWholeRawLog
         [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
         20000));
     EXPECT_TRUE(frame->getFileMenu()->IsEnabled(ID_DOWNLOAD_CONFIG));
+    EXPECT_TRUE(gui::pumpUntil([&] { return statusText(1) == "ECU connected!"; }));
 
     controller->setRawLogging(true);
     const unsigned from = controller->getEcuInput()->getCommitted();
@@ -512,4 +540,18 @@ TEST_F(MainFrameTest, CaptionIsTheDefaultDevicesOwn)
         ConfigHelper::openConfig(ConfigHelper::MAIN);
         EXPECT_EQ(MyApp::caption(), c.caption);
     }
+}
+
+TEST_F(MainFrameTest, TrayExitEndsInOrderWithoutKeepingTheGeometry)
+{
+    open(70, 60, 500, 400);
+    ASSERT_NE(frame->getTaskBarIcon(), nullptr);
+    LogCapture log;
+    wxCommandEvent exitEvent(wxEVT_MENU, QuorTaskBarIcon::ID_EXIT);
+    frame->getTaskBarIcon()->OnMenuExit(exitEvent);
+    gui::pumpEvents();
+    frame = nullptr;
+    EXPECT_FALSE(m_frameRef);
+    EXPECT_TRUE(log.contains("QuorDeskController::shutdown() END"));
+    EXPECT_EQ(readFileBytes(dir.file("config/gui.cfg")).find("[layout/maingui]"), std::string::npos);
 }
