@@ -118,3 +118,62 @@ TEST(Quorsim, RefusesAConfigurationFolderItCannotRead)
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1);
     EXPECT_NE(text.find("cannot read " + missing + "/global.h"), std::string::npos) << text;
 }
+
+TEST(Quorsim, AnswersTheTuningPagesOfItsDescriptionSeededFromTheTuningFiles)
+{
+    TempDir dir;
+    const std::string link = std::string(dir.file("ecu").utf8_str());
+    const std::string program = std::string(ORVEX_TEST_PROGRAM_DIR) + "/quorsim";
+    const std::string ini = std::string(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini";
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const char* argv[] = {program.c_str(), "--device", "n3", "--state", "runtime", "--link", link.c_str(),
+                          "--ini", ini.c_str(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    FILE* banner = ::fdopen(out[0], "r");
+    std::string text;
+    char line[256];
+    while (text.find("Set port=") == std::string::npos && std::fgets(line, sizeof(line), banner)) {
+        text += line;
+    }
+    EXPECT_NE(text.find("5 tuning pages as " + ini), std::string::npos) << text;
+
+    SerialConfig config;
+    config.setPort(wxString::FromUTF8(link.c_str()));
+    config.setBaudrate(9600);
+    {
+        SerialPortHandler port(&config);
+        auto page4 = [&] {
+            port.flushInput();
+            port.sendCommand("V4");
+            std::string reply(66, '\0');
+            const int n = port.read(reinterpret_cast<unsigned char*>(&reply[0]), 64, 66);
+            reply.resize(n > 0 ? static_cast<size_t>(n) : 0);
+            return reply;
+        };
+        // The rpm bins (r) at 0 and the MAP bins (k) at 16, as tables.txt holds them.
+        const std::string bins = page4();
+        ASSERT_EQ(bins.size(), 64u);
+        EXPECT_EQ(bins.substr(0, 4), std::string("\x05\x08\x0A\x0D"));
+        EXPECT_EQ(bins.substr(16, 4), std::string("\x0A\x0F\x14\x19"));
+        // A value write to offset 2 of page 4 changes that byte only.
+        const unsigned char write[] = {'Z', 2, 0x99};
+        port.SendString(write, 3);
+        std::string expected = bins;
+        expected[2] = '\x99';
+        EXPECT_EQ(page4(), expected);
+    }
+
+    ::kill(pid, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::fclose(banner);
+}
