@@ -230,6 +230,11 @@ QuorProtocol* QuorDeskController::getQuorProtocol()
     return m_protocol.get();
 }
 
+ECUStateMgrBase* QuorDeskController::getECUStateMgr() const
+{
+    return m_protocol ? m_protocol->getStateMgr() : nullptr;
+}
+
 int QuorDeskController::getSlotCount() const
 {
     return m_ecuRing ? m_ecuRing->getSlotCount() : 0;

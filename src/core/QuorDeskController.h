@@ -11,6 +11,7 @@
 
 class DeviceEvent;
 class ECUStateMgr;
+class ECUStateMgrBase;
 class EcuPruducerThread;
 class FileProducerThread;
 class GPSData;
@@ -68,6 +69,8 @@ public:
     void shutdown();
 
     QuorProtocol* getQuorProtocol();
+    // The state manager that posts state and device events (the protocol's).
+    ECUStateMgrBase* getECUStateMgr() const;
     RTDataMgrFacade* getRTDataMgr() const { return m_rtDataMgr.get(); }
     STDataMgrFacade* getSTDataMgr() const { return m_stDataMgr.get(); }
     STDataModelSerial* getSTDataModel() const { return m_stModel.get(); }

@@ -74,7 +74,7 @@ bool FirmwareMgrDialog::setBusy(bool busy)
         m_lease.reset();
         const wxString holder = m_controller->getEcuPortHolder();
         Logger::log(Logger::ERROR, "FirmwareMgrDialog::setBusy() the ECU port is held by %s", holder);
-        box("The serial port is in use (" + holder + ").\nTry again when it is free.", COMMUNICATION_CAPTION, wxOK);
+        showPortInUse(m_parent, holder);
         return false;
     }
     if (m_lease) {
@@ -318,6 +318,12 @@ void FirmwareMgrDialog::showConfigResult(int result)
 void FirmwareMgrDialog::showCommunicationError(const SerialException& e)
 {
     box(e.getMessage(), COMMUNICATION_CAPTION, wxOK);
+}
+
+void FirmwareMgrDialog::showPortInUse(wxWindow* parent, const wxString& holder)
+{
+    Helper::messageBox("The serial port is in use (" + holder + ").\nTry again when it is free.", COMMUNICATION_CAPTION,
+                       wxOK, parent);
 }
 
 void FirmwareMgrDialog::showCommunicationProblem()

@@ -47,6 +47,8 @@ public:
     void showConfigResult(int result);
     void showCommunicationError(const SerialException& e);
     void showCommunicationProblem();
+    // The box for an ECU port that another user (the holder) keeps.
+    static void showPortInUse(wxWindow* parent, const wxString& holder);
     // true: takes the ECU port (the producer parks, the unit goes
     // offline); false when another holder kept it. false: gives it back
     // and brings the unit online.

@@ -65,6 +65,8 @@ public:
     int getState();
     int getDevice();
     int setState(int target);
+    // The event-posting state manager the protocol detects through.
+    ECUStateMgrBase* getStateMgr() const { return m_stateMgr; }
 
     // Thin forwards to the port; its errors pass through.
     int flushInput();
