@@ -11,10 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-EcuPruducerThread::EcuPruducerThread(RTDataMgrFacade* manager, wxEvtHandler* controller)
-    : m_manager(manager), m_controller(controller)
-{
-}
+EcuPruducerThread::EcuPruducerThread(RTDataMgrFacade* manager, wxEvtHandler*) : m_manager(manager) {}
 
 EcuPruducerThread::~EcuPruducerThread()
 {

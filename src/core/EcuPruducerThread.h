@@ -19,7 +19,8 @@ public:
     // The pause after a pass without a frame.
     static constexpr int IDLE_PAUSE_MS = 1000;
 
-    // Nothing is owned. The controller is kept as the events' origin.
+    // Nothing is owned. The status events go out through the manager, so
+    // the controller is not kept.
     EcuPruducerThread(RTDataMgrFacade* manager, wxEvtHandler* controller);
     ~EcuPruducerThread() override;
 
@@ -39,7 +40,6 @@ private:
     void runPass();
 
     RTDataMgrFacade* m_manager;
-    wxEvtHandler* m_controller;
     std::function<void()> m_tuningPass;
     std::atomic<int> m_lastStatus{-2};
     std::atomic<unsigned> m_passes{0};
