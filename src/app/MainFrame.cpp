@@ -12,8 +12,10 @@
 #include "core/QuorDeskController.h"
 #include "core/RTDataMgrFacade.h"
 #include "projects/SerialConfigFrame.h"
+#include "screens/FileIcon.h"
 #include "screens/GaugeGroupManager.h"
 #include "screens/MultiGaugeGroupManager.h"
+#include "screens/ToolIcons.h"
 
 #include <wx/accel.h>
 #include <wx/bitmap.h>
@@ -193,6 +195,12 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     m_gaugeGroupMgr = new GaugeGroupManager(this, m_gaugesMenu, m_rtDataMgr, m_stDataMgr);
     m_gaugeGroupMgr->setController(m_controller);
     m_gaugeGroupMgr->load(config + ConfigHelper::readDeviceString("groupFile", "gauges.xml"));
+    // The screens' icons, and the File icon's "About" as the Help menu's.
+    ToolIcons::registerAll();
+    FileIcon::setAboutHook([this](wxWindow*) {
+        wxCommandEvent about;
+        OnAbout(about);
+    });
     m_screenMgr = new MultiGaugeGroupManager(this, m_gaugesMenu, m_controller, true, false);
     m_screenMgr->load(config + ConfigHelper::readDeviceString("screenFile", "pdascreen.xml"));
     // Step for the ini menus: the dialog manager builds them at bar
@@ -208,6 +216,7 @@ MainFrame::~MainFrame()
     // A frame destroyed without closing still leaves nothing running.
     shutDown();
     delete m_taskBarIcon;
+    FileIcon::setAboutHook(nullptr);
 }
 
 wxMenuBar* MainFrame::buildMenuBar()
