@@ -31,26 +31,35 @@ struct Setup
 {
     MTConfigData description;
     std::string path;
+    int fd = -1;
     RTDataMgrFacade mgr;
     RTDataInputRawLog* input = nullptr;
     RTDataLogWriter* writer = nullptr;
 
     Setup()
     {
-        Logger::setSink([](const wxString&) {});
+        Logger::setNullSink();
         N3iniParser parser;
         parser.setMTConfigData(&description);
         if (parser.parse(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini", true) != 0) {
             std::abort();
         }
         description.buildDependencyGraph();
-        char name[] = "/tmp/orvex-fuzz-rawlog-XXXXXX";
-        const int fd = mkstemp(name);
+        // Kept open for the whole run and rewritten in place: a run costs
+        // the reader's own open, not a create and close of its file too.
+        char shm[] = "/dev/shm/orvex-fuzz-rawlog-XXXXXX";
+        char tmp[] = "/tmp/orvex-fuzz-rawlog-XXXXXX";
+        fd = mkstemp(shm);
+        path = shm;
+        if (fd < 0) {
+            fd = mkstemp(tmp);
+            path = tmp;
+        }
         if (fd < 0) {
             std::abort();
         }
-        close(fd);
-        path = name;
+        static const std::string removeAtExit = path;
+        std::atexit([] { unlink(removeAtExit.c_str()); });
         input = new RTDataInputRawLog(&description);
         mgr.setRawLogInput(input);
         writer = new RTDataLogWriter(description.getDatalogEntries());
@@ -64,12 +73,9 @@ struct Setup
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setup setup;
-    {
-        std::FILE* f = std::fopen(setup.path.c_str(), "wb");
-        if (f == nullptr || std::fwrite(data, 1, size, f) != size) {
-            std::abort();
-        }
-        std::fclose(f);
+    if (pwrite(setup.fd, data, size, 0) != static_cast<ssize_t>(size) ||
+        ftruncate(setup.fd, static_cast<off_t>(size)) != 0) {
+        std::abort();
     }
     RTDataInputRawLog* input = setup.input;
     input->setFileName(setup.path);

@@ -41,7 +41,7 @@ void buildConfig(FirmwareConfig& config)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static wxInitializer init;
-    Logger::setSink([](const wxString&) {});
+    Logger::setNullSink();
     wxLog::EnableLogging(false);
     char tmpl[] = "/tmp/fuzz-criteria-XXXXXX";
     const char* dir = mkdtemp(tmpl);

@@ -141,8 +141,9 @@ void fileListPass(const wxString& session, size_t inputSize)
     if (!first.typesMatch) {
         return;
     }
+    // The old lists go in memory only: one save, the list's own, per run.
     for (const char* type : TYPES) {
-        Helper::deleteSession(session + "/" + type);
+        settings()->DeleteGroup("/sessions/" + session + "/" + type);
     }
     check(Helper::saveConfigItemArray(session, first.items), "file list saved");
     // What was written is what the next start reads.
@@ -161,7 +162,7 @@ void fileListPass(const wxString& session, size_t inputSize)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static wxInitializer init;
-    Logger::setSink([](const wxString&) {});
+    Logger::setNullSink();
     // Saves sync the file; a memory file system keeps runs fast.
     std::string tmpl = std::string(wxFileName::DirExists("/dev/shm") ? "/dev/shm" : "/tmp") +
                        "/fuzz-projects-XXXXXX";
@@ -205,5 +206,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             fileListPass(session, size);
         }
     }
+    // What the run read goes with it, so that libFuzzer sees no growth
+    // to check for a leak.
+    ConfigHelper::closeAll();
     return 0;
 }

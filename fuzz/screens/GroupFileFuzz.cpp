@@ -46,7 +46,7 @@ std::string describe(const ItemGroupManager& groups)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static wxInitializer init;
-    Logger::setSink([](const wxString&) {});
+    Logger::setNullSink();
     return 0;
 }
 

@@ -13,13 +13,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 wxString setUp()
 {
-    Logger::setSink([](const wxString&) {});
+    Logger::setNullSink();
     // Every analyser writes the gear cache when it goes, and a synced write
     // to disk would cost more than the analysis: in memory where possible.
     static char shm[] = "/dev/shm/orvex-fuzz-races-XXXXXX";
@@ -45,9 +48,14 @@ wxString setUp()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const wxString folder = setUp();
-    for (const char* name : {"/a.xls", "/b.xls"}) {
-        std::ofstream out((folder + name).fn_str(), std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // Both files stay open for the whole run and are rewritten in place.
+    static const int files[] = {open((folder + "/a.xls").fn_str(), O_RDWR | O_CREAT, 0644),
+                                open((folder + "/b.xls").fn_str(), O_RDWR | O_CREAT, 0644)};
+    for (const int fd : files) {
+        if (fd < 0 || pwrite(fd, data, size, 0) != static_cast<ssize_t>(size) ||
+            ftruncate(fd, static_cast<off_t>(size)) != 0) {
+            std::abort();
+        }
     }
     QUORLogParser parser;
     parser.parseDir(folder, "*.xls");

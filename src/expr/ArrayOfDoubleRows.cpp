@@ -4,8 +4,9 @@
 #include <cstring>
 
 namespace {
-// About 256 KB per block: small waste at the end, few allocations.
-const size_t kBlockValues = 32768;
+// About 64 KB per block: small waste at the end, few allocations, and
+// small enough for the allocators' pools rather than a mapping of its own.
+const size_t kBlockValues = 8192;
 } // namespace
 
 bool ArrayOfDoubleRows::append(const double* values, size_t count)
