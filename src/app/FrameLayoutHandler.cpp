@@ -66,8 +66,11 @@ void FrameLayoutHandler::tearDown()
             m_frame->RemoveEventHandler(this);
         }
     }
-    if (m_frame && m_auiManager->GetManagedWindow() != nullptr) {
-        m_auiManager->UnInit();
+    if (m_managing) {
+        m_managing = false;
+        if (m_frame) {
+            m_auiManager->UnInit();
+        }
     }
 }
 

@@ -94,4 +94,5 @@ private:
     // Check item id to bar name.
     std::map<int, wxString> m_menuItems;
     bool m_pushed = false;
+    bool m_managing = true;
 };
