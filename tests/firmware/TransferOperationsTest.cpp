@@ -226,7 +226,7 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     answerBox();
     operation()->uploadConfig();
     EXPECT_EQ(fileSetTitles.back(), "Upload Config Files");
-    EXPECT_EQ(boxes.back().message, "Firmware config is identical!");
+    EXPECT_EQ(boxes.back().message, "Firmware config is identical!") << debugPage();
     EXPECT_EQ(rig->ecu.unit.configMenu().store().byte("reqFuel"), 0x5B);
 
     // A value the unit cannot take refuses the whole upload: its own box,
