@@ -7,10 +7,16 @@
 
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
+#include "screens/DevicesIcon.h"
 #include "screens/MultiGaugeGroupManager.h"
+#include "screens/StateIcon.h"
+#include "screens/ToolIcons.h"
+#include "screens/ToolIconFactory.h"
 #include "support/GuiTest.h"
 #include "widgets/QuorWidgetBase.h"
 
+#include <wx/dir.h>
+#include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -66,7 +72,14 @@ protected:
             wxCopyFile(sample + "config/" + name, DirHelper::getDir(DIR_CONFIG, true) + name);
         }
         wxCopyFile(sample + "graphics/qgdBG.png", DirHelper::getDir(DIR_GRAPHICS, true) + "qgdBG.png");
-        rig.start();
+        const wxString icons = DirHelper::getDir(DIR_ICONS, true);
+        wxFileName::Mkdir(icons, 0777, wxPATH_MKDIR_FULL);
+        wxArrayString pictures;
+        wxDir::GetAllFiles(sample + "graphics/icons", &pictures, "*.png", wxDIR_FILES);
+        for (const wxString& f : pictures) {
+            wxCopyFile(f, icons + wxFileName(f).GetFullName());
+        }
+        ToolIcons::registerAll();
         mainFrame = new wxFrame(nullptr, wxID_ANY, "orVEX", wxPoint(1100, 900), wxSize(160, 100));
         gaugesMenu = new wxMenu;
         auto* bar = new wxMenuBar;
@@ -76,6 +89,10 @@ protected:
     }
     ~ScreensLiveTest() override
     {
+        for (const char* name : {"Exit", "Screen", "Input", "Gps", "Hide", "File", "State.ECU", "State.GPS", "State.AIM",
+                                 "Devices"}) {
+            ToolIconFactory::registerMaker(name, nullptr);
+        }
         mainFrame->Destroy();
         gui::pumpEvents();
     }
@@ -89,6 +106,7 @@ protected:
 
 TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
 {
+    rig.start();
     GaugeGroupManager groups(mainFrame, gaugesMenu, rig.mgr(), nullptr);
     groups.setController(rig.controller.get());
     MultiGaugeGroupManager screens(mainFrame, gaugesMenu, rig.controller.get(), true, false);
@@ -135,3 +153,78 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     groups.removeFromFrame();
 }
 
+
+TEST_F(ScreensLiveTest, StateIconsFollowTheEcuLinkAndAPressSwitchesIt)
+{
+    MultiGaugeGroupManager screens(mainFrame, gaugesMenu, rig.controller.get(), true, false);
+    ASSERT_TRUE(screens.load(DirHelper::getDir(DIR_CONFIG, true) + "pdascreen.xml"));
+    // The screen is up before the unit is found.
+    ASSERT_TRUE(mainFrame->ProcessCommand(screens.getScreenMenu()->FindItem("Logger")));
+    GaugeFrameBase* logger = screens.getFrame("Logger");
+    ASSERT_NE(logger, nullptr);
+    DevicesIcon* devices = nullptr;
+    StateIcon* ecu = nullptr;
+    QuorToolIconBase* exit = nullptr;
+    for (const auto& child : *screens.getWidgets("Logger")) {
+        if (auto* d = dynamic_cast<DevicesIcon*>(child.second)) {
+            devices = d;
+        }
+        auto* s = dynamic_cast<StateIcon*>(child.second);
+        if (s != nullptr && s->getKind() == "ECU") {
+            ecu = s;
+        }
+        if (child.second->GetPosition() == wxPoint(212, 10)) {
+            exit = dynamic_cast<QuorToolIconBase*>(child.second);
+        }
+    }
+    ASSERT_TRUE(devices && ecu && exit);
+    EXPECT_EQ(devices->getState(), 0);
+    EXPECT_EQ(ecu->getState(), 0);
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    ASSERT_TRUE(gui::pumpUntil([&] { return ecu->getState() == 1 && devices->getState() == 3; }, 10000))
+        << ecu->getState() << " " << devices->getState();
+    const auto release = [](wxWindow* icon) {
+        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+            wxMouseEvent e(type);
+            e.SetEventObject(icon);
+            icon->GetEventHandler()->ProcessEvent(e);
+        }
+    };
+    // The lamp's colour as the display shows it, beside its label.
+    const auto lamp = [&](wxWindow* icon) {
+        const wxImage image = grabScreen(wxRect(icon->GetScreenPosition() + wxPoint(8, 30), wxSize(1, 1)));
+        return gui::Rgb{image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0)};
+    };
+    const auto picture = [](const char* file) {
+        const wxImage image(QuorToolIconBase::iconPath(file));
+        return gui::Rgb{image.GetRed(8, 30), image.GetGreen(8, 30), image.GetBlue(8, 30)};
+    };
+
+    // Offline: both white.
+    release(ecu);
+    EXPECT_FALSE(rig.controller->isECUOnline());
+    ASSERT_TRUE(gui::pumpUntil([&] { return ecu->getState() == 3 && devices->getState() == 1; }, 10000))
+        << ecu->getState() << " " << devices->getState();
+    gui::pumpUntil([&] { return gui::near(lamp(ecu), picture("state-white.png")); }, 3000);
+    EXPECT_TRUE(gui::near(lamp(ecu), picture("state-white.png")));
+    EXPECT_TRUE(gui::near(lamp(devices), picture("state-white.png")));
+    keep(grabScreen(logger->GetScreenRect()), "icons", 1);
+
+    // Online again: the unit runs, State.ECU green, Devices green "N3".
+    release(ecu);
+    const bool back = gui::pumpUntil([&] { return ecu->getState() == 1 && devices->getState() == 3; }, 15000);
+    ASSERT_TRUE(back) << ecu->getState() << " " << devices->getState();
+    gui::pumpUntil([&] { return gui::near(lamp(devices), picture("state-green.png")); }, 3000);
+    EXPECT_TRUE(gui::near(lamp(ecu), picture("state-green.png")));
+    EXPECT_TRUE(gui::near(lamp(devices), picture("state-green.png")));
+    keep(grabScreen(logger->GetScreenRect()), "icons", 2);
+    gui::holdForScreenshot();
+
+    // Exit closes the screen; its mark goes.
+    release(exit);
+    gui::pumpEvents();
+    EXPECT_EQ(screens.getFrame("Logger"), nullptr);
+    EXPECT_FALSE(screens.getScreenMenu()->IsChecked(screens.getScreenMenu()->FindItem("Logger")));
+    screens.removeFromFrame();
+}
