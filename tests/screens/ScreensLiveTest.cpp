@@ -8,6 +8,10 @@
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
 #include "screens/DevicesIcon.h"
+#include "screens/FileDialog.h"
+#include "screens/LayerHandler.h"
+#include "screens/SelectInputIcon.h"
+#include "screens/wxBitmapLayer.h"
 #include "screens/MultiGaugeGroupManager.h"
 #include "screens/StateIcon.h"
 #include "screens/ToolIcons.h"
@@ -18,12 +22,14 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
+#include <wx/listctrl.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 
 // After gtest: X11 defines None.
 #include "XGrab.h"
@@ -227,4 +233,77 @@ TEST_F(ScreensLiveTest, StateIconsFollowTheEcuLinkAndAPressSwitchesIt)
     EXPECT_EQ(screens.getFrame("Logger"), nullptr);
     EXPECT_FALSE(screens.getScreenMenu()->IsChecked(screens.getScreenMenu()->FindItem("Logger")));
     screens.removeFromFrame();
+}
+
+TEST_F(ScreensLiveTest, InputIconSwitchesToTheEcuAndToARawLog)
+{
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    // A raw log of the running unit, then the link offline with no input.
+    rig.controller->setRawLogging(true);
+    ASSERT_TRUE(rig.waitRecords(14));
+    rig.controller->setRawLogging(false);
+    const wxArrayString logs = ControllerRig::logs("*.quorlog");
+    ASSERT_EQ(logs.size(), 1u);
+    rig.controller->setECUOnline(false, true);
+    rig.controller->selectNoInput();
+
+    auto* window = new GaugeFrameBase(mainFrame, wxID_ANY, rig.controller.get(), "Input", wxPoint(0, 28),
+                                      wxSize(100, 100), wxNO_BORDER);
+    window->Show();
+    ASSERT_EQ(window->AddToolIcon("Input", wxPoint(10, 10), nullptr), 0);
+    ASSERT_EQ(window->getChildren().size(), 1u);
+    auto* icon = dynamic_cast<SelectInputIcon*>(window->getChildren().begin()->second);
+    ASSERT_NE(icon, nullptr);
+    const auto release = [&] {
+        wxMouseEvent up(wxEVT_LEFT_UP);
+        up.SetEventObject(icon);
+        icon->GetEventHandler()->ProcessEvent(up);
+    };
+    const auto layer = [&](int8_t n) { return icon->getLayers()->getLayer(n); };
+    const auto holds = [](const wxBitmapLayer* l, const char* file) {
+        return l != nullptr &&
+               l->ConvertToImage().GetData() != nullptr &&
+               memcmp(l->ConvertToImage().GetData(), wxImage(QuorToolIconBase::iconPath(file)).GetData(),
+                      static_cast<size_t>(l->GetWidth()) * l->GetHeight() * 3) == 0;
+    };
+    EXPECT_TRUE(holds(layer(10), "inputNone.png"));
+
+    // "ECU": the link online first, then the ECU input.
+    int chosen = SelectInputIcon::ecuId();
+    QuorToolIconBase::setMenuChooser([&](QuorToolIconBase&, wxMenu&) { return chosen; });
+    release();
+    EXPECT_TRUE(rig.controller->isECUOnline());
+    EXPECT_EQ(rig.mgr()->getCurrInputType(), INPUT_TYPE_ECU);
+    EXPECT_TRUE(holds(layer(10), "inputECU.png"));
+    ASSERT_TRUE(rig.waitLive());
+    EXPECT_TRUE(gui::pumpUntil([&] { return holds(layer(20), "ECUnotconn.png") || holds(layer(20), "ECUconn.png"); }));
+
+    // "File": the browser, answered with the raw log.
+    chosen = SelectInputIcon::fileId();
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        auto* browser = dynamic_cast<FileDialog*>(dialog);
+        EXPECT_NE(browser, nullptr);
+        if (browser == nullptr) {
+            return wxID_CANCEL;
+        }
+        EXPECT_EQ(browser->GetTitle(), "Open file");
+        browser->setCurrentDir(wxFileName(logs[0]).GetPath());
+        wxListCtrl* list = browser->getList();
+        const long row = list->FindItem(-1, wxFileName(logs[0]).GetFullName());
+        EXPECT_NE(row, -1);
+        wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+        selected.SetEventObject(list);
+        selected.m_itemIndex = row;
+        list->GetEventHandler()->ProcessEvent(selected);
+        return wxID_OK;
+    });
+    release();
+    QuorToolIconBase::setMenuChooser(nullptr);
+    EXPECT_EQ(gui::ModalAnswers::get().pending(), 0u);
+    EXPECT_EQ(rig.mgr()->getCurrInputType(), INPUT_TYPE_RAWFILE);
+    EXPECT_TRUE(holds(layer(10), "inputFile.png"));
+    EXPECT_TRUE(icon->getPopupMenu()->IsChecked(SelectInputIcon::fileId()));
+    window->Destroy();
+    gui::pumpEvents();
 }
