@@ -189,7 +189,7 @@ TEST_F(FirmwarePanelTest, ATunersRunOfTheThreeButtonsOnTheSimulatedUnit)
     answerBox();
     gui::click(uploadConfig);
     EXPECT_EQ(fileSetTitles.back(), "Upload Config Files");
-    EXPECT_EQ(boxes.back().message, "Firmware config is identical!");
+    EXPECT_EQ(boxes.back().message, "Firmware config is identical!") << panel->m_debugText->GetValue();
     EXPECT_TRUE(rig->controller->isECUOnline());
     // Nothing closes a button again.
     EXPECT_TRUE(uploadFirmware->IsEnabled());
