@@ -2,6 +2,7 @@
 // folder, through a link on PATH, in a fresh program folder. It must find
 // its folders below its real location, create its settings and log file,
 // and end in order with exit code 0.
+#include "SampleFolder.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 
@@ -123,11 +124,7 @@ TEST(AppProcessTest, StartsThroughALinkOnPathInItsOwnFolderAndEndsInOrder)
     ASSERT_TRUE(wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex"));
     chmod((prog + "/orvex").c_str(), 0755);
     // The sample folder as the build lays it out, without logs/.
-    namespace fs = std::filesystem;
-    for (const char* sub : {"config", "graphics"}) {
-        fs::copy(fs::path(ORVEX_TEST_SOURCE_DIR) / "data" / sub, fs::path(prog) / sub,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    copySampleFolder(prog);
     // No device behind the ports; the caption of the default device.
     dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
                                            dir.file("no-gps").ToStdString() +

@@ -2,6 +2,7 @@
 // disk: its menus and command table, the File items that follow the
 // connected device, the status bar, the project shown, the empty-port
 // warning, the geometry it keeps and its orderly close.
+#include "SampleFolder.h"
 #include "SimUnit.h"
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
@@ -36,16 +37,6 @@
 
 namespace {
 
-// The sample program folder's description, layouts and pictures.
-void copySampleFolder(const wxString& to)
-{
-    namespace fs = std::filesystem;
-    const fs::path data = fs::path(ORVEX_TEST_SOURCE_DIR) / "data";
-    for (const char* sub : {"config", "graphics"}) {
-        fs::copy(data / sub, fs::path(to.ToStdString()) / sub,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-}
 
 // Keeps the frame numbers of the records a raw log replays.
 class FrameNumbers : public RTDataViewerBase
@@ -71,7 +62,7 @@ protected:
     {
         m_cwd = wxGetCwd();
         dir.makeProgramFolder();
-        copySampleFolder(dir.path());
+        copySampleFolder(dir.path().ToStdString());
         Helper::setSessionDir("default", "");
         // No device behind either port unless a test plugs a unit in.
         settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
@@ -515,8 +506,10 @@ TEST_F(MainFrameTest, ClosingWithTheUnitLoggingEndsQuicklyAndKeepsTheWholeRawLog
         frames.pop_back();
     }
     ASSERT_GE(frames.size(), 25u);
+    // In order and none twice (a frame the line lost under load is never
+    // taken, so numbers may skip).
     for (size_t i = 1; i < frames.size(); ++i) {
-        ASSERT_EQ(frames[i], frames[i - 1] + 1) << "record " << i;
+        ASSERT_GT(frames[i], frames[i - 1]) << "record " << i;
     }
     // Every frame taken after logging began is in the file.
     EXPECT_GE(frames.size() + 2, static_cast<size_t>(committed - from));

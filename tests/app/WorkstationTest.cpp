@@ -3,6 +3,7 @@
 // Tools > Realtime Gauges > Group follows the unit, and two grabs of the
 // display a second apart show it moving. The grabs are kept in
 // build/artifacts.
+#include "SampleFolder.h"
 #include "SimUnit.h"
 #include "app/AuiPaneToolBar.h"
 #include "app/FrameLayoutHandler.h"
@@ -76,11 +77,7 @@ TEST(WorkstationTest, MainWindowAndALiveGaugeScreenAgainstTheSimulatedUnit)
     TempDir dir;
     const wxString cwd = wxGetCwd();
     dir.makeProgramFolder();
-    namespace fs = std::filesystem;
-    for (const char* sub : {"config", "graphics"}) {
-        fs::copy(fs::path(ORVEX_TEST_SOURCE_DIR) / "data" / sub, fs::path(dir.path().ToStdString()) / sub,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
+    copySampleFolder(dir.path().ToStdString());
     SimUnit::Options options;
     options.device = DEVICE_N3;
     options.state = STATE_RUNTIME;
