@@ -11,6 +11,7 @@
 #include "base/SerialConfig.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataMgrFacade.h"
+#include "firmware/MainPanel.h"
 #include "projects/SerialConfigFrame.h"
 #include "screens/FileIcon.h"
 #include "screens/GaugeGroupManager.h"
@@ -163,7 +164,8 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     m_stDataMgr = m_controller->getSTDataMgr();
     m_controller->Bind(wxEVT_DEVICE_EVENT, &MainFrame::OnDeviceEvent, this);
 
-    // Step for the firmware tool panel: created here once MainPanel lands.
+    // Its final place is the docking layout's centre pane.
+    m_mainPanel = new MainPanel(this, 10, 20, 300, 100, m_controller);
 
     wxString perspective;
     if (wxConfigBase* main = ConfigHelper::getConfig(ConfigHelper::MAIN)) {
@@ -174,7 +176,7 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     }
 
     m_layoutHandler = new FrameLayoutHandler(this, m_rtDataMgr);
-    // Step for the firmware panel: handed over here as the centre pane.
+    m_layoutHandler->setMainPanel(m_mainPanel);
     m_layoutHandler->setPerspective(perspective);
     // The layout handler fills this menu with one check item per toolbar.
     auto* toolBarsMenu = new wxMenu;
