@@ -7,6 +7,7 @@
 #include "core/RTDataMgrFacade.h"
 #include "description/MTConfigData.h"
 #include "description/MTConfigHelper.h"
+#include "editors/TableEditor.h"
 #include "screens/RestoredFlagBase.h"
 #include "screens/ToolIconFactory.h"
 #include "screens/WindowRegBase.h"
@@ -51,6 +52,7 @@ GaugeFrameBase::GaugeFrameBase(wxWindow* parent, wxWindowID id, QuorDeskControll
     Bind(wxEVT_SHOW, &GaugeFrameBase::OnShow, this);
     if (m_controller != nullptr) {
         m_rtDataMgr = m_controller->getRTDataMgr();
+        m_stDataMgr = m_controller->getSTDataMgr();
     }
 }
 
@@ -358,4 +360,15 @@ void GaugeFrameBase::OnChar(wxKeyEvent& event)
 {
     Logger::log(Logger::MESSAGE, "GaugeFrameBase::OnChar() keyCode: %d", event.GetKeyCode());
     event.Skip();
+}
+
+int GaugeFrameBase::AddTableEditor(const wxString& tableName, const wxPoint& pos, int size)
+{
+    if (m_rtDataMgr == nullptr || m_stDataMgr == nullptr || m_controller == nullptr) {
+        return -1;
+    }
+    auto* editor = new TableEditor(this, pos, wxSize(size, size));
+    editor->init(tableName, m_controller->getSTDataMgr(), m_controller->getRTDataMgr());
+    registerChild(NewControlId(), editor);
+    return 0;
 }

@@ -75,6 +75,9 @@ public:
     int AddFlagWidget(const wxString& flagName, int x, int y, int size);
     // A state line width × width/3. Always 0.
     int AddStateWidget(const wxString& name, int x, int y, int width, bool shown);
+    // The ini table of that name, size × size, following the live operating
+    // point; -1 without both data managers.
+    int AddTableEditor(const wxString& tableName, const wxPoint& pos, int size);
 
     // Inserts an item into the main widget's popup menu.
     void addPopupMenuItem(int position, int id, const wxString& text, const wxString& help, wxItemKind kind);

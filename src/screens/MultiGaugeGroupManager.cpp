@@ -160,7 +160,7 @@ void MultiGaugeGroupManager::addItem(GaugeFrameBase& window, const ItemGroup& gr
     } else if (item.m_type == "QuorState") {
         window.AddStateWidget(item.m_name, item.m_x, item.m_y, item.m_size, false);
     } else if (item.m_type == "QuorTableEditor") {
-        // The table editor is not part of this build yet.
+        window.AddTableEditor(item.m_name, wxPoint(item.m_x, item.m_y), item.m_size);
     } else {
         window.AddWidget(item.m_type, item.m_name, item.m_x, item.m_y, item.m_size, item.m_size, false);
     }

@@ -7,6 +7,7 @@
 
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
+#include "editors/TableEditor.h"
 #include "screens/DevicesIcon.h"
 #include "screens/FileDialog.h"
 #include "screens/LayerHandler.h"
@@ -145,6 +146,17 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     ASSERT_TRUE(mainFrame->ProcessCommand(screens.getScreenMenu()->FindItem("Dash")));
     GaugeFrameBase* dash = screens.getFrame("Dash");
     ASSERT_NE(dash, nullptr);
+    // Its table editor shows the VE table where the file places it.
+    TableEditor* table = nullptr;
+    for (const auto& child : *screens.getWidgets("Dash")) {
+        if (auto* t = dynamic_cast<TableEditor*>(child.second)) {
+            table = t;
+        }
+    }
+    ASSERT_NE(table, nullptr);
+    EXPECT_TRUE(table->isBound());
+    EXPECT_EQ(table->GetPosition(), wxPoint(660, 10));
+    EXPECT_TRUE(table->IsShown());
     runFor(1500);
     const wxRect screen = dash->GetScreenRect();
     const wxImage before = grabScreen(screen);
