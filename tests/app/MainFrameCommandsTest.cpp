@@ -1,0 +1,264 @@
+// The main window's commands as the menus send them, on a real window under
+// Xvfb over a program folder on disk, with the simulated unit on a
+// pseudo-terminal where a command talks to it.
+#include "SimTranscript.h"
+#include "SimUnit.h"
+#include "app/MainFrame.h"
+#include "app/QuorAboutDialog.h"
+#include "base/ConfigHelper.h"
+#include "core/QuorDeskController.h"
+#include "core/RTDataInputBase.h"
+#include "core/Raw2HighConverterDialog.h"
+#include "firmware/ECUStateChangeFrame.h"
+#include "firmware/FirmwareInfoDialog.h"
+#include "link/EcuIds.h"
+#include "link/FirmwareInfo.h"
+#include "link/QuorProtocol.h"
+#include "projects/ConfigEditFrame.h"
+#include "projects/Helper.h"
+#include "projects/SerialConfigFrame.h"
+#include "projects/TorqueConfigFrame.h"
+#include "support/GuiTest.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/display.h>
+#include <wx/filefn.h>
+#include <wx/statusbr.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+void copySampleFolder(const wxString& to)
+{
+    namespace fs = std::filesystem;
+    const fs::path data = fs::path(ORVEX_TEST_SOURCE_DIR) / "data";
+    for (const char* sub : {"config", "graphics"}) {
+        fs::copy(data / sub, fs::path(to.ToStdString()) / sub,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
+
+template <class T> T* findTopLevel()
+{
+    for (wxWindow* w : wxTopLevelWindows) {
+        if (auto* t = dynamic_cast<T*>(w)) {
+            if (!w->IsBeingDeleted()) {
+                return t;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Centred on the screen, as far as the window manager lets it be.
+bool centredOnScreen(wxWindow* w)
+{
+    const wxRect screen = wxDisplay(0u).GetClientArea();
+    const wxRect r = w->GetScreenRect();
+    const int dx = (r.x + r.width / 2) - (screen.x + screen.width / 2);
+    const int dy = (r.y + r.height / 2) - (screen.y + screen.height / 2);
+    return std::abs(dx) <= 40 && std::abs(dy) <= 60;
+}
+
+} // namespace
+
+class MainFrameCommandsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_cwd = wxGetCwd();
+        dir.makeProgramFolder();
+        copySampleFolder(dir.path());
+        Helper::setSessionDir("default", "");
+        settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() +
+                 "\n");
+        gui::ModalAnswers::get().reset();
+        boxes.clear();
+        Helper::setMessageBoxHook([this](const wxString& message, const wxString& caption, long, wxWindow*, int, int) {
+            boxes.push_back({caption, message});
+            return wxOK;
+        });
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Close(true);
+        }
+        gui::pumpEvents();
+        for (wxWindow* w : wxTopLevelWindows) {
+            w->Destroy();
+        }
+        gui::pumpEvents();
+        EXPECT_EQ(gui::ModalAnswers::get().pending(), 0u);
+        gui::ModalAnswers::get().reset();
+        Helper::setSessionDir("default", "");
+        Helper::setStatusTextHook(nullptr);
+        Helper::setMessageBoxHook(nullptr);
+        ConfigHelper::closeAll();
+        wxSetWorkingDirectory(m_cwd);
+    }
+
+    void settings(const std::string& text) { dir.write("config/orvex.cfg", text); }
+
+    MainFrame* open()
+    {
+        ConfigHelper::closeAll();
+        ConfigHelper::openConfig(ConfigHelper::MAIN);
+        ConfigHelper::openConfig(ConfigHelper::GUI);
+        frame = new MainFrame("orVEX", 50, 50, 640, 480);
+        frame->Show();
+        gui::pumpEvents();
+        return frame;
+    }
+
+    // The unit plugged into the ECU port, running.
+    void plugUnit(SimUnit& unit)
+    {
+        unit.start();
+        settings("port=" + unit.deviceName() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() + "\n");
+    }
+
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        gui::pumpEvents();
+    }
+
+    struct Box
+    {
+        wxString caption;
+        wxString message;
+    };
+    std::vector<Box> boxes;
+    TempDir dir;
+    MainFrame* frame = nullptr;
+    wxString m_cwd;
+};
+
+TEST_F(MainFrameCommandsTest, FirmwareInfoShowsTheIdentityLastReadWithoutAskingTheUnit)
+{
+    open();
+    command(ID_FIRMWARE_INFO);
+    ASSERT_EQ(boxes.size(), 1u);
+    const FirmwareInfo none;
+    EXPECT_EQ(boxes[0].caption, "Firmware Info");
+    EXPECT_EQ(boxes[0].message, FirmwareInfoDialog::text(&none, wxString()));
+}
+
+TEST_F(MainFrameCommandsTest, FirmwareInfoAfterTheUnitWasIdentified)
+{
+    SimUnit::Options options;
+    options.device = DEVICE_N3;
+    options.state = STATE_RUNTIME;
+    SimUnit unit(options);
+    plugUnit(unit);
+    open();
+    QuorProtocol* protocol = frame->getController()->getQuorProtocol();
+    ASSERT_TRUE(gui::pumpUntil([&] { const FirmwareInfo i = protocol->getFirmwareInfo();
+        return !i.getVersion().empty() && !i.getSerialNumber().empty();
+    }, 20000));
+    const FirmwareInfo info = protocol->getFirmwareInfo();
+    command(ID_FIRMWARE_INFO);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, FirmwareInfoDialog::text(&info, wxString()));
+}
+
+TEST_F(MainFrameCommandsTest, AboutIsModalAndGoneAfterwards)
+{
+    open();
+    bool about = false;
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        about = dynamic_cast<QuorAboutDialog*>(dialog) != nullptr;
+        return wxID_OK;
+    });
+    command(ID_ABOUT);
+    EXPECT_TRUE(about);
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u);
+}
+
+TEST_F(MainFrameCommandsTest, SettingsAndToolWindowsOpenModelessWithTheirTitles)
+{
+    open();
+    command(ID_RAW_LOG_CONVERTER);
+    auto* converter = findTopLevel<Raw2HighConverterDialog>();
+    ASSERT_NE(converter, nullptr);
+    EXPECT_EQ(converter->GetParent(), frame);
+    EXPECT_TRUE(converter->IsShown());
+
+    command(ID_GO_TO_STATE);
+    auto* state = findTopLevel<ECUStateChangeFrame>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->GetTitle(), "Go to state frame");
+    EXPECT_EQ(state->GetParent(), frame);
+
+    command(ID_PROJECTS_PARAMETER_CONFIG);
+    auto* params = findTopLevel<ConfigEditFrame>();
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->GetTitle(), "Parameters Config");
+    EXPECT_TRUE(centredOnScreen(params));
+
+    command(ID_PROJECTS_TORQUE_CONFIG);
+    auto* torque = findTopLevel<TorqueConfigFrame>();
+    ASSERT_NE(torque, nullptr);
+    EXPECT_EQ(torque->GetTitle(), "Torque Config");
+    EXPECT_TRUE(centredOnScreen(torque));
+}
+
+TEST_F(MainFrameCommandsTest, SerialPortConfigRewritesTheProjectTextWhileTheWindowIsOpen)
+{
+    open();
+    frame->GetStatusBar()->SetStatusText("stale", 2);
+    command(ID_SERIAL_PORT_CONFIG);
+    auto* serial = findTopLevel<SerialConfigFrame>();
+    ASSERT_NE(serial, nullptr);
+    EXPECT_TRUE(serial->IsShown());
+    EXPECT_EQ(serial->GetTitle(), "Set serial");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Project: default");
+
+    frame->GetStatusBar()->SetStatusText("stale", 2);
+    command(ID_SHOW_PROJECT);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Project: default");
+}
+
+TEST_F(MainFrameCommandsTest, MenuStateTakesTheUnitToItsMenuAndBringsTheControllerBack)
+{
+    SimUnit::Options options;
+    options.device = DEVICE_N3;
+    options.state = STATE_RUNTIME;
+    SimUnit unit(options);
+    plugUnit(unit);
+    open();
+    QuorDeskController* controller = frame->getController();
+    ASSERT_TRUE(gui::pumpUntil([&] { return controller->getInputType() == INPUT_TYPE_ECU; }, 20000));
+    unit.transcript().clear();
+    command(ID_MENU_STATE);
+    bool reachedMenu = false;
+    for (const SimTranscript::Entry& e : unit.transcript().stateChanges()) {
+        reachedMenu = reachedMenu || e.toState == STATE_MENU;
+    }
+    EXPECT_TRUE(reachedMenu);
+    EXPECT_TRUE(controller->isECUOnline());
+}
+
+TEST_F(MainFrameCommandsTest, EachTransferCommandShowsItsOperationsDialogAndLeavesNothingBehind)
+{
+    open();
+    for (int id : {ID_VERIFY_FIRMWARE, ID_UPLOAD_FIRMWARE, ID_VERIFY_CONFIG, ID_UPLOAD_CONFIG, ID_DOWNLOAD_CONFIG}) {
+        gui::ModalAnswers::get().reset();
+        gui::ModalAnswers::get().expectId(wxID_CANCEL);
+        command(id);
+        EXPECT_EQ(gui::ModalAnswers::get().shown().size(), 1u) << id;
+        EXPECT_EQ(gui::ModalAnswers::get().pending(), 0u) << id;
+        gui::pumpEvents();
+        EXPECT_EQ(wxTopLevelWindows.size(), 1u) << id;
+        EXPECT_TRUE(frame->getController()->isECUOnline()) << id;
+    }
+}
