@@ -32,6 +32,7 @@
 #include <wx/rawbmp.h>
 #include <wx/textctrl.h>
 
+#include <fstream>
 #include <functional>
 
 namespace {
@@ -651,6 +652,15 @@ TEST_F(IconTest, FileBrowserListsFoldersThenFiles)
     EXPECT_EQ(dialog.getCurrentDir(), "/");
     dialog.setCurrentDir(root + "gone/");
     EXPECT_EQ(list->GetItemCount(), 0);
+
+    // A name that is no text in the locale's encoding: listed as converted
+    // or skipped with a log line, and the rest as before.
+    const std::string odd = std::string(root.fn_str()) + "zdir/bad\xff\xfe.raw";
+    std::ofstream(odd) << "x";
+    LogCapture log;
+    dialog.setCurrentDir(root + "zdir/");
+    EXPECT_TRUE(list->FindItem(-1, "inner.raw") != -1);
+    EXPECT_TRUE(list->GetItemCount() == 3 || log.contains("does not convert")) << list->GetItemCount();
 
     // OK with nothing selected: an empty result.
     FileDialog fresh(mainFrame, 7, wxID_ANY, "Open file", wxDefaultPosition, wxSize(240, 320));
