@@ -2,6 +2,8 @@
 
 #include <wx/toolbar.h>
 
+#include <algorithm>
+
 AuiPaneToolBar::AuiPaneToolBar(wxWindow* parent, const wxString& orientation, const wxString& name,
                                long style)
     : m_orientation(orientation), m_name(name)
@@ -33,6 +35,10 @@ void AuiPaneToolBar::updateBestSize()
     m_width = static_cast<int>(m_width * factor);
     m_height = static_cast<int>(m_height * factor);
     if (m_toolBar->HasFlag(wxTB_VERTICAL) || m_toolBar->HasFlag(wxTB_RIGHT)) {
-        m_paneInfo.BestSize(m_toolBar->GetToolSize().GetWidth(), m_height);
+        // GTK pads every item: a pane of the summed size alone would cut
+        // off the last flags and the right edge of each.
+        const wxSize fit = m_toolBar->GetBestSize();
+        m_paneInfo.BestSize(std::max(m_toolBar->GetToolSize().GetWidth(), fit.GetWidth()),
+                            std::max(m_height, fit.GetHeight()));
     }
 }

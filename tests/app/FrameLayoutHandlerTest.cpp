@@ -21,9 +21,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+// Last: the X headers define names gtest uses.
+#include "screens/XGrab.h"
 
 namespace {
 
@@ -148,8 +153,7 @@ TEST_F(FrameLayoutHandlerTest, SizesFollowTheOrientation)
                           "><Item type=\"Flag\" name=\"engine\"/><Item type=\"Icon\" name=\"ECUState\"/></ToolBar>"));
         EXPECT_EQ(bar("T")->GetToolBitmapSize(), c.bitmap);
         ASSERT_EQ(handler->getFlagWidgets().size(), 1u);
-        // The size it was made with: a vertical pane is only a tool wide, so
-        // GTK gives the flag less room than that.
+        // The size it was made with.
         EXPECT_EQ(handler->getFlagWidgets()[0]->GetMinSize(), c.flag);
         EXPECT_TRUE(handler->getFlagWidgets()[0]->IsShown());
         EXPECT_EQ(tool(0)->getBitmap()->GetSize(), c.bitmap) << "the tool loaded its picture at the bar's size";
@@ -180,7 +184,10 @@ TEST_F(FrameLayoutHandlerTest, ItemsInFileOrderAndThePlaceholderTool)
     const int separation = flags->getToolBar()->GetToolSeparation();
     EXPECT_EQ(flags->getHeight(), static_cast<int>((20 + separation + 20) * 1.1f));
     const wxAuiPaneInfo& pane = handler->getAuiManager()->GetPane("Flags");
-    EXPECT_EQ(pane.best_size, wxSize(flags->getToolBar()->GetToolSize().GetWidth(), flags->getHeight()));
+    EXPECT_GE(pane.best_size.GetWidth(), flags->getToolBar()->GetToolSize().GetWidth());
+    EXPECT_GE(pane.best_size.GetWidth(), flags->getToolBar()->GetBestSize().GetWidth()) << "no flag cut off";
+    EXPECT_GE(pane.best_size.GetHeight(), flags->getHeight());
+    EXPECT_GE(pane.best_size.GetHeight(), flags->getToolBar()->GetBestSize().GetHeight());
     EXPECT_FALSE(pane.IsTopDockable());
     EXPECT_TRUE(pane.IsLeftDockable());
     EXPECT_EQ(pane.dock_direction, wxAUI_DOCK_LEFT);
@@ -319,6 +326,48 @@ TEST_F(FrameLayoutHandlerTest, FrameGoesAfterTheTearDownWithoutAssertion)
     gui::pumpEvents();
     frame = new wxFrame(nullptr, wxID_ANY, "next"); // for TearDown
     handler.reset(); // the frame it knew is gone: nothing left to undo
+}
+
+// The colours inside rect of a grab: a bar that shows its tools or flags
+// has many.
+static int colours(const wxImage& grab, const wxRect& rect)
+{
+    std::set<unsigned long> seen;
+    for (int y = rect.y; y < rect.GetBottom(); ++y) {
+        for (int x = rect.x; x < rect.GetRight(); ++x) {
+            seen.insert((static_cast<unsigned long>(grab.GetRed(x, y)) << 16) | (grab.GetGreen(x, y) << 8) |
+                        grab.GetBlue(x, y));
+        }
+    }
+    return static_cast<int>(seen.size());
+}
+
+TEST_F(FrameLayoutHandlerTest, SampleLayoutShowsBothBars)
+{
+    dir.write("config/GUILayoutDesc.xml", readFileBytes(ORVEX_TEST_SOURCE_DIR "/data/config/GUILayoutDesc.xml"));
+    ASSERT_TRUE(buildFromFile());
+    frame->Raise();
+    gui::pumpEvents(20);
+    gui::holdForScreenshot();
+    wxToolBar* state = bar("State");
+    wxToolBar* flags = bar("Flags");
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(flags, nullptr);
+    EXPECT_EQ(labels(state), (std::vector<wxString>{"Devices", "ECUState", "SerialMode", "|", "InputSource", "Play",
+                                                    "Pause", "Stop", "|", "isLogging", "GPS"}));
+    EXPECT_EQ(labels(flags), (std::vector<wxString>{"flag", "flag", "flag", "flag", "|", "flag", "flag", "debug"}));
+    const wxRect client(frame->GetScreenPosition(), frame->GetSize());
+    const wxImage grab = grabScreen(client);
+    if (const char* path = std::getenv("ORVEX_SCREENSHOT")) {
+        grab.SaveFile(wxString::Format("%s.layout.png", path), wxBITMAP_TYPE_PNG);
+    }
+    const wxRect stateRect(state->GetScreenPosition() - client.GetPosition(), state->GetSize());
+    const wxRect flagsRect(flags->GetScreenPosition() - client.GetPosition(), flags->GetSize());
+    EXPECT_LT(stateRect.y, flagsRect.y) << "the State bar across the top";
+    EXPECT_LT(flagsRect.x, client.width / 2) << "the Flags bar down the left";
+    EXPECT_FALSE(stateRect.Intersects(flagsRect));
+    EXPECT_GT(colours(grab, stateRect), 20);
+    EXPECT_GT(colours(grab, flagsRect), 8);
 }
 
 TEST(QuorAuiManagerTest, DropsOnlyOnSidesThePaneAllows)
