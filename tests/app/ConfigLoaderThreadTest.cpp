@@ -126,12 +126,19 @@ TEST_F(ConfigLoaderThreadTest, AnUnreadableDescriptionPostsFailure)
 
 TEST_F(ConfigLoaderThreadTest, WithoutATargetNothingIsPosted)
 {
+    LogCapture log;
     {
         ConfigLoaderThread loader;
         loader.setStartDelayMs(0);
         ASSERT_TRUE(loader.run());
+        // The owner going at once would end it before the parse.
+        const auto until = Clock::now() + std::chrono::seconds(10);
+        while (!log.contains("ConfigLoaderThread::Entry() END") && Clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
     } // joins
     wxAppConsole::GetInstance()->ProcessPendingEvents();
+    EXPECT_TRUE(log.contains("ConfigLoaderThread::Entry() END loaded=1"));
     EXPECT_TRUE(results.empty());
     EXPECT_NE(MTConfigHelper::getMTConfigData(), nullptr);
 }

@@ -357,17 +357,24 @@ TEST_F(FrameLayoutHandlerTest, SampleLayoutShowsBothBars)
                                                     "Pause", "Stop", "|", "isLogging", "GPS"}));
     EXPECT_EQ(labels(flags), (std::vector<wxString>{"flag", "flag", "flag", "flag", "|", "flag", "flag", "debug"}));
     const wxRect client(frame->GetScreenPosition(), frame->GetSize());
-    const wxImage grab = grabScreen(client);
-    if (const char* path = std::getenv("ORVEX_SCREENSHOT")) {
-        grab.SaveFile(wxString::Format("%s.layout.png", path), wxBITMAP_TYPE_PNG);
-    }
     const wxRect stateRect(state->GetScreenPosition() - client.GetPosition(), state->GetSize());
     const wxRect flagsRect(flags->GetScreenPosition() - client.GetPosition(), flags->GetSize());
     EXPECT_LT(stateRect.y, flagsRect.y) << "the State bar across the top";
     EXPECT_LT(flagsRect.x, client.width / 2) << "the Flags bar down the left";
     EXPECT_FALSE(stateRect.Intersects(flagsRect));
-    EXPECT_GT(colours(grab, stateRect), 20);
-    EXPECT_GT(colours(grab, flagsRect), 8);
+    // Tests running beside this one share the display: their windows may
+    // cover the frame for a moment.
+    wxImage grab;
+    EXPECT_TRUE(gui::pumpUntil(
+        [&] {
+            frame->Raise();
+            grab = grabScreen(client);
+            return colours(grab, stateRect) > 20 && colours(grab, flagsRect) > 8;
+        },
+        5000));
+    if (const char* path = std::getenv("ORVEX_SCREENSHOT")) {
+        grab.SaveFile(wxString::Format("%s.layout.png", path), wxBITMAP_TYPE_PNG);
+    }
 }
 
 TEST(QuorAuiManagerTest, DropsOnlyOnSidesThePaneAllows)
