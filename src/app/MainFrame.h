@@ -111,6 +111,8 @@ private:
     void checkEcuPort();
     void createTaskBarIcon();
     void createAccelerators();
+    // Puts the Select Input radio mark on the item of an input type.
+    void selectInputItem(int inputType);
 
     FrameLayoutHandler* m_layoutHandler = nullptr;
     wxString m_version;

@@ -1,7 +1,17 @@
 // The main window's command handlers, each bound by the command table.
 #include "app/MainFrame.h"
 
+#include "app/DirLoader.h"
+#include "app/FrameLayoutHandler.h"
 #include "app/QuorAboutDialog.h"
+#include "app/QuorAuiManager.h"
+#include "app/QuorTaskBarIcon.h"
+#include "app/WindowReg.h"
+#include "base/ConfigHelper.h"
+#include "base/DirHelper.h"
+#include "core/RTDataInputBase.h"
+#include "core/STDataMgrFacade.h"
+#include "screens/GaugeFrameBase.h"
 #include "base/DebugTabObserver.h"
 #include "base/Logger.h"
 #include "base/SerialException.h"
@@ -19,7 +29,11 @@
 #include "projects/SessionDlg.h"
 #include "projects/TorqueConfigFrame.h"
 
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/utils.h>
 
 #include <functional>
 
@@ -36,9 +50,23 @@ void runTransfer(MainFrame* frame, wxTextCtrl* debugText, const std::function<vo
 
 } // namespace
 
+void MainFrame::selectInputItem(int inputType)
+{
+    const int id = inputType == INPUT_TYPE_ECU       ? static_cast<int>(ID_INPUT_ECU)
+                   : inputType == INPUT_TYPE_RAWFILE ? static_cast<int>(ID_INPUT_RAWFILE)
+                                                     : static_cast<int>(ID_INPUT_NONE);
+    if (m_inputMenu && m_inputMenu->FindItem(id)) {
+        m_inputMenu->Check(id, true);
+    }
+}
+
 void MainFrame::OnActivate(wxActivateEvent& event)
 {
-    event.Skip();
+    // Back from the tray: the windows that were shown come back too.
+    if (event.GetActive() && m_taskBarIcon && m_taskBarIcon->IsRestored()) {
+        m_taskBarIcon->SetRestored(false);
+        m_windowReg->Maximize();
+    }
 }
 
 void MainFrame::OnFirmwareInfo(wxCommandEvent&)
@@ -153,26 +181,82 @@ void MainFrame::OnWinceTest(wxCommandEvent&)
 
 void MainFrame::OnClearLog(wxCommandEvent&)
 {
+    Helper::clearLog();
 }
 
 void MainFrame::OnResetLayout(wxCommandEvent&)
 {
+    Move(50, 50);
+    SetSize(600, 400);
+    if (QuorAuiManager* manager = m_layoutHandler->getAuiManager()) {
+        manager->Update();
+    }
 }
 
-void MainFrame::OnAddGauge(wxCommandEvent&)
+void MainFrame::OnAddGauge(wxCommandEvent& event)
 {
+    wxString label;
+    wxMenuBar* bar = GetMenuBar();
+    const int tools = bar ? bar->FindMenu("Tools") : wxNOT_FOUND;
+    if (tools != wxNOT_FOUND) {
+        if (wxMenuItem* item = bar->GetMenu(tools)->FindItem(event.GetId())) {
+            label = item->GetItemLabelText();
+        }
+    }
+    auto* gauge = new GaugeFrameBase(this, wxID_ANY, m_controller, label, wxPoint(10, 10), wxSize(240, 240),
+                                     wxFRAME_SHAPED | wxFRAME_NO_TASKBAR);
+    gauge->setSingleWidget(true);
+    gauge->AddWidget(label, "rpm", 0, 0, 240, 240, true);
+    gauge->Show();
 }
 
-void MainFrame::OnSelectGaugeInput(wxCommandEvent&)
+void MainFrame::OnSelectGaugeInput(wxCommandEvent& event)
 {
+    const int id = event.GetId();
+    if (id == ID_INPUT_NONE) {
+        m_controller->selectNoInput();
+        m_layoutHandler->SendObject(1, nullptr, wxString());
+    } else if (id == ID_INPUT_ECU) {
+        m_controller->selectEcuInput();
+        m_layoutHandler->SendObject(4, nullptr, wxString());
+    } else if (id == ID_INPUT_RAWFILE || id == ID_INPUT_FILE_DIALOG) {
+        wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), wxString(),
+                            "Log files (*.log, *.txt)|*.log;*.txt|Any files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        if (dialog.ShowModal() != wxID_OK) {
+            selectInputItem(m_controller->getInputType());
+            return;
+        }
+        Logger::logText(Logger::MESSAGE, "MainFarme::OnSelectGaugeInput() 1");
+        const wxString path = dialog.GetDirectory() + DirHelper::getSeparator() + dialog.GetFilename();
+        if (m_controller->selectRawFileInput(path) == 0) {
+            m_layoutHandler->SendObject(3, nullptr, wxString());
+        } else {
+            // The controller kept its input: show that one.
+            Logger::logText(Logger::WARNING, "Select input: " + path + " was not taken as the raw file input");
+            const int type = m_controller->getInputType();
+            m_layoutHandler->SendObject(type == INPUT_TYPE_ECU ? 4 : type == INPUT_TYPE_RAWFILE ? 3 : 1, nullptr,
+                                        wxString());
+        }
+        selectInputItem(m_controller->getInputType());
+        m_layoutHandler->SendObject(10, nullptr, wxString());
+    }
 }
 
-void MainFrame::OnSetOnline(wxCommandEvent&)
+void MainFrame::OnSetOnline(wxCommandEvent& event)
 {
+    if (event.GetId() == ID_SET_ONLINE) {
+        m_layoutHandler->SendObject(8, nullptr, wxString("Set online"));
+        m_controller->setECUOnline(true, false);
+    } else {
+        m_layoutHandler->SendObject(8, nullptr, wxString("Set offline"));
+        m_controller->setECUOnline(false, true);
+        m_controller->getQuorProtocol()->close();
+    }
 }
 
-void MainFrame::OnSelectTuningIO(wxCommandEvent&)
+void MainFrame::OnSelectTuningIO(wxCommandEvent& event)
 {
+    m_stDataMgr->selectIO(event.GetId() == ID_TUNING_IO_FILES ? 1 : 0);
 }
 
 void MainFrame::OnSFlood(wxCommandEvent&)
@@ -185,14 +269,41 @@ void MainFrame::OnMMCLog(wxCommandEvent&)
 
 void MainFrame::OnConvertLastLog(wxCommandEvent&)
 {
+    const wxString newest = DirLoader::newestFile(DirHelper::getDir(DIR_LOGS, true), "*.quorlog");
+    if (newest.empty()) {
+        return;
+    }
+    auto* converter = new Raw2HighConverterDialog(this);
+    converter->addInputFile(newest);
+    converter->Show();
 }
 
 void MainFrame::OnOpenLastLog(wxCommandEvent&)
 {
+    const wxString newest = DirLoader::newestFile(DirHelper::getDir(DIR_LOGS, true), "*.csv");
+    if (newest.empty()) {
+        return;
+    }
+    // Only a program named in full is started, with the log as one
+    // argument and no shell between.
+    const wxString viewer = ConfigHelper::readString("/", "ExtLogViewer", "/");
+    const wxFileName program(viewer);
+    if (viewer == "/" || !program.IsAbsolute() || !program.FileExists() || !program.IsFileExecutable()) {
+        Logger::logText(Logger::WARNING, "Open last log: no viewer started, ExtLogViewer \"" + viewer +
+                                             "\" is not an executable file given by its full path");
+        return;
+    }
+    const wxScopedCharBuffer programArg = viewer.utf8_str();
+    const wxScopedCharBuffer fileArg = newest.utf8_str();
+    const char* argv[] = {programArg.data(), fileArg.data(), nullptr};
+    if (wxExecute(argv, wxEXEC_ASYNC) <= 0) {
+        Logger::logText(Logger::WARNING, "Open last log: " + viewer + " could not be started");
+    }
 }
 
 void MainFrame::OnLogAnalyze(wxCommandEvent&)
 {
+    Logger::logText(Logger::MESSAGE, "MainFarme::OnLogAnalyze() \n");
 }
 
 void MainFrame::OnRaceAnalyzer(wxCommandEvent&)

@@ -3,8 +3,12 @@
 // pseudo-terminal where a command talks to it.
 #include "SimTranscript.h"
 #include "SimUnit.h"
+#include "app/DirLoader.h"
 #include "app/MainFrame.h"
 #include "app/QuorAboutDialog.h"
+#include "app/QuorTaskBarIcon.h"
+#include "app/WindowReg.h"
+#include "base/DirHelper.h"
 #include "base/ConfigHelper.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataInputBase.h"
@@ -18,6 +22,7 @@
 #include "projects/Helper.h"
 #include "projects/SerialConfigFrame.h"
 #include "projects/TorqueConfigFrame.h"
+#include "screens/GaugeFrameBase.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -25,10 +30,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/display.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/filefn.h>
 #include <wx/statusbr.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -261,4 +270,146 @@ TEST_F(MainFrameCommandsTest, EachTransferCommandShowsItsOperationsDialogAndLeav
         EXPECT_EQ(wxTopLevelWindows.size(), 1u) << id;
         EXPECT_TRUE(frame->getController()->isECUOnline()) << id;
     }
+}
+
+namespace {
+
+void touch(const wxString& path, const std::string& bytes, int secondsAgo)
+{
+    std::ofstream(path.ToStdString(), std::ios::binary) << bytes;
+    wxFileName(path).SetTimes(nullptr, new wxDateTime(wxDateTime::Now() - wxTimeSpan::Seconds(secondsAgo)), nullptr);
+}
+
+} // namespace
+
+TEST_F(MainFrameCommandsTest, NewestLogSkipsEmptyHiddenAndNestedFiles)
+{
+    const wxString logs = dir.path() + "/scan/";
+    ASSERT_TRUE(wxFileName::Mkdir(logs + "sub", wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    EXPECT_EQ(DirLoader::newestFile(logs, "*.quorlog"), "");
+    EXPECT_EQ(DirLoader::newestFile(dir.path() + "/missing/", "*.quorlog"), "");
+    touch(logs + "old.quorlog", "data", 100);
+    touch(logs + "mid.quorlog", "data", 50);
+    // A reserved name not yet written, a file below and a hidden one, all newer.
+    touch(logs + "reserved.quorlog", "", 0);
+    touch(logs + "sub/nested.quorlog", "data", 0);
+    touch(logs + ".hidden.quorlog", "data", 0);
+    touch(logs + "other.csv", "data", 0);
+    EXPECT_EQ(DirLoader::newestFile(logs, "*.quorlog"), logs + "mid.quorlog");
+    EXPECT_EQ(DirLoader::newestFile(logs, "*.csv"), logs + "other.csv");
+}
+
+TEST_F(MainFrameCommandsTest, ConvertLastLogQueuesTheNewestRawLog)
+{
+    open();
+    const wxString logs = DirHelper::getDir(DIR_LOGS, true);
+    command(ID_CONVERT_LAST_LOG);
+    EXPECT_EQ(findTopLevel<Raw2HighConverterDialog>(), nullptr);
+    touch(logs + "N3-log-a.quorlog", "data", 60);
+    touch(logs + "N3-log-b.quorlog", "data", 10);
+    command(ID_CONVERT_LAST_LOG);
+    auto* converter = findTopLevel<Raw2HighConverterDialog>();
+    ASSERT_NE(converter, nullptr);
+    ASSERT_EQ(converter->getQueue().size(), 1u);
+    EXPECT_EQ(converter->getQueue()[0], logs + "N3-log-b.quorlog");
+}
+
+TEST_F(MainFrameCommandsTest, OpenLastLogStartsOnlyAnExecutableNamedInFullWithTheLogAsOneArgument)
+{
+    const wxString logs = dir.path() + "/logs/";
+    const wxString argvFile = dir.file("argv.txt");
+    const wxString stub = dir.write("viewer stub.sh", "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > \"" +
+                                                          argvFile.ToStdString() + ".tmp\"\nmv \"" +
+                                                          argvFile.ToStdString() + ".tmp\" \"" +
+                                                          argvFile.ToStdString() + "\"\n");
+    wxFileName(stub).SetPermissions(wxS_IRUSR | wxS_IWUSR | wxS_IXUSR);
+    const wxString plain = dir.write("plain.sh", "#!/bin/sh\ntouch \"" + argvFile.ToStdString() + "\"\n");
+    const std::string ports = "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=none\n";
+
+    struct Case
+    {
+        std::string viewerLine;
+        wxString why;
+    };
+    const Case refused[] = {{"", "\"/\""}, {"ExtLogViewer=plain.sh\n", "plain.sh"}, {"ExtLogViewer=" + plain.ToStdString() + "\n", plain}};
+    for (const Case& c : refused) {
+        settings(c.viewerLine + ports);
+        open();
+        touch(logs + "run one.csv", "rpm\n1000\n", 5);
+        LogCapture log;
+        command(ID_OPEN_LAST_LOG);
+        EXPECT_TRUE(log.contains("no viewer started")) << c.viewerLine;
+        EXPECT_TRUE(log.contains(c.why)) << c.viewerLine;
+        wxMilliSleep(300);
+        EXPECT_FALSE(wxFileExists(argvFile)) << c.viewerLine;
+        frame->Close(true);
+        gui::pumpEvents();
+        frame = nullptr;
+    }
+
+    settings("ExtLogViewer=" + stub.ToStdString() + "\n" + ports);
+    open();
+    touch(logs + "run two.csv", "rpm\n2000\n", 1);
+    command(ID_OPEN_LAST_LOG);
+    ASSERT_TRUE(gui::pumpUntil([&] { return wxFileExists(argvFile); }, 10000));
+    std::ifstream in(argvFile.ToStdString());
+    std::vector<std::string> args;
+    for (std::string line; std::getline(in, line);) {
+        args.push_back(line);
+    }
+    EXPECT_EQ(args, (std::vector<std::string>{stub.ToStdString(), (logs + "run two.csv").ToStdString()}));
+}
+
+TEST_F(MainFrameCommandsTest, RawFileInputRefusedKeepsTheMarkOnTheInputTheControllerHas)
+{
+    open();
+    const wxString bad = dir.write("not a log.log", "plain text, no raw-log header");
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        static_cast<wxFileDialog*>(dialog)->SetPath(bad);
+        return wxID_OK;
+    });
+    LogCapture log;
+    wxMenu* input = frame->getSelectInputMenu();
+    input->Check(ID_INPUT_RAWFILE, true);
+    command(ID_INPUT_RAWFILE);
+    EXPECT_TRUE(log.contains("was not taken as the raw file input"));
+    EXPECT_NE(frame->getController()->getInputType(), INPUT_TYPE_RAWFILE);
+    EXPECT_FALSE(input->IsChecked(ID_INPUT_RAWFILE));
+
+    // Cancel changes nothing either.
+    gui::ModalAnswers::get().expectId(wxID_CANCEL);
+    input->Check(ID_INPUT_RAWFILE, true);
+    command(ID_INPUT_RAWFILE);
+    EXPECT_FALSE(input->IsChecked(ID_INPUT_RAWFILE));
+}
+
+TEST_F(MainFrameCommandsTest, ResetLayoutAddGaugeAndRestoreFromTheTray)
+{
+    open();
+    frame->SetSize(200, 300, 500, 350);
+    command(ID_RESET_LAYOUT);
+    gui::pumpEvents();
+    EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
+    EXPECT_EQ(frame->GetSize(), wxSize(600, 400));
+
+    command(ID_ADD_DIGITAL_GAUGE);
+    auto* gauge = findTopLevel<GaugeFrameBase>();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_EQ(gauge->GetTitle(), "Digital");
+    EXPECT_EQ(gauge->GetParent(), frame);
+
+    // A registered window hidden to the tray comes back on the activation
+    // after Restore, and not on one without it.
+    auto* tool = new wxFrame(frame, wxID_ANY, "tool");
+    tool->Show();
+    frame->getWindowReg()->addWindow(tool, true);
+    tool->Hide();
+    wxActivateEvent plain(wxEVT_ACTIVATE, true);
+    frame->OnActivate(plain);
+    EXPECT_FALSE(tool->IsShown());
+    frame->getTaskBarIcon()->SetRestored(true);
+    wxActivateEvent restored(wxEVT_ACTIVATE, true);
+    frame->OnActivate(restored);
+    EXPECT_TRUE(tool->IsShown());
+    EXPECT_FALSE(frame->getTaskBarIcon()->IsRestored());
 }
