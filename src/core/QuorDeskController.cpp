@@ -483,6 +483,14 @@ void QuorDeskController::applyDevice(int device)
     if (m_inputType == INPUT_TYPE_RAWFILE || m_shutDown) {
         return;
     }
+    // The handler is bound from construction on; what it switches exists
+    // only once init has built the inputs and the workers.
+    if (!m_rtDataMgr || !m_ecuThread || !m_fileThread) {
+        Logger::log(Logger::WARNING,
+                    "QuorDeskController::OnDeviceEvent() device %i: the controller is not built, it switches nothing",
+                    device);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_leaseMutex);
         if (!m_leaseHolder.empty()) {

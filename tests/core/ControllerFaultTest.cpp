@@ -121,3 +121,40 @@ TEST(ControllerFaults, DeviceEventsDuringALeaseWaitForItsEnd)
     EXPECT_EQ(rig.events->of(wxEVT_SELECT_INPUT_EVENT).back(), INPUT_TYPE_ECU);
     ASSERT_TRUE(rig.waitLive());
 }
+
+// The controller handles device events from its construction on, but the
+// inputs they switch exist only once it is built: a controller built in
+// part (or not at all) notes the event and switches nothing. The events it
+// has no handler for pass it by.
+TEST(ControllerFaults, LinkEventsBeforeTheControllerIsBuiltSwitchNothing)
+{
+    TempDir dir;
+    programFolder(dir, "");
+    const std::vector<std::pair<const char*, std::function<void(QuorDeskController&)>>> builds = {
+        {"bare", [](QuorDeskController&) {}},
+        {"no workers",
+         [](QuorDeskController& c) {
+             c.initMTConfig(nullptr);
+             c.initRTModule();
+         }},
+    };
+    for (const auto& build : builds) {
+        SCOPED_TRACE(build.first);
+        auto controller = std::make_unique<QuorDeskController>();
+        build.second(*controller);
+        LogCapture log;
+        for (int device : {DEVICE_N3, DEVICE_TIREL, DEVICE_ARM, DEVICE_NONE}) {
+            DeviceEvent::post(controller.get(), device);
+        }
+        ECUEvent::post(controller.get(), 1);
+        ECUCommEvent::post(controller.get(), 1);
+        GPSEvent::post(controller.get(), 1);
+        GPSCommEvent::post(controller.get(), 1);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        EXPECT_EQ(controller->getInputType(), 0);
+        if (controller->getRTDataMgr() != nullptr) {
+            EXPECT_EQ(controller->getRTDataMgr()->getCurrInputType(), INPUT_TYPE_NONE);
+        }
+        EXPECT_EQ(log.count("switches nothing"), 4);
+    }
+}
