@@ -166,8 +166,8 @@ TEST(TableGridControl, KeypadMovesTheOperatingPointAndEscapeLeavesTheGrid)
 
     f.grid->SetFocus();
     EXPECT_TRUE(f.press(WXK_ESCAPE));
-    gui::pumpEvents();
-    EXPECT_NE(wxWindow::FindFocus(), f.grid);
+    // The X server moves the focus in its own time.
+    EXPECT_TRUE(gui::pumpUntil([&] { return wxWindow::FindFocus() != f.grid; }, 3000));
 }
 
 TEST(TableGridControl, DigitsEnterAndDoubleClickOpenTheValueDialog)
