@@ -629,13 +629,21 @@ void QUORTableEditor::paintTo(wxDC& dc)
         dc.SetPen(wxPen(m_windowColour));
         dc.DrawRectangle(0, 0, size.x, size.y);
         m_model.clearPaintLists();
-        for (int r = m_model.getFirstRow(); r < rows; ++r) {
-            for (int c = m_model.getFirstCol(); c < cols; ++c) {
+        // Cells beyond the image would only be clipped away.
+        const int lastRow = std::min(rows, m_model.getFirstRow() + size.y / std::max(1, m_model.getCellHeight()) + 1);
+        const int lastCol = std::min(cols, m_model.getFirstCol() + size.x / std::max(1, m_model.getCellWidth()) + 1);
+        for (int r = m_model.getFirstRow(); r < lastRow; ++r) {
+            for (int c = m_model.getFirstCol(); c < lastCol; ++c) {
                 cells.push_back({r, c});
             }
         }
     } else {
-        cells = m_model.queuedCells();
+        const wxRect image(dc.GetSize());
+        for (const TableGridModel::Cell& cell : m_model.queuedCells()) {
+            if (image.Intersects(m_model.getCellRect(cell.row, cell.col))) {
+                cells.push_back(cell);
+            }
+        }
     }
     for (const TableGridModel::Cell& cell : cells) {
         paintCellFill(dc, cell);
@@ -647,10 +655,11 @@ void QUORTableEditor::paintTo(wxDC& dc)
     if (all) {
         m_model.updateLiveAxisEdges();
         paintLabelStrips(dc);
-        for (int c = m_model.getFirstCol(); c < cols; ++c) {
+        const wxRect image(dc.GetSize());
+        for (int c = m_model.getFirstCol(); c < cols && m_model.getColHeaderRect(c).x < image.width; ++c) {
             paintColHeader(dc, c);
         }
-        for (int r = m_model.getFirstRow(); r < rows; ++r) {
+        for (int r = m_model.getFirstRow(); r < rows && m_model.getRowHeaderRect(r).y < image.height; ++r) {
             paintRowHeader(dc, r);
         }
     }
@@ -775,13 +784,23 @@ void QUORTableEditor::paintGridLines(wxDC& dc)
     dc.SetPen(wxPen(m_gridColour));
     const wxRect r0 = m_model.getCellRect(0, 0);
     const wxRect r1 = m_model.getCellRect(rows - 1, cols - 1);
+    // Only what falls on the image: a large table reaches far beyond it.
+    const wxSize image = dc.GetSize();
+    const int right = std::min(r1.x + r1.width, image.x + 1);
+    const int bottom = std::min(r1.y + r1.height - 1, image.y + 1);
     for (int i = m_model.getFirstRow() + 1; i <= rows; ++i) {
         const int y = r0.y + i * m_model.getCellHeight() - 1;
-        dc.DrawLine(r0.x, y, r1.x + r1.width, y);
+        if (y >= image.y) {
+            break;
+        }
+        dc.DrawLine(r0.x, y, right, y);
     }
     for (int i = m_model.getFirstCol() + 1; i <= cols; ++i) {
         const int x = r0.x + i * m_model.getCellWidth() - 1;
-        dc.DrawLine(x, r0.y, x, r1.y + r1.height - 1);
+        if (x >= image.x) {
+            break;
+        }
+        dc.DrawLine(x, r0.y, x, bottom);
     }
 }
 

@@ -44,13 +44,9 @@ void STViewerTable::updateData()
         auto lock = lockCells();
         STDataCellMap& cells = getCells();
         cells.clear();
-        for (int i = 0; i < rows; ++i) {
-            for (int j = 0; j < cols; ++j) {
-                if (grid.isCellModified(i, j)) {
-                    cells[(rows - 1 - i) * cols + j] = grid.getCell(i, j);
-                }
-            }
-        }
+        grid.forEachModified([&cells, rows, cols](int i, int j, float value) {
+            cells[(rows - 1 - i) * cols + j] = value;
+        });
     }
     grid.acceptAllChanges();
     m_grid->Refresh();

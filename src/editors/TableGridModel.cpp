@@ -129,8 +129,14 @@ bool TableGridModel::isCellModified(int row, int col) const
     if (!isCell(row, col)) {
         return false;
     }
-    const float v = m_values[index(row, col)];
-    const float a = m_acceptedValues[index(row, col)];
+    return differs(m_values[index(row, col)], m_acceptedValues[index(row, col)]);
+}
+
+bool TableGridModel::differs(float v, float a) const
+{
+    if (v == a) {
+        return false;
+    }
     if (m_scaleFactor > 0.0) {
         return quantum(v) != quantum(a);
     }

@@ -6,6 +6,7 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
+#include <cstring>
 #include <vector>
 
 // The data of the table grid, without a window: up to 64 rows by 128
@@ -64,6 +65,24 @@ public:
     // which is refused).
     bool loadCell(int row, int col, float value);
     bool isCellModified(int row, int col) const;
+    // Calls f(row, col, value) for every modified cell in use, row by row.
+    template <class F>
+    void forEachModified(F f) const
+    {
+        for (int r = 0; r < m_rows; ++r) {
+            const float* v = m_values + index(r, 0);
+            const float* a = m_acceptedValues + index(r, 0);
+            if (std::memcmp(v, a, sizeof(float) * static_cast<size_t>(m_cols)) == 0) {
+                continue;
+            }
+            for (int c = 0; c < m_cols; ++c) {
+                // Equal floats print alike: only differing ones are looked at closer.
+                if (v[c] != a[c] && differs(v[c], a[c])) {
+                    f(r, c, v[c]);
+                }
+            }
+        }
+    }
     void acceptCell(int row, int col);
     void acceptAllChanges();
     void undoCell(int row, int col);
@@ -215,6 +234,7 @@ private:
     Outcome step(float delta);
     float throughFormat(float value) const;
     double quantum(float value) const;
+    bool differs(float value, float accepted) const;
     // Column (or row) of value among labels, with the interval it lies in.
     static int findInterval(const int* labels, int n, double value, double* lo, double* hi);
     // Queues the cells and labels the mark covers into the given lists.
