@@ -16,6 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
+
+#include <wx/utils.h>
 
 namespace {
 
@@ -150,23 +154,35 @@ TEST(TableController, FuelTableFromTheUnitEditedWrittenAndBurnt)
     }));
 
     // A screenshot of the grid as the display shows it: every cell in the
-    // model's colour.
-    gui::paintNow(w.grid);
-    gui::pumpEvents(10);
-    const wxImage shot = gui::grabScreen(wxString(ORVEX_TEST_ARTIFACT_DIR) + "/fuel-table.png");
-    ASSERT_TRUE(shot.IsOk()) << "import (ImageMagick) grabs the display";
-    const wxPoint origin = w.grid->ClientToScreen(wxPoint(0, 0));
-    int matching = 0;
-    for (int r = 0; r < 16; ++r) {
-        for (int c = 0; c < 16; ++c) {
-            const wxRect cell = w.m().getCellRect(r, c);
-            const wxColour got = dominant(shot, wxRect(cell.GetPosition() + origin, cell.GetSize()));
-            const bool ok = near(got, w.m().getValueColour(r, c));
-            matching += ok ? 1 : 0;
-            EXPECT_TRUE(ok) << "cell " << r << "," << c << " shows " << got.GetAsString(wxC2S_HTML_SYNTAX);
+    // model's colour. Test programs running beside this one share the
+    // display, so a grab that shows another window over the grid is taken
+    // again with the grid raised.
+    const wxString shotPath = wxString(ORVEX_TEST_ARTIFACT_DIR) + "/fuel-table.png";
+    std::vector<std::string> wrong;
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        w.frame->Raise();
+        gui::paintNow(w.grid);
+        gui::pumpEvents(10);
+        const wxImage shot = gui::grabScreen(shotPath);
+        ASSERT_TRUE(shot.IsOk()) << "import (ImageMagick) grabs the display";
+        const wxPoint origin = w.grid->ClientToScreen(wxPoint(0, 0));
+        wrong.clear();
+        for (int r = 0; r < 16; ++r) {
+            for (int c = 0; c < 16; ++c) {
+                const wxRect cell = w.m().getCellRect(r, c);
+                const wxColour got = dominant(shot, wxRect(cell.GetPosition() + origin, cell.GetSize()));
+                if (!near(got, w.m().getValueColour(r, c))) {
+                    wrong.push_back(std::to_string(r) + "," + std::to_string(c) + " shows "
+                                    + got.GetAsString(wxC2S_HTML_SYNTAX).ToStdString());
+                }
+            }
         }
+        if (wrong.empty()) {
+            break;
+        }
+        wxMilliSleep(300);
     }
-    EXPECT_EQ(matching, 256);
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " cells differ, first " << wrong.front();
 
     // 46 typed into the bottom row's column 3: one value write.
     const size_t writesBefore = rig.valueWrites().size();
