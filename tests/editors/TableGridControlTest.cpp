@@ -149,7 +149,7 @@ TEST(TableGridControl, EndOnAnEmptyGridThenLockChangesNothing)
     f.press(WXK_RETURN); // no dialog for no cell
 }
 
-TEST(TableGridControl, KeypadMovesTheOperatingPointAndEscapeLeavesTheGrid)
+TEST(TableGridControl, KeypadMovesTheOperatingPoint)
 {
     GridFrame<> f(4, 4);
     EXPECT_TRUE(f.press(WXK_NUMPAD_UP));
@@ -164,10 +164,41 @@ TEST(TableGridControl, KeypadMovesTheOperatingPointAndEscapeLeavesTheGrid)
     EXPECT_DOUBLE_EQ(f.m().getLiveRowValue(), 2.0);
     EXPECT_DOUBLE_EQ(f.m().getLiveColValue(), 90.0);
 
-    f.grid->SetFocus();
     EXPECT_TRUE(f.press(WXK_ESCAPE));
-    // The X server moves the focus in its own time.
-    EXPECT_TRUE(gui::pumpUntil([&] { return wxWindow::FindFocus() != f.grid; }, 3000));
+}
+
+namespace {
+
+// A window that counts who gives it the focus.
+struct FocusTarget : wxPanel
+{
+    using wxPanel::wxPanel;
+    void SetFocus() override
+    {
+        ++calls;
+        wxPanel::SetFocus();
+    }
+    int calls = 0;
+};
+
+} // namespace
+
+TEST(TableGridControl, EscapeGivesTheFocusToTheGridsGrandparent)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "escape");
+    auto* grandparent = new FocusTarget(frame);
+    auto* parent = new wxPanel(grandparent);
+    auto* grid = new QUORTableEditor(parent, wxPoint(0, 0), wxDefaultSize);
+    grid->setDimensions(2, 2);
+    frame->Show();
+    wxKeyEvent e(wxEVT_KEY_DOWN);
+    e.m_keyCode = WXK_ESCAPE;
+    e.SetEventObject(grid);
+    grid->GetEventHandler()->ProcessEvent(e);
+    EXPECT_EQ(grandparent->calls, 1);
+    EXPECT_TRUE(e.GetSkipped()) << "then passed on";
+    frame->Destroy();
+    gui::pumpEvents();
 }
 
 TEST(TableGridControl, DigitsEnterAndDoubleClickOpenTheValueDialog)
