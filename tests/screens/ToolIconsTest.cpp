@@ -130,14 +130,6 @@ protected:
             wxCopyFile(f, to + wxFileName(f).GetFullName());
         }
         ToolIcons::registerAll();
-        // The controller here runs no unit: its own reactions to the link
-        // events stop behind the icons, which are bound later and so see
-        // them first.
-        controller->Bind(wxEVT_DEVICE_EVENT, [](DeviceEvent&) {});
-        controller->Bind(wxEVT_ECU_COMM_EVENT, [](ECUCommEvent&) {});
-        controller->Bind(wxEVT_ECU_EVENT, [](ECUEvent&) {});
-        controller->Bind(wxEVT_GPS_EVENT, [](GPSEvent&) {});
-        controller->Bind(wxEVT_GPS_COMM_EVENT, [](GPSCommEvent&) {});
         window = new GaugeFrameBase(mainFrame, wxID_ANY, controller.get(), "Icons", wxPoint(0, 28), wxSize(400, 300),
                                     wxNO_BORDER | wxSTAY_ON_TOP);
         window->Show();
