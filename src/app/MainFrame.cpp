@@ -218,6 +218,7 @@ MainFrame::~MainFrame()
     // A frame destroyed without closing still leaves nothing running.
     shutDown();
     delete m_taskBarIcon;
+    delete m_sFloodWatch;
     FileIcon::setAboutHook(nullptr);
 }
 
@@ -379,6 +380,8 @@ void MainFrame::shutDown()
     }
     m_shutDown = true;
     Logger::logText(Logger::MESSAGE, "MainFrame::shutDown() START");
+    // The flood thread is joined before the port it writes goes.
+    stopSFlood();
     if (m_controller) {
         m_controller->Unbind(wxEVT_DEVICE_EVENT, &MainFrame::OnDeviceEvent, this);
         // Joins the flood and the workers, closes the logs and the ports:

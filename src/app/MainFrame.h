@@ -11,6 +11,7 @@ class DeviceEvent;
 class FrameLayoutHandler;
 class GaugeGroupManager;
 class MainPanel;
+class MMCLogger;
 class MultiGaugeGroupManager;
 class QuorDeskController;
 class QuorTaskBarIcon;
@@ -20,6 +21,8 @@ class STDataMgrFacade;
 class WindowReg;
 class wxMenu;
 class wxMenuBar;
+class wxTimer;
+class wxTimerEvent;
 
 // The main window. Its constructor builds the running system in a fixed
 // order: menus, session, controller and workers, firmware panel, docking
@@ -58,6 +61,7 @@ public:
     GaugeGroupManager* getGaugeGroupManager() const { return m_gaugeGroupMgr; }
     MultiGaugeGroupManager* getScreenManager() const { return m_screenMgr; }
     QuorTaskBarIcon* getTaskBarIcon() const { return m_taskBarIcon; }
+    SFloodThread* getSFloodThread() const { return m_sFloodThread; }
 
     // Window handlers.
     void OnClose(wxCloseEvent& event);
@@ -111,6 +115,12 @@ private:
     void checkEcuPort();
     void createTaskBarIcon();
     void createAccelerators();
+    void enableFloodStart(bool enable);
+    // Joins the flood, brings the unit online and enables Start; a flood
+    // that ended on a serial error is reported.
+    void stopSFlood();
+    void OnSFloodWatch(wxTimerEvent& event);
+    void saveMMCLog(MMCLogger& logger);
     // Puts the Select Input radio mark on the item of an input type.
     void selectInputItem(int inputType);
 
@@ -127,6 +137,9 @@ private:
     MainPanel* m_mainPanel = nullptr;
     wxMenu* m_fileMenu = nullptr;
     SFloodThread* m_sFloodThread = nullptr;
+    // Notices a flood that ended by itself (a serial error).
+    wxTimer* m_sFloodWatch = nullptr;
+    static constexpr int SFLOOD_WATCH_MS = 100;
 
     // Kept only to take it off this window's handler chain at the end.
     MultiGaugeGroupManager* m_screenMgr = nullptr;

@@ -17,6 +17,11 @@
 #include "base/SerialException.h"
 #include "core/EcuPortLease.h"
 #include "core/QuorDeskController.h"
+#include "core/SFloodThread.h"
+#include "core/RTDataRawLogger.h"
+#include "core/MMCLogger.h"
+#include "link/SerialPortHandler.h"
+#include "base/ProgressBarObserver.h"
 #include "core/Raw2HighConverterDialog.h"
 #include "firmware/ECUStateChangeFrame.h"
 #include "firmware/FirmwareInfoDialog.h"
@@ -33,6 +38,7 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include <functional>
@@ -48,7 +54,69 @@ void runTransfer(MainFrame* frame, wxTextCtrl* debugText, const std::function<vo
     operation(dialog);
 }
 
+const char COMMUNICATION_CAPTION[] = "Communication Error";
+
 } // namespace
+
+void MainFrame::enableFloodStart(bool enable)
+{
+    if (wxMenuBar* bar = GetMenuBar()) {
+        if (bar->FindItem(ID_SFLOOD_START)) {
+            bar->Enable(ID_SFLOOD_START, enable);
+        }
+    }
+}
+
+void MainFrame::stopSFlood()
+{
+    if (m_sFloodWatch) {
+        m_sFloodWatch->Stop();
+    }
+    if (!m_sFloodThread) {
+        return;
+    }
+    const bool failed = m_sFloodThread->hasFailed();
+    // Joins the thread, which has given the port back by then.
+    delete m_sFloodThread;
+    m_sFloodThread = nullptr;
+    if (!m_shutDown) {
+        m_controller->setECUOnline(true, false);
+        enableFloodStart(true);
+    }
+    if (failed && !m_shutDown) {
+        Helper::messageBox("The \"S\" flood ended: the ECU port could not be written.", COMMUNICATION_CAPTION,
+                           wxOK | wxICON_ERROR, this);
+    }
+}
+
+void MainFrame::OnSFloodWatch(wxTimerEvent&)
+{
+    if (m_sFloodThread && !m_sFloodThread->isRunning()) {
+        stopSFlood();
+    }
+}
+
+void MainFrame::saveMMCLog(MMCLogger& logger)
+{
+    ProgressBarObserver progress;
+    progress.init("Save MMC log", "saving block ");
+    logger.addObserver(&progress);
+    progress.addObserver(&logger);
+    struct Detach
+    {
+        MMCLogger& logger;
+        ProgressBarObserver& progress;
+        ~Detach()
+        {
+            logger.removeObserver(&progress);
+            progress.removeObserver(&logger);
+            progress.destroyDialog();
+        }
+    } detach{logger, progress};
+    RTDataRawLogger raw(nullptr);
+    const int result = logger.save(&raw);
+    Logger::logText(Logger::MESSAGE, wxString::Format("MainFrame::OnMMCLog() save: %d ", result) + logger.getMessage());
+}
 
 void MainFrame::selectInputItem(int inputType)
 {
@@ -259,12 +327,57 @@ void MainFrame::OnSelectTuningIO(wxCommandEvent& event)
     m_stDataMgr->selectIO(event.GetId() == ID_TUNING_IO_FILES ? 1 : 0);
 }
 
-void MainFrame::OnSFlood(wxCommandEvent&)
+void MainFrame::OnSFlood(wxCommandEvent& event)
 {
+    if (event.GetId() == ID_SFLOOD_START) {
+        if (m_sFloodThread) {
+            return;
+        }
+        // The thread takes the ECU port's lease (the producer parks) and
+        // sets the boot loader's rate before its first "S".
+        m_sFloodThread = new SFloodThread(m_controller, m_controller->getEcuPort());
+        if (!m_sFloodThread->run()) {
+            Logger::logText(Logger::MESSAGE, "MainFrame::OnSFlood() - Can't create \"S\" flood thread!");
+            delete m_sFloodThread;
+            m_sFloodThread = nullptr;
+            return;
+        }
+        enableFloodStart(false);
+        if (!m_sFloodWatch) {
+            m_sFloodWatch = new wxTimer(this);
+            Bind(wxEVT_TIMER, &MainFrame::OnSFloodWatch, this, m_sFloodWatch->GetId());
+        }
+        m_sFloodWatch->Start(SFLOOD_WATCH_MS);
+    } else {
+        stopSFlood();
+    }
 }
 
-void MainFrame::OnMMCLog(wxCommandEvent&)
+void MainFrame::OnMMCLog(wxCommandEvent& event)
 {
+    const int id = event.GetId();
+    EcuPortLease lease(*m_controller, "MMCLogger", FirmwareMgrDialog::PORT_WAIT_MS);
+    if (!lease.isHeld()) {
+        FirmwareMgrDialog::showPortInUse(this, m_controller->getEcuPortHolder());
+        return;
+    }
+    MMCLogger logger(m_controller->getEcuPort());
+    try {
+        m_controller->getQuorProtocol()->setState(13);
+        if (id == ID_MMC_LOG_START) {
+            logger.start();
+        } else if (id == ID_MMC_LOG_STOP) {
+            logger.stop();
+        } else if (id == ID_MMC_LOG_ERASE) {
+            logger.erase();
+        } else if (id == ID_MMC_LOG_SAVE) {
+            saveMMCLog(logger);
+        }
+    } catch (const SerialException& e) {
+        Logger::logText(Logger::ERROR, "MainFrame::OnMMCLog() serial error: " + e.getMessage());
+        lease.release();
+        Helper::messageBox(e.getMessage(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR, this);
+    }
 }
 
 void MainFrame::OnConvertLastLog(wxCommandEvent&)

@@ -1,6 +1,7 @@
 // The main window's commands as the menus send them, on a real window under
 // Xvfb over a program folder on disk, with the simulated unit on a
 // pseudo-terminal where a command talks to it.
+#include "SimMemoryCard.h"
 #include "SimTranscript.h"
 #include "SimUnit.h"
 #include "app/DirLoader.h"
@@ -11,7 +12,11 @@
 #include "base/DirHelper.h"
 #include "base/ConfigHelper.h"
 #include "core/QuorDeskController.h"
+#include "core/EcuPruducerThread.h"
 #include "core/RTDataInputBase.h"
+#include "core/RTDataInputRingBufferEcu.h"
+#include "core/SFloodThread.h"
+#include "base/SerialConfig.h"
 #include "core/Raw2HighConverterDialog.h"
 #include "firmware/ECUStateChangeFrame.h"
 #include "firmware/FirmwareInfoDialog.h"
@@ -36,6 +41,7 @@
 #include <wx/filefn.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -412,4 +418,170 @@ TEST_F(MainFrameCommandsTest, ResetLayoutAddGaugeAndRestoreFromTheTray)
     frame->OnActivate(restored);
     EXPECT_TRUE(tool->IsShown());
     EXPECT_FALSE(frame->getTaskBarIcon()->IsRestored());
+}
+
+namespace {
+
+size_t floodBytes(SimTranscript& transcript)
+{
+    size_t n = 0;
+    for (const auto& e : transcript.entries()) {
+        n += e.baud == SFloodThread::BAUD ? std::count(e.bytes.begin(), e.bytes.end(), 'S') : 0;
+    }
+    return n;
+}
+
+} // namespace
+
+class MainFrameUnitTest : public MainFrameCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameCommandsTest::SetUp();
+        SimUnit::Options options;
+        options.device = DEVICE_N3;
+        options.state = STATE_RUNTIME;
+        unit = std::make_unique<SimUnit>(options);
+        plugUnit(*unit);
+        open();
+        controller = frame->getController();
+        ASSERT_TRUE(waitLive());
+    }
+
+    void TearDown() override
+    {
+        MainFrameCommandsTest::TearDown();
+        unit.reset();
+    }
+
+    bool waitLive()
+    {
+        return gui::pumpUntil(
+            [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
+            20000);
+    }
+
+    bool startEnabled() const { return frame->GetMenuBar()->IsEnabled(ID_SFLOOD_START); }
+
+    std::unique_ptr<SimUnit> unit;
+    QuorDeskController* controller = nullptr;
+};
+
+TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUnitBack)
+{
+    SimTranscript& transcript = unit->transcript();
+    transcript.clear();
+    command(ID_SFLOOD_START);
+    SFloodThread* thread = frame->getSFloodThread();
+    ASSERT_NE(thread, nullptr);
+    command(ID_SFLOOD_START);
+    EXPECT_EQ(frame->getSFloodThread(), thread);
+    EXPECT_FALSE(startEnabled());
+    ASSERT_TRUE(gui::pumpUntil([&] { return floodBytes(transcript) >= 5; }));
+    EXPECT_TRUE(controller->getEcuThread()->isParked());
+    // No frame request once the first "S" went out.
+    const std::vector<SimTranscript::Entry> entries = transcript.entries();
+    const auto firstS = std::find_if(entries.begin(), entries.end(),
+                                     [](const SimTranscript::Entry& e) { return e.baud == SFloodThread::BAUD; });
+    ASSERT_NE(firstS, entries.end());
+    EXPECT_TRUE(std::none_of(firstS, entries.end(), [](const SimTranscript::Entry& e) {
+        return e.kind == SimTranscript::COMMAND && e.bytes == "A";
+    }));
+
+    command(ID_SFLOOD_STOP);
+    EXPECT_EQ(frame->getSFloodThread(), nullptr);
+    EXPECT_TRUE(startEnabled());
+    EXPECT_TRUE(controller->isECUOnline());
+    // Stop without a flood changes nothing.
+    command(ID_SFLOOD_STOP);
+    EXPECT_TRUE(startEnabled());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(waitLive());
+}
+
+TEST_F(MainFrameUnitTest, FloodEndedByAPortErrorIsReportedAndLeavesTheUnitOnline)
+{
+    SerialConfig* config = ConfigHelper::getEcuSerialConfig();
+    const wxString device = config->getPort();
+    // The port is closed when the flood takes it; reopened, it finds nothing.
+    config->setPort("/dev/orvex-no-such-tty");
+    command(ID_SFLOOD_START);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !boxes.empty(); }, 10000));
+    EXPECT_EQ(boxes[0].caption, "Communication Error");
+    EXPECT_EQ(frame->getSFloodThread(), nullptr);
+    EXPECT_TRUE(startEnabled());
+    EXPECT_TRUE(controller->isECUOnline());
+    EXPECT_FALSE(controller->isEcuPortLeased());
+    config->setPort(device);
+    EXPECT_TRUE(waitLive());
+}
+
+TEST_F(MainFrameUnitTest, ClosingDuringTheFloodShutsDownCleanly)
+{
+    command(ID_SFLOOD_START);
+    ASSERT_TRUE(gui::pumpUntil([&] { return floodBytes(unit->transcript()) >= 3; }));
+    wxWeakRef<wxFrame> ref(frame);
+    frame->Close(true);
+    gui::pumpEvents();
+    frame = nullptr;
+    EXPECT_FALSE(ref);
+    const size_t sent = floodBytes(unit->transcript());
+    wxMilliSleep(200);
+    EXPECT_EQ(floodBytes(unit->transcript()), sent);
+}
+
+TEST_F(MainFrameUnitTest, MemoryCardCommandsInTheMenuAndASaveThatReplays)
+{
+    SimMemoryCard& card = unit->memoryCard();
+    unit->transcript().clear();
+    command(ID_MMC_LOG_START);
+    ASSERT_TRUE(gui::pumpUntil([&] { return card.isRecording(); }));
+    card.appendFrames(400);
+    command(ID_MMC_LOG_STOP);
+    EXPECT_FALSE(card.isRecording());
+    ASSERT_GE(card.blockCount(), 40);
+    EXPECT_TRUE(waitLive());
+
+    command(ID_MMC_LOG_SAVE);
+    EXPECT_TRUE(boxes.empty());
+    const wxArrayString files = DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog", wxDIR_FILES);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_TRUE(waitLive());
+
+    command(ID_MMC_LOG_ERASE);
+    EXPECT_EQ(card.blockCount(), 0);
+    std::vector<std::string> seen;
+    for (const std::string& c : unit->transcript().commands()) {
+        if (c.rfind("ms", 0) == 0 && c.rfind("msg", 0) != 0) {
+            seen.push_back(c);
+        }
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"mse", "msd", "msc"}));
+    // Each command reached the menu first.
+    bool menu = false;
+    for (const SimTranscript::Entry& e : unit->transcript().stateChanges()) {
+        menu = menu || e.toState == STATE_MENU;
+    }
+    EXPECT_TRUE(menu);
+    EXPECT_TRUE(waitLive());
+
+    // The saved card replays as the input.
+    ASSERT_EQ(controller->selectRawFileInput(files[0]), 0);
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_RAWFILE);
+}
+
+TEST_F(MainFrameUnitTest, MemoryCardPortErrorIsReportedAndTheUnitComesBackOnline)
+{
+    SerialConfig* config = ConfigHelper::getEcuSerialConfig();
+    const wxString device = config->getPort();
+    config->setPort("/dev/orvex-no-such-tty");
+    controller->getQuorProtocol()->close();
+    command(ID_MMC_LOG_START);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Communication Error");
+    EXPECT_TRUE(controller->isECUOnline());
+    EXPECT_FALSE(controller->isEcuPortLeased());
+    config->setPort(device);
+    EXPECT_TRUE(waitLive());
 }
