@@ -36,6 +36,7 @@
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/html/helpctrl.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
@@ -235,6 +236,16 @@ void MainFrame::OnGoToState(wxCommandEvent&)
 
 void MainFrame::OnHelp(wxCommandEvent&)
 {
+    // From the program folder: the sound window may have moved the
+    // working directory.
+    const wxString base = m_appPath.empty() ? DirHelper::getDir(DIR_BASE, true)
+                                            : m_appPath + DirHelper::getSeparator();
+    // The controller stays with the help window it opens.
+    auto* help = new wxHtmlHelpController(wxHF_TOOLBAR | wxHF_CONTENTS | wxHF_INDEX | wxHF_SEARCH | wxHF_BOOKMARKS |
+                                              wxHF_OPEN_FILES | wxHF_PRINT,
+                                          nullptr);
+    help->AddBook(wxFileName(base + "help" + DirHelper::getSeparator() + "testing.hhp"), false);
+    help->Display("GPS logging");
 }
 
 void MainFrame::OnAbout(wxCommandEvent&)

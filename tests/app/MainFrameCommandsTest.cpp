@@ -37,6 +37,9 @@
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/html/helpfrm.h>
+#include <wx/html/helpwnd.h>
+#include <wx/html/htmlwin.h>
 #include <wx/menu.h>
 #include <wx/filefn.h>
 #include <wx/statusbr.h>
@@ -584,4 +587,31 @@ TEST_F(MainFrameUnitTest, MemoryCardPortErrorIsReportedAndTheUnitComesBackOnline
     EXPECT_FALSE(controller->isEcuPortLeased());
     config->setPort(device);
     EXPECT_TRUE(waitLive());
+}
+
+TEST_F(MainFrameCommandsTest, HelpTopicsShowsGpsLoggingFromTheProgramFolderInANewWindowEachTime)
+{
+    namespace fs = std::filesystem;
+    fs::copy(fs::path(ORVEX_TEST_SOURCE_DIR) / "data" / "help", fs::path(dir.path().ToStdString()) / "help",
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    open();
+    // Elsewhere, as the sound window leaves it.
+    ASSERT_TRUE(wxSetWorkingDirectory(wxFileName::GetTempDir()));
+    const auto helpFrames = [] {
+        std::vector<wxHtmlHelpFrame*> found;
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (auto* f = dynamic_cast<wxHtmlHelpFrame*>(w)) {
+                found.push_back(f);
+            }
+        }
+        return found;
+    };
+    command(ID_HELP_TOPICS);
+    ASSERT_EQ(helpFrames().size(), 1u);
+    wxHtmlHelpWindow* window = helpFrames()[0]->GetHelpWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetHtmlWindow()->GetOpenedPageTitle(), "GPS logging");
+    EXPECT_TRUE(window->GetHtmlWindow()->GetOpenedPage().EndsWith("gps-logging.html"));
+    command(ID_HELP_TOPICS);
+    EXPECT_EQ(helpFrames().size(), 2u);
 }
