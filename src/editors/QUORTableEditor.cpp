@@ -271,18 +271,8 @@ void QUORTableEditor::OnKeyDown(wxKeyEvent& event)
         repaint();
         return;
     case TableKeyBindings::TOGGLE_LOCK: toggleLock(); return;
-    case TableKeyBindings::LOCK_ALL:
-        m_model.clearSelection();
-        m_model.lockAll();
-        m_model.setRedrawAll();
-        repaint();
-        return;
-    case TableKeyBindings::UNLOCK_ALL:
-        m_model.clearSelection();
-        m_model.unlockAll();
-        m_model.setRedrawAll();
-        repaint();
-        return;
+    case TableKeyBindings::LOCK_ALL: wholeTable(&TableGridModel::lockAll); return;
+    case TableKeyBindings::UNLOCK_ALL: wholeTable(&TableGridModel::unlockAll); return;
     case TableKeyBindings::INTERPOLATE: {
         const int r = oldRow;
         const int c = oldCol;
@@ -310,12 +300,7 @@ void QUORTableEditor::OnKeyDown(wxKeyEvent& event)
         repaint();
         return;
     case TableKeyBindings::UNDO: undoAction(); return;
-    case TableKeyBindings::UNDO_ALL:
-        m_model.clearSelection();
-        m_model.undoAll();
-        m_model.setRedrawAll();
-        repaint();
-        return;
+    case TableKeyBindings::UNDO_ALL: wholeTable(&TableGridModel::undoAll); return;
     default:
         break;
     }
@@ -558,28 +543,27 @@ void QUORTableEditor::OnUndoCell(wxCommandEvent&)
     undoAction();
 }
 
-void QUORTableEditor::OnUndoAll(wxCommandEvent&)
+void QUORTableEditor::wholeTable(void (TableGridModel::*change)())
 {
     m_model.clearSelection();
-    m_model.undoAll();
+    (m_model.*change)();
     m_model.setRedrawAll();
     repaint();
+}
+
+void QUORTableEditor::OnUndoAll(wxCommandEvent&)
+{
+    wholeTable(&TableGridModel::undoAll);
 }
 
 void QUORTableEditor::OnLockAll(wxCommandEvent&)
 {
-    m_model.clearSelection();
-    m_model.lockAll();
-    m_model.setRedrawAll();
-    repaint();
+    wholeTable(&TableGridModel::lockAll);
 }
 
 void QUORTableEditor::OnUnlockAll(wxCommandEvent&)
 {
-    m_model.clearSelection();
-    m_model.unlockAll();
-    m_model.setRedrawAll();
-    repaint();
+    wholeTable(&TableGridModel::unlockAll);
 }
 
 void QUORTableEditor::OnAcceptAll(wxCommandEvent&)
@@ -741,20 +725,19 @@ void QUORTableEditor::paintLabelStrips(wxDC& dc)
 
 void QUORTableEditor::paintColHeader(wxDC& dc, int col)
 {
-    const wxRect r = m_model.getColHeaderRect(col);
-    dc.DrawRectangle(r);
-    paintHeaderFrame(dc, r);
-    const wxString text = wxString::Format("%d", m_model.getColHeader(col));
-    const wxSize extent = dc.GetTextExtent(text);
-    dc.DrawText(text, r.x + (r.width - extent.x) / 2, r.y + (r.height - extent.y) / 2);
+    paintLabel(dc, m_model.getColHeaderRect(col), m_model.getColHeader(col));
 }
 
 void QUORTableEditor::paintRowHeader(wxDC& dc, int row)
 {
-    const wxRect r = m_model.getRowHeaderRect(row);
+    paintLabel(dc, m_model.getRowHeaderRect(row), m_model.getRowHeader(row));
+}
+
+void QUORTableEditor::paintLabel(wxDC& dc, const wxRect& r, int label)
+{
     dc.DrawRectangle(r);
     paintHeaderFrame(dc, r);
-    const wxString text = wxString::Format("%d", m_model.getRowHeader(row));
+    const wxString text = wxString::Format("%d", label);
     const wxSize extent = dc.GetTextExtent(text);
     dc.DrawText(text, r.x + (r.width - extent.x) / 2, r.y + (r.height - extent.y) / 2);
 }

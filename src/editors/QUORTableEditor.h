@@ -126,6 +126,8 @@ private:
     void bell();
     void repaint();
     void undoAction();
+    // Clears the selection, changes the whole table, repaints it.
+    void wholeTable(void (TableGridModel::*change)());
     void moveCursor(int action, int oldRow, int oldCol);
     void syncClientSize();
 
@@ -133,6 +135,7 @@ private:
     void paintCellText(wxDC& dc, const TableGridModel::Cell& cell);
     void paintColHeader(wxDC& dc, int col);
     void paintRowHeader(wxDC& dc, int row);
+    void paintLabel(wxDC& dc, const wxRect& rect, int label);
     void paintHeaderFrame(wxDC& dc, const wxRect& rect);
     void paintLabelStrips(wxDC& dc);
     void paintGridLines(wxDC& dc);

@@ -10,6 +10,7 @@
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,4 +127,27 @@ inline std::vector<std::pair<int, std::string>> menuItems(wxMenu& menu)
                          item->IsSeparator() ? std::string("-") : item->GetItemLabel().ToStdString());
     }
     return out;
+}
+
+// The most frequent colour inside a rectangle of an image, its two-pixel
+// rim left out: a cell's fill, whatever its text covers.
+inline wxColour dominant(const wxImage& image, const wxRect& r)
+{
+    std::map<unsigned long, int> counts;
+    for (int y = r.y + 2; y < r.y + r.height - 2; ++y) {
+        for (int x = r.x + 2; x < r.x + r.width - 2; ++x) {
+            ++counts[(static_cast<unsigned long>(image.GetRed(x, y)) << 16) | (image.GetGreen(x, y) << 8)
+                     | image.GetBlue(x, y)];
+        }
+    }
+    unsigned long best = 0;
+    int most = -1;
+    for (const auto& c : counts) {
+        if (c.second > most) {
+            most = c.second;
+            best = c.first;
+        }
+    }
+    return wxColour(static_cast<unsigned char>(best >> 16), static_cast<unsigned char>((best >> 8) & 255),
+                    static_cast<unsigned char>(best & 255));
 }

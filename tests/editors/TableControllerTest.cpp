@@ -103,28 +103,6 @@ std::string valueWrite(char command, int offset, int value)
     return std::string{command, static_cast<char>(offset), static_cast<char>(value)};
 }
 
-// The most frequent colour inside a rectangle of an image, its two-pixel
-// rim left out.
-wxColour dominant(const wxImage& image, const wxRect& r)
-{
-    std::map<unsigned long, int> counts;
-    for (int y = r.y + 2; y < r.y + r.height - 2; ++y) {
-        for (int x = r.x + 2; x < r.x + r.width - 2; ++x) {
-            ++counts[(static_cast<unsigned long>(image.GetRed(x, y)) << 16) | (image.GetGreen(x, y) << 8)
-                     | image.GetBlue(x, y)];
-        }
-    }
-    unsigned long best = 0;
-    int most = -1;
-    for (const auto& c : counts) {
-        if (c.second > most) {
-            most = c.second;
-            best = c.first;
-        }
-    }
-    return wxColour(best >> 16, (best >> 8) & 255, best & 255);
-}
-
 bool near(const wxColour& a, const wxColour& b)
 {
     return std::abs(a.Red() - b.Red()) <= 3 && std::abs(a.Green() - b.Green()) <= 3 && std::abs(a.Blue() - b.Blue()) <= 3;

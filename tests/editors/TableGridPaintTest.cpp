@@ -32,26 +32,9 @@ gui::Rgb rgb(const wxColour& c)
     return gui::Rgb{c.Red(), c.Green(), c.Blue()};
 }
 
-// The most frequent colour inside a cell, its two-pixel rim left out:
-// the fill, whatever the text covers.
-gui::Rgb dominant(const wxImage& image, const wxRect& r)
+gui::Rgb dominantRgb(const wxImage& image, const wxRect& r)
 {
-    std::map<unsigned long, int> counts;
-    for (int y = r.y + 2; y < r.y + r.height - 2; ++y) {
-        for (int x = r.x + 2; x < r.x + r.width - 2; ++x) {
-            const gui::Rgb p = gui::pixel(image, x, y);
-            ++counts[(static_cast<unsigned long>(p.r) << 16) | (p.g << 8) | p.b];
-        }
-    }
-    unsigned long best = 0;
-    int most = -1;
-    for (const auto& c : counts) {
-        if (c.second > most) {
-            most = c.second;
-            best = c.first;
-        }
-    }
-    return gui::Rgb{static_cast<int>(best >> 16), static_cast<int>((best >> 8) & 255), static_cast<int>(best & 255)};
+    return rgb(dominant(image, r));
 }
 
 // Pixels of colour within the mark's bounding square.
@@ -91,10 +74,10 @@ TEST(TableGridPaint, CellFillsFollowTheValueScaleSelectionAndLocks)
     Canvas canvas(f.grid);
     const wxImage image = canvas.paint();
     for (int i = 0; i < 6; ++i) {
-        EXPECT_TRUE(same(dominant(image, f.m().getCellRect(1, i)), expected[i])) << values[i];
+        EXPECT_TRUE(same(dominantRgb(image, f.m().getCellRect(1, i)), expected[i])) << values[i];
     }
-    EXPECT_TRUE(same(dominant(image, f.m().getCellRect(1, 6)), rgb(f.grid->m_selectionColour)));
-    EXPECT_TRUE(same(dominant(image, f.m().getCellRect(1, 7)), rgb(f.grid->m_lockedColour)));
+    EXPECT_TRUE(same(dominantRgb(image, f.m().getCellRect(1, 6)), rgb(f.grid->m_selectionColour)));
+    EXPECT_TRUE(same(dominantRgb(image, f.m().getCellRect(1, 7)), rgb(f.grid->m_lockedColour)));
 
     // The cursor cell (0, 0) alone has the two-pixel frame.
     const wxRect c = f.m().getCellRect(0, 0);
@@ -160,7 +143,7 @@ TEST(TableGridPaint, TheMarkTakesTheInverseOfItsCellAndLeavesNoGhost)
     image = canvas.paint();
     EXPECT_LE(f.grid->lastPaintedCells(), 8);
     const wxRect old = f.m().getCellRect(1, 1);
-    EXPECT_TRUE(same(dominant(image, old), rgb(fill)));
+    EXPECT_TRUE(same(dominantRgb(image, old), rgb(fill)));
     EXPECT_EQ(markPixels(image, f.m(), at, inverse), 0);
 
     // Beyond the axes the mark sits on the edges of the cell area.
