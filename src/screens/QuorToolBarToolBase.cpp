@@ -117,9 +117,10 @@ void QuorToolBarToolBase::loadImagesFromXpm()
         wxBitmap* bitmap = nullptr;
         if (images.size() == 1 || images.size() == 2) {
             const char* const* small = images.size() == 2 ? images[1] : nullptr;
+            // A named copy: lambdas cannot capture a structured binding before C++20.
+            const char* const* large = images[0];
             bitmap = pickBitmap(
-                size, small != nullptr, 20, [&] { return wxBitmap(small); },
-                [&] { return wxImage(images[0]); });
+                size, small != nullptr, 20, [&] { return wxBitmap(small); }, [&] { return wxImage(large); });
         }
         m_stateBitmaps[key].reset(bitmap);
     }
