@@ -47,20 +47,34 @@ Firmware::~Firmware() = default;
 
 int Firmware::readLines(const std::function<void(const std::string& bytes)>& take)
 {
-    // A dump never has more lines than the model takes keys; a unit that
-    // keeps sending past that is not sending a configuration.
+    // A line that takes longer than the time-out to come in arrives in
+    // pieces: they are joined until its end comes, so no line is split in
+    // two. A dump never has more lines than the model takes keys; a unit
+    // that keeps sending past that is not sending a configuration.
+    std::string pending;
     for (int reads = 0; reads < static_cast<int>(FirmwareConfig::MAX_KEYS) + 1;) {
         unsigned char* buffer = nullptr;
-        const int n = m_protocol->readUntil(&buffer, LINE_END, LINE_TIMEOUT_MS);
-        std::string bytes;
+        bool complete = false;
+        const int n = m_protocol->readUntil(&buffer, LINE_END, LINE_TIMEOUT_MS, &complete);
         if (buffer != nullptr && n > 0) {
-            bytes.assign(reinterpret_cast<const char*>(buffer),
-                         std::min(static_cast<size_t>(n), FirmwareConfig::MAX_LINE_LENGTH));
+            pending.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
         }
         delete[] buffer;
-        take(bytes);
+        const bool quiet = !complete && n <= 0;
+        if (!complete && !quiet && pending.size() <= FirmwareConfig::MAX_LINE_LENGTH) {
+            continue; // the rest of the line is on its way
+        }
+        if (quiet && !pending.empty()) {
+            // The unit fell silent within a line: what came is its last line.
+            take(pending.substr(0, FirmwareConfig::MAX_LINE_LENGTH));
+            ++reads;
+            pending.clear();
+        }
+        const std::string line = pending.substr(0, FirmwareConfig::MAX_LINE_LENGTH);
+        pending.clear();
+        take(line);
         ++reads;
-        if (bytes.empty()) {
+        if (line.empty()) {
             return reads;
         }
     }

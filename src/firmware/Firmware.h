@@ -95,9 +95,10 @@ public:
     static wxArrayString unreturnedKeys(const FirmwareConfig& config, const StringHash& unitMap);
 
 private:
-    // Reads lines until an empty read, handing each read's bytes (the
-    // empty one included) to take. The number of reads, or -1 when the
-    // unit did not fall silent within the model's key limit.
+    // Reads lines until an empty line or a quiet time-out, handing each
+    // whole line (and the empty one that ends the dump) to take. The number
+    // handed, or -1 when the unit did not fall silent within the model's
+    // key limit.
     int readLines(const std::function<void(const std::string& bytes)>& take);
     void reportSorted(const wxString& heading, wxArrayString keys,
                       const std::function<wxString(const wxString& key)>& line);

@@ -327,15 +327,19 @@ int QuorProtocol::writeWord(int value)
     return m_port->SendString(word, 2);
 }
 
-int QuorProtocol::readUntil(unsigned char** buffer, const char* end, int timeoutMs)
+int QuorProtocol::readUntil(unsigned char** buffer, const char* end, int timeoutMs, bool* endSeen)
 {
     int n = m_port->readUntil(buffer, end, timeoutMs);
     // The caller gets the line without its end string.
     const int endLength = end ? static_cast<int>(std::strlen(end)) : 0;
-    if (n >= endLength && endLength > 0 && *buffer
-        && std::memcmp(*buffer + n - endLength, end, static_cast<size_t>(endLength)) == 0) {
+    const bool seen = n >= endLength && endLength > 0 && *buffer
+                      && std::memcmp(*buffer + n - endLength, end, static_cast<size_t>(endLength)) == 0;
+    if (seen) {
         n -= endLength;
         (*buffer)[n] = 0;
+    }
+    if (endSeen != nullptr) {
+        *endSeen = seen;
     }
     return n;
 }

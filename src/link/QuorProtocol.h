@@ -82,7 +82,8 @@ public:
     int writeWord(int value);
     // The bytes before end (end itself left out), or what came before the
     // time-out; *buffer is a new[] array (delete[]) ending in a NUL.
-    int readUntil(unsigned char** buffer, const char* end, int timeoutMs);
+    // endSeen, when given, tells whether end arrived.
+    int readUntil(unsigned char** buffer, const char* end, int timeoutMs, bool* endSeen = nullptr);
 
     // Forgets the sync state and closes the port; it opens again on next use.
     void close();

@@ -193,6 +193,7 @@ TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
         int reads; // the final empty read included
         size_t keys;
         std::string lines; // of the dump, LF ended, the last empty one included
+        int pauseAfter = 0; // the unit's reply stops 150 ms after this many bytes
     } cases[] = {
         {"three lines", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n"},
         {"a blank line ends it", three, fault(&SimConfigFaults::blankAfterLine, 2), 3, 2, "alpha=01\nbeta=02\n\n"},
@@ -200,12 +201,18 @@ TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
         {"a line that is not UTF-8", three, fault(&SimConfigFaults::badByteLine, 2), 4, 2,
          "alpha=01\nbeta=02\xFF\ngamma=03\n\n"},
         {"more than 300 lines", many, {}, 311, 310, ""},
+        // Longer than a read's time-out, shorter than two: one line all the same.
+        {"a line that stops halfway", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 14},
     };
     for (const auto& c : cases) {
         seed.write("global.h", c.header);
         Rig rig(DEVICE_TIREL, STATE_MENU, folder);
         rig.line.unit().configMenu().setFaults(c.faults);
         rig.line.protocol.readFirmwareInfo();
+        SimFaults pause;
+        pause.pauseAfter = c.pauseAfter;
+        pause.pauseMs = 150;
+        rig.line.unit().setFaults(pause);
         LogCapture log;
         std::ostringstream dump;
         const auto config = rig.firmware.getConfig(Firmware::FETCH_SCALARS, &dump);
