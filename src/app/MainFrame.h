@@ -108,6 +108,8 @@ public:
     void OnTriggerCalcTest(wxCommandEvent& event);
     void OnMixtureTableTest(wxCommandEvent& event);
     void OnSoundTest(wxCommandEvent& event);
+    // The signal-generator window, on its own.
+    void openSoundFrame();
 
 private:
     wxMenuBar* buildMenuBar();

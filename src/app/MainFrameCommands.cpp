@@ -12,6 +12,11 @@
 #include "core/RTDataInputBase.h"
 #include "core/STDataMgrFacade.h"
 #include "screens/GaugeFrameBase.h"
+#include "tools/QUORMixtureViewFrame.h"
+#include "tools/QUORRacesFrame.h"
+#include "tools/SignalGenWx.h"
+#include "tools/SoundFrame.h"
+#include "tools/TriggerTestFrame.h"
 #include "base/DebugTabObserver.h"
 #include "base/Logger.h"
 #include "base/SerialException.h"
@@ -432,20 +437,57 @@ void MainFrame::OnLogAnalyze(wxCommandEvent&)
 
 void MainFrame::OnRaceAnalyzer(wxCommandEvent&)
 {
+    auto* races = new QUORRacesFrame("Races Analyzer Test", wxPoint(50, 50), wxSize(450, 340));
+    races->Show();
+    Helper::setFrame(races);
 }
 
 void MainFrame::OnGenerateTrigger(wxCommandEvent&)
 {
+    const wxString cwd = wxGetCwd();
+    const wxString dir = Helper::selectDirectory(this, "Select trigger directory", cwd, cwd, false);
+    if (dir.empty()) {
+        return;
+    }
+    const wxString ini = dir + "trigger.ini";
+    if (!wxFileName::FileExists(ini)) {
+        Helper::Message(wxString::Format("-- Trigger ini file: %s not found --", ini));
+        return;
+    }
+    Helper::Message(wxString::Format("-- Trigger ini file: %s found --", ini));
+    Helper::Message("-- Generating wav file... it may take a while --");
+    SignalGenWx generator;
+    if (generator.run(ini) == 0) {
+        Helper::Message(generator.triggerDir() + wxString(generator.output_name().c_str(), wxConvLibc));
+    } else {
+        Helper::Message("not generated: " + generator.failure());
+    }
 }
 
 void MainFrame::OnTriggerCalcTest(wxCommandEvent&)
 {
+    auto* calculator = new TriggerTestFrame("Trigger frame", 50, 50);
+    calculator->addDefaultFields();
+    calculator->Show();
+    Helper::setFrame(calculator);
 }
 
 void MainFrame::OnMixtureTableTest(wxCommandEvent&)
 {
+    auto* mixture = new QUORMixtureViewFrame("Mixture Table View Test", wxPoint(50, 50), wxSize(450, 340));
+    mixture->Show();
+    Helper::setFrame(mixture);
+}
+
+void MainFrame::openSoundFrame()
+{
+    auto* sound = new SoundFrame("Signalgen GUI", 50, 50);
+    sound->Show();
+    Helper::setFrame(sound);
 }
 
 void MainFrame::OnSoundTest(wxCommandEvent&)
 {
+    openSoundFrame();
+    Helper::showCurrentSession();
 }

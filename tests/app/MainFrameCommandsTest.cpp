@@ -45,6 +45,7 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -614,4 +615,102 @@ TEST_F(MainFrameCommandsTest, HelpTopicsShowsGpsLoggingFromTheProgramFolderInANe
     EXPECT_TRUE(window->GetHtmlWindow()->GetOpenedPage().EndsWith("gps-logging.html"));
     command(ID_HELP_TOPICS);
     EXPECT_EQ(helpFrames().size(), 2u);
+}
+
+TEST_F(MainFrameCommandsTest, ToolWindowsOpenWithoutParentAtTheirPlaceAndTitle)
+{
+    open();
+    int choosers = 0;
+    Helper::setDirChooserHook([&](wxWindow*, const wxString&, const wxString&) {
+        ++choosers;
+        return wxString();
+    });
+    struct Case
+    {
+        int id;
+        wxString title;
+        wxSize size; // (0, 0): the window's own
+    };
+    const Case cases[] = {
+        {ID_RACE_ANALYZER, "Races Analyzer Test", wxSize(450, 340)},
+        {ID_MIXTURE_TABLE_TEST, "Mixture Table View Test", wxSize(450, 340)},
+        {ID_TRIGGERCALC_TEST, "Trigger frame", wxSize()},
+        {ID_SOUND_TEST, "Signalgen GUI", wxSize()},
+    };
+    for (const Case& c : cases) {
+        const std::vector<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        frame->GetStatusBar()->SetStatusText("stale", 2);
+        command(c.id);
+        wxFrame* opened = nullptr;
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (std::find(before.begin(), before.end(), w) == before.end()) {
+                opened = dynamic_cast<wxFrame*>(w);
+            }
+        }
+        ASSERT_NE(opened, nullptr) << c.title;
+        EXPECT_EQ(opened->GetTitle(), c.title);
+        EXPECT_EQ(opened->GetParent(), nullptr) << c.title;
+        EXPECT_TRUE(opened->IsShown()) << c.title;
+        EXPECT_EQ(opened->GetPosition(), wxPoint(50, 50)) << c.title;
+        if (c.size != wxSize()) {
+            EXPECT_EQ(opened->GetSize(), c.size) << c.title;
+        }
+        if (c.id == ID_SOUND_TEST) {
+            EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Project: default");
+        }
+    }
+    // The races and mixture windows ask for their folder; Cancel still opens them.
+    EXPECT_EQ(choosers, 2);
+    Helper::setDirChooserHook(nullptr);
+}
+
+TEST_F(MainFrameCommandsTest, GenerateTriggerWritesTheWavBesideTheChosenIni)
+{
+    open();
+    TempDir triggers;
+    wxString chosen;
+    Helper::setDirChooserHook([&](wxWindow*, const wxString& title, const wxString&) {
+        EXPECT_EQ(title, "Select trigger directory");
+        return chosen;
+    });
+    const auto wavFiles = [&] { return DirHelper::listFiles(triggers.path(), "*.wav", wxDIR_FILES); };
+
+    // Cancelled: no trace at all.
+    {
+        LogCapture log;
+        command(ID_GENERATE_TRIGGER);
+        EXPECT_FALSE(log.contains("Trigger ini file"));
+    }
+    // A folder without trigger.ini.
+    chosen = triggers.path() + "/";
+    {
+        LogCapture log;
+        command(ID_GENERATE_TRIGGER);
+        EXPECT_TRUE(log.contains("-- Trigger ini file: " + chosen + "trigger.ini not found --"));
+        EXPECT_TRUE(wavFiles().empty());
+    }
+    // With it: the generator's file lands there and reads as a WAV.
+    triggers.write("trigger.ini", "signalgen m582 1000 1 15 1000 1000\n");
+    {
+        LogCapture log;
+        command(ID_GENERATE_TRIGGER);
+        EXPECT_TRUE(log.contains("-- Trigger ini file: " + chosen + "trigger.ini found --"));
+        EXPECT_TRUE(log.contains("-- Generating wav file... it may take a while --"));
+        const wxArrayString wavs = wavFiles();
+        ASSERT_EQ(wavs.size(), 1u);
+        EXPECT_TRUE(log.contains(wavs[0]));
+        wxArrayString out;
+        wxArrayString err;
+        const wxString script = triggers.write(
+            "read.py", "import sys, wave\nw = wave.open(sys.argv[1])\nprint(w.getnchannels(), w.getframerate(), w.getnframes())\n");
+        ASSERT_EQ(wxExecute("python3 " + script + " " + wavs[0], out, err, wxEXEC_SYNC), 0) << err.size();
+        ASSERT_EQ(out.size(), 1u);
+        long channels = 0;
+        long rate = 0;
+        long frames = 0;
+        ASSERT_EQ(std::sscanf(out[0].c_str(), "%ld %ld %ld", &channels, &rate, &frames), 3);
+        EXPECT_EQ(rate, 44100);
+        EXPECT_GT(frames, 0);
+    }
+    Helper::setDirChooserHook(nullptr);
 }
