@@ -38,6 +38,8 @@
 #include "projects/NewProjectWizard.h"
 #include "projects/SessionDlg.h"
 #include "projects/TorqueConfigFrame.h"
+#include "projects/WinceTest.h"
+#include "screens/FileDialog.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -48,6 +50,7 @@
 #include <wx/utils.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -59,6 +62,22 @@ void runTransfer(MainFrame* frame, wxTextCtrl* debugText, const std::function<vo
     FirmwareMgrDialog dialog(frame, frame->getController(), &observer);
     operation(dialog);
 }
+
+// The program's own file browser as the test command picks through it.
+class BrowserChooser : public FileChooser
+{
+public:
+    BrowserChooser(wxWindow* parent, int columns, wxWindowID id, const wxString& title, const wxPoint& pos,
+                   const wxSize& size, long style)
+        : m_dialog(parent, columns, id, title, pos, size, style)
+    {
+    }
+    int ShowModal() override { return m_dialog.ShowModal(); }
+    wxString getSelectedPath() const override { return m_dialog.getSelectedFile(); }
+
+private:
+    FileDialog m_dialog;
+};
 
 const char COMMUNICATION_CAPTION[] = "Communication Error";
 
@@ -261,6 +280,10 @@ void MainFrame::OnAbout(wxCommandEvent&)
 
 void MainFrame::OnWinceTest(wxCommandEvent&)
 {
+    WinceTest::run(this, [](wxWindow* parent, int columns, wxWindowID id, const wxString& title, const wxPoint& pos,
+                            const wxSize& size, long style) -> std::unique_ptr<FileChooser> {
+        return std::make_unique<BrowserChooser>(parent, columns, id, title, pos, size, style);
+    });
 }
 
 void MainFrame::OnClearLog(wxCommandEvent&)

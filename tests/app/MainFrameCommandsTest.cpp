@@ -27,6 +27,7 @@
 #include "projects/Helper.h"
 #include "projects/SerialConfigFrame.h"
 #include "projects/TorqueConfigFrame.h"
+#include "screens/FileDialog.h"
 #include "screens/GaugeFrameBase.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
@@ -40,6 +41,7 @@
 #include <wx/html/helpfrm.h>
 #include <wx/html/helpwnd.h>
 #include <wx/html/htmlwin.h>
+#include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/filefn.h>
 #include <wx/statusbr.h>
@@ -713,4 +715,39 @@ TEST_F(MainFrameCommandsTest, GenerateTriggerWritesTheWavBesideTheChosenIni)
         EXPECT_GT(frames, 0);
     }
     Helper::setDirChooserHook(nullptr);
+}
+
+TEST_F(MainFrameCommandsTest, WinceTestPicksThroughTheProgramsFileBrowser)
+{
+    open();
+    const wxString picked = dir.write("picked.hex", ":00000001FF\n");
+    for (bool choose : {false, true}) {
+        wxString title;
+        gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+            auto* browser = dynamic_cast<FileDialog*>(dialog);
+            EXPECT_NE(browser, nullptr);
+            title = dialog->GetTitle();
+            if (!browser || !choose) {
+                return static_cast<int>(wxID_CANCEL);
+            }
+            browser->setCurrentDir(dir.path() + "/");
+            wxListCtrl* list = browser->getList();
+            const long item = list->FindItem(-1, "picked.hex");
+            EXPECT_NE(item, -1);
+            wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+            selected.SetEventObject(list);
+            selected.m_itemIndex = item;
+            selected.m_item.SetId(item);
+            selected.m_item.SetText("picked.hex");
+            list->GetEventHandler()->ProcessEvent(selected);
+            return static_cast<int>(wxID_OK);
+        });
+        LogCapture log;
+        command(ID_WINCE_TEST);
+        EXPECT_EQ(title, "Open file");
+        EXPECT_EQ(log.count("file="), choose ? 1 : 0);
+        if (choose) {
+            EXPECT_TRUE(log.contains("file=" + picked));
+        }
+    }
 }
