@@ -66,6 +66,7 @@ QuorGaugeDigital::QuorGaugeDigital(wxWindow* parent, wxWindowID id, const wxStri
     if (lineHeight > room && room > 0) {
         m_valueFont.SetPointSize(std::max(1, m_valueFont.GetPointSize() * room / lineHeight));
     }
+    m_fullPointSize = m_valueFont.GetPointSize();
     m_valueLabel->SetFont(m_valueFont);
     m_title->Hide();
 
@@ -96,6 +97,7 @@ void QuorGaugeDigital::ApplyGaugeDesc()
     if (const QUORGaugeDesc* gd = m_gd.load()) {
         m_title->SetLabelText(gd->getTitle());
         m_units->SetLabelText(gd->getUnits());
+        fitValueFont(*gd);
     }
     m_barDirty = true;
     m_pictureDirty = true;
@@ -121,6 +123,36 @@ void QuorGaugeDigital::applyValue(double value)
         Refresh(false);
     }
     m_shownText = text;
+}
+
+void QuorGaugeDigital::fitValueFont(const QUORGaugeDesc& gd)
+{
+    // The label is right-aligned and cuts what does not fit on the left, so
+    // a face too wide for the scale's longest value would drop its leading
+    // digits. Shown values are clamped to the scale, so its ends are the
+    // longest texts.
+    const wxString ends[] = {formatValue(gd, gd.getMin()), formatValue(gd, gd.getMax())};
+    const int room = m_valueLabel->GetSize().GetWidth();
+    wxFont font = m_valueFont;
+    int size = m_fullPointSize;
+    for (;;) {
+        font.SetPointSize(size);
+        wxCoord widest = 0;
+        for (const wxString& text : ends) {
+            wxCoord w = 0;
+            m_valueLabel->GetTextExtent(text, &w, nullptr, nullptr, nullptr, &font);
+            widest = std::max(widest, w);
+        }
+        if (widest <= room || size <= 1 || room <= 0) {
+            break;
+        }
+        size = std::max(1, std::min(size - 1, static_cast<int>(size * room / widest)));
+    }
+    if (font.GetPointSize() != m_valueFont.GetPointSize()) {
+        m_valueFont = font;
+        m_valueLabel->SetFont(m_valueFont);
+        m_valueLabel->Refresh();
+    }
 }
 
 bool QuorGaugeDigital::drawZoneBar()

@@ -6,6 +6,8 @@
 #include <wx/font.h>
 #include <wx/image.h>
 
+class QUORGaugeDesc;
+
 class wxStaticTextEx;
 
 // The digital read-out ("Digital" in gauge layouts), twice as wide as high:
@@ -46,6 +48,9 @@ protected:
     void applyValue(double value) override;
 
 private:
+    // The largest face, up to the height-fitted one, in which both ends of
+    // the scale fit the value control.
+    void fitValueFont(const QUORGaugeDesc& gd);
     bool drawZoneBar();
     // Bar, grey cover, title and backdrop into the picture that paints copy.
     void compose();
@@ -66,6 +71,7 @@ private:
     bool m_barDirty = true;
     double m_range = 0;
     wxFont m_valueFont;
+    int m_fullPointSize = 1;
     wxBitmap m_picture;
     bool m_pictureDirty = true;
 

@@ -27,7 +27,9 @@ protected:
     }
     void TearDown() override
     {
-        host->Destroy();
+        if (host != nullptr) {
+            host->Destroy();
+        }
         gui::pumpEvents();
     }
 
@@ -151,4 +153,35 @@ TEST_F(DigitalGaugeTest, BackdropComesFromTheGraphicsFolder)
     EXPECT_GT(edge.r + edge.g + edge.b, 3 * 30);
     EXPECT_TRUE(gui::near(bar(image, 40), GREEN, 40));
     EXPECT_TRUE(gui::near(bar(image, 170), GREY, 40));
+}
+
+TEST_F(DigitalGaugeTest, WidestValueOfTheScaleFitsItsControl)
+{
+    struct Case
+    {
+        double min, max;
+        const char* format;
+        int size;
+    };
+    const Case cases[] = {{6, 18, "%.2f", 200},    {0, 8000, "%.0f", 200}, {-100, 150, "%.0f", 180},
+                          {0.6, 1.4, "%.3f", 200}, {0, 1100, "%.0f", 180}, {6, 18, "%.2f", 120}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("%g..%g %s at %d", c.min, c.max, c.format, c.size));
+        GaugeList list;
+        list.add("v", c.min, c.max).setFormat(c.format);
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "digital");
+        auto* g = new QuorGaugeDigital(frame, wxID_ANY, "v", 0, 0, c.size, "", 0, &list.list);
+        g->ApplyGaugeDesc();
+        for (double v : {c.min, c.max, (c.min + c.max) / 2}) {
+            g->SetValue(v);
+            wxCoord w = 0;
+            wxCoord h = 0;
+            g->GetTextExtent(g->shownText(), &w, &h, nullptr, nullptr, &g->valueFont());
+            EXPECT_LE(w, g->valueControl()->GetSize().GetWidth()) << g->shownText();
+            EXPECT_LE(h, g->valueControl()->GetSize().GetHeight()) << g->shownText();
+            EXPECT_EQ(g->valueControl()->GetFont(), g->valueFont());
+        }
+        frame->Destroy();
+        gui::pumpEvents();
+    }
 }
