@@ -1,6 +1,7 @@
 // The main window's commands as the menus send them, on a real window under
 // Xvfb over a program folder on disk, with the simulated unit on a
 // pseudo-terminal where a command talks to it.
+#include "SampleFolder.h"
 #include "SimMemoryCard.h"
 #include "SimTranscript.h"
 #include "SimUnit.h"
@@ -54,16 +55,6 @@
 
 namespace {
 
-void copySampleFolder(const wxString& to)
-{
-    namespace fs = std::filesystem;
-    const fs::path data = fs::path(ORVEX_TEST_SOURCE_DIR) / "data";
-    for (const char* sub : {"config", "graphics"}) {
-        fs::copy(data / sub, fs::path(to.ToStdString()) / sub,
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    }
-}
-
 template <class T> T* findTopLevel()
 {
     for (wxWindow* w : wxTopLevelWindows) {
@@ -95,7 +86,7 @@ protected:
     {
         m_cwd = wxGetCwd();
         dir.makeProgramFolder();
-        copySampleFolder(dir.path());
+        copySampleFolder(dir.path().ToStdString());
         Helper::setSessionDir("default", "");
         settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() +
                  "\n");
@@ -164,6 +155,42 @@ protected:
     wxString m_cwd;
 };
 
+// The main window with the simulated N3 on its ECU port, streaming.
+class MainFrameUnitTest : public MainFrameCommandsTest
+{
+protected:
+    void SetUp() override
+    {
+        MainFrameCommandsTest::SetUp();
+        SimUnit::Options options;
+        options.device = DEVICE_N3;
+        options.state = STATE_RUNTIME;
+        unit = std::make_unique<SimUnit>(options);
+        plugUnit(*unit);
+        open();
+        controller = frame->getController();
+        ASSERT_TRUE(waitLive());
+    }
+
+    void TearDown() override
+    {
+        MainFrameCommandsTest::TearDown();
+        unit.reset();
+    }
+
+    bool waitLive()
+    {
+        return gui::pumpUntil(
+            [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
+            20000);
+    }
+
+    bool startEnabled() const { return frame->GetMenuBar()->IsEnabled(ID_SFLOOD_START); }
+
+    std::unique_ptr<SimUnit> unit;
+    QuorDeskController* controller = nullptr;
+};
+
 TEST_F(MainFrameCommandsTest, FirmwareInfoShowsTheIdentityLastReadWithoutAskingTheUnit)
 {
     open();
@@ -174,14 +201,8 @@ TEST_F(MainFrameCommandsTest, FirmwareInfoShowsTheIdentityLastReadWithoutAskingT
     EXPECT_EQ(boxes[0].message, FirmwareInfoDialog::text(&none, wxString()));
 }
 
-TEST_F(MainFrameCommandsTest, FirmwareInfoAfterTheUnitWasIdentified)
+TEST_F(MainFrameUnitTest, FirmwareInfoAfterTheUnitWasIdentified)
 {
-    SimUnit::Options options;
-    options.device = DEVICE_N3;
-    options.state = STATE_RUNTIME;
-    SimUnit unit(options);
-    plugUnit(unit);
-    open();
     QuorProtocol* protocol = frame->getController()->getQuorProtocol();
     ASSERT_TRUE(gui::pumpUntil([&] { const FirmwareInfo i = protocol->getFirmwareInfo();
         return !i.getVersion().empty() && !i.getSerialNumber().empty();
@@ -249,20 +270,12 @@ TEST_F(MainFrameCommandsTest, SerialPortConfigRewritesTheProjectTextWhileTheWind
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Project: default");
 }
 
-TEST_F(MainFrameCommandsTest, MenuStateTakesTheUnitToItsMenuAndBringsTheControllerBack)
+TEST_F(MainFrameUnitTest, MenuStateTakesTheUnitToItsMenuAndBringsTheControllerBack)
 {
-    SimUnit::Options options;
-    options.device = DEVICE_N3;
-    options.state = STATE_RUNTIME;
-    SimUnit unit(options);
-    plugUnit(unit);
-    open();
-    QuorDeskController* controller = frame->getController();
-    ASSERT_TRUE(gui::pumpUntil([&] { return controller->getInputType() == INPUT_TYPE_ECU; }, 20000));
-    unit.transcript().clear();
+    unit->transcript().clear();
     command(ID_MENU_STATE);
     bool reachedMenu = false;
-    for (const SimTranscript::Entry& e : unit.transcript().stateChanges()) {
+    for (const SimTranscript::Entry& e : unit->transcript().stateChanges()) {
         reachedMenu = reachedMenu || e.toState == STATE_MENU;
     }
     EXPECT_TRUE(reachedMenu);
@@ -438,41 +451,6 @@ size_t floodBytes(SimTranscript& transcript)
 }
 
 } // namespace
-
-class MainFrameUnitTest : public MainFrameCommandsTest
-{
-protected:
-    void SetUp() override
-    {
-        MainFrameCommandsTest::SetUp();
-        SimUnit::Options options;
-        options.device = DEVICE_N3;
-        options.state = STATE_RUNTIME;
-        unit = std::make_unique<SimUnit>(options);
-        plugUnit(*unit);
-        open();
-        controller = frame->getController();
-        ASSERT_TRUE(waitLive());
-    }
-
-    void TearDown() override
-    {
-        MainFrameCommandsTest::TearDown();
-        unit.reset();
-    }
-
-    bool waitLive()
-    {
-        return gui::pumpUntil(
-            [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
-            20000);
-    }
-
-    bool startEnabled() const { return frame->GetMenuBar()->IsEnabled(ID_SFLOOD_START); }
-
-    std::unique_ptr<SimUnit> unit;
-    QuorDeskController* controller = nullptr;
-};
 
 TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUnitBack)
 {
