@@ -4,9 +4,12 @@
 #include "app/QuorAuiManager.h"
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
+#include "base/wxStaticTextEx.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataMgrBase.h"
 #include "description/QuorFlagConfigHelper.h"
+#include "description/QuorFlagDescData.h"
+#include "description/QuorFlagStateDesc.h"
 #include "screens/QuorToolBarToolBase.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
@@ -362,6 +365,18 @@ TEST_F(FrameLayoutHandlerTest, SampleLayoutShowsBothBars)
     EXPECT_LT(stateRect.y, flagsRect.y) << "the State bar across the top";
     EXPECT_LT(flagsRect.x, client.width / 2) << "the Flags bar down the left";
     EXPECT_FALSE(stateRect.Intersects(flagsRect));
+    // Every text the sample flags can show fits its label whole.
+    ASSERT_EQ(handler->getFlagWidgets().size(), 6u);
+    for (QuorFlagWidget* flag : handler->getFlagWidgets()) {
+        const QuorFlagDescData::StateMap states =
+            QuorFlagConfigHelper::getFlagDescData()->getFlagStates(flag->getFlagName());
+        EXPECT_FALSE(states.empty()) << flag->getFlagName();
+        for (const auto& state : states) {
+            const wxSize text = flag->label()->GetTextExtent(state.second->getText());
+            EXPECT_LE(text.GetWidth(), flag->label()->GetSize().GetWidth()) << state.second->getText();
+            EXPECT_LE(text.GetHeight(), flag->label()->GetSize().GetHeight()) << state.second->getText();
+        }
+    }
     // Tests running beside this one share the display: their windows may
     // cover the frame for a moment.
     wxImage grab;
