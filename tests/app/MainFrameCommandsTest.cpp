@@ -36,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/confbase.h>
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -728,4 +729,76 @@ TEST_F(MainFrameCommandsTest, WinceTestPicksThroughTheProgramsFileBrowser)
             EXPECT_TRUE(log.contains("file=" + picked));
         }
     }
+}
+
+TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAndBackAsTheInput)
+{
+    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
+    controller->setRawLogging(true);
+    const unsigned from = controller->getEcuInput()->getCommitted();
+    gui::pumpUntil([] { return false; }, 3000);
+    controller->setRawLogging(false);
+    const unsigned logged = controller->getEcuInput()->getCommitted() - from;
+    ASSERT_GT(logged, 20u);
+
+    const wxString logs = DirHelper::getDir(DIR_LOGS, true);
+    command(ID_CONVERT_LAST_LOG);
+    auto* converter = findTopLevel<Raw2HighConverterDialog>();
+    ASSERT_NE(converter, nullptr);
+    ASSERT_EQ(converter->getQueue().size(), 1u);
+    const wxString rawLog = converter->getQueue()[0];
+    EXPECT_TRUE(rawLog.StartsWith(logs));
+    EXPECT_TRUE(rawLog.EndsWith(".quorlog"));
+    wxWindow* convert = gui::findByLabel(converter, "&Convert");
+    ASSERT_NE(convert, nullptr);
+    gui::click(convert);
+    ASSERT_TRUE(gui::pumpUntil([&] { return converter->getQueue().empty() && !converter->isConverting(); }, 20000));
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? wxString() : boxes[0].message);
+    const wxString csv = DirLoader::newestFile(logs, "*.csv");
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(wxFileName(csv).GetName(), wxFileName(rawLog).GetName());
+    // A header and a row per logged frame (the last block's padding aside).
+    std::ifstream in(csv.ToStdString());
+    std::vector<std::string> rows;
+    for (std::string line; std::getline(in, line);) {
+        rows.push_back(line);
+    }
+    // Comment lines first, then the column names and a row per frame.
+    size_t header = 0;
+    while (header < rows.size() && rows[header].rfind("#", 0) == 0) {
+        ++header;
+    }
+    ASSERT_LT(header + 1, rows.size());
+    EXPECT_NE(wxString(rows[header]).Lower().Find("rpm"), wxNOT_FOUND) << rows[header];
+    EXPECT_GE(rows.size() - header + 2, static_cast<size_t>(logged)) << rows[header];
+
+    // Open last log: the stub viewer hears the text log as its one argument.
+    const wxString argvFile = dir.file("argv.txt");
+    const wxString stub = dir.write("viewer.sh", "#!/bin/sh\nfor a in \"$0\" \"$@\"; do echo \"$a\"; done > \"" +
+                                                     argvFile.ToStdString() + ".tmp\"\nmv \"" +
+                                                     argvFile.ToStdString() + ".tmp\" \"" + argvFile.ToStdString() +
+                                                     "\"\n");
+    wxFileName(stub).SetPermissions(wxS_IRUSR | wxS_IWUSR | wxS_IXUSR);
+    wxConfigBase* main = ConfigHelper::getConfig(ConfigHelper::MAIN);
+    ASSERT_NE(main, nullptr);
+    main->Write("/ExtLogViewer", stub);
+    command(ID_OPEN_LAST_LOG);
+    ASSERT_TRUE(gui::pumpUntil([&] { return wxFileExists(argvFile); }, 10000));
+    std::ifstream argsIn(argvFile.ToStdString());
+    std::vector<std::string> args;
+    for (std::string line; std::getline(argsIn, line);) {
+        args.push_back(line);
+    }
+    EXPECT_EQ(args, (std::vector<std::string>{stub.ToStdString(), csv.ToStdString()}));
+
+    // The raw log replayed as the input, with a gauge on it.
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        static_cast<wxFileDialog*>(dialog)->SetPath(rawLog);
+        return wxID_OK;
+    });
+    command(ID_INPUT_RAWFILE);
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_RAWFILE);
+    EXPECT_TRUE(frame->getSelectInputMenu()->IsChecked(ID_INPUT_RAWFILE));
+    command(ID_ADD_DIGITAL_GAUGE);
+    EXPECT_NE(findTopLevel<GaugeFrameBase>(), nullptr);
 }
