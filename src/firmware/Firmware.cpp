@@ -47,12 +47,18 @@ Firmware::~Firmware() = default;
 
 int Firmware::readLines(const std::function<void(const std::string& bytes)>& take)
 {
-    // A line that takes longer than the time-out to come in arrives in
-    // pieces: they are joined until its end comes, so no line is split in
-    // two. A dump never has more lines than the model takes keys; a unit
-    // that keeps sending past that is not sending a configuration.
+    // The reads are one stream: a line that takes longer than the time-out
+    // to come in arrives in pieces (its end's two bytes too), and no piece
+    // may count as a line of its own. A dump never has more lines than the
+    // model takes keys; a unit that keeps sending past that is not sending
+    // a configuration.
+    const int most = static_cast<int>(FirmwareConfig::MAX_KEYS) + 1;
+    const auto line = [](const std::string& bytes, size_t length) {
+        return bytes.substr(0, std::min(length, FirmwareConfig::MAX_LINE_LENGTH));
+    };
     std::string pending;
-    for (int reads = 0; reads < static_cast<int>(FirmwareConfig::MAX_KEYS) + 1;) {
+    int reads = 0;
+    while (reads < most) {
         unsigned char* buffer = nullptr;
         bool complete = false;
         const int n = m_protocol->readUntil(&buffer, LINE_END, LINE_TIMEOUT_MS, &complete);
@@ -60,22 +66,33 @@ int Firmware::readLines(const std::function<void(const std::string& bytes)>& tak
             pending.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
         }
         delete[] buffer;
-        const bool quiet = !complete && n <= 0;
-        if (!complete && !quiet && pending.size() <= FirmwareConfig::MAX_LINE_LENGTH) {
-            continue; // the rest of the line is on its way
+        if (complete) {
+            pending += LINE_END;
         }
-        if (quiet && !pending.empty()) {
-            // The unit fell silent within a line: what came is its last line.
-            take(pending.substr(0, FirmwareConfig::MAX_LINE_LENGTH));
+        for (size_t at = pending.find(LINE_END); at != std::string::npos; at = pending.find(LINE_END)) {
+            const std::string whole = line(pending, at);
+            pending.erase(0, at + 2);
+            take(whole);
+            if (++reads, whole.empty()) {
+                return reads;
+            }
+            if (reads >= most) {
+                return -1;
+            }
+        }
+        if (!complete && n <= 0) {
+            // Quiet: what came of a line without its end is the last line.
+            if (!pending.empty()) {
+                take(line(pending, pending.size()));
+                ++reads;
+            }
+            take(std::string());
+            return reads + 1;
+        }
+        if (pending.size() > FirmwareConfig::MAX_LINE_LENGTH) {
+            take(line(pending, pending.size()));
             ++reads;
             pending.clear();
-        }
-        const std::string line = pending.substr(0, FirmwareConfig::MAX_LINE_LENGTH);
-        pending.clear();
-        take(line);
-        ++reads;
-        if (line.empty()) {
-            return reads;
         }
     }
     return -1;

@@ -203,6 +203,7 @@ TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
         {"more than 300 lines", many, {}, 311, 310, ""},
         // Longer than a read's time-out, shorter than two: one line all the same.
         {"a line that stops halfway", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 14},
+        {"a line that stops between its end's two bytes", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 18},
     };
     for (const auto& c : cases) {
         seed.write("global.h", c.header);
