@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/STDataViewerBase.h"
+
+#include <wx/combobox.h>
+
+#include <vector>
+
+class ConditionEvaluator;
+
+// A read-only combo box showing and editing one bit field: each item
+// carries the raw field value it stands for. Picking an item stores it in
+// the page model and queues it for the unit at once.
+class STViewerComboBox : public wxComboBox, public STDataViewerBase
+{
+public:
+    STViewerComboBox(wxWindow* parent, ConditionEvaluator* dialog, wxWindowID id,
+                     const wxString& value = wxEmptyString, const wxPoint& position = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize, const wxArrayString& choices = wxArrayString(),
+                     long style = wxCB_READONLY);
+    ~STViewerComboBox() override;
+
+    void addItem(const wxString& text, int value);
+    // The raw value the item carries; false for none.
+    bool itemValue(int item, int* value) const;
+
+    void updateGUI() override;
+    void updateData() override;
+    void enable(bool on) override;
+
+private:
+    void OnSelect(wxCommandEvent& event);
+
+    ConditionEvaluator* m_dialog;
+    std::vector<int> m_values;
+};

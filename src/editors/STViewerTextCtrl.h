@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/STDataViewerBase.h"
+
+#include <wx/textctrl.h>
+
+// A text field showing and editing one stored value (cell 0 of a scalar,
+// the first element of an array). A typed text counts only when it is
+// wholly a finite decimal number inside the constant's editable range;
+// anything else puts the stored value back and writes nothing. A changed
+// value goes into the page model and is queued for the unit when the
+// field loses the focus.
+class STViewerTextCtrl : public wxTextCtrl, public STDataViewerBase
+{
+public:
+    STViewerTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value = wxEmptyString,
+                     const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                     long style = 0, const wxValidator& validator = wxDefaultValidator,
+                     const wxString& name = wxTextCtrlNameStr);
+    ~STViewerTextCtrl() override;
+
+    // Digits shown after the point, 0 to 10.
+    void setDigits(int digits);
+    const wxString& getFormat() const { return m_format; }
+    // Sets the symbol and the tooltip that shows its limits.
+    void bindSymbol(const Symbol& symbol);
+
+    void updateGUI() override;
+    // The shown number into the cell; a text that does not count leaves
+    // the cell as it was.
+    void updateData() override;
+    void enable(bool on) override;
+
+    // The text when it counts as a value (above); otherwise the stored
+    // value is shown again, a warning with the limits is logged, false.
+    bool acceptText(double* value);
+    // Handles a focus loss: true when a changed value was queued.
+    virtual bool commitText();
+
+protected:
+    // The cell the field shows.
+    virtual int cellKey() const { return 0; }
+    // After the shown text or the cell changed.
+    virtual void shownChanged() {}
+    // The page model's value of the field's cell (under the manager's lock).
+    bool modelValue(double* value);
+
+private:
+    void OnKillFocus(wxFocusEvent& event);
+
+    wxString m_format;
+};

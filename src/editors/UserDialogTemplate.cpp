@@ -1,0 +1,312 @@
+#include "editors/UserDialogTemplate.h"
+
+#include "base/Logger.h"
+#include "core/STDataMgrFacade.h"
+#include "core/STDataModelBase.h"
+#include "description/Symbol.h"
+#include "editors/BitFieldChoices.h"
+#include "editors/CurveEditor.h"
+#include "editors/STArrayViewerTextCtrl.h"
+#include "editors/STViewerComboBox.h"
+#include "editors/STViewerTextCtrl.h"
+#include "editors/TableEditor.h"
+
+#include <wx/button.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/valtext.h>
+
+#include <cmath>
+
+namespace {
+wxWindowID reserved(int index)
+{
+    // Taken once, on first use, and shared by every frame.
+    static const wxWindowID first = wxIdManager::ReserveId(4);
+    return first + index;
+}
+} // namespace
+
+wxWindowID UserDialogTemplate::refreshId() { return reserved(0); }
+wxWindowID UserDialogTemplate::writeId() { return reserved(1); }
+wxWindowID UserDialogTemplate::burnId() { return reserved(2); }
+wxWindowID UserDialogTemplate::closeId() { return reserved(3); }
+
+UserDialogTemplate::UserDialogTemplate(wxWindow* parent, wxWindowID id, const wxString& title,
+                                       const wxPoint& position, const wxSize& size, long style)
+{
+    Logger::log(Logger::MESSAGE, "UserDialogTemplate() posX=%d, posY=%d", position.x, position.y);
+    if (Create(parent, id, title, position, size, style)) {
+        SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
+    }
+}
+
+UserDialogTemplate::~UserDialogTemplate()
+{
+    // A frame destroyed with its parent gets no close event.
+    unregisterViewers();
+}
+
+bool UserDialogTemplate::Create(wxWindow* parent, wxWindowID id, const wxString& title,
+                                const wxPoint& position, const wxSize& size, long style)
+{
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
+    if (!wxFrame::Create(parent, id, title, position, size, style)) {
+        return false;
+    }
+    SetSizer(new wxBoxSizer(wxVERTICAL));
+    GetSizer()->Fit(this);
+    GetSizer()->SetSizeHints(this);
+    Bind(wxEVT_BUTTON, &UserDialogTemplate::OnRefresh, this, refreshId());
+    Bind(wxEVT_BUTTON, &UserDialogTemplate::OnWrite, this, writeId());
+    Bind(wxEVT_BUTTON, &UserDialogTemplate::OnBurn, this, burnId());
+    Bind(wxEVT_BUTTON, &UserDialogTemplate::OnCloseButton, this, closeId());
+    Bind(wxEVT_COMBOBOX, &UserDialogTemplate::OnComboSelected, this);
+    Bind(wxEVT_CLOSE_WINDOW, &UserDialogTemplate::OnClose, this);
+    return true;
+}
+
+wxString UserDialogTemplate::labelText(const wxString& label, bool* red)
+{
+    *red = label.StartsWith("!");
+    return *red ? label.Mid(1) : label;
+}
+
+wxWindow* UserDialogTemplate::makeLabel(const wxString& label, bool bold)
+{
+    bool red = false;
+    auto* text = new wxStaticText(this, wxID_ANY, wxEmptyString);
+    text->SetLabelText(labelText(label, &red));
+    if (red) {
+        text->SetForegroundColour(wxColour("RED"));
+    }
+    if (bold) {
+        text->SetFont(text->GetFont().Bold());
+    }
+    return text;
+}
+
+void UserDialogTemplate::addRow(wxSizer* row)
+{
+    GetSizer()->Add(row, 1, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    GetSizer()->Fit(this);
+}
+
+void UserDialogTemplate::addViewer(STDataViewerBase* viewer, STDataMgrFacade* manager)
+{
+    m_viewers.push_back(viewer);
+    if (manager != nullptr) {
+        manager->registerViewer(viewer);
+    }
+}
+
+void UserDialogTemplate::addLabel(const wxString& label)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->Add(makeLabel(label, true), 1, wxEXPAND | wxRIGHT, 5);
+    addRow(row);
+}
+
+void UserDialogTemplate::addTextField(STDataMgrFacade* manager, const wxString& label,
+                                      const Symbol& symbol, const wxString& condition)
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    wxWindow* text = makeLabel(label, false);
+    text->SetToolTip(symbol.getName());
+    row->Add(text, 1, wxEXPAND | wxRIGHT, 5);
+
+    wxTextValidator validator(wxFILTER_INCLUDE_CHAR_LIST);
+    validator.SetCharIncludes("0123456789.,-+eE");
+    auto* field = new STViewerTextCtrl(this, wxIdManager::ReserveId(), wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, 0, validator);
+    field->setDigits(symbol.getDigits());
+    field->SetName(label);
+    row->Add(field, 1, wxEXPAND, 0);
+    addRow(row);
+
+    field->setName(symbol.getName());
+    field->bindSymbol(symbol);
+    field->setCondition(condition);
+    addViewer(field, manager);
+}
+
+bool UserDialogTemplate::addComboField(STDataMgrFacade* manager, const wxString& label,
+                                       const Symbol& symbol, const wxString& condition)
+{
+    std::vector<BitFieldChoices::Item> items;
+    if (!BitFieldChoices::build(symbol, &items)) {
+        Logger::log(Logger::WARNING, "%s: bits %d to %d do not fit one byte; the field is left out",
+                    symbol.getName(), symbol.getBitLo(), symbol.getBitHi());
+        return false;
+    }
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    wxWindow* text = makeLabel(label, false);
+    text->SetToolTip(symbol.getName());
+    row->Add(text, 1, wxEXPAND | wxRIGHT, 5);
+
+    auto* combo = new STViewerComboBox(this, this, wxID_ANY, wxEmptyString, wxDefaultPosition,
+                                       wxDefaultSize, wxArrayString(), wxCB_READONLY);
+    for (const BitFieldChoices::Item& item : items) {
+        combo->addItem(item.text, item.value);
+    }
+    row->Add(combo, 1, wxEXPAND, 0);
+    addRow(row);
+
+    combo->setName(symbol.getName());
+    combo->setSymbol(symbol);
+    combo->setCondition(condition);
+    addViewer(combo, manager);
+    return true;
+}
+
+void UserDialogTemplate::addTableEditor(const wxString& name, STDataMgrFacade* manager,
+                                        RTDataMgrFacade* rtManager)
+{
+    m_tableEditor = new TableEditor(this, wxDefaultPosition, wxDefaultSize);
+    m_tableEditor->init(name, manager, rtManager);
+    SetTitle(m_tableEditor->GetLabel());
+    for (STDataViewerBase* viewer : {m_tableEditor->getRowHeaderViewer(),
+                                     m_tableEditor->getColHeaderViewer(),
+                                     m_tableEditor->getTableViewer()}) {
+        if (viewer != nullptr) {
+            m_viewers.push_back(viewer);
+        }
+    }
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    box->Add(m_tableEditor, 1, 0, 0);
+    GetSizer()->Add(box, 1, wxEXPAND | wxALL, 5);
+    GetSizer()->Fit(this);
+    GetSizer()->SetSizeHints(this);
+}
+
+void UserDialogTemplate::addCurveEditor(const wxString& name, STDataMgrFacade* manager,
+                                        RTDataMgrFacade* rtManager)
+{
+    m_curveEditor = new CurveEditor(this);
+    m_curveEditor->init(name, manager, rtManager);
+    SetTitle(m_curveEditor->GetLabel());
+    const auto& xs = m_curveEditor->getXFields();
+    const auto& ys = m_curveEditor->getYFields();
+    for (size_t i = 0; i < xs.size() && i < ys.size(); ++i) {
+        m_viewers.push_back(xs[i]);
+        m_viewers.push_back(ys[i]);
+    }
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    box->Add(m_curveEditor, 1, wxEXPAND, 0);
+    GetSizer()->Add(box, 1, wxEXPAND, 0);
+    GetSizer()->Fit(this);
+    GetSizer()->SetSizeHints(this);
+}
+
+void UserDialogTemplate::addButtons()
+{
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    auto* refresh = new wxButton(this, refreshId(), "&Refresh");
+    refresh->SetToolTip("Read data from ECU");
+    auto* write = new wxButton(this, writeId(), "&Write");
+    write->SetToolTip("Write data to ECU");
+    auto* burn = new wxButton(this, burnId(), "&Burn");
+    burn->SetToolTip("Burn data to ECU");
+    row->Add(refresh, 0, 0, 0);
+    row->Add(write, 0, 0, 0);
+    row->Add(burn, 0, 0, 0);
+    row->AddStretchSpacer(1);
+    row->Add(new wxButton(this, closeId(), "&Close"), 0, 0, 0);
+    GetSizer()->Add(row, 0, wxEXPAND | wxALL, 5);
+    GetSizer()->Fit(this);
+}
+
+void UserDialogTemplate::evaluateConditions()
+{
+    for (STDataViewerBase* viewer : m_viewers) {
+        if (viewer->getCondition().empty()) {
+            continue;
+        }
+        m_parser.setVariableData(viewer->getModel());
+        const double x = viewer->getModel() != nullptr ? m_parser.calculate(viewer->getCondition()) : 0.0;
+        // Truncated toward zero, non-zero enables; a non-finite result disables.
+        viewer->enable(std::isfinite(x) && std::fabs(x) >= 1.0);
+    }
+}
+
+void UserDialogTemplate::refreshViewers()
+{
+    if (m_curveEditor != nullptr) {
+        m_curveEditor->holdGraph(true);
+    }
+    for (STDataViewerBase* viewer : m_viewers) {
+        viewer->refresh();
+    }
+    if (m_curveEditor != nullptr) {
+        m_curveEditor->holdGraph(false);
+    }
+    evaluateConditions();
+}
+
+void UserDialogTemplate::readViewers()
+{
+    for (STDataViewerBase* viewer : m_viewers) {
+        viewer->requestRead();
+    }
+    evaluateConditions();
+}
+
+void UserDialogTemplate::writeViewers()
+{
+    for (STDataViewerBase* viewer : m_viewers) {
+        // A text that does not count shows the stored value again and is
+        // not sent.
+        if (auto* text = dynamic_cast<STViewerTextCtrl*>(viewer)) {
+            double typed = 0.0;
+            if (!text->acceptText(&typed)) {
+                continue;
+            }
+        }
+        viewer->updateData();
+        if (viewer->pushToModel()) {
+            viewer->requestWrite();
+        }
+    }
+}
+
+void UserDialogTemplate::unregisterViewers()
+{
+    for (STDataViewerBase* viewer : m_viewers) {
+        viewer->unregister();
+    }
+}
+
+void UserDialogTemplate::OnRefresh(wxCommandEvent&)
+{
+    readViewers();
+}
+
+void UserDialogTemplate::OnWrite(wxCommandEvent&)
+{
+    writeViewers();
+}
+
+void UserDialogTemplate::OnBurn(wxCommandEvent&)
+{
+    writeViewers();
+    if (m_stDataMgr != nullptr) {
+        m_stDataMgr->requestBurn();
+    }
+}
+
+void UserDialogTemplate::OnCloseButton(wxCommandEvent&)
+{
+    Close(true);
+}
+
+void UserDialogTemplate::OnComboSelected(wxCommandEvent&)
+{
+    evaluateConditions();
+}
+
+void UserDialogTemplate::OnClose(wxCloseEvent&)
+{
+    unregisterViewers();
+    Destroy();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "editors/ConditionEvaluator.h"
+#include "expr/RPNParser.h"
+
+#include <wx/frame.h>
+
+#include <vector>
+
+class CurveEditor;
+class RTDataMgrFacade;
+class STDataMgrFacade;
+class STDataViewerBase;
+class Symbol;
+class TableEditor;
+
+// The frame of every window the ini menus open: rows of fields of an ini
+// dialog, a table or a curve, with Refresh, Write, Burn and Close under
+// them. It keeps the stored-data viewers it made and unregisters them all
+// before any of its windows goes.
+class UserDialogTemplate : public wxFrame, public ConditionEvaluator
+{
+public:
+    static constexpr long FRAME_STYLE =
+        wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL;
+
+    UserDialogTemplate(wxWindow* parent, wxWindowID id, const wxString& title,
+                       const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                       long style = FRAME_STYLE);
+    ~UserDialogTemplate() override;
+
+    bool Create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position,
+                const wxSize& size, long style);
+
+    void setSTDataMgr(STDataMgrFacade* manager) { m_stDataMgr = manager; }
+
+    void addLabel(const wxString& label);
+    void addTextField(STDataMgrFacade* manager, const wxString& label, const Symbol& symbol,
+                      const wxString& condition);
+    // False, with no row, for a bit field the combo box cannot show.
+    bool addComboField(STDataMgrFacade* manager, const wxString& label, const Symbol& symbol,
+                       const wxString& condition);
+    void addTableEditor(const wxString& name, STDataMgrFacade* manager, RTDataMgrFacade* rtManager);
+    void addCurveEditor(const wxString& name, STDataMgrFacade* manager, RTDataMgrFacade* rtManager);
+    void addButtons();
+
+    void evaluateConditions() override;
+    void refreshViewers();
+    void readViewers();
+    void writeViewers();
+    void unregisterViewers();
+
+    const std::vector<STDataViewerBase*>& getViewers() const { return m_viewers; }
+    TableEditor* getTableEditor() const { return m_tableEditor; }
+    CurveEditor* getCurveEditor() const { return m_curveEditor; }
+
+    // Shared by every frame of the class.
+    static wxWindowID refreshId();
+    static wxWindowID writeId();
+    static wxWindowID burnId();
+    static wxWindowID closeId();
+
+    // Text shown for an ini label: what follows a leading "!", in red.
+    static wxString labelText(const wxString& label, bool* red);
+
+private:
+    wxWindow* makeLabel(const wxString& label, bool bold);
+    void addRow(wxSizer* row);
+    void addViewer(STDataViewerBase* viewer, STDataMgrFacade* manager);
+
+    void OnRefresh(wxCommandEvent& event);
+    void OnWrite(wxCommandEvent& event);
+    void OnBurn(wxCommandEvent& event);
+    void OnCloseButton(wxCommandEvent& event);
+    void OnComboSelected(wxCommandEvent& event);
+    void OnClose(wxCloseEvent& event);
+
+    STDataMgrFacade* m_stDataMgr = nullptr;
+    std::vector<STDataViewerBase*> m_viewers;
+    TableEditor* m_tableEditor = nullptr;
+    CurveEditor* m_curveEditor = nullptr;
+    RPNParser m_parser;
+};

@@ -1,0 +1,268 @@
+// The ini menus and the windows they open over the sample description and
+// tuning files: menus in the main window's bar, dialog rows, combo items
+// and conditions, the field rules on focus loss, Write, Burn and Close.
+#include "DialogRig.h"
+
+#include "editors/STViewerComboBox.h"
+#include "editors/STViewerTextCtrl.h"
+#include "editors/TableEditor.h"
+#include "support/LogCapture.h"
+
+#include <wx/button.h>
+
+#include <gtest/gtest.h>
+
+using dialogrig::DialogRig;
+
+namespace {
+
+template <class T>
+T* viewerNamed(UserDialogTemplate* d, const wxString& symbol)
+{
+    for (STDataViewerBase* v : d->getViewers()) {
+        if (v->getName() == symbol) {
+            return dynamic_cast<T*>(v);
+        }
+    }
+    return nullptr;
+}
+
+void loseFocus(wxWindow* w)
+{
+    wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+    gui::pumpEvents();
+}
+
+void pick(STViewerComboBox* combo, int item)
+{
+    combo->SetSelection(item);
+    wxCommandEvent e(wxEVT_COMBOBOX, combo->GetId());
+    e.SetEventObject(combo);
+    e.SetInt(item);
+    combo->GetEventHandler()->ProcessEvent(e);
+    gui::pumpEvents();
+}
+
+wxString items(STViewerComboBox* combo)
+{
+    wxString out;
+    for (unsigned i = 0; i < combo->GetCount(); ++i) {
+        int v = -1;
+        combo->itemValue(static_cast<int>(i), &v);
+        out << combo->GetString(i) << "/" << v << " ";
+    }
+    return out.Trim();
+}
+
+double modelValue(DialogRig& rig, const char* name)
+{
+    double v = -1;
+    rig.model->getValue(name, &v);
+    return v;
+}
+
+} // namespace
+
+TEST(UserDialogs, IniMenusFollowTheFrameMenus)
+{
+    DialogRig rig;
+    wxMenuBar* bar = rig.frame->GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 5u);
+    EXPECT_EQ(bar->GetMenuLabel(0), "&File");
+    EXPECT_EQ(bar->GetMenuLabel(1), "&View");
+    EXPECT_EQ(bar->GetMenuLabel(2), "&Fuel");
+    EXPECT_EQ(bar->GetMenuLabel(3), "&Ignition");
+    EXPECT_EQ(bar->GetMenuLabel(4), "&Engine");
+    wxMenu* fuel = bar->GetMenu(2);
+    ASSERT_EQ(fuel->GetMenuItemCount(), 7u);
+    EXPECT_TRUE(fuel->FindItemByPosition(3)->IsSeparator());
+    EXPECT_EQ(fuel->FindItemByPosition(0)->GetItemLabelText(), "Engine constants");
+    EXPECT_EQ(fuel->FindItemByPosition(0)->GetHelp(), "Engine constants");
+    EXPECT_EQ(fuel->FindItemByPosition(6)->GetItemLabelText(), "Injector dead time");
+}
+
+TEST(UserDialogs, EngineConstantsRowsAndCombo)
+{
+    DialogRig rig;
+    rig.choose("&Fuel", "Engine constants");
+    UserDialogTemplate* d = rig.openOne();
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsShown());
+    EXPECT_EQ(d->GetTitle(), "Engine constants");
+    EXPECT_EQ(d->getViewers().size(), 14u);
+    auto* map = viewerNamed<STViewerComboBox>(d, "mapRange");
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(items(map), "115 kPa/0 250 kPa/1 300 kPa/2 400 kPa/3");
+    EXPECT_EQ(map->GetSelection(), 1) << "engineFlags=10 holds 250 kPa";
+    auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+    ASSERT_NE(fuel, nullptr);
+    EXPECT_EQ(fuel->GetValue(), "9.0");
+    EXPECT_TRUE(fuel->GetToolTipText().Contains("0 to 25.5"));
+    EXPECT_NE(gui::findByLabel(d, "&Refresh"), nullptr);
+    EXPECT_NE(gui::findByLabel(d, "&Close"), nullptr);
+
+    // Each choice builds a window of its own.
+    rig.choose("&Fuel", "Engine constants");
+    EXPECT_EQ(rig.open().size(), 2u);
+}
+
+TEST(UserDialogs, SensorChoiceDisablesClosedLoop)
+{
+    DialogRig rig;
+    rig.choose("&Fuel", "Lambda control");
+    UserDialogTemplate* d = rig.openOne();
+    ASSERT_NE(d, nullptr);
+    auto* sensor = viewerNamed<STViewerComboBox>(d, "egoType");
+    auto* loop = viewerNamed<STViewerComboBox>(d, "egoEnable");
+    auto* step = viewerNamed<STViewerTextCtrl>(d, "egoDelta");
+    ASSERT_TRUE(sensor && loop && step);
+    EXPECT_EQ(items(sensor), "None/0 Narrow band/1 Wide band/2");
+    EXPECT_EQ(sensor->GetSelection(), 2);
+    EXPECT_TRUE(loop->IsEnabled());
+    pick(sensor, 0);
+    EXPECT_DOUBLE_EQ(modelValue(rig, "egoType"), 0);
+    EXPECT_FALSE(loop->IsEnabled());
+    EXPECT_TRUE(step->IsEnabled()) << "egoEnable itself is still on";
+    pick(loop, 0);
+    EXPECT_FALSE(step->IsEnabled());
+    pick(sensor, 1);
+    EXPECT_TRUE(loop->IsEnabled());
+}
+
+TEST(UserDialogs, EntryNamingNothingSaysSo)
+{
+    DialogRig rig;
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    rig.choose("&Engine", "Nothing");
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_EQ(gui::ModalAnswers::get().shown()[0].message, "dialog not found");
+    EXPECT_TRUE(rig.open().empty());
+}
+
+TEST(UserDialogs, TableDialogByName)
+{
+    DialogRig rig;
+    int id = 0;
+    EXPECT_EQ(rig.manager->createTableDialog("noSuchTable", &id), nullptr);
+    EXPECT_EQ(id, 0);
+    EXPECT_TRUE(rig.open().empty());
+    UserDialogTemplate* d = rig.manager->createTableDialog("veTableTbl", &id);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->IsShown());
+    EXPECT_EQ(d->GetId(), id);
+    EXPECT_EQ(d->GetTitle(), "Fuel table (VE)");
+    ASSERT_EQ(d->getViewers().size(), 3u);
+    EXPECT_EQ(d->getViewers()[0], d->getTableEditor()->getRowHeaderViewer());
+    EXPECT_EQ(d->getViewers()[1], d->getTableEditor()->getColHeaderViewer());
+    EXPECT_EQ(d->getViewers()[2], d->getTableEditor()->getTableViewer());
+}
+
+TEST(UserDialogs, TextFieldFocusLoss)
+{
+    DialogRig rig;
+    rig.choose("&Fuel", "Engine constants");
+    UserDialogTemplate* d = rig.openOne();
+    ASSERT_NE(d, nullptr);
+    auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+    ASSERT_NE(fuel, nullptr);
+    struct Case
+    {
+        const char* text;
+        double stored; // in the model afterwards
+        const char* shown;
+        bool written;
+    };
+    const Case cases[] = {
+        {"9.00", 9.0, "9.00", false}, {"1e1", 10.0, "1e1", true},   {"12abc", 10.0, "10.0", false},
+        {"", 10.0, "10.0", false},    {"nan", 10.0, "10.0", false}, {"30", 10.0, "10.0", false},
+        {"3,5", 10.0, "10.0", false}, {"0", 0.0, "0", true},        {"0", 0.0, "0", false},
+    };
+    for (const Case& c : cases) {
+        rig.fileIO->log.clear();
+        fuel->ChangeValue(c.text);
+        loseFocus(fuel);
+        EXPECT_DOUBLE_EQ(modelValue(rig, "reqFuel"), c.stored) << c.text;
+        EXPECT_EQ(fuel->GetValue(), c.shown) << c.text;
+        EXPECT_EQ(rig.fileIO->log.size(), c.written ? 1u : 0u) << c.text;
+    }
+    EXPECT_NE(rig.file("config.txt").find("reqFuel=00\n"), std::string::npos);
+}
+
+TEST(UserDialogs, WriteAndBurnSendEveryFieldInOrder)
+{
+    DialogRig rig;
+    rig.choose("&Fuel", "Lambda control");
+    UserDialogTemplate* d = rig.openOne();
+    ASSERT_NE(d, nullptr);
+    auto* target = viewerNamed<STViewerTextCtrl>(d, "afrTarget");
+    ASSERT_NE(target, nullptr);
+    target->ChangeValue("junk");
+    rig.fileIO->log.clear();
+    gui::click(gui::findByLabel(d, "&Burn"));
+    gui::pumpEvents();
+    const std::vector<wxString> expected = {"write egoType",  "write egoEnable", "write egoDelta",
+                                            "write egoLimit", "write egoRpm",    "write egoTemp",
+                                            "burn"};
+    EXPECT_EQ(rig.fileIO->log, expected) << "the junk text is put back, not sent";
+    EXPECT_NE(target->GetValue(), "junk");
+    rig.fileIO->log.clear();
+    gui::click(gui::findByLabel(d, "&Write"));
+    gui::pumpEvents();
+    EXPECT_EQ(rig.fileIO->log.size(), 7u);
+    EXPECT_EQ(rig.fileIO->log.back(), "write afrTarget");
+}
+
+TEST(UserDialogs, CloseButtonAndCloseBoxUnregister)
+{
+    DialogRig rig;
+    for (bool box : {false, true}) {
+        rig.choose("&Fuel", "Engine constants");
+        UserDialogTemplate* d = rig.openOne();
+        ASSERT_NE(d, nullptr);
+        const size_t registered = rig.st.getViewerCount();
+        EXPECT_GE(registered, 14u);
+        if (box) {
+            d->Close();
+        } else {
+            gui::click(gui::findByLabel(d, "&Close"));
+        }
+        gui::pumpEvents();
+        EXPECT_TRUE(rig.open().empty());
+        EXPECT_EQ(rig.st.getViewerCount(), registered - 14);
+    }
+}
+
+TEST(UserDialogs, OfflineEditsReachTheTuningFileAndSurviveARestart)
+{
+    {
+        DialogRig rig;
+        const std::string before = rig.file("config.txt");
+        rig.choose("&Fuel", "Engine constants");
+        UserDialogTemplate* d = rig.openOne();
+        ASSERT_NE(d, nullptr);
+        auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+        auto* inj = viewerNamed<STViewerComboBox>(d, "injType");
+        ASSERT_TRUE(fuel && inj);
+        fuel->ChangeValue("9.5");
+        loseFocus(fuel);
+        pick(inj, 1);
+        EXPECT_EQ(inj->GetStringSelection(), "Throttle Body");
+        std::string after = rig.file("config.txt");
+        std::string expected = dialogrig::replaceOnce(before, "reqFuel=5A\n", "reqFuel=5F\n");
+        expected = dialogrig::replaceOnce(expected, "engineFlags=10\n", "engineFlags=12\n");
+        EXPECT_EQ(after, expected);
+        rig.closeAll();
+        // A fresh program over the same files.
+        rig.model = std::make_unique<STDataModelSerial>(rig.description);
+        rig.st.setModel(rig.model.get());
+        rig.openFiles();
+        rig.choose("&Fuel", "Engine constants");
+        d = rig.openOne();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(viewerNamed<STViewerTextCtrl>(d, "reqFuel")->GetValue(), "9.5");
+        EXPECT_EQ(viewerNamed<STViewerComboBox>(d, "injType")->GetStringSelection(), "Throttle Body");
+    }
+}
