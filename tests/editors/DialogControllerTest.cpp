@@ -1,0 +1,109 @@
+// The ini dialogs through the running controller against the simulated
+// unit, its pages holding the sample tuning files' bytes: field edits reach
+// the unit's RAM, Burn its stored pages.
+#include "core/ControllerRig.h"
+#include "SimConfigStore.h"
+#include "SimTuningPages.h"
+#include "core/STDataMgrFacade.h"
+#include "description/MTConfigHelper.h"
+#include "description/UserDialogList.h"
+#include "editors/CurveEditor.h"
+#include "editors/STArrayViewerTextCtrl.h"
+#include "editors/STViewerComboBox.h"
+#include "editors/UserDialogManager.h"
+#include "editors/UserDialogTemplate.h"
+#include "support/GuiTest.h"
+
+#include <wx/frame.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const wxString SAMPLE = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
+
+struct DialogUnitRig : ControllerRig
+{
+    DialogUnitRig()
+    {
+        for (const char* name : {"config.txt", "tables.txt"}) {
+            wxCopyFile(SAMPLE + name, DirHelper::getDir(DIR_CONFIG, true) + name);
+        }
+        SimConfigStore store;
+        std::string error;
+        store.load(SAMPLE.ToStdString(), error);
+        ecu.unit.tuningPages().seed(store);
+    }
+    SimTuningPages& pages() { return ecu.unit.tuningPages(); }
+    STDataMgrFacade* st() { return controller->getSTDataMgr(); }
+};
+
+template <class T>
+T* viewerNamed(UserDialogTemplate* d, const wxString& symbol)
+{
+    for (STDataViewerBase* v : d->getViewers()) {
+        if (v->getName() == symbol) {
+            return dynamic_cast<T*>(v);
+        }
+    }
+    return nullptr;
+}
+
+void loseFocus(wxWindow* w)
+{
+    wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+}
+
+} // namespace
+
+TEST(DialogController, EngineConstantsAndDeadTimeReachTheUnit)
+{
+    DialogUnitRig rig;
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(10, 10), wxSize(400, 300));
+    frame->Show();
+    auto* manager = new UserDialogManager(frame, wxDefaultPosition, MTConfigHelper::getMTConfigData(), rig.st(), rig.mgr());
+    const UserDialog* engine = MTConfigHelper::getMTConfigData()->getUserDialogs()->getDialog("engineDialog");
+    ASSERT_NE(engine, nullptr);
+    UserDialogTemplate* d = manager->createDialog(*engine);
+    d->setSTDataMgr(rig.st());
+    d->refreshViewers();
+    d->Show();
+    gui::pumpEvents();
+
+    auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+    auto* inj = viewerNamed<STViewerComboBox>(d, "injType");
+    ASSERT_TRUE(fuel && inj);
+    EXPECT_EQ(fuel->GetValue(), "9.0");
+    EXPECT_EQ(inj->GetStringSelection(), "Port");
+    fuel->ChangeValue("9.5");
+    loseFocus(fuel);
+    inj->SetSelection(1);
+    wxCommandEvent pick(wxEVT_COMBOBOX, inj->GetId());
+    pick.SetEventObject(inj);
+    pick.SetInt(1);
+    inj->GetEventHandler()->ProcessEvent(pick);
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 0x5F && rig.pages().ram(5)[1] == 0x12; }));
+    EXPECT_EQ(rig.pages().stored(5)[2], 0x5A) << "not burnt yet";
+    gui::click(gui::findByLabel(d, "&Burn"));
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().stored(5)[2] == 0x5F && rig.pages().stored(5)[1] == 0x12; }));
+
+    UserDialogTemplate* curve = manager->createCurveDialog("deadTimeCurve", nullptr);
+    ASSERT_NE(curve, nullptr);
+    STArrayViewerTextCtrl* first = curve->getCurveEditor()->getYFields()[0];
+    first->ChangeValue("1.20");
+    loseFocus(first);
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(4)[54] == 0x3C; }));
+
+    d->Close(true);
+    curve->Close(true);
+    gui::pumpEvents();
+    delete manager;
+    frame->Destroy();
+    gui::pumpEvents();
+}
