@@ -5,6 +5,8 @@
 #include "editors/EditableRange.h"
 #include "editors/NumberText.h"
 
+#include <wx/msgdlg.h>
+
 #include <algorithm>
 
 STViewerTextCtrl::STViewerTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
@@ -126,4 +128,9 @@ bool STViewerTextCtrl::commitText()
 void STViewerTextCtrl::OnKillFocus(wxFocusEvent&)
 {
     commitText();
+}
+
+void STViewerTextCtrl::onRefused(const wxString& why)
+{
+    CallAfter([why] { wxMessageBox(why, "Error", wxOK | wxICON_ERROR, nullptr); });
 }

@@ -44,6 +44,9 @@ protected:
     virtual void shownChanged() {}
     // The page model's value of the field's cell (under the manager's lock).
     bool modelValue(double* value);
+    // Tells the tuner why the store refused the edit, once the focus has
+    // settled.
+    void onRefused(const wxString& why) override;
 
 private:
     void OnKillFocus(wxFocusEvent& event);

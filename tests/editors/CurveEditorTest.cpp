@@ -179,3 +179,23 @@ TEST(CurveDialog, FieldFocusLoss)
     const std::string tables = rig.file("tables.txt");
     EXPECT_NE(tables.find("k[0]=0C 0F 14"), std::string::npos);
 }
+
+TEST(CurveDialog, EditTheTuningFilesCannotKeepIsRefused)
+{
+    DialogRig rig;
+    UserDialogTemplate* d = rig.manager->createCurveDialog("deadTimeCurve", nullptr);
+    ASSERT_NE(d, nullptr);
+    STArrayViewerTextCtrl* first = d->getCurveEditor()->getYFields()[0];
+    const std::string tables = rig.file("tables.txt");
+    const wxString before = first->GetValue();
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    first->ChangeValue("1.20");
+    loseFocus(first);
+    gui::pumpEvents();
+    EXPECT_EQ(first->GetValue(), before);
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_FALSE(gui::ModalAnswers::get().shown()[0].message.empty());
+    EXPECT_TRUE(rig.fileIO->log.empty());
+    EXPECT_EQ(rig.file("tables.txt"), tables);
+}

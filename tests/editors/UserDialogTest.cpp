@@ -5,10 +5,12 @@
 
 #include "editors/STViewerComboBox.h"
 #include "editors/STViewerTextCtrl.h"
+#include "editors/StaticLabel.h"
 #include "editors/TableEditor.h"
 #include "support/LogCapture.h"
 
 #include <wx/button.h>
+#include <wx/settings.h>
 
 #include <gtest/gtest.h>
 
@@ -265,4 +267,29 @@ TEST(UserDialogs, OfflineEditsReachTheTuningFileAndSurviveARestart)
         EXPECT_EQ(viewerNamed<STViewerTextCtrl>(d, "reqFuel")->GetValue(), "9.5");
         EXPECT_EQ(viewerNamed<STViewerComboBox>(d, "injType")->GetStringSelection(), "Throttle Body");
     }
+}
+
+TEST(StaticLabel, PaintsItsLabelCentredOnTheButtonFace)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "label", wxPoint(0, 0), wxSize(300, 200));
+    auto* level = new StaticLabel(frame, "A label far wider than its window", false);
+    auto* upright = new StaticLabel(frame, "Up", true);
+    level->SetSize(0, 0, 40, 30);
+    upright->SetSize(50, 0, 30, 80);
+    frame->Show();
+    gui::pumpEvents();
+    const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
+    for (StaticLabel* l : {level, upright}) {
+        const wxImage image = gui::renderToImage(l->GetClientSize(), [l](wxDC& dc) { l->paint(dc); });
+        EXPECT_TRUE(gui::near(gui::pixel(image, 0, 0), {face.Red(), face.Green(), face.Blue()}));
+        int ink = 0;
+        for (int y = 0; y < image.GetHeight(); ++y) {
+            for (int x = 0; x < image.GetWidth(); ++x) {
+                ink += !gui::near(gui::pixel(image, x, y), {face.Red(), face.Green(), face.Blue()}, 30);
+            }
+        }
+        EXPECT_GT(ink, 5) << "text drawn, the wide one clipped on both sides";
+    }
+    frame->Destroy();
+    gui::pumpEvents();
 }
