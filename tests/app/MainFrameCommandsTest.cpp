@@ -2,6 +2,7 @@
 // Xvfb over a program folder on disk, with the simulated unit on a
 // pseudo-terminal where a command talks to it.
 #include "SampleFolder.h"
+#include "SimBootLoader.h"
 #include "SimMemoryCard.h"
 #include "SimTranscript.h"
 #include "SimUnit.h"
@@ -23,6 +24,7 @@
 #include "firmware/FirmwareInfoDialog.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareInfo.h"
+#include "link/HexImageGenerator.h"
 #include "link/QuorProtocol.h"
 #include "projects/ConfigEditFrame.h"
 #include "projects/Helper.h"
@@ -801,4 +803,26 @@ TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAnd
     EXPECT_TRUE(frame->getSelectInputMenu()->IsChecked(ID_INPUT_RAWFILE));
     command(ID_ADD_DIGITAL_GAUGE);
     EXPECT_NE(findTopLevel<GaugeFrameBase>(), nullptr);
+}
+
+TEST_F(MainFrameUnitTest, VerifyFirmwareFromTheFileMenuComparesAGeneratedImageWithTheUnitsFlash)
+{
+    TempDir project;
+    project.write("quor.hex", hexgen::image(hexgen::pageSegments({0, 1, 2}, 256)));
+    Helper::setSessionDir("golf", project.path());
+    for (int p : {0, 1, 2}) {
+        unit->bootLoader().setPage(p, hexgen::pattern(256, static_cast<unsigned>(p)));
+    }
+    wxString fileSetTitle;
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        fileSetTitle = dialog->GetTitle();
+        return wxID_OK;
+    });
+    command(ID_VERIFY_FIRMWARE);
+    EXPECT_EQ(fileSetTitle, "Verify Firmware N3");
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].message, "Firmware is identical!");
+    EXPECT_TRUE(unit->waitForState(STATE_RUNTIME, 5000));
+    EXPECT_TRUE(gui::pumpUntil([&] { return controller->isECUOnline() && !controller->isEcuPortLeased(); }));
+    EXPECT_EQ(wxTopLevelWindows.size(), 1u);
 }
