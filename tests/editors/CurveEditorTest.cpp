@@ -2,6 +2,7 @@
 // pairs and points, the live and wheel marker, the graph's pixels and
 // cache, and the fields' focus-loss rules.
 #include "DialogRig.h"
+#include "DialogActions.h"
 
 #include "editors/AggGraphControl.h"
 #include "editors/CurveEditor.h"
@@ -12,16 +13,9 @@
 #include <limits>
 
 using dialogrig::DialogRig;
+using dialogactions::loseFocus;
 
 namespace {
-
-void loseFocus(wxWindow* w)
-{
-    wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
-    e.SetEventObject(w);
-    w->GetEventHandler()->ProcessEvent(e);
-    gui::pumpEvents();
-}
 
 void wheel(wxWindow* w, int rotation)
 {

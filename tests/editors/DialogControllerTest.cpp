@@ -2,6 +2,7 @@
 // unit, its pages holding the sample tuning files' bytes: field edits reach
 // the unit's RAM, Burn its stored pages.
 #include "core/ControllerRig.h"
+#include "DialogActions.h"
 #include "SimConfigStore.h"
 #include "SimTuningPages.h"
 #include "core/STDataMgrFacade.h"
@@ -38,25 +39,9 @@ struct DialogUnitRig : ControllerRig
     STDataMgrFacade* st() { return controller->getSTDataMgr(); }
 };
 
-template <class T>
-T* viewerNamed(UserDialogTemplate* d, const wxString& symbol)
-{
-    for (STDataViewerBase* v : d->getViewers()) {
-        if (v->getName() == symbol) {
-            return dynamic_cast<T*>(v);
-        }
-    }
-    return nullptr;
-}
-
-void loseFocus(wxWindow* w)
-{
-    wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
-    e.SetEventObject(w);
-    w->GetEventHandler()->ProcessEvent(e);
-}
-
 } // namespace
+
+using namespace dialogactions;
 
 TEST(DialogController, EngineConstantsAndDeadTimeReachTheUnit)
 {
@@ -83,11 +68,7 @@ TEST(DialogController, EngineConstantsAndDeadTimeReachTheUnit)
     EXPECT_EQ(inj->GetStringSelection(), "Port");
     fuel->ChangeValue("9.5");
     loseFocus(fuel);
-    inj->SetSelection(1);
-    wxCommandEvent pick(wxEVT_COMBOBOX, inj->GetId());
-    pick.SetEventObject(inj);
-    pick.SetInt(1);
-    inj->GetEventHandler()->ProcessEvent(pick);
+    pick(inj, 1);
     ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 0x5F && rig.pages().ram(5)[1] == 0x12; }));
     EXPECT_EQ(rig.pages().stored(5)[2], 0x5A) << "not burnt yet";
     gui::click(gui::findByLabel(d, "&Burn"));

@@ -2,6 +2,7 @@
 // tuning files: menus in the main window's bar, dialog rows, combo items
 // and conditions, the field rules on focus loss, Write, Burn and Close.
 #include "DialogRig.h"
+#include "DialogActions.h"
 
 #include "editors/STViewerComboBox.h"
 #include "editors/STViewerTextCtrl.h"
@@ -15,37 +16,9 @@
 #include <gtest/gtest.h>
 
 using dialogrig::DialogRig;
+using namespace dialogactions;
 
 namespace {
-
-template <class T>
-T* viewerNamed(UserDialogTemplate* d, const wxString& symbol)
-{
-    for (STDataViewerBase* v : d->getViewers()) {
-        if (v->getName() == symbol) {
-            return dynamic_cast<T*>(v);
-        }
-    }
-    return nullptr;
-}
-
-void loseFocus(wxWindow* w)
-{
-    wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
-    e.SetEventObject(w);
-    w->GetEventHandler()->ProcessEvent(e);
-    gui::pumpEvents();
-}
-
-void pick(STViewerComboBox* combo, int item)
-{
-    combo->SetSelection(item);
-    wxCommandEvent e(wxEVT_COMBOBOX, combo->GetId());
-    e.SetEventObject(combo);
-    e.SetInt(item);
-    combo->GetEventHandler()->ProcessEvent(e);
-    gui::pumpEvents();
-}
 
 wxString items(STViewerComboBox* combo)
 {
