@@ -80,8 +80,28 @@ void QuorTextWidget::setFonts(int width)
     m_unitsText->SetFont(font);
 }
 
+namespace {
+
+// The label's text as its own font draws it. GTK takes a new font only at
+// the next pass of the event loop, so until then a label's automatic size
+// is still that of its old font.
+wxSize labelExtent(wxStaticTextEx* text)
+{
+    const wxString label = text->GetLabelText();
+    wxCoord w = 0;
+    wxCoord h = 0;
+    // An empty label still has the height of a line.
+    text->GetTextExtent(label.empty() ? wxString(" ") : label, &w, &h);
+    return wxSize(label.empty() ? 0 : w, h);
+}
+
+} // namespace
+
 void QuorTextWidget::layoutTexts(int width)
 {
+    // The title keeps its width; both texts take the size of their labels.
+    m_unitsText->SetSize(labelExtent(m_unitsText));
+    m_titleText->SetSize(m_titleText->GetSize().GetWidth(), labelExtent(m_titleText).GetHeight());
     const wxSize size = GetSize();
     const int uw = m_unitsText->GetSize().GetWidth();
     const int ux = size.GetWidth() - uw - 5;

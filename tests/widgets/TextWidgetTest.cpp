@@ -106,6 +106,33 @@ TEST_F(TextWidgetTest, KeepsItsRatioInsideTheHost)
     }
 }
 
+TEST_F(TextWidgetTest, TitleAndUnitsShowTheirWholeText)
+{
+    // As a gauge window does: made hidden in a shown window, hosted, then
+    // shown, so the texts are placed before their new font takes effect.
+    frame->Show();
+    descs.list[0]->setUnits("AFR");
+    descs.list[0]->setTitle("Engine speed");
+    auto mgr = managerWith(new ValueInput({"clt"}));
+    for (int size : {100, 160, 300}) {
+        text = new QuorTextWidget(frame, wxID_ANY, 10, 10, size, wxBORDER_NONE, &descs.list);
+        text->Hide();
+        hostWidget(text, *mgr, "clt");
+        text->Show();
+        gui::pumpEvents();
+        for (wxStaticTextEx* label : {text->titleText(), text->unitsText()}) {
+            const wxSize need = label->GetTextExtent(label->GetLabelText());
+            EXPECT_GE(label->GetSize().GetWidth(), need.GetWidth()) << size << " " << label->GetLabel();
+            EXPECT_GE(label->GetSize().GetHeight(), need.GetHeight()) << size << " " << label->GetLabel();
+        }
+        const wxRect units = text->unitsText()->GetRect();
+        EXPECT_LE(units.GetRight(), text->GetClientSize().GetWidth()) << size;
+        EXPECT_EQ(units.GetTop(), text->titleText()->GetSize().GetHeight()) << size;
+        mgr->removeViewer(text);
+        text->Destroy();
+    }
+}
+
 TEST_F(TextWidgetTest, ShowsTheClampedFormattedValue)
 {
     make(200);
