@@ -826,3 +826,19 @@ TEST_F(MainFrameUnitTest, VerifyFirmwareFromTheFileMenuComparesAGeneratedImageWi
     EXPECT_TRUE(gui::pumpUntil([&] { return controller->isECUOnline() && !controller->isEcuPortLeased(); }));
     EXPECT_EQ(wxTopLevelWindows.size(), 1u);
 }
+
+TEST_F(MainFrameUnitTest, OfflineParksTheProducerAndClosesThePortOnlineStreamsAgain)
+{
+    command(ID_SET_OFFLINE);
+    EXPECT_FALSE(controller->isECUOnline());
+    EXPECT_TRUE(controller->getEcuThread()->isParked());
+    const uint32_t sent = unit->framesSent();
+    gui::pumpUntil([] { return false; }, 300);
+    EXPECT_LE(unit->framesSent(), sent + 1);
+    command(ID_SET_ONLINE);
+    EXPECT_TRUE(controller->isECUOnline());
+    EXPECT_TRUE(gui::pumpUntil([&] { return unit->framesSent() > sent + 3; }, 20000));
+    LogCapture log;
+    command(ID_LOG_ANALYZE);
+    EXPECT_TRUE(log.contains("MainFarme::OnLogAnalyze()"));
+}
