@@ -70,7 +70,50 @@ void QuorGraphWidgetAgg::ApplyGaugeDesc()
     m_title = gd->getTitle();
     const int tw = GetTextExtent(m_title).GetWidth();
     m_titlePos = wxPoint(size.GetWidth() / 2 - tw / 2, 0);
+    fitFooterFont(*gd, size.GetWidth());
     m_canvasDirty = true;
+}
+
+void QuorGraphWidgetAgg::fitFooterFont(const QUORGaugeDesc& gd, int width)
+{
+    // Kept values lie in the scale and the maximum starts at zero, so these
+    // are the longest texts each place can show.
+    const wxString& format = gd.getFormat();
+    const double ends[] = {gd.getMin(), gd.getMax(), 0.0};
+    const wxString units = unitsText(gd);
+    const int gap = 4;
+    wxFont font = GetFont();
+    // Half points: whole ones would often give up a fifth of a small face.
+    double size = font.GetFractionalPointSize();
+    for (;; size -= 0.5) {
+        font.SetFractionalPointSize(size);
+        int minW = 0;
+        int maxW = 0;
+        int valueW = 0;
+        for (const double v : ends) {
+            wxCoord w = 0;
+            GetTextExtent(formatValue(format, v, "min = "), &w, nullptr, nullptr, nullptr, &font);
+            minW = std::max(minW, w);
+            GetTextExtent(formatValue(format, v, "max = "), &w, nullptr, nullptr, nullptr, &font);
+            maxW = std::max(maxW, w);
+            GetTextExtent(formatValue(gd, v), &w, nullptr, nullptr, nullptr, &font);
+            valueW = std::max(valueW, w);
+        }
+        wxCoord w = 0;
+        GetTextExtent("---", &w, nullptr, nullptr, nullptr, &font);
+        valueW = std::max(valueW, w);
+        wxCoord unitsW = 0;
+        GetTextExtent(units, &unitsW, nullptr, nullptr, nullptr, &font);
+        // Minimum, maximum, value and units from left to right, as drawn.
+        const int valueX = width / 2 - valueW / 2;
+        const int unitsX = (width / 4) * 3 - unitsW / 2;
+        const bool fits = minW + 10 + maxW + gap <= valueX && valueX + valueW + gap <= unitsX &&
+                          unitsX + unitsW <= width;
+        if (fits || size <= 1.0) {
+            break;
+        }
+    }
+    m_footerFont = font;
 }
 
 void QuorGraphWidgetAgg::OnSize(wxSizeEvent&)
@@ -159,18 +202,22 @@ void QuorGraphWidgetAgg::drawTexts(wxDC& dc, const QUORGaugeDesc& gd)
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.DrawText(m_title, m_titlePos);
 
+    const wxFont footer = m_footerFont.IsOk() ? m_footerFont : GetFont();
+    dc.SetFont(footer);
     const wxString value = valueText();
     dc.DrawText(value, w / 2 - dc.GetTextExtent(value).GetWidth() / 2, bottom);
     const wxString min = minText();
     dc.DrawText(min, 0, bottom);
     dc.DrawText(maxText(), dc.GetTextExtent(min).GetWidth() + 10, bottom);
 
+    dc.SetFont(GetFont());
     const GraphLayout layout(w, size.GetHeight(), gd);
     for (const GraphLayout::Label& label : layout.scaleLabels()) {
         const wxString text = formatValue(gd.getFormat(), label.value / gd.getScaleFactor());
         const int th = dc.GetTextExtent(text).GetHeight();
         dc.DrawText(text, 0, static_cast<int>(label.y - th));
     }
+    dc.SetFont(footer);
     const wxString units = unitsText(gd);
     dc.DrawText(units, (w / 4) * 3 - dc.GetTextExtent(units).GetWidth() / 2, bottom);
 }

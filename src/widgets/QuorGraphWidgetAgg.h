@@ -39,6 +39,8 @@ public:
     // description).
     wxString minText() const;
     wxString maxText() const;
+    // The font of the bottom line (value, minimum, maximum, units).
+    const wxFont& footerFont() const { return m_footerFont; }
 
 protected:
     void applyValue(double value) override;
@@ -46,6 +48,9 @@ protected:
 private:
     void drawPlot(wxAgg& canvas, const QUORGaugeDesc& gd);
     void drawTexts(wxDC& dc, const QUORGaugeDesc& gd);
+    // The largest face, up to the window's own, in which the widest texts
+    // the bottom line can show stand side by side in their places.
+    void fitFooterFont(const QUORGaugeDesc& gd, int width);
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -58,4 +63,5 @@ private:
     double m_historyMin = 0.0;
     wxString m_title;
     wxPoint m_titlePos;
+    wxFont m_footerFont;
 };

@@ -65,8 +65,9 @@ TEST_F(GraphWidgetTest, AxesAndGridRowsOfA200By100Widget)
         EXPECT_GT(green(image, 150, y), 60) << y;
         EXPECT_LT(pixel(image, 150, y).r, 10) << y;
     }
+    // Right of the units text, which the bottom line centres on x = 150.
     for (int y : {17, 22, 33, 37, 48, 52, 63, 67, 77, 82}) {
-        EXPECT_LT(green(image, 150, y), 10) << y;
+        EXPECT_LT(green(image, 190, y), 10) << y;
     }
     EXPECT_EQ(graph->GetShape().GetBox(), wxRect(-2, -3, 202, 102));
 }
@@ -160,4 +161,59 @@ TEST_F(GraphWidgetTest, VoidScalesDrawAStillFace)
     EXPECT_EQ(bare->getViewerValue(), 0);
     const wxImage black = gui::renderToImage({50, 50}, [&](wxDC& dc) { bare->Render(dc); });
     EXPECT_TRUE(gui::near(pixel(black, 25, 20), {0, 0, 0}, 0));
+}
+
+TEST_F(GraphWidgetTest, BottomLineTextsStandApart)
+{
+    // The engine speed graph of the sample screen, and narrower ones.
+    QUORGaugeDesc& rpm = descs.add("rpm", 0, 8000, 8, 2, "Engine speed");
+    rpm.setUnits("rpm");
+    rpm.setScaleFactor(1000);
+    hostOn("rpm", {"rpm"});
+    for (int width : {400, 240, 200}) {
+        graph->SetSize(width, 240);
+        graph->ApplyGaugeDesc();
+        for (double v : {1348.0, 3756.0}) {
+            graph->SetValue(v);
+        }
+        // Placed as drawn: minimum, maximum 10 pixels after it, value centred,
+        // units centred on the last quarter.
+        const auto widthOf = [&](const wxString& text) {
+            wxCoord w = 0;
+            graph->GetTextExtent(text, &w, nullptr, nullptr, nullptr, &graph->footerFont());
+            return w;
+        };
+        const int mw = widthOf(graph->minText());
+        const int xw = widthOf(graph->maxText());
+        const int vw = widthOf(graph->valueText());
+        const int uw = widthOf(QuorWidgetBase::unitsText(rpm));
+        const int valueX = width / 2 - vw / 2;
+        const int unitsX = width / 4 * 3 - uw / 2;
+        EXPECT_LT(mw + 10 + xw, valueX) << width;
+        EXPECT_LT(valueX + vw, unitsX) << width;
+        EXPECT_LE(unitsX + uw, width) << width;
+
+        // Drawn without units, nothing lies where the units go.
+        const wxImage with = render();
+        rpm.setUnits("");
+        rpm.setScaleFactor(1);
+        const wxImage without = render();
+        rpm.setUnits("rpm");
+        rpm.setScaleFactor(1000);
+        const int top = 240 - GraphLayout::MARGIN + 1;
+        int unitsInk = 0;
+        int shared = 0;
+        for (int x = 0; x < width; ++x) {
+            bool unitsHere = false;
+            bool otherHere = false;
+            for (int y = top; y < 240; ++y) {
+                unitsHere |= !gui::near(pixel(with, x, y), pixel(without, x, y), 40);
+                otherHere |= pixel(without, x, y).r > 100;
+            }
+            unitsInk += unitsHere ? 1 : 0;
+            shared += unitsHere && otherHere ? 1 : 0;
+        }
+        EXPECT_GT(unitsInk, 10) << width;
+        EXPECT_EQ(shared, 0) << width << ": columns with the units on other text";
+    }
 }
