@@ -11,6 +11,7 @@
 #include "base/SerialConfig.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataMgrFacade.h"
+#include "editors/UserDialogManager.h"
 #include "firmware/MainPanel.h"
 #include "projects/SerialConfigFrame.h"
 #include "screens/FileIcon.h"
@@ -24,6 +25,7 @@
 #include <wx/icon.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 
 // The ids come first: the event table below reads them as it is built.
 const wxWindowIDRef ID_FIRMWARE_INFO = wxWindow::NewControlId();
@@ -205,8 +207,10 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     });
     m_screenMgr = new MultiGaugeGroupManager(this, m_gaugesMenu, m_controller, true, false);
     m_screenMgr->load(config + ConfigHelper::readDeviceString("screenFile", "pdascreen.xml"));
-    // Step for the ini menus: the dialog manager builds them at bar
-    // position 2 on once it lands.
+    // The ini's menus, after File and View.
+    m_userDialogMgr = new UserDialogManager(this, wxDefaultPosition, m_controller->getMTConfigData(), m_stDataMgr,
+                                            m_rtDataMgr);
+    m_userDialogMgr->buildMenus(GetMenuBar());
     Logger::logText(Logger::MESSAGE, "UserDialogManager test END");
     createTaskBarIcon();
 
@@ -401,6 +405,9 @@ void MainFrame::shutDown()
     if (m_screenMgr) {
         m_screenMgr->removeFromFrame();
     }
+    // Its destructor takes it off this window's chain.
+    delete m_userDialogMgr;
+    m_userDialogMgr = nullptr;
     while (GetEventHandler() != this) {
         PopEventHandler(false);
     }

@@ -18,6 +18,7 @@ class QuorTaskBarIcon;
 class RTDataMgrFacade;
 class SFloodThread;
 class STDataMgrFacade;
+class UserDialogManager;
 class WindowReg;
 class wxMenu;
 class wxMenuBar;
@@ -145,6 +146,8 @@ private:
 
     // Kept only to take it off this window's handler chain at the end.
     MultiGaugeGroupManager* m_screenMgr = nullptr;
+    // The ini's menus and the dialogs they open; deleted at shut-down.
+    UserDialogManager* m_userDialogMgr = nullptr;
     wxMenu* m_viewMenu = nullptr;
     wxMenu* m_gaugesMenu = nullptr;
     wxMenu* m_inputMenu = nullptr;

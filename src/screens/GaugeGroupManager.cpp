@@ -1,6 +1,8 @@
 #include "screens/GaugeGroupManager.h"
 
 #include "base/Logger.h"
+#include "description/MTConfigHelper.h"
+#include "editors/UserDialogManager.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/Item.h"
 #include "screens/ItemGroup.h"
@@ -32,6 +34,9 @@ GaugeGroupManager::~GaugeGroupManager()
 
 void GaugeGroupManager::removeFromFrame()
 {
+    // Its destructor takes it off the frame's chain; its dialogs stay.
+    delete m_userDialogManager;
+    m_userDialogManager = nullptr;
     if (m_pushed) {
         m_frame->RemoveEventHandler(this);
         m_pushed = false;
@@ -85,6 +90,16 @@ void GaugeGroupManager::showGroup(const wxString& name)
     for (int i = 0; i < group->getItemCount(); ++i) {
         Item* item = group->getItem(i);
         if (item->m_type == "table") {
+            // One ini table dialog per entry, centred; none when the ini lacks the table.
+            if (m_userDialogManager == nullptr) {
+                m_userDialogManager = new UserDialogManager(m_frame, wxPoint(item->m_x, item->m_y),
+                                                            MTConfigHelper::getMTConfigData(), m_stDataMgr,
+                                                            m_rtDataMgr);
+            }
+            int id = 0;
+            if (m_userDialogManager->createTableDialog(item->m_name, &id) != nullptr) {
+                m_tableDialogIds[name].push_back(id);
+            }
             continue;
         }
         const wxString type = item->m_type.empty() ? wxString("QuorGauge") : item->m_type;
@@ -112,6 +127,15 @@ void GaugeGroupManager::showGroup(const wxString& name)
 
 void GaugeGroupManager::hideGroup(const wxString& name)
 {
+    // Every table dialog of the group the user has not closed already.
+    if (const auto tables = m_tableDialogIds.find(name); tables != m_tableDialogIds.end()) {
+        for (int id : tables->second) {
+            if (wxWindow* dialog = wxWindow::FindWindowById(id, m_frame)) {
+                dialog->Close(true);
+            }
+        }
+        m_tableDialogIds.erase(tables);
+    }
     const auto it = m_frameGroups.find(name);
     if (it == m_frameGroups.end()) {
         Logger::log(Logger::MESSAGE, "GaugeGroupManager::hideGroup(): %s m_frameGroups = NULL", name);

@@ -12,6 +12,7 @@ class GaugeFrameBase;
 class QuorDeskController;
 class RTDataMgrFacade;
 class STDataMgrFacade;
+class UserDialogManager;
 class wxMenu;
 class wxWindow;
 
@@ -20,7 +21,8 @@ class wxWindow;
 // accelerator) and "save". Checking a group opens one shaped gauge window
 // per gauge at its file position; unchecking closes them. "save", also in
 // every gauge window's popup menu, writes the open windows' places and
-// sizes back into the file.
+// sizes back into the file. A "table" entry opens the ini table of its
+// name as a centred dialog instead, closed again with its group.
 //
 // It sits on the main frame's handler chain so that the menu events reach
 // it; the frame is the parent of every window it opens.
@@ -67,7 +69,9 @@ private:
     wxWindow* m_frame;
     bool m_pushed = false;
     std::map<wxString, std::vector<GaugeFrameBase*>> m_frameGroups;
-    // The ids of every table dialog a group opened.
+    // Opens the groups' "table" entries; made at the first one shown.
+    UserDialogManager* m_userDialogManager = nullptr;
+    // The ids of the table dialogs each group opened.
     std::map<wxString, std::vector<int>> m_tableDialogIds;
     QuorDeskController* m_controller = nullptr;
     // Windows with handlers of this manager bound (until they are

@@ -28,6 +28,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -132,7 +133,9 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsLabelHelpAndKind)
     for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
         titles.push_back(bar->GetMenuLabel(i));
     }
-    EXPECT_EQ(titles, (std::vector<wxString>{"&File", "&View", "&Tools", "&Preferences", "&Experimental", "&Help"}));
+    // The sample ini's menus come in ini order after View.
+    EXPECT_EQ(titles, (std::vector<wxString>{"&File", "&View", "&Fuel", "&Ignition", "&Engine", "&Tools",
+                                             "&Preferences", "&Experimental", "&Help"}));
 
     // Every item, depth first: menu path, label, help text and kind.
     struct Item
@@ -161,8 +164,12 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsLabelHelpAndKind)
             }
         }
     };
+    // The ini menus' entries are the dialog manager's; the next test opens one.
+    const std::vector<wxString> iniMenus{"&Fuel", "&Ignition", "&Engine"};
     for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-        walk(bar->GetMenu(i), bar->GetMenuLabel(i));
+        if (std::find(iniMenus.begin(), iniMenus.end(), bar->GetMenuLabel(i)) == iniMenus.end()) {
+            walk(bar->GetMenu(i), bar->GetMenuLabel(i));
+        }
     }
     const wxItemKind N = wxITEM_NORMAL;
     const wxItemKind S = wxITEM_SEPARATOR;
@@ -253,6 +260,28 @@ TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsLabelHelpAndKind)
     // Lo&gger Screen is bound to nothing.
     wxCommandEvent logger(wxEVT_MENU, ID_LOGGER_SCREEN);
     EXPECT_FALSE(frame->ProcessWindowEvent(logger));
+}
+
+TEST_F(MainFrameTest, AnIniMenuEntryOpensItsTableAndTheManagerLeavesWithTheWindow)
+{
+    open();
+    wxMenuBar* bar = frame->GetMenuBar();
+    const int id = bar->FindMenuItem("Fuel", "Fuel table");
+    ASSERT_NE(id, wxNOT_FOUND);
+    const size_t before = wxTopLevelWindows.GetCount();
+    ASSERT_TRUE(frame->ProcessCommand(id));
+    gui::pumpEvents();
+    ASSERT_EQ(wxTopLevelWindows.GetCount(), before + 1);
+    wxWindow* dialog = wxTopLevelWindows.GetLast()->GetData();
+    EXPECT_EQ(dialog->GetParent(), frame);
+    EXPECT_TRUE(dialog->IsShown());
+    // The ini's title of the table.
+    EXPECT_EQ(static_cast<wxTopLevelWindow*>(dialog)->GetTitle(), "Fuel table (VE)");
+
+    // Quit leaves no handler of the manager on the window's chain.
+    wxWeakRef<wxFrame> ref(frame);
+    quit();
+    EXPECT_FALSE(ref);
 }
 
 TEST_F(MainFrameTest, FileTransferItemsFollowTheConnectedDevice)

@@ -4,6 +4,7 @@
 #include "ScreenFixture.h"
 #include "XShape.h"
 
+#include "editors/UserDialogTemplate.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
 #include "screens/Item.h"
@@ -167,6 +168,42 @@ TEST_F(GaugeGroupTest, AnEmptyTypeOpensANeedleGaugeAndUnknownGroupsOpenNothing)
     EXPECT_EQ(w->GetTitle(), "QuorGauge");
     ASSERT_NE(w->getMainWidget(), nullptr);
     EXPECT_EQ(w->getMainWidget()->getTypeName(), "QuorGaugeAgg");
+}
+
+TEST_F(GaugeGroupTest, TableEntriesOpenIniTableDialogsThatCloseWithTheirGroup)
+{
+    // The table dialogs the frame has open.
+    const auto dialogs = [&] {
+        std::vector<wxWindow*> open;
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (w->GetParent() == mainFrame && dynamic_cast<UserDialogTemplate*>(w) && isOpen(w) && w->IsShown()) {
+                open.push_back(w);
+            }
+        }
+        return open;
+    };
+    ASSERT_TRUE(groups->load(configFile("gauges.xml")));
+    click("Tables");
+    std::vector<wxWindow*> opened = dialogs();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_TRUE(groups->getFrames("Tables").empty());
+    // One closed by the user; hiding the group closes the other.
+    opened[0]->Close(true);
+    gui::pumpEvents();
+    EXPECT_EQ(dialogs().size(), 1u);
+    click("Tables");
+    EXPECT_TRUE(dialogs().empty());
+    click("Tables");
+    EXPECT_EQ(dialogs().size(), 2u);
+    click("Tables");
+
+    // A table the ini lacks opens nothing.
+    ASSERT_TRUE(groups->load(dir.write("config/t.xml", "<GAUGE_GROUPS><GAUGE_GROUP name=\"T\">"
+                                                       "<GAUGE type=\"table\" name=\"noSuchTbl\" x=\"0\" y=\"0\" size=\"1\"/>"
+                                                       "</GAUGE_GROUP></GAUGE_GROUPS>")));
+    groups->showGroup("T");
+    gui::pumpEvents();
+    EXPECT_TRUE(dialogs().empty());
 }
 
 TEST_F(GaugeGroupTest, ClosingOneGaugeWindowLeavesTheGroupMarked)
