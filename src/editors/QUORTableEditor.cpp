@@ -427,14 +427,7 @@ void QUORTableEditor::OnLeftDown(wxMouseEvent& event)
 
 void QUORTableEditor::OnLeftDClick(wxMouseEvent& event)
 {
-    m_model.clearAnchor();
-    int row = 0, col = 0;
-    if (m_model.findCellAt(event.GetPosition(), &row, &col)) {
-        m_model.markOldCursorCell(m_model.getCursorRow(), m_model.getCursorCol());
-        m_model.setCursor(row, col);
-        scrollToCell(row, col);
-        m_model.markCellDirty(row, col);
-        repaint();
+    if (moveCursorToClick(event.GetPosition())) {
         editCell(wxString());
     }
     event.Skip();
@@ -521,14 +514,7 @@ void QUORTableEditor::OnRightDown(wxMouseEvent& event)
     if (FindFocus() != this) {
         SetFocus();
     }
-    m_model.clearAnchor();
-    int row = 0, col = 0;
-    if (m_model.findCellAt(event.GetPosition(), &row, &col)) {
-        m_model.markOldCursorCell(m_model.getCursorRow(), m_model.getCursorCol());
-        m_model.setCursor(row, col);
-        scrollToCell(row, col);
-        m_model.markCellDirty(row, col);
-        repaint();
+    if (moveCursorToClick(event.GetPosition())) {
         wxMenu* menu = buildPopupMenu();
         if (m_popup) {
             m_popup(*menu, event.GetPosition());
@@ -541,6 +527,21 @@ void QUORTableEditor::OnRightDown(wxMouseEvent& event)
 void QUORTableEditor::OnUndoCell(wxCommandEvent&)
 {
     undoAction();
+}
+
+bool QUORTableEditor::moveCursorToClick(const wxPoint& at)
+{
+    m_model.clearAnchor();
+    int row = 0, col = 0;
+    if (!m_model.findCellAt(at, &row, &col)) {
+        return false;
+    }
+    m_model.markOldCursorCell(m_model.getCursorRow(), m_model.getCursorCol());
+    m_model.setCursor(row, col);
+    scrollToCell(row, col);
+    m_model.markCellDirty(row, col);
+    repaint();
+    return true;
 }
 
 void QUORTableEditor::wholeTable(void (TableGridModel::*change)())

@@ -125,6 +125,8 @@ private:
     void applyStep(TableGridModel::Outcome outcome);
     void bell();
     void repaint();
+    // Puts the cursor on the clicked cell; false off the cells.
+    bool moveCursorToClick(const wxPoint& at);
     void undoAction();
     // Clears the selection, changes the whole table, repaints it.
     void wholeTable(void (TableGridModel::*change)());
