@@ -1,10 +1,8 @@
 // The ini dialogs through the running controller against the simulated
 // unit, its pages holding the sample tuning files' bytes: field edits reach
 // the unit's RAM, Burn its stored pages.
-#include "core/ControllerRig.h"
 #include "DialogActions.h"
-#include "SimConfigStore.h"
-#include "SimTuningPages.h"
+#include "TuningUnitRig.h"
 #include "core/STDataMgrFacade.h"
 #include "description/MTConfigHelper.h"
 #include "description/UserDialogList.h"
@@ -21,20 +19,8 @@
 
 namespace {
 
-const wxString SAMPLE = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
-
-struct DialogUnitRig : ControllerRig
+struct DialogUnitRig : TuningUnitRig
 {
-    DialogUnitRig()
-    {
-        for (const char* name : {"config.txt", "tables.txt"}) {
-            wxCopyFile(SAMPLE + name, DirHelper::getDir(DIR_CONFIG, true) + name);
-        }
-        SimConfigStore store;
-        std::string error;
-        store.load(SAMPLE.ToStdString(), error);
-        ecu.unit.tuningPages().seed(store);
-    }
     SimTuningPages& pages() { return ecu.unit.tuningPages(); }
     STDataMgrFacade* st() { return controller->getSTDataMgr(); }
 };

@@ -3,11 +3,9 @@
 // files): the table as stored, the mark from live frames, one edit sent as
 // one value write and burnt, and a screenshot of the grid from the display.
 #include "GridFixture.h"
+#include "TuningUnitRig.h"
 
-#include "core/ControllerRig.h"
 
-#include "SimConfigStore.h"
-#include "SimTuningPages.h"
 #include "core/STDataMgrFacade.h"
 #include "editors/STViewerTable.h"
 #include "editors/TableEditor.h"
@@ -23,21 +21,11 @@
 
 namespace {
 
-const wxString SAMPLE = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
-
-// The controller over the sample tuning files, the unit's pages seeded
-// from the same files, and the engine held at 3000 rpm and 60 kPa.
-struct FuelTableRig : ControllerRig
+// The tuning rig with the engine held at 3000 rpm and 60 kPa.
+struct FuelTableRig : TuningUnitRig
 {
     FuelTableRig()
     {
-        for (const char* name : {"config.txt", "tables.txt"}) {
-            wxCopyFile(SAMPLE + name, DirHelper::getDir(DIR_CONFIG, true) + name);
-        }
-        SimConfigStore store;
-        std::string error;
-        store.load(SAMPLE.ToStdString(), error);
-        ecu.unit.tuningPages().seed(store);
         auto frames = std::make_shared<SimFrameGenerator>();
         std::vector<SimFrameField> layout = SimFrameGenerator::defaultLayout();
         for (SimFrameField& f : layout) {
@@ -174,7 +162,7 @@ TEST(TableController, FuelTableFromTheUnitEditedWrittenAndBurnt)
     w.burn(rig);
     ASSERT_TRUE(pumpUntil([&] { return rig.pages().stored(1)[3] == 0x2E; }));
     EXPECT_EQ(rig.valueWrites().size(), writesBefore + 1) << "Burn sends no unchanged cell";
-    EXPECT_EQ(rig.tablesTxt(), readFileBytes(SAMPLE + "tables.txt")) << "the files stay as they were";
+    EXPECT_EQ(rig.tablesTxt(), readFileBytes(SAMPLE_CONFIG + "tables.txt")) << "the files stay as they were";
     gui::holdForScreenshot();
 }
 
