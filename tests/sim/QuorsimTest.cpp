@@ -13,35 +13,74 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
+
+namespace {
+
+const std::string QUORSIM = std::string(ORVEX_TEST_PROGRAM_DIR) + "/quorsim";
+
+// quorsim started with its standard output on a pipe; pid 0 when it
+// could not start.
+struct Started
+{
+    pid_t pid = 0;
+    FILE* out = nullptr;
+};
+
+Started startQuorsim(std::vector<std::string> args)
+{
+    Started started;
+    int out[2];
+    if (::pipe(out) != 0) {
+        return started;
+    }
+    args.insert(args.begin(), QUORSIM);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(&a[0]);
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    if (posix_spawn(&started.pid, QUORSIM.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+        started.pid = 0;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    started.out = ::fdopen(out[0], "r");
+    return started;
+}
+
+// The banner's lines up to and including the one holding the marker.
+std::string readBannerTo(FILE* banner, const std::string& marker)
+{
+    std::string text;
+    char line[256];
+    while (text.find(marker) == std::string::npos && std::fgets(line, sizeof(line), banner)) {
+        text += line;
+    }
+    return text;
+}
+
+} // namespace
 
 TEST(Quorsim, RunsAUnitOnAStableLink)
 {
     TempDir dir;
     const std::string link = std::string(dir.file("ecu").utf8_str());
     const std::string gpsLink = std::string(dir.file("gps").utf8_str());
-    const std::string program = std::string(ORVEX_TEST_PROGRAM_DIR) + "/quorsim";
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const char* argv[] = {program.c_str(), "--device", "tirel", "--state", "menu", "--link", link.c_str(),
-                          "--gps", "fix", "--gps-link", gpsLink.c_str(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
+    const Started sim =
+        startQuorsim({"--device", "tirel", "--state", "menu", "--link", link, "--gps", "fix", "--gps-link", gpsLink});
+    ASSERT_NE(sim.pid, 0);
+    const pid_t pid = sim.pid;
+    FILE* banner = sim.out;
 
     // The banner names the device and the link.
-    FILE* banner = ::fdopen(out[0], "r");
-    std::string text;
-    char line[256];
-    while (text.find("under [gps]") == std::string::npos && std::fgets(line, sizeof(line), banner)) {
-        text += line;
-    }
+    std::string text = readBannerTo(banner, "under [gps]");
     EXPECT_NE(text.find("device: /dev/pts/"), std::string::npos) << text;
     EXPECT_NE(text.find("link:   " + link), std::string::npos) << text;
     EXPECT_NE(text.find("Set port=" + link), std::string::npos) << text;
@@ -123,26 +162,12 @@ TEST(Quorsim, AnswersTheTuningPagesOfItsDescriptionSeededFromTheTuningFiles)
 {
     TempDir dir;
     const std::string link = std::string(dir.file("ecu").utf8_str());
-    const std::string program = std::string(ORVEX_TEST_PROGRAM_DIR) + "/quorsim";
     const std::string ini = std::string(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini";
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const char* argv[] = {program.c_str(), "--device", "n3", "--state", "runtime", "--link", link.c_str(),
-                          "--ini", ini.c_str(), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    FILE* banner = ::fdopen(out[0], "r");
-    std::string text;
-    char line[256];
-    while (text.find("Set port=") == std::string::npos && std::fgets(line, sizeof(line), banner)) {
-        text += line;
-    }
+    const Started sim = startQuorsim({"--device", "n3", "--state", "runtime", "--link", link, "--ini", ini});
+    ASSERT_NE(sim.pid, 0);
+    const pid_t pid = sim.pid;
+    FILE* banner = sim.out;
+    const std::string text = readBannerTo(banner, "Set port=");
     EXPECT_NE(text.find("5 tuning pages as " + ini), std::string::npos) << text;
 
     SerialConfig config;
