@@ -32,6 +32,11 @@
 #include "projects/TorqueConfigFrame.h"
 #include "screens/FileDialog.h"
 #include "screens/GaugeFrameBase.h"
+#include "screens/TbTbIsLogging.h"
+#include "SimFrameGenerator.h"
+#include "app/FrameLayoutHandler.h"
+#include "widgets/QuorGaugeDigital.h"
+#include "base/wxStaticTextEx.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -47,13 +52,20 @@
 #include <wx/html/htmlwin.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/progdlg.h>
+#include <wx/timer.h>
 #include <wx/filefn.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 
 #include <algorithm>
+#include <chrono>
+#include <iterator>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -425,6 +437,10 @@ TEST_F(MainFrameCommandsTest, ResetLayoutAddGaugeAndRestoreFromTheTray)
     ASSERT_NE(gauge, nullptr);
     EXPECT_EQ(gauge->GetTitle(), "Digital");
     EXPECT_EQ(gauge->GetParent(), frame);
+    // One digital read-out on rpm, whose outline the window then takes.
+    auto* digital = dynamic_cast<QuorGaugeDigital*>(gauge->getMainWidget());
+    ASSERT_NE(digital, nullptr);
+    EXPECT_EQ(digital->getSymbolName().Lower(), "rpm");
 
     // A registered window hidden to the tray comes back on the activation
     // after Restore, and not on one without it.
@@ -554,6 +570,73 @@ TEST_F(MainFrameUnitTest, MemoryCardCommandsInTheMenuAndASaveThatReplays)
     EXPECT_TRUE(waitLive());
 
     // The saved card replays as the input.
+    ASSERT_EQ(controller->selectRawFileInput(files[0]), 0);
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_RAWFILE);
+}
+
+TEST_F(MainFrameUnitTest, MemoryCardSaveCancelledKeepsTheBlocksSavedSoFar)
+{
+    SimMemoryCard& card = unit->memoryCard();
+    command(ID_MMC_LOG_START);
+    ASSERT_TRUE(gui::pumpUntil([&] { return card.isRecording(); }));
+    card.appendFrames(700);
+    command(ID_MMC_LOG_STOP);
+    ASSERT_GE(card.blockCount(), 64);
+    EXPECT_TRUE(waitLive());
+
+    // The tuner presses Cancel on the progress dialog once block 10 was
+    // read. The dialog's updates yield to native sources only, so a timer
+    // presses the button; it reaches the dialog as it updates for the next.
+    constexpr int pressedAt = 10;
+    struct Presser : wxTimer
+    {
+        SimMemoryCard& card;
+        bool pressed = false;
+        explicit Presser(SimMemoryCard& c) : card(c) {}
+        void Notify() override
+        {
+            if (pressed || card.requests(pressedAt) == 0) {
+                return;
+            }
+            for (wxWindow* w : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxProgressDialog*>(w);
+                wxWindow* cancel = dialog ? dialog->FindWindow(wxID_CANCEL) : nullptr;
+                if (cancel != nullptr) {
+                    wxCommandEvent press(wxEVT_BUTTON, wxID_CANCEL);
+                    press.SetEventObject(cancel);
+                    cancel->GetEventHandler()->ProcessEvent(press);
+                    pressed = true;
+                }
+            }
+        }
+    } presser(card);
+    presser.Start(5);
+    command(ID_MMC_LOG_SAVE);
+    presser.Stop();
+    EXPECT_TRUE(presser.pressed);
+    gui::pumpEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(card.requests(card.blockCount() - 1), 0) << "the download went on to the end";
+
+    const wxArrayString files = DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog", wxDIR_FILES);
+    ASSERT_EQ(files.size(), 1u);
+    // The file holds the card's blocks up to the cancel, byte for byte.
+    std::ifstream in(files[0].ToStdString(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    int kept = 0;
+    while (kept < card.blockCount() && card.requests(kept) > 0) {
+        ++kept;
+    }
+    ASSERT_GT(kept, pressedAt);
+    ASSERT_LT(kept, card.blockCount());
+    for (int b = 0; b < kept; ++b) {
+        const std::vector<unsigned char> block = card.block(b);
+        const std::string data(block.begin(), block.begin() + SimMemoryCard::BLOCK_SIZE);
+        EXPECT_NE(bytes.find(data), std::string::npos) << "block " << b;
+    }
+    const std::vector<unsigned char> next = card.block(kept);
+    EXPECT_EQ(bytes.find(std::string(next.begin(), next.begin() + SimMemoryCard::BLOCK_SIZE)), std::string::npos);
+    EXPECT_TRUE(waitLive());
     ASSERT_EQ(controller->selectRawFileInput(files[0]), 0);
     EXPECT_EQ(controller->getInputType(), INPUT_TYPE_RAWFILE);
 }
@@ -736,10 +819,32 @@ TEST_F(MainFrameCommandsTest, WinceTestPicksThroughTheProgramsFileBrowser)
 TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAndBackAsTheInput)
 {
     EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
-    controller->setRawLogging(true);
+    EXPECT_TRUE(frame->getSelectInputMenu()->IsChecked(ID_INPUT_ECU));
+    // The tuner switches the raw log on and off with the isLogging tool on
+    // the docked toolbar.
+    TbTbIsLogging* logTool = nullptr;
+    for (const auto& tool : frame->getLayoutHandler()->getTools()) {
+        logTool = logTool ? logTool : dynamic_cast<TbTbIsLogging*>(tool.get());
+    }
+    ASSERT_NE(logTool, nullptr);
+    wxToolBar* bar = nullptr;
+    for (wxWindow* w : frame->GetChildren()) {
+        auto* b = dynamic_cast<wxToolBar*>(w);
+        bar = bar ? bar : (b && b->FindById(logTool->getToolId()) ? b : nullptr);
+    }
+    ASSERT_NE(bar, nullptr);
+    const auto clickLogTool = [&] {
+        wxCommandEvent event(wxEVT_TOOL, logTool->getToolId());
+        event.SetEventObject(bar);
+        bar->ProcessWindowEvent(event);
+        gui::pumpEvents();
+    };
+    clickLogTool();
+    EXPECT_TRUE(controller->isRawLogging());
     const unsigned from = controller->getEcuInput()->getCommitted();
     gui::pumpUntil([] { return false; }, 3000);
-    controller->setRawLogging(false);
+    clickLogTool();
+    EXPECT_FALSE(controller->isRawLogging());
     const unsigned logged = controller->getEcuInput()->getCommitted() - from;
     ASSERT_GT(logged, 20u);
 
@@ -771,8 +876,44 @@ TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAnd
         ++header;
     }
     ASSERT_LT(header + 1, rows.size());
-    EXPECT_NE(wxString(rows[header]).Lower().Find("rpm"), wxNOT_FOUND) << rows[header];
     EXPECT_GE(rows.size() - header + 2, static_cast<size_t>(logged)) << rows[header];
+    // The RPM column holds what the simulator sent, frame after frame.
+    const char sep = rows[header].find('\t') != std::string::npos ? '\t' : ',';
+    const auto cells = [sep](const std::string& row) {
+        std::vector<std::string> out;
+        std::stringstream in(row);
+        for (std::string cell; std::getline(in, cell, sep);) {
+            out.push_back(wxString(cell).Trim().Trim(false).ToStdString());
+        }
+        return out;
+    };
+    const std::vector<std::string> names = cells(rows[header]);
+    const auto rpmAt = std::find_if(names.begin(), names.end(), [](const std::string& n) { return wxString(n).Lower() == "rpm"; });
+    ASSERT_NE(rpmAt, names.end()) << rows[header];
+    const size_t rpmColumn = static_cast<size_t>(rpmAt - names.begin());
+    std::vector<double> rpm;
+    for (size_t r = header + 1; r < rows.size(); ++r) {
+        const std::vector<std::string> row = cells(rows[r]);
+        double v = 0;
+        if (rpmColumn < row.size() && wxString(row[rpmColumn]).ToCDouble(&v)) {
+            rpm.push_back(v);
+        }
+    }
+    ASSERT_GE(rpm.size() + 2, static_cast<size_t>(logged));
+    const SimFrameField* sent = unit->frameGenerator()->field("RPM");
+    ASSERT_NE(sent, nullptr);
+    const auto matchedFrom = [&](uint32_t first) {
+        size_t n = 0;
+        while (n < rpm.size() && rpm[n] == static_cast<double>(sent->value(first + static_cast<uint32_t>(n)))) {
+            ++n;
+        }
+        return n;
+    };
+    size_t matched = 0;
+    for (uint32_t first = 0; first <= unit->framesSent(); ++first) {
+        matched = std::max(matched, matchedFrom(first));
+    }
+    EXPECT_GE(matched + 2, static_cast<size_t>(logged)) << "of " << rpm.size() << " rows, first " << rpm[0];
 
     // Open last log: the stub viewer hears the text log as its one argument.
     const wxString argvFile = dir.file("argv.txt");
@@ -802,7 +943,30 @@ TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAnd
     EXPECT_EQ(controller->getInputType(), INPUT_TYPE_RAWFILE);
     EXPECT_TRUE(frame->getSelectInputMenu()->IsChecked(ID_INPUT_RAWFILE));
     command(ID_ADD_DIGITAL_GAUGE);
-    EXPECT_NE(findTopLevel<GaugeFrameBase>(), nullptr);
+    auto* gauge = findTopLevel<GaugeFrameBase>();
+    ASSERT_NE(gauge, nullptr);
+    auto* digital = dynamic_cast<QuorGaugeDigital*>(gauge->getMainWidget());
+    ASSERT_NE(digital, nullptr);
+    EXPECT_EQ(digital->getSymbolName().Lower(), "rpm");
+    // Played back, the read-out walks through the logged RPM values.
+    // (What it showed when it opened is no logged value.)
+    const wxString opened = digital->valueControl()->GetLabel();
+    controller->setFilePlaying(true);
+    std::set<wxString> shown;
+    gui::pumpUntil(
+        [&] {
+            if (digital->valueControl()->GetLabel() != opened) {
+                shown.insert(digital->valueControl()->GetLabel());
+            }
+            return shown.size() >= 5;
+        },
+        10000);
+    ASSERT_GE(shown.size(), 5u);
+    for (const wxString& text : shown) {
+        double v = 0;
+        ASSERT_TRUE(text.ToCDouble(&v)) << text;
+        EXPECT_NE(std::find(rpm.begin(), rpm.end(), v), rpm.end()) << text;
+    }
 }
 
 TEST_F(MainFrameUnitTest, VerifyFirmwareFromTheFileMenuComparesAGeneratedImageWithTheUnitsFlash)
