@@ -63,7 +63,11 @@ private:
     size_t m_pos = 0;
 };
 
-char g_folder[] = "/tmp/orvex-fuzz-card-XXXXXX";
+// Every run writes a log file: in memory-backed /dev/shm it costs no
+// disk wait.
+char g_shm[] = "/dev/shm/orvex-fuzz-card-XXXXXX";
+char g_tmp[] = "/tmp/orvex-fuzz-card-XXXXXX";
+const char* g_folder = nullptr;
 
 struct Setup
 {
@@ -73,7 +77,8 @@ struct Setup
     Setup()
     {
         Logger::setNullSink();
-        if (::mkdtemp(g_folder) == nullptr) {
+        g_folder = ::mkdtemp(g_shm);
+        if (g_folder == nullptr && (g_folder = ::mkdtemp(g_tmp)) == nullptr) {
             std::abort();
         }
         // The run ends with exit(): the folder goes then.

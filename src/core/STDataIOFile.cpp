@@ -12,6 +12,8 @@
 
 #include <wx/crt.h>
 
+#include <cstdio>
+
 namespace {
 
 // The fixed tables of tables.txt by the ini names that show them.
@@ -123,12 +125,17 @@ wxString STDataIOFile::getKey(const wxString& name) const
 
 wxString STDataIOFile::cellKey(const wxString& key, const Symbol& symbol, size_t index)
 {
+    // Built for every cell of every table on each read: snprintf into a
+    // small buffer costs far less than wxString::Format.
+    char suffix[32];
     if (symbol.getOrder() == 2) {
         const size_t columns = static_cast<size_t>(std::max(symbol.getShape(1), 1));
-        return key + wxString::Format("[%X,%X]", static_cast<unsigned>(index / columns),
-                                      static_cast<unsigned>(index % columns));
+        std::snprintf(suffix, sizeof suffix, "[%X,%X]", static_cast<unsigned>(index / columns),
+                      static_cast<unsigned>(index % columns));
+    } else {
+        std::snprintf(suffix, sizeof suffix, "[0,%X]", static_cast<unsigned>(index));
     }
-    return key + wxString::Format("[0,%X]", static_cast<unsigned>(index));
+    return key + wxString::FromAscii(suffix);
 }
 
 int STDataIOFile::fileByte(const wxString& key, int order)
