@@ -8,3 +8,26 @@ extern "C" const char* __asan_default_options()
 {
     return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1";
 }
+
+#include <wx/debug.h>
+#include <wx/string.h>
+
+#include <cstdio>
+
+namespace {
+
+// The toolkit's own assertions stay visible, one line each. The default
+// handler adds a call stack read through addr2line, new processes for
+// every assertion, which cost more than the runs around it.
+void assertLine(const wxString& file, int line, const wxString& func, const wxString& cond,
+                const wxString& msg)
+{
+    std::fprintf(stderr, "%s(%d): assert \"%s\" failed in %s(): %s\n",
+                 static_cast<const char*>(file.utf8_str()), line,
+                 static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
+                 static_cast<const char*>(msg.utf8_str()));
+}
+
+const bool g_assertLine = (wxSetAssertHandler(assertLine), true);
+
+} // namespace
