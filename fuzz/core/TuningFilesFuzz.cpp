@@ -85,6 +85,9 @@ struct Setup
             folder = mkdtemp(tmp);
         }
         check(folder != nullptr, "temporary folder");
+        // The run ends with exit(): the folder goes then.
+        static const wxString root(folder);
+        std::atexit([] { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); });
         DirHelper::init(folder);
         dir = DirHelper::getDir(DIR_CONFIG, true);
         wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);

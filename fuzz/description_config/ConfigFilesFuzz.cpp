@@ -10,6 +10,7 @@
 #include "description/FirmwareConfig.h"
 #include "description/ParserUtil.h"
 
+#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/regex.h>
 
@@ -155,6 +156,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     }
     check(dir != nullptr, "temporary folder");
     g_dir = dir;
+    // The run ends with exit(): the folder goes then.
+    std::atexit([] { wxFileName::Rmdir(wxString::FromUTF8(g_dir), wxPATH_RMDIR_RECURSIVE); });
     const std::string header = "struct config_t {\n  uint8_t alpha;\n  uint8_t ase[4];\n"
                                "  uint8_t gamma; // last\n};\n";
     writeFile(g_dir + "/global.h", header.data(), header.size());

@@ -167,6 +167,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::string tmpl = std::string(wxFileName::DirExists("/dev/shm") ? "/dev/shm" : "/tmp") +
                        "/fuzz-projects-XXXXXX";
     check(mkdtemp(tmpl.data()) != nullptr, "temporary folder");
+    // The run ends with exit(): the folder goes then.
+    static const wxString root(tmpl);
+    std::atexit([] { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); });
     DirHelper::init(tmpl);
     wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
     // Crash reports go where the run was started.
