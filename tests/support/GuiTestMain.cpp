@@ -10,6 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+// Last: Xlib's macros clash with names above.
+#include <X11/Xlib.h>
+
 namespace {
 
 class TestApp : public wxApp
@@ -49,6 +56,17 @@ class ModalListener : public ::testing::EmptyTestEventListener
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Under many parallel test programs the X server may refuse a
+    // connection for a moment: wait for it before GTK gives up for good.
+    for (int attempt = 1; attempt <= 20; ++attempt) {
+        Display* probe = XOpenDisplay(nullptr);
+        if (probe != nullptr) {
+            XCloseDisplay(probe);
+            break;
+        }
+        fprintf(stderr, "display not open yet (attempt %d)\n", attempt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
