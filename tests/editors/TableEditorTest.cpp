@@ -148,7 +148,8 @@ TEST(TableEditor, AnEditReachesOnlyItsCellOfTheTuningFile)
     std::string expected = before;
     expected.replace(expected.find("j[0]=26 29 2B 2D"), 16, "j[0]=26 29 2B 2E");
     EXPECT_EQ(after, expected) << "every other byte as it was";
-    EXPECT_FALSE(f.grid->isCellModified(15, 3));
+    // The mark goes once the store's pass has reported back.
+    EXPECT_TRUE(gui::pumpUntil([&] { return !f.grid->isCellModified(15, 3); }, 3000));
 }
 
 TEST(TableEditor, BindsAxesAndCellsOfItsOwnDescription)

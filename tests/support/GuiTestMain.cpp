@@ -12,7 +12,11 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 // Last: Xlib's macros clash with names above.
 #include <X11/Xlib.h>
@@ -55,6 +59,9 @@ class ModalListener : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    // Kept whole for a restart: the test framework takes its own flags out.
+    std::vector<char*> original(argv, argv + argc);
+    original.push_back(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
     // Under many parallel test programs the X server may refuse a
     // connection for a moment: wait for it before GTK gives up for good.
@@ -69,6 +76,16 @@ int main(int argc, char** argv)
     }
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        // GTK cannot be started twice in one process: start the program
+        // again, a few times, before giving up.
+        const char* tried = getenv("ORVEX_GUI_START_TRY");
+        const int next = (tried != nullptr ? atoi(tried) : 0) + 1;
+        if (next <= 4) {
+            fprintf(stderr, "cannot start wxWidgets, starting again (%d)\n", next);
+            setenv("ORVEX_GUI_START_TRY", std::to_string(next).c_str(), 1);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            execv("/proc/self/exe", original.data());
+        }
         fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
         return 1;
     }
