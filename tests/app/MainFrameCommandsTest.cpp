@@ -1,10 +1,11 @@
 // The main window's commands as the menus send them, on a real window under
 // Xvfb over a program folder on disk, with the simulated unit on a
 // pseudo-terminal where a command talks to it.
-#include "SampleFolder.h"
+#include "MainWindowFixture.h"
 #include "SimBootLoader.h"
 #include "SimMemoryCard.h"
 #include "SimTranscript.h"
+#include "SimTuningPages.h"
 #include "SimUnit.h"
 #include "app/DirLoader.h"
 #include "app/MainFrame.h"
@@ -20,6 +21,9 @@
 #include "core/SFloodThread.h"
 #include "base/SerialConfig.h"
 #include "core/Raw2HighConverterDialog.h"
+#include "core/STDataMgrFacade.h"
+#include "editors/STViewerTextCtrl.h"
+#include "editors/UserDialogTemplate.h"
 #include "firmware/ECUStateChangeFrame.h"
 #include "firmware/FirmwareInfoDialog.h"
 #include "link/EcuIds.h"
@@ -28,6 +32,7 @@
 #include "link/QuorProtocol.h"
 #include "projects/ConfigEditFrame.h"
 #include "projects/Helper.h"
+#include "projects/SessionDlg.h"
 #include "projects/SerialConfigFrame.h"
 #include "projects/TorqueConfigFrame.h"
 #include "screens/FileDialog.h"
@@ -56,7 +61,10 @@
 #include <wx/timer.h>
 #include <wx/filefn.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/wizard.h>
+#include <wx/xrc/xmlres.h>
 
 #include <algorithm>
 #include <chrono>
@@ -94,17 +102,13 @@ bool centredOnScreen(wxWindow* w)
 
 } // namespace
 
-class MainFrameCommandsTest : public ::testing::Test
+// Modal dialogs are answered through the harness and message boxes kept.
+class MainFrameCommandsTest : public MainWindowFixture
 {
 protected:
     void SetUp() override
     {
-        m_cwd = wxGetCwd();
-        dir.makeProgramFolder();
-        copySampleFolder(dir.path().ToStdString());
-        Helper::setSessionDir("default", "");
-        settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() +
-                 "\n");
+        MainWindowFixture::SetUp();
         gui::ModalAnswers::get().reset();
         boxes.clear();
         Helper::setMessageBoxHook([this](const wxString& message, const wxString& caption, long, wxWindow*, int, int) {
@@ -115,48 +119,10 @@ protected:
 
     void TearDown() override
     {
-        if (frame) {
-            frame->Close(true);
-        }
-        gui::pumpEvents();
-        for (wxWindow* w : wxTopLevelWindows) {
-            w->Destroy();
-        }
-        gui::pumpEvents();
+        MainWindowFixture::TearDown();
         EXPECT_EQ(gui::ModalAnswers::get().pending(), 0u);
         gui::ModalAnswers::get().reset();
-        Helper::setSessionDir("default", "");
-        Helper::setStatusTextHook(nullptr);
         Helper::setMessageBoxHook(nullptr);
-        ConfigHelper::closeAll();
-        wxSetWorkingDirectory(m_cwd);
-    }
-
-    void settings(const std::string& text) { dir.write("config/orvex.cfg", text); }
-
-    MainFrame* open()
-    {
-        ConfigHelper::closeAll();
-        ConfigHelper::openConfig(ConfigHelper::MAIN);
-        ConfigHelper::openConfig(ConfigHelper::GUI);
-        frame = new MainFrame("orVEX", 50, 50, 640, 480);
-        frame->Show();
-        gui::pumpEvents();
-        return frame;
-    }
-
-    // The unit plugged into the ECU port, running.
-    void plugUnit(SimUnit& unit)
-    {
-        unit.start();
-        settings("port=" + unit.deviceName() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() + "\n");
-    }
-
-    void command(int id)
-    {
-        wxCommandEvent event(wxEVT_MENU, id);
-        frame->ProcessWindowEvent(event);
-        gui::pumpEvents();
     }
 
     struct Box
@@ -165,9 +131,6 @@ protected:
         wxString message;
     };
     std::vector<Box> boxes;
-    TempDir dir;
-    MainFrame* frame = nullptr;
-    wxString m_cwd;
 };
 
 // The main window with the simulated N3 on its ECU port, streaming.
@@ -1005,4 +968,142 @@ TEST_F(MainFrameUnitTest, OfflineParksTheProducerAndClosesThePortOnlineStreamsAg
     LogCapture log;
     command(ID_LOG_ANALYZE);
     EXPECT_TRUE(log.contains("MainFarme::OnLogAnalyze()"));
+}
+
+TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheLogWindow)
+{
+    open();
+    const int id = frame->GetMenuBar()->FindMenuItem("File", "Clear Log");
+    ASSERT_EQ(id, static_cast<int>(ID_CLEAR_LOG));
+
+    // No log window registered: the line says so and nothing else happens.
+    {
+        LogCapture log;
+        command(id);
+        EXPECT_TRUE(log.contains("Helper::clearLog() Listbox is NULL"));
+    }
+
+    auto* logWindow = new wxTextCtrl(frame, wxID_ANY, "first line", wxDefaultPosition, wxSize(200, 80), wxTE_MULTILINE);
+    Helper::setLogWindow(logWindow);
+    wxArrayString lines;
+    lines.Add("second line");
+    Helper::Message(lines);
+    EXPECT_EQ(logWindow->GetValue(), "first line\nsecond line");
+    {
+        LogCapture log;
+        command(id);
+        EXPECT_FALSE(log.contains("Listbox is NULL"));
+    }
+    EXPECT_TRUE(logWindow->IsEmpty());
+    Helper::setLogWindow(nullptr);
+}
+
+TEST_F(MainFrameCommandsTest, NewProjectWizardShowsItsOnePageAndChangesNothing)
+{
+    settings("currSession=golf\nport=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
+             dir.file("no-gps").ToStdString() + "\n[sessions/golf/params]\nA=1\n");
+    open();
+    const wxString session = Helper::getCurrentSession();
+    const std::string before = readFileBytes(dir.file("config/orvex.cfg"));
+    // Finishing and cancelling both just close it.
+    for (int answer : {wxID_OK, wxID_CANCEL}) {
+        bool onePage = false;
+        gui::ModalAnswers::get().expect([&](wxDialog* d) {
+            auto* wizard = dynamic_cast<wxWizard*>(d);
+            EXPECT_NE(wizard, nullptr);
+            EXPECT_EQ(d->GetParent(), frame);
+            if (wizard && wizard->GetCurrentPage()) {
+                wxWizardPage* page = wizard->GetCurrentPage();
+                onePage = !page->GetNext() && !page->GetPrev() && page->GetChildren().empty();
+            }
+            return answer;
+        });
+        command(ID_NEW_PROJECT_WIZARD);
+        EXPECT_TRUE(onePage);
+        EXPECT_EQ(findTopLevel<wxWizard>(), nullptr);
+    }
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 2u);
+    EXPECT_EQ(gui::ModalAnswers::get().shown()[0].title, "Quor New Project Wizard");
+    EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")), before);
+    EXPECT_EQ(Helper::getCurrentSession(), session);
+}
+
+TEST_F(MainFrameCommandsTest, SessionDialogOpensFromTheStartDirectoryAndLoadShowsTheProject)
+{
+    wxCopyFile(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/sessiondlg.xrc", dir.file("sessiondlg.xrc"));
+    settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() +
+             "\n[sessions/golf]\nA=1\n[sessions/polo]\nB=2\n");
+    // Started from the program folder; a tool window moved away since.
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.path()));
+    open();
+    ASSERT_TRUE(wxSetWorkingDirectory(dir.file("logs")));
+    frame->SetStatusText(wxString(), 2);
+
+    std::vector<wxString> listed;
+    wxString picked;
+    wxString shownAfterLoad;
+    gui::ModalAnswers::get().expect([&](wxDialog* d) {
+        auto* dialog = dynamic_cast<SessionDlg*>(d);
+        EXPECT_NE(dialog, nullptr);
+        EXPECT_EQ(d->GetParent(), frame);
+        if (!dialog) {
+            return static_cast<int>(wxID_CANCEL);
+        }
+        wxListCtrl* list = dialog->getList();
+        for (int i = 0; i < list->GetItemCount(); ++i) {
+            listed.push_back(list->GetItemText(i));
+        }
+        wxListEvent selected(wxEVT_LIST_ITEM_SELECTED, list->GetId());
+        selected.m_itemIndex = 1;
+        selected.SetEventObject(list);
+        list->GetEventHandler()->ProcessEvent(selected);
+        picked = dialog->getNameField()->GetValue();
+        gui::click(dialog->FindWindow(XRCID("ID_BUTTON_LOAD")));
+        shownAfterLoad = frame->GetStatusBar()->GetStatusText(2);
+        return static_cast<int>(wxID_CANCEL);
+    });
+    command(ID_SESSION_DIALOG);
+    EXPECT_EQ(wxGetCwd(), dir.path());
+    EXPECT_EQ(listed, (std::vector<wxString>{"golf", "polo"}));
+    EXPECT_EQ(picked, "polo");
+    // Load shows the store's current project; choosing one does not switch.
+    EXPECT_EQ(shownAfterLoad, "Project: default");
+    EXPECT_EQ(Helper::getCurrentSession(), "default");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(findTopLevel<SessionDlg>(), nullptr);
+}
+
+TEST_F(MainFrameUnitTest, TuningIoCommandsSwitchTheEditorsBetweenTheUnitAndTheFiles)
+{
+    // The unit's reqFuel is now 11.9 ms, the tuning files' 9.0 ms; only a
+    // fresh read from the unit shows 11.9.
+    SimTuningPages& pages = unit->tuningPages();
+    std::vector<unsigned char> block = pages.ram(5);
+    ASSERT_GT(block.size(), 2u);
+    block[2] = 0x77;
+    pages.setPage(5, block);
+
+    const int id = frame->GetMenuBar()->FindMenuItem("Fuel", "Engine constants");
+    ASSERT_NE(id, wxNOT_FOUND);
+    command(id);
+    UserDialogTemplate* engine = findTopLevel<UserDialogTemplate>();
+    ASSERT_NE(engine, nullptr);
+    STViewerTextCtrl* fuel = nullptr;
+    for (STDataViewerBase* v : engine->getViewers()) {
+        if (v->getName() == "reqFuel") {
+            fuel = dynamic_cast<STViewerTextCtrl*>(v);
+        }
+    }
+    ASSERT_NE(fuel, nullptr);
+    STDataMgrFacade* st = frame->getSTDataMgr();
+    ASSERT_TRUE(gui::pumpUntil([&] { return st->getCurrentIO() == 0; }));
+
+    command(ID_TUNING_IO_FILES);
+    EXPECT_EQ(st->getCurrentIO(), 1);
+    EXPECT_TRUE(gui::pumpUntil([&] { return fuel->GetValue() == "9.0"; })) << fuel->GetValue();
+
+    command(ID_TUNING_IO_ECU);
+    EXPECT_EQ(st->getCurrentIO(), 0);
+    EXPECT_TRUE(gui::pumpUntil([&] { return fuel->GetValue() == "11.9"; }, 20000)) << fuel->GetValue();
+    engine->Close(true);
 }

@@ -2,7 +2,7 @@
 // disk: its menus and command table, the File items that follow the
 // connected device, the status bar, the project shown, the empty-port
 // warning, the geometry it keeps and its orderly close.
-#include "SampleFolder.h"
+#include "MainWindowFixture.h"
 #include "SimUnit.h"
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
@@ -56,58 +56,9 @@ public:
 
 } // namespace
 
-class MainFrameTest : public ::testing::Test
+class MainFrameTest : public MainWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        m_cwd = wxGetCwd();
-        dir.makeProgramFolder();
-        copySampleFolder(dir.path().ToStdString());
-        Helper::setSessionDir("default", "");
-        // No device behind either port unless a test plugs a unit in.
-        settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
-                 dir.file("no-gps").ToStdString() + "\n");
-    }
-
-    void TearDown() override
-    {
-        if (frame) {
-            frame->Close(true);
-        }
-        gui::pumpEvents();
-        for (wxWindow* w : wxTopLevelWindows) {
-            w->Destroy();
-        }
-        gui::pumpEvents();
-        Helper::setSessionDir("default", "");
-        Helper::setStatusTextHook(nullptr);
-        ConfigHelper::closeAll();
-        wxSetWorkingDirectory(m_cwd);
-    }
-
-    void settings(const std::string& text) { dir.write("config/orvex.cfg", text); }
-
-    // The window as the application object opens it.
-    MainFrame* open(int x = 50, int y = 50, int width = 640, int height = 480)
-    {
-        construct(x, y, width, height);
-        frame->Show();
-        gui::pumpEvents();
-        return frame;
-    }
-
-    // Built but not yet shown, no event handled.
-    void construct(int x = 50, int y = 50, int width = 640, int height = 480)
-    {
-        ConfigHelper::closeAll();
-        ConfigHelper::openConfig(ConfigHelper::MAIN);
-        ConfigHelper::openConfig(ConfigHelper::GUI);
-        frame = new MainFrame("orVEX", x, y, width, height);
-        wxWeakRef<wxFrame> ref(frame);
-        m_frameRef = ref;
-    }
-
     // Quit as the menu sends it; the window is gone afterwards.
     void quit()
     {
@@ -118,11 +69,6 @@ protected:
     }
 
     wxString statusText(int field) const { return frame->GetStatusBar()->GetStatusText(field); }
-
-    TempDir dir;
-    MainFrame* frame = nullptr;
-    wxWeakRef<wxFrame> m_frameRef;
-    wxString m_cwd;
 };
 
 TEST_F(MainFrameTest, MenusHoldEveryCommandWithItsLabelHelpAndKind)

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "SampleFolder.h"
+#include "SimUnit.h"
+#include "app/MainFrame.h"
+#include "base/ConfigHelper.h"
+#include "projects/Helper.h"
+#include "support/GuiTest.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <wx/event.h>
+#include <wx/filefn.h>
+#include <wx/weakref.h>
+
+#include <string>
+
+// The main window as the application object opens it, over a program folder
+// on disk holding the sample description, layouts and pictures. No device
+// is behind either port unless a test plugs a unit in. Whatever the test
+// left open is closed afterwards and the process state put back.
+class MainWindowFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_cwd = wxGetCwd();
+        dir.makeProgramFolder();
+        copySampleFolder(dir.path().ToStdString());
+        Helper::setSessionDir("default", "");
+        settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() +
+                 "\n");
+    }
+
+    void TearDown() override
+    {
+        if (frame) {
+            frame->Close(true);
+        }
+        gui::pumpEvents();
+        for (wxWindow* w : wxTopLevelWindows) {
+            w->Destroy();
+        }
+        gui::pumpEvents();
+        Helper::setSessionDir("default", "");
+        Helper::setStatusTextHook(nullptr);
+        Helper::setLogWindowHooks({});
+        ConfigHelper::closeAll();
+        wxSetWorkingDirectory(m_cwd);
+    }
+
+    void settings(const std::string& text) { dir.write("config/orvex.cfg", text); }
+
+    MainFrame* open(int x = 50, int y = 50, int width = 640, int height = 480)
+    {
+        construct(x, y, width, height);
+        frame->Show();
+        gui::pumpEvents();
+        return frame;
+    }
+
+    // Built but not yet shown, no event handled.
+    void construct(int x = 50, int y = 50, int width = 640, int height = 480)
+    {
+        ConfigHelper::closeAll();
+        ConfigHelper::openConfig(ConfigHelper::MAIN);
+        ConfigHelper::openConfig(ConfigHelper::GUI);
+        frame = new MainFrame("orVEX", x, y, width, height);
+        wxWeakRef<wxFrame> ref(frame);
+        m_frameRef = ref;
+    }
+
+    // The unit plugged into the ECU port, running.
+    void plugUnit(SimUnit& unit)
+    {
+        unit.start();
+        settings("port=" + unit.deviceName() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() + "\n");
+    }
+
+    // A command as the menus send it.
+    void command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        gui::pumpEvents();
+    }
+
+    TempDir dir;
+    MainFrame* frame = nullptr;
+    wxWeakRef<wxFrame> m_frameRef;
+    wxString m_cwd;
+};
