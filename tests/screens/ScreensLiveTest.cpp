@@ -68,6 +68,36 @@ void keep(const wxImage& image, const char* what, int n)
     }
 }
 
+// A press and release on an icon, as the mouse gives them.
+void release(wxWindow* icon)
+{
+    for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
+        wxMouseEvent e(type);
+        e.SetEventObject(icon);
+        icon->GetEventHandler()->ProcessEvent(e);
+    }
+}
+
+// The lamp's colour as the display shows it, beside its label.
+gui::Rgb lamp(wxWindow* icon)
+{
+    const wxImage image = grabScreen(wxRect(icon->GetScreenPosition() + wxPoint(8, 30), wxSize(1, 1)));
+    return gui::Rgb{image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0)};
+}
+
+// The lamp's colour in a picture file.
+gui::Rgb picture(const char* file)
+{
+    const wxImage image(QuorToolIconBase::iconPath(file));
+    return gui::Rgb{image.GetRed(8, 30), image.GetGreen(8, 30), image.GetBlue(8, 30)};
+}
+
+// Waits until the display shows the icon's lamp in the picture's colour.
+bool lampShows(wxWindow* icon, const char* file)
+{
+    return gui::pumpUntil([&] { return gui::near(lamp(icon), picture(file)); }, 3000);
+}
+
 class ScreensLiveTest : public ::testing::Test
 {
 protected:
@@ -102,6 +132,44 @@ protected:
         }
         mainFrame->Destroy();
         gui::pumpEvents();
+    }
+
+    // The sample "Logger" screen opened, and its link icons.
+    struct LoggerIcons
+    {
+        GaugeFrameBase* logger = nullptr;
+        DevicesIcon* devices = nullptr;
+        StateIcon* ecu = nullptr;
+        StateIcon* gps = nullptr;
+        QuorToolIconBase* exit = nullptr;
+    };
+    LoggerIcons openLogger(MultiGaugeGroupManager& screens)
+    {
+        LoggerIcons icons;
+        if (!screens.load(DirHelper::getDir(DIR_CONFIG, true) + "pdascreen.xml") ||
+            !mainFrame->ProcessCommand(screens.getScreenMenu()->FindItem("Logger"))) {
+            return icons;
+        }
+        icons.logger = screens.getFrame("Logger");
+        if (icons.logger == nullptr) {
+            return icons;
+        }
+        for (const auto& child : *screens.getWidgets("Logger")) {
+            if (auto* d = dynamic_cast<DevicesIcon*>(child.second)) {
+                icons.devices = d;
+            }
+            if (auto* s = dynamic_cast<StateIcon*>(child.second)) {
+                if (s->getKind() == "ECU") {
+                    icons.ecu = s;
+                } else if (s->getKind() == "GPS") {
+                    icons.gps = s;
+                }
+            }
+            if (child.second->GetPosition() == wxPoint(212, 10)) {
+                icons.exit = dynamic_cast<QuorToolIconBase*>(child.second);
+            }
+        }
+        return icons;
     }
 
     ControllerRig rig;
@@ -175,49 +243,19 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
 TEST_F(ScreensLiveTest, StateIconsFollowTheEcuLinkAndAPressSwitchesIt)
 {
     MultiGaugeGroupManager screens(mainFrame, gaugesMenu, rig.controller.get(), true, false);
-    ASSERT_TRUE(screens.load(DirHelper::getDir(DIR_CONFIG, true) + "pdascreen.xml"));
     // The screen is up before the unit is found.
-    ASSERT_TRUE(mainFrame->ProcessCommand(screens.getScreenMenu()->FindItem("Logger")));
-    GaugeFrameBase* logger = screens.getFrame("Logger");
-    ASSERT_NE(logger, nullptr);
-    DevicesIcon* devices = nullptr;
-    StateIcon* ecu = nullptr;
-    QuorToolIconBase* exit = nullptr;
-    for (const auto& child : *screens.getWidgets("Logger")) {
-        if (auto* d = dynamic_cast<DevicesIcon*>(child.second)) {
-            devices = d;
-        }
-        auto* s = dynamic_cast<StateIcon*>(child.second);
-        if (s != nullptr && s->getKind() == "ECU") {
-            ecu = s;
-        }
-        if (child.second->GetPosition() == wxPoint(212, 10)) {
-            exit = dynamic_cast<QuorToolIconBase*>(child.second);
-        }
-    }
-    ASSERT_TRUE(devices && ecu && exit);
+    const LoggerIcons icons = openLogger(screens);
+    GaugeFrameBase* logger = icons.logger;
+    DevicesIcon* devices = icons.devices;
+    StateIcon* ecu = icons.ecu;
+    QuorToolIconBase* exit = icons.exit;
+    ASSERT_TRUE(logger && devices && ecu && exit);
     EXPECT_EQ(devices->getState(), 0);
     EXPECT_EQ(ecu->getState(), 0);
     rig.start();
     ASSERT_TRUE(rig.waitLive());
     ASSERT_TRUE(gui::pumpUntil([&] { return ecu->getState() == 1 && devices->getState() == 3; }, 10000))
         << ecu->getState() << " " << devices->getState();
-    const auto release = [](wxWindow* icon) {
-        for (wxEventType type : {wxEVT_LEFT_DOWN, wxEVT_LEFT_UP}) {
-            wxMouseEvent e(type);
-            e.SetEventObject(icon);
-            icon->GetEventHandler()->ProcessEvent(e);
-        }
-    };
-    // The lamp's colour as the display shows it, beside its label.
-    const auto lamp = [&](wxWindow* icon) {
-        const wxImage image = grabScreen(wxRect(icon->GetScreenPosition() + wxPoint(8, 30), wxSize(1, 1)));
-        return gui::Rgb{image.GetRed(0, 0), image.GetGreen(0, 0), image.GetBlue(0, 0)};
-    };
-    const auto picture = [](const char* file) {
-        const wxImage image(QuorToolIconBase::iconPath(file));
-        return gui::Rgb{image.GetRed(8, 30), image.GetGreen(8, 30), image.GetBlue(8, 30)};
-    };
 
     // Offline: both white.
     release(ecu);
@@ -244,6 +282,48 @@ TEST_F(ScreensLiveTest, StateIconsFollowTheEcuLinkAndAPressSwitchesIt)
     gui::pumpEvents();
     EXPECT_EQ(screens.getFrame("Logger"), nullptr);
     EXPECT_FALSE(screens.getScreenMenu()->IsChecked(screens.getScreenMenu()->FindItem("Logger")));
+    screens.removeFromFrame();
+}
+
+TEST_F(ScreensLiveTest, DevicesIconSwitchesTheEcuLinkAndStateGpsTheReceiver)
+{
+    MultiGaugeGroupManager screens(mainFrame, gaugesMenu, rig.controller.get(), true, false);
+    const LoggerIcons icons = openLogger(screens);
+    DevicesIcon* devices = icons.devices;
+    StateIcon* ecu = icons.ecu;
+    StateIcon* gps = icons.gps;
+    ASSERT_TRUE(devices && ecu && gps);
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    // The N3 found and the receiver with a fix: both green.
+    ASSERT_TRUE(gui::pumpUntil([&] { return devices->getState() == 3 && gps->getState() == 1; }, 10000))
+        << devices->getState() << " " << gps->getState();
+
+    // Devices takes the ECU link offline and back; the receiver stays on.
+    release(devices);
+    EXPECT_FALSE(rig.controller->isECUOnline());
+    ASSERT_TRUE(gui::pumpUntil([&] { return devices->getState() == 1 && ecu->getState() == 3; }, 10000))
+        << devices->getState() << " " << ecu->getState();
+    EXPECT_TRUE(lampShows(devices, "state-white.png"));
+    EXPECT_TRUE(rig.controller->isGPSOnline());
+    release(devices);
+    EXPECT_TRUE(rig.controller->isECUOnline());
+    ASSERT_TRUE(gui::pumpUntil([&] { return devices->getState() == 3 && ecu->getState() == 1; }, 15000))
+        << devices->getState() << " " << ecu->getState();
+    EXPECT_TRUE(lampShows(devices, "state-green.png"));
+
+    // State.GPS switches the receiver off and on; the ECU link stays.
+    release(gps);
+    EXPECT_FALSE(rig.controller->isGPSOnline());
+    ASSERT_TRUE(gui::pumpUntil([&] { return gps->getState() == 3; }, 10000)) << gps->getState();
+    EXPECT_TRUE(lampShows(gps, "state-white.png"));
+    EXPECT_FALSE(rig.gps.port->isOpen()) << "the receiver's port is given up";
+    EXPECT_TRUE(rig.controller->isECUOnline());
+    EXPECT_EQ(devices->getState(), 3);
+    release(gps);
+    EXPECT_TRUE(rig.controller->isGPSOnline());
+    ASSERT_TRUE(gui::pumpUntil([&] { return gps->getState() == 1; }, 10000)) << gps->getState();
+    EXPECT_TRUE(lampShows(gps, "state-green.png"));
     screens.removeFromFrame();
 }
 
