@@ -13,7 +13,6 @@
 #include "description/DatalogEntry.h"
 #include "description/MTConfigData.h"
 
-#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <benchmark/benchmark.h>
@@ -185,23 +184,16 @@ ORVEX_CORE_BENCH(BM_Convert, 3)->Iterations(1);
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    if (!freopen("/dev/null", "w", stderr)) {
-        return 1;
-    }
     MTConfigData description;
-    if (!readSampleDescription(description)) {
+    if (!silenceStandardError() || !readSampleDescription(description)) {
         return 1;
     }
     g_description = &description;
     for (const DatalogEntry* e : description.getDatalogEntries()) {
         g_columns.push_back({std::string(e->getFormat().utf8_str()), e->getType() == "int"});
     }
-    char dirTemplate[] = "/tmp/orvex-bench-convert-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (dir == nullptr) {
-        return 1;
-    }
-    g_dir = dir;
+    const TempDir dir;
+    g_dir = dir.path().fn_str();
     g_rawLog = g_dir + "/run.quorlog";
     const long blocks = (kFileBytes - 512) / 512;
     writeLog(g_rawLog, blocks * 8);
@@ -219,6 +211,5 @@ int main(int argc, char** argv)
         std::printf("convert %.1f MB/s, read + snprintf %.1f MB/s: %.2fx the baseline time\n",
                     mb / convert * 1e3, mb / base * 1e3, convert / base);
     }
-    wxFileName::Rmdir(g_dir, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/BenchSetup.h"
 #include "support/RatioReporter.h"
 
 #include "description/MTConfigData.h"

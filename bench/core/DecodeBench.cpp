@@ -154,12 +154,9 @@ ORVEX_CORE_BENCH(BM_DecodeWithExpressions, 5);
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    // Expression warnings would measure the console.
-    if (!freopen("/dev/null", "w", stderr)) {
-        return 1;
-    }
     MTConfigData description;
-    if (!readSampleDescription(description)) {
+    // Expression warnings would measure the console.
+    if (!silenceStandardError() || !readSampleDescription(description)) {
         return 1;
     }
     g_description = &description;

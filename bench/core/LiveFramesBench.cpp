@@ -8,7 +8,6 @@
 //    the bytes exchanged, counted from the unit's transcript.
 #include "CoreBench.h"
 #include "SimMemoryCard.h"
-#include "base/DirHelper.h"
 #include "core/EcuPruducerThread.h"
 #include "core/GPSData.h"
 #include "core/GUIConsumerThread.h"
@@ -28,7 +27,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <atomic>
@@ -215,19 +213,15 @@ ORVEX_CORE_BENCH(BM_CardDownload, 3)->UseManualTime();
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    if (!freopen("/dev/null", "w", stderr)) {
+    if (!silenceStandardError()) {
         return 1;
     }
     if (!readSampleDescription(g_description)) {
         std::printf("cannot read the sample description\n");
         return 1;
     }
-    char folder[] = "/tmp/orvex-bench-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        return 1;
-    }
-    DirHelper::init(folder);
-    wxFileName::Mkdir(DirHelper::getDir(DIR_LOGS, false), 0777, wxPATH_MKDIR_FULL);
+    const TempDir folder;
+    folder.makeProgramFolder();
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({}, RatioReporter::OO_Defaults);
@@ -241,6 +235,5 @@ int main(int argc, char** argv)
         std::printf("card download of %d blocks at %d baud: %.0f ms, %.3fx the line time %.0f ms\n", CARD_BLOCKS,
                     CARD_BAUD, g_card.ms, g_card.ms / g_card.lineMs, g_card.lineMs);
     }
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -2,6 +2,7 @@
 // and a consumer thread, beside a single-thread memcpy of the same bytes.
 // Replay mode waits for room and loses nothing; ECU mode never waits and
 // drops what does not fit (counted).
+#include "support/BenchSetup.h"
 #include "support/RatioReporter.h"
 
 #include "core/RingBuffer.h"
@@ -113,7 +114,7 @@ ORVEX_RING_BENCH(BM_RingEcuMode);
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    if (!freopen("/dev/null", "w", stderr)) {
+    if (!silenceStandardError()) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

@@ -7,7 +7,6 @@
 #include "description/DatalogEntry.h"
 #include "description/MTConfigData.h"
 
-#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <benchmark/benchmark.h>
@@ -92,20 +91,13 @@ ORVEX_CORE_BENCH(BM_LogWriter, 5);
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    if (!freopen("/dev/null", "w", stderr)) {
-        return 1;
-    }
     MTConfigData description;
-    if (!readSampleDescription(description)) {
+    if (!silenceStandardError() || !readSampleDescription(description)) {
         return 1;
     }
     g_description = &description;
-    char dirTemplate[] = "/tmp/orvex-bench-textlog-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (dir == nullptr) {
-        return 1;
-    }
-    g_dir = dir;
+    const TempDir dir;
+    g_dir = dir.path().fn_str();
     std::mt19937 random(3);
     std::uniform_real_distribution<double> value(-100, 9000);
     for (int r = 0; r < kDistinct; ++r) {
@@ -127,6 +119,5 @@ int main(int argc, char** argv)
         std::printf("log writer %.0f lines/s, fprintf %.0f lines/s: %.2fx the fprintf time\n",
                     kLines / writer * 1e3, kLines / base * 1e3, writer / base);
     }
-    wxFileName::Rmdir(g_dir, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

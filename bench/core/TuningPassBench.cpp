@@ -21,8 +21,6 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
-#include <wx/ffile.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <algorithm>
@@ -229,18 +227,11 @@ ORVEX_CORE_BENCH(BM_GuiWaitDuringPass, 3)->UseManualTime()->Iterations(1);
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    if (!freopen("/dev/null", "w", stderr)) {
+    if (!silenceStandardError()) {
         return 1;
     }
-    char folder[] = "/tmp/orvex-bench-XXXXXX";
-    if (::mkdtemp(folder) == nullptr) {
-        return 1;
-    }
-    const wxString ini = wxString(folder) + "/pages.ini";
-    {
-        wxFFile f(ini, "w");
-        f.Write(INI);
-    }
+    const TempDir folder;
+    const wxString ini = folder.write("pages.ini", INI);
     N3iniParser parser;
     parser.setMTConfigData(&g_description);
     if (parser.parse(ini, true) != 0) {
@@ -258,6 +249,5 @@ int main(int argc, char** argv)
                     PAGES, BAUD, g_figures.waitMs, g_figures.calls, g_figures.passMs,
                     g_figures.waitMs / g_figures.pageMs, g_figures.pageMs, PAGE_LINE_MS);
     }
-    wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

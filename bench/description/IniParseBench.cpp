@@ -6,6 +6,7 @@
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
 #include "expr/ParserBase.h"
+#include "support/BenchSetup.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -176,24 +176,12 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     // The reader's own log lines would measure the console, not the reader.
-    if (!freopen("/dev/null", "w", stderr)) {
+    if (!silenceStandardError()) {
         return 1;
     }
-    char dirTemplate[] = "/tmp/orvex-bench-ini-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (dir == nullptr) {
-        return 1;
-    }
-    g_generated = std::string(dir) + "/generated.ini";
-    g_warnings = std::string(dir) + "/warnings.ini";
-    {
-        std::ofstream out(g_warnings, std::ios::binary);
-        out << generateWithWarnings(200 * 1024);
-    }
-    {
-        std::ofstream out(g_generated, std::ios::binary);
-        out << generate(50000);
-    }
+    const TempDir dir;
+    g_warnings = dir.write("warnings.ini", generateWithWarnings(200 * 1024)).fn_str();
+    g_generated = dir.write("generated.ini", generate(50000)).fn_str();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter({}, RatioReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -206,8 +194,5 @@ int main(int argc, char** argv)
                    reporter.fastest(base + "_IniReadAndGraph") / plain);
         }
     }
-    std::remove(g_generated.c_str());
-    std::remove(g_warnings.c_str());
-    std::remove(dir);
     return 0;
 }

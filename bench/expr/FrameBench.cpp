@@ -2,13 +2,13 @@
 // map: the cached RPN evaluation beside the same texts converted afresh
 // each time, and beside the same formulas as plain C++ lambdas that read
 // the same map.
+#include "support/BenchSetup.h"
 #include "support/RatioReporter.h"
 
 #include "base/DirHelper.h"
 #include "expr/RPNParser.h"
 #include "expr/VariableDataDH.h"
 
-#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <benchmark/benchmark.h>
@@ -186,13 +186,8 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     // A config folder with the lookup table the formulas use.
-    char dirTemplate[] = "/tmp/orvex-bench-XXXXXX";
-    const char* base = mkdtemp(dirTemplate);
-    if (base == nullptr) {
-        return 1;
-    }
-    DirHelper::init(base);
-    wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
+    const TempDir dir;
+    dir.makeProgramFolder();
     {
         std::ofstream out((DirHelper::getDir(DIR_CONFIG, true) + "thermfactor.inc").fn_str());
         for (int i = 0; i < 256; ++i) {
@@ -219,6 +214,5 @@ int main(int argc, char** argv)
     RatioReporter reporter({{"BM_FrameCached", "BM_FrameLambdas"},
                             {"BM_FrameUncached", "BM_FrameCached"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    wxFileName::Rmdir(base, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -2,11 +2,11 @@
 // 30 columns) with the log reader, beside a plain getline + strtod loop
 // over the same files that keeps the numbers in one vector. Also reports
 // the bytes the reader holds per value and the growth of the resident set.
+#include "support/BenchSetup.h"
 #include "support/RatioReporter.h"
 
 #include "expr/QUORLogParser.h"
 
-#include <wx/filename.h>
 #include <wx/init.h>
 
 #include <benchmark/benchmark.h>
@@ -141,17 +141,12 @@ BENCHMARK(BM_GetlineStrtod)->Unit(benchmark::kMillisecond)->Iterations(3);
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    char dirTemplate[] = "/tmp/orvex-textlog-XXXXXX";
-    const char* base = mkdtemp(dirTemplate);
-    if (base == nullptr) {
-        return 1;
-    }
-    folder() = base;
+    const TempDir dir;
+    folder() = dir.path().fn_str();
     writeLogs();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter(
         {std::make_pair("BM_TextLogReader/iterations:3", "BM_GetlineStrtod/iterations:3")});
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    wxFileName::Rmdir(base, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "link/FirmwareData.h"
 #include "link/IHexParser.h"
 #include "link/QuorProtocol.h"
+#include "support/BenchSetup.h"
 #include "support/RatioReporter.h"
 #include "tests/link/HexImageGenerator.h"
 #include "tests/support/SimLine.h"
@@ -187,12 +188,8 @@ int main(int argc, char** argv)
     wxInitializer init;
     // Log lines would measure the console, not the transfer.
     Logger::setNullSink();
-    char dirTemplate[] = "/tmp/orvex-bench-firmware-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (dir == nullptr) {
-        return 1;
-    }
-    g_dir = dir;
+    const TempDir dir;
+    g_dir = dir.path().utf8_str();
     g_smallImage = g_dir + "/n3-32.hex";
     g_bigImage = g_dir + "/big.hex";
     {
@@ -229,8 +226,5 @@ int main(int argc, char** argv)
         std::printf("1 MB HEX file: reader %.2f ms, getline + hex decode %.2f ms, ratio %.2f\n", parse, plain,
                     parse / plain);
     }
-    std::remove(g_smallImage.c_str());
-    std::remove(g_bigImage.c_str());
-    std::remove(g_dir.c_str());
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "link/EcuIds.h"
 #include "link/QuorProtocol.h"
 #include "link/SerialPortHandler.h"
+#include "support/BenchSetup.h"
 #include "tests/support/SimLine.h"
 
 #include <benchmark/benchmark.h>
@@ -169,7 +170,7 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     // The protocol's log lines would measure the console, not the link.
-    if (!std::freopen("/dev/null", "w", stderr)) {
+    if (!silenceStandardError()) {
         return 1;
     }
     benchmark::Initialize(&argc, argv);

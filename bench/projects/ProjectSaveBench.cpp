@@ -3,13 +3,13 @@
 // the same run: the list costs one atomic save, not one per item. Both
 // write to disk and wait for it, as the program does.
 #include "base/ConfigHelper.h"
-#include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "projects/Helper.h"
+#include "support/BenchSetup.h"
 
 #include <benchmark/benchmark.h>
 
-#include <wx/filename.h>
+#include <wx/filefn.h>
 #include <wx/init.h>
 
 #include <algorithm>
@@ -106,13 +106,8 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     Logger::setSink([](const wxString&) {});
-    char dirTemplate[] = "/tmp/orvex-bench-projects-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (dir == nullptr) {
-        return 1;
-    }
-    DirHelper::init(dir);
-    wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
+    const TempDir dir;
+    dir.makeProgramFolder();
     const wxString file = ConfigHelper::getConfigFile(ConfigHelper::MAIN);
     {
         std::ofstream out(std::string(file.fn_str()), std::ios::binary);
@@ -129,6 +124,5 @@ int main(int argc, char** argv)
                g_projectMicroseconds, g_plainMicroseconds, g_projectMicroseconds / g_plainMicroseconds);
     }
     ConfigHelper::closeAll();
-    wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -2,10 +2,10 @@
 // about 100 races): reading + race detection, binning and the races table,
 // and reading + the mixture table, each beside the plain folder read of the
 // same files in the same run (fastest of five repetitions each).
+#include "support/BenchSetup.h"
 #include "support/RatioReporter.h"
 
 #include "base/ConfigHelper.h"
-#include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "expr/QUORLogParser.h"
 #include "tools/MixtureTable.h"
@@ -159,18 +159,12 @@ int main(int argc, char** argv)
     // system pays for fresh pages, which has nothing to do with its work.
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    char dirTemplate[] = "/tmp/orvex-races-XXXXXX";
-    const char* base = mkdtemp(dirTemplate);
-    if (base == nullptr) {
-        return 1;
-    }
     // A program folder of its own for the settings and the gear cache.
-    DirHelper::init(base);
-    wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
-    wxFileName::Mkdir(DirHelper::getDir(DIR_LOGS, false), 0777, wxPATH_MKDIR_FULL);
+    const TempDir dir;
+    dir.makeProgramFolder();
     ConfigHelper::openConfig(ConfigHelper::MAIN);
     Logger::setSink([](const wxString&) {});
-    folder() = std::string(base) + "/races";
+    folder() = std::string(dir.file("races").fn_str());
     wxFileName::Mkdir(folder(), 0777, wxPATH_MKDIR_FULL);
     writeLogs();
     benchmark::Initialize(&argc, argv);
@@ -182,6 +176,5 @@ int main(int argc, char** argv)
                     reporter.fastest("BM_ReadAndRaces") / read, reporter.fastest("BM_ReadAndMixture") / read);
     }
     Logger::setSink(nullptr);
-    wxFileName::Rmdir(base, wxPATH_RMDIR_RECURSIVE);
     return 0;
 }

@@ -3,6 +3,7 @@
 // memory, to a file in the same folder (the baseline).
 #include "tools/SignalGenWx.h"
 
+#include "support/BenchSetup.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -100,12 +101,8 @@ ORVEX_WAV_BENCH(BM_GenerateWav);
 int main(int argc, char** argv)
 {
     wxInitializer init;
-    char dirTemplate[] = "/tmp/orvex-bench-signalgen-XXXXXX";
-    const char* dir = mkdtemp(dirTemplate);
-    if (dir == nullptr) {
-        return 1;
-    }
-    g_dir = dir;
+    const TempDir dir;
+    g_dir = dir.path().fn_str();
     {
         QuietStdout quiet;
         if (generate() != 0) {
@@ -132,7 +129,5 @@ int main(int argc, char** argv)
         std::printf("plain write %.1f MB/s, WAV generation %.1f MB/s: %.2fx the plain write's time\n",
                     FILE_SIZE / plain / 1e3, FILE_SIZE / wav / 1e3, wav / plain);
     }
-    std::remove(generated.c_str());
-    std::remove(dir);
     return 0;
 }
