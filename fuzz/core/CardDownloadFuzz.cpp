@@ -9,7 +9,7 @@
 #include "core/RTDataRawLogger.h"
 #include "core/RawLogHelper.h"
 #include "core/RawLogReader.h"
-#include "link/CommunicationBase.h"
+#include "support/BytePort.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -25,42 +25,21 @@
 namespace {
 
 // The card's replies, one per request; a silent line once they are used up.
-class CardPort : public CommunicationBase
+class CardPort : public BytePort
 {
 public:
-    CardPort(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+    using BytePort::BytePort;
 
-    int send(const wxString& text) override { return static_cast<int>(text.length()); }
-    int sendCommand(const char* text) override { return static_cast<int>(std::strlen(text)); }
-    int SendString(const unsigned char*, int length) override { return length; }
-    int sendChunked(const unsigned char*, unsigned length, unsigned) override { return static_cast<int>(length); }
-    int read(unsigned char* buffer, unsigned length) override { return read(buffer, length, length); }
     int read(unsigned char* buffer, unsigned, unsigned maximum) override
     {
-        if (m_pos >= m_size) {
+        if (left() == 0) {
             return 0;
         }
-        const uint8_t head = m_data[m_pos++];
-        size_t n = (head & 0x80) != 0 ? head & 0x7Fu : static_cast<size_t>(MMCLogger::REPLY_SIZE);
-        n = std::min({n, static_cast<size_t>(maximum), m_size - m_pos});
-        std::memcpy(buffer, m_data + m_pos, n);
-        m_pos += n;
-        return static_cast<int>(n);
+        unsigned char head = 0;
+        take(&head, 1);
+        const size_t n = (head & 0x80) != 0 ? head & 0x7Fu : static_cast<size_t>(MMCLogger::REPLY_SIZE);
+        return take(buffer, std::min(n, static_cast<size_t>(maximum)));
     }
-    int readUntil(unsigned char** buffer, const char*, int) override
-    {
-        *buffer = new unsigned char[1]{0};
-        return 0;
-    }
-    void setBaud(int) override {}
-    int getBaud() override { return 115200; }
-    void close() override {}
-    int flushInput() override { return 0; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
 };
 
 // Every run writes a log file: in memory-backed /dev/shm it costs no

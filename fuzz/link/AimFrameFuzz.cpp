@@ -2,8 +2,8 @@
 // port that hands out the input and then stays silent: every call ends,
 // and a frame is written only where the channel table puts values.
 #include "base/Logger.h"
-#include "link/CommunicationBase.h"
 #include "link/QuorProtocol.h"
+#include "support/BytePort.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,40 +13,6 @@
 #include <cstring>
 
 namespace {
-
-// The input as a line: reads take what is left, writes go nowhere.
-class BytePort : public CommunicationBase
-{
-public:
-    BytePort(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-
-    int send(const wxString&) override { return 0; }
-    int sendCommand(const char* text) override { return static_cast<int>(std::strlen(text)); }
-    int SendString(const unsigned char*, int length) override { return length; }
-    int sendChunked(const unsigned char*, unsigned length, unsigned) override { return static_cast<int>(length); }
-    int read(unsigned char* buffer, unsigned length) override
-    {
-        const size_t n = std::min<size_t>(length, m_size - m_pos);
-        std::memcpy(buffer, m_data + m_pos, n);
-        m_pos += n;
-        return static_cast<int>(n);
-    }
-    int read(unsigned char* buffer, unsigned, unsigned maximum) override { return read(buffer, maximum); }
-    int readUntil(unsigned char** buffer, const char*, int) override
-    {
-        *buffer = new unsigned char[1]{0};
-        return 0;
-    }
-    void setBaud(int) override {}
-    int getBaud() override { return 19200; }
-    void close() override {}
-    int flushInput() override { return 0; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
 
 bool inTable(int offset)
 {
