@@ -13,8 +13,6 @@
 #include "description/DatalogEntry.h"
 #include "description/MTConfigData.h"
 
-#include <wx/init.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -183,11 +181,11 @@ ORVEX_CORE_BENCH(BM_Convert, 3)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    wxInitializer init;
-    MTConfigData description;
-    if (!silenceStandardError() || !readSampleDescription(description)) {
+    CoreBenchSetup setup;
+    if (!setup.ok) {
         return 1;
     }
+    MTConfigData& description = setup.description;
     g_description = &description;
     for (const DatalogEntry* e : description.getDatalogEntries()) {
         g_columns.push_back({std::string(e->getFormat().utf8_str()), e->getType() == "int"});

@@ -13,8 +13,6 @@
 #include "description/SymbolGroup.h"
 #include "description/ValueRules.h"
 
-#include <wx/init.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -153,13 +151,11 @@ ORVEX_CORE_BENCH(BM_DecodeWithExpressions, 5);
 
 int main(int argc, char** argv)
 {
-    wxInitializer init;
-    MTConfigData description;
-    // Expression warnings would measure the console.
-    if (!silenceStandardError() || !readSampleDescription(description)) {
+    CoreBenchSetup setup;
+    if (!setup.ok) {
         return 1;
     }
-    g_description = &description;
+    g_description = &setup.description;
     std::mt19937 random(7);
     g_records.resize(static_cast<size_t>(kDistinct) * RTDataRawInputBase::RECORD_SIZE);
     for (auto& b : g_records) {

@@ -97,13 +97,7 @@ void BM_MemcpyBaseline(benchmark::State& state)
 }
 
 #define ORVEX_RING_BENCH(fn)                                                                       \
-    BENCHMARK(fn)                                                                                  \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(1)                                                                            \
-        ->Repetitions(3)                                                                           \
-        ->UseRealTime()                                                                            \
-        ->ComputeStatistics("min", fastestRepetition)                                              \
-        ->ReportAggregatesOnly(true)
+    ORVEX_FASTEST_OF(fn, 3, benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 
 ORVEX_RING_BENCH(BM_MemcpyBaseline);
 ORVEX_RING_BENCH(BM_RingReplayMode);

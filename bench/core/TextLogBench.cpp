@@ -7,8 +7,6 @@
 #include "description/DatalogEntry.h"
 #include "description/MTConfigData.h"
 
-#include <wx/init.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -90,11 +88,11 @@ ORVEX_CORE_BENCH(BM_LogWriter, 5);
 
 int main(int argc, char** argv)
 {
-    wxInitializer init;
-    MTConfigData description;
-    if (!silenceStandardError() || !readSampleDescription(description)) {
+    CoreBenchSetup setup;
+    if (!setup.ok) {
         return 1;
     }
+    MTConfigData& description = setup.description;
     g_description = &description;
     const TempDir dir;
     g_dir = dir.path().fn_str();

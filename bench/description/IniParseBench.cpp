@@ -153,12 +153,7 @@ void BM_ManyWarnings_PlainPass(benchmark::State& s) { readPlain(s, g_warnings); 
 void BM_ManyWarnings_IniRead(benchmark::State& s) { readIni(s, g_warnings, false); }
 void BM_ManyWarnings_IniReadAndGraph(benchmark::State& s) { readIni(s, g_warnings, true); }
 
-#define ORVEX_INI_BENCH(fn, unit)                                                                  \
-    BENCHMARK(fn)                                                                                  \
-        ->Unit(unit)                                                                               \
-        ->Repetitions(7)                                                                           \
-        ->ComputeStatistics("min", fastestRepetition)                                              \
-        ->ReportAggregatesOnly(true)
+#define ORVEX_INI_BENCH(fn, unit) ORVEX_FASTEST_OF(fn, 7, unit)
 
 ORVEX_INI_BENCH(BM_Sample_PlainPass, benchmark::kMicrosecond);
 ORVEX_INI_BENCH(BM_Sample_IniRead, benchmark::kMicrosecond);

@@ -151,12 +151,7 @@ void BM_CompareFloatArrays(benchmark::State& state)
     }
 }
 
-#define GRID_BENCH(name)                                                                            \
-    BENCHMARK(name)                                                                                 \
-        ->Unit(benchmark::kMicrosecond)                                                             \
-        ->Repetitions(5)                                                                            \
-        ->ComputeStatistics("min", fastestRepetition)                                               \
-        ->ReportAggregatesOnly(true)
+#define GRID_BENCH(name) ORVEX_FASTEST_OF(name, 5, benchmark::kMicrosecond)
 GRID_BENCH(BM_FullRepaint64x128);
 GRID_BENCH(BM_QueuedRepaintAfterOneMove);
 GRID_BENCH(BM_BareBlit);

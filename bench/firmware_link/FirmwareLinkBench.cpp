@@ -172,16 +172,8 @@ void BM_IHexParser1MB(benchmark::State& state)
 
 BENCHMARK(BM_N3Upload32Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_N3Verify32Pages)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Baseline1MBGetlineHexDecode)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", fastestRepetition)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_IHexParser1MB)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ComputeStatistics("min", fastestRepetition)
-    ->ReportAggregatesOnly(true);
+ORVEX_FASTEST_OF(BM_Baseline1MBGetlineHexDecode, 7, benchmark::kMillisecond);
+ORVEX_FASTEST_OF(BM_IHexParser1MB, 7, benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

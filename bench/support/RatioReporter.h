@@ -17,6 +17,15 @@ inline double fastestRepetition(const std::vector<double>& v)
     return *std::min_element(v.begin(), v.end());
 }
 
+// Registers a benchmark that runs repetitions times and is reported by
+// its fastest repetition alone, in unit.
+#define ORVEX_FASTEST_OF(fn, repetitions, unit)                                                   \
+    BENCHMARK(fn)                                                                                  \
+        ->Unit(unit)                                                                               \
+        ->Repetitions(repetitions)                                                                 \
+        ->ComputeStatistics("min", fastestRepetition)                                              \
+        ->ReportAggregatesOnly(true)
+
 // Console output that keeps each run's time per iteration, for the
 // figures a program prints after its runs, and at the end prints each
 // given figure as a multiple of its baseline from the same run.

@@ -69,13 +69,7 @@ void writeLogs()
     }
 }
 
-#define ORVEX_RACE_BENCH(fn)                                                                       \
-    BENCHMARK(fn)                                                                                  \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Iterations(3)                                                                            \
-        ->Repetitions(5)                                                                           \
-        ->ComputeStatistics("min", fastestRepetition)                                              \
-        ->ReportAggregatesOnly(true)
+#define ORVEX_RACE_BENCH(fn) ORVEX_FASTEST_OF(fn, 5, benchmark::kMillisecond)->Iterations(3)
 
 void BM_ReadFolder(benchmark::State& state)
 {

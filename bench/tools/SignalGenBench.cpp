@@ -86,12 +86,7 @@ void BM_GenerateWav(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * FILE_SIZE);
 }
 
-#define ORVEX_WAV_BENCH(fn)                                                                        \
-    BENCHMARK(fn)                                                                                  \
-        ->Unit(benchmark::kMillisecond)                                                            \
-        ->Repetitions(5)                                                                           \
-        ->ComputeStatistics("min", fastestRepetition)                                              \
-        ->ReportAggregatesOnly(true)
+#define ORVEX_WAV_BENCH(fn) ORVEX_FASTEST_OF(fn, 5, benchmark::kMillisecond)
 
 ORVEX_WAV_BENCH(BM_PlainWrite);
 ORVEX_WAV_BENCH(BM_GenerateWav);

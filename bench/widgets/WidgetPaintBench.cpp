@@ -124,12 +124,7 @@ void BM_DigitalValuePaint(benchmark::State& state)
 }
 void BM_Blit200x100(benchmark::State& state) { blit(state, {200, 100}); }
 
-#define PAINT_BENCH(name)                                                                           \
-    BENCHMARK(name)                                                                                 \
-        ->Unit(benchmark::kMicrosecond)                                                             \
-        ->Repetitions(5)                                                                            \
-        ->ComputeStatistics("min", fastestRepetition)                                               \
-        ->ReportAggregatesOnly(true)
+#define PAINT_BENCH(name) ORVEX_FASTEST_OF(name, 5, benchmark::kMicrosecond)
 PAINT_BENCH(BM_NeedleGaugePaint);
 PAINT_BENCH(BM_NeedleGaugeValuePaint);
 PAINT_BENCH(BM_Blit300x300);

@@ -1,6 +1,8 @@
 // GUILayoutDesc.xml as a user may have edited it: read into bars. Checks
 // that every size the windows are built from stays in its range, that no
 // bar name is used twice and that only items that add something are kept.
+#include "support/FuzzCheck.h"
+
 #include "app/GuiLayoutDesc.h"
 #include "base/Logger.h"
 
@@ -10,18 +12,6 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-
-namespace {
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        fprintf(stderr, "fuzz_app_layout: %s\n", what);
-        abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -10,6 +10,7 @@
 #include "core/RawLogHelper.h"
 #include "core/RawLogReader.h"
 #include "support/BytePort.h"
+#include "support/WorkFolder.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -30,6 +31,7 @@ class CardPort : public BytePort
 public:
     using BytePort::BytePort;
 
+    int read(unsigned char* buffer, unsigned length) override { return read(buffer, length, length); }
     int read(unsigned char* buffer, unsigned, unsigned maximum) override
     {
         if (left() == 0) {
@@ -37,16 +39,11 @@ public:
         }
         unsigned char head = 0;
         take(&head, 1);
-        const size_t n = (head & 0x80) != 0 ? head & 0x7Fu : static_cast<size_t>(MMCLogger::REPLY_SIZE);
+        const size_t n =
+            (head & 0x80) != 0 ? head & 0x7Fu : static_cast<size_t>(MMCLogger::REPLY_SIZE);
         return take(buffer, std::min(n, static_cast<size_t>(maximum)));
     }
 };
-
-// Every run writes a log file: in memory-backed /dev/shm it costs no
-// disk wait.
-char g_shm[] = "/dev/shm/orvex-fuzz-card-XXXXXX";
-char g_tmp[] = "/tmp/orvex-fuzz-card-XXXXXX";
-const char* g_folder = nullptr;
 
 struct Setup
 {
@@ -56,13 +53,8 @@ struct Setup
     Setup()
     {
         Logger::setNullSink();
-        g_folder = ::mkdtemp(g_shm);
-        if (g_folder == nullptr && (g_folder = ::mkdtemp(g_tmp)) == nullptr) {
-            std::abort();
-        }
-        // The run ends with exit(): the folder goes then.
-        std::atexit([] { wxFileName::Rmdir(g_folder, wxPATH_RMDIR_RECURSIVE); });
-        DirHelper::init(g_folder);
+        // Every run writes a log file.
+        DirHelper::init(wxString::FromUTF8(fuzzWorkFolder("card")));
         logs = DirHelper::getDir(DIR_LOGS, true);
         if (!wxFileName::Mkdir(logs, 0777, wxPATH_MKDIR_FULL)) {
             std::abort();

@@ -6,7 +6,7 @@
 #include "base/Math.h"
 #include "core/NMEAParse.h"
 #include "core/RTDataInputRingBufferSyncGPS.h"
-#include "description/FuzzCheck.h"
+#include "support/FuzzCheck.h"
 
 #include <cstddef>
 #include <cstdint>

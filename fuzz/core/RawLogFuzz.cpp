@@ -3,6 +3,8 @@
 // the sample description's columns. A header is either refused with one of
 // the reader's codes or describes a block the format can hold, and then
 // exactly k records come out of every whole block.
+#include "support/WorkFolder.h"
+
 #include "base/Logger.h"
 #include "core/RTDataInputRawLog.h"
 #include "core/RTDataLogWriter.h"
@@ -17,6 +19,7 @@
 #include <cstdlib>
 #include <string>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -47,19 +50,11 @@ struct Setup
         description.buildDependencyGraph();
         // Kept open for the whole run and rewritten in place: a run costs
         // the reader's own open, not a create and close of its file too.
-        char shm[] = "/dev/shm/orvex-fuzz-rawlog-XXXXXX";
-        char tmp[] = "/tmp/orvex-fuzz-rawlog-XXXXXX";
-        fd = mkstemp(shm);
-        path = shm;
-        if (fd < 0) {
-            fd = mkstemp(tmp);
-            path = tmp;
-        }
+        path = fuzzWorkFolder("rawlog") + "/run.quorlog";
+        fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
         if (fd < 0) {
             std::abort();
         }
-        static const std::string removeAtExit = path;
-        std::atexit([] { unlink(removeAtExit.c_str()); });
         input = new RTDataInputRawLog(&description);
         mgr.setRawLogInput(input);
         writer = new RTDataLogWriter(description.getDatalogEntries());

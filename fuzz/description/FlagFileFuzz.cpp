@@ -1,6 +1,6 @@
 // Flag description files: reading never crashes or hangs, a file that is
 // refused adds nothing, and every state is filed under its own value.
-#include "FuzzCheck.h"
+#include "support/FuzzCheck.h"
 
 #include "description/QuorFlagDescData.h"
 #include "description/QuorFlagDescParser.h"

@@ -2,7 +2,7 @@
 // it builds keeps its promises: bit fields inside their value, arrays no
 // larger than a page, levels ordered, value rules inside their buffers,
 // formats that printf can take with their value, bounded scale labels.
-#include "FuzzCheck.h"
+#include "support/FuzzCheck.h"
 
 #include "description/DatalogEntry.h"
 #include "description/FormatChecker.h"

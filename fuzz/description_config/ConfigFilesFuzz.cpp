@@ -6,6 +6,9 @@
 //
 // Input: the first byte picks the form (0 global.h, 1 a configuration file
 // over a fixed header, 2 lines of a unit dump); the rest is the text.
+#include "support/FuzzCheck.h"
+#include "support/WorkFolder.h"
+
 #include "base/Logger.h"
 #include "description/FirmwareConfig.h"
 #include "description/ParserUtil.h"
@@ -27,14 +30,6 @@ void writeFile(const std::string& path, const char* data, size_t size)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(data, static_cast<std::streamsize>(size));
-}
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        fprintf(stderr, "fuzz_config_files: %s\n", what);
-        abort();
-    }
 }
 
 bool isUpperHex(const wxString& s)
@@ -146,18 +141,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     static wxInitializer init;
     Logger::setNullSink();
-    // The model reads and rewrites files (each rewrite synced to disk):
-    // in memory-backed /dev/shm a run costs no disk wait.
-    char shm[] = "/dev/shm/fuzz-config-XXXXXX";
-    char tmp[] = "/tmp/fuzz-config-XXXXXX";
-    const char* dir = mkdtemp(shm);
-    if (dir == nullptr) {
-        dir = mkdtemp(tmp);
-    }
-    check(dir != nullptr, "temporary folder");
-    g_dir = dir;
-    // The run ends with exit(): the folder goes then.
-    std::atexit([] { wxFileName::Rmdir(wxString::FromUTF8(g_dir), wxPATH_RMDIR_RECURSIVE); });
+    // The model reads and rewrites files (each rewrite synced to disk).
+    g_dir = fuzzWorkFolder("config");
     const std::string header = "struct config_t {\n  uint8_t alpha;\n  uint8_t ase[4];\n"
                                "  uint8_t gamma; // last\n};\n";
     writeFile(g_dir + "/global.h", header.data(), header.size());

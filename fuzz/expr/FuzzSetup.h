@@ -2,6 +2,7 @@
 
 #include "base/DirHelper.h"
 #include "base/Logger.h"
+#include "support/WorkFolder.h"
 
 #include <wx/filename.h>
 
@@ -18,12 +19,7 @@ inline void fuzzSetUp()
     }
     done = true;
     Logger::setNullSink();
-    char dirTemplate[] = "/tmp/orvex-fuzz-XXXXXX";
-    const char* base = mkdtemp(dirTemplate);
-    if (base == nullptr) {
-        std::abort();
-    }
-    DirHelper::init(base);
+    DirHelper::init(wxString::FromUTF8(fuzzWorkFolder("expr")));
     wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
     std::ofstream out((DirHelper::getDir(DIR_CONFIG, true) + "t.tbl").fn_str());
     out << "; table\n0 10.5 0 0\n1 11 0 0\n1;2.5;3;4\n";

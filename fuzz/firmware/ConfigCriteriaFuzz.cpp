@@ -3,6 +3,9 @@
 // listed name has its criterion, that a found criterion's result is one of
 // its ranges' types, that the result text has a line per found name, and
 // that the migrated key always carries one byte the unit can take.
+#include "support/FuzzCheck.h"
+#include "support/WorkFolder.h"
+
 #include "base/Logger.h"
 #include "description/FirmwareConfig.h"
 #include "firmware/ConfigCriteriaParser.h"
@@ -18,14 +21,6 @@
 namespace {
 
 std::string g_header;
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fuzz_config_criteria: %s\n", what);
-        std::abort();
-    }
-}
 
 void buildConfig(FirmwareConfig& config)
 {
@@ -43,12 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static wxInitializer init;
     Logger::setNullSink();
     wxLog::EnableLogging(false);
-    char tmpl[] = "/tmp/fuzz-criteria-XXXXXX";
-    const char* dir = mkdtemp(tmpl);
-    if (dir == nullptr) {
-        std::abort();
-    }
-    g_header = std::string(dir) + "/global.h";
+    g_header = fuzzWorkFolder("criteria") + "/global.h";
     std::ofstream(g_header) << "struct config_t {\n uint8_t alpha;\n uint8_t beta;\n uint8_t primep;\n"
                                " uint8_t gamma;\n uint8_t warmup_clt_range[2];\n};\n";
     return 0;

@@ -4,6 +4,8 @@
 // every page.
 //
 // Input: the first byte picks the device (N3, Tirel, ARM); the rest is the file.
+#include "support/FuzzCheck.h"
+
 #include "base/Logger.h"
 #include "link/FirmwareData.h"
 #include "link/IHexParser.h"
@@ -15,18 +17,6 @@
 #include <memory>
 #include <set>
 #include <string>
-
-namespace {
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        fprintf(stderr, "fuzz_ihex_file: %s\n", what);
-        abort();
-    }
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

@@ -2,6 +2,8 @@
 // the file model and written to memory. Checks that every kept placement
 // obeys the keep rule, that a group name is never taken twice, and that
 // what a save writes loads again to the same groups and writes the same.
+#include "support/FuzzCheck.h"
+
 #include "base/Logger.h"
 #include "screens/Item.h"
 #include "screens/ItemGroup.h"
@@ -16,14 +18,6 @@
 #include <string>
 
 namespace {
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        fprintf(stderr, "fuzz_screens_groups: %s\n", what);
-        abort();
-    }
-}
 
 std::string describe(const ItemGroupManager& groups)
 {

@@ -1,6 +1,5 @@
 #include "support/BytePort.h"
 
-#include <algorithm>
 #include <cstring>
 
 int BytePort::send(const wxString& text)
@@ -25,7 +24,7 @@ int BytePort::sendChunked(const unsigned char*, unsigned length, unsigned)
 
 int BytePort::read(unsigned char* buffer, unsigned length)
 {
-    return read(buffer, length, length);
+    return take(buffer, length);
 }
 
 int BytePort::read(unsigned char* buffer, unsigned, unsigned maximum)
@@ -37,12 +36,4 @@ int BytePort::readUntil(unsigned char** buffer, const char*, int)
 {
     *buffer = new unsigned char[1]{0};
     return 0;
-}
-
-int BytePort::take(unsigned char* buffer, size_t length)
-{
-    const size_t n = std::min(length, left());
-    std::memcpy(buffer, m_data + m_pos, n);
-    m_pos += n;
-    return static_cast<int>(n);
 }

@@ -2,8 +2,10 @@
 
 #include "link/CommunicationBase.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 // A fuzz input as the serial line: reads hand out what is left of the
 // bytes, then the line stays silent; writes go nowhere.
@@ -27,7 +29,13 @@ public:
 protected:
     size_t left() const { return m_size - m_pos; }
     // Copies up to length of the bytes left and moves past them.
-    int take(unsigned char* buffer, size_t length);
+    int take(unsigned char* buffer, size_t length)
+    {
+        const size_t n = std::min(length, left());
+        std::memcpy(buffer, m_data + m_pos, n);
+        m_pos += n;
+        return static_cast<int>(n);
+    }
 
 private:
     const uint8_t* m_data;

@@ -1,6 +1,8 @@
 // Race logs from users: the bytes as two text logs of one folder (so the
 // second starts a new file inside any open race), analysed for races and
 // for the mixture table.
+#include "support/WorkFolder.h"
+
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
@@ -24,16 +26,8 @@ wxString setUp()
 {
     Logger::setNullSink();
     // Every analyser writes the gear cache when it goes, and a synced write
-    // to disk would cost more than the analysis: in memory where possible.
-    static char shm[] = "/dev/shm/orvex-fuzz-races-XXXXXX";
-    static char tmp[] = "/tmp/orvex-fuzz-races-XXXXXX";
-    const char* base = mkdtemp(shm);
-    if (base == nullptr && (base = mkdtemp(tmp)) == nullptr) {
-        std::abort();
-    }
-    static const wxString removeAtExit = base;
-    std::atexit([] { wxFileName::Rmdir(removeAtExit, wxPATH_RMDIR_RECURSIVE); });
-    DirHelper::init(base);
+    // to disk would cost more than the analysis.
+    DirHelper::init(wxString::FromUTF8(fuzzWorkFolder("races")));
     for (int id : {DIR_CONFIG, DIR_LOGS}) {
         wxFileName::Mkdir(DirHelper::getDir(id, false), 0777, wxPATH_MKDIR_FULL);
     }

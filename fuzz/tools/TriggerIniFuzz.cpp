@@ -2,6 +2,7 @@
 // parsed as the generator's arguments; an accepted list renders its first
 // few hundred frames into memory, and its type, cam and amplitude texts
 // build the panel's loop.
+#include "support/WorkFolder.h"
 #include "tools/SignalGenWx.h"
 
 #include <cstddef>
@@ -17,22 +18,12 @@
 namespace {
 
 // One trigger.ini kept open and rewritten in place for every input, in
-// memory-backed /dev/shm where there is one: creating and truncating a file
-// on disk per input cost more than everything the target tests.
+// the run's work folder: creating and truncating a file on disk per input
+// cost more than everything the target tests.
 struct IniFile {
-    std::string dir;
     std::string path;
     int fd = -1;
 };
-
-const IniFile& iniFile();
-
-// /dev/shm is memory: leave nothing behind.
-void removeIniFile()
-{
-    ::unlink(iniFile().path.c_str());
-    ::rmdir(iniFile().dir.c_str());
-}
 
 IniFile setUp()
 {
@@ -40,18 +31,8 @@ IniFile setUp()
     if (!std::freopen("/dev/null", "w", stdout)) {
         std::abort();
     }
-    char shmTemplate[] = "/dev/shm/orvex-fuzz-trigger-XXXXXX";
-    char tmpTemplate[] = "/tmp/orvex-fuzz-trigger-XXXXXX";
-    const char* dir = mkdtemp(shmTemplate);
-    if (dir == nullptr) {
-        dir = mkdtemp(tmpTemplate);
-    }
-    if (dir == nullptr) {
-        std::abort();
-    }
     IniFile file;
-    file.dir = dir;
-    file.path = file.dir + "/trigger.ini";
+    file.path = fuzzWorkFolder("trigger") + "/trigger.ini";
     file.fd = ::open(file.path.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     if (file.fd < 0) {
         std::abort();
@@ -62,8 +43,6 @@ IniFile setUp()
 const IniFile& iniFile()
 {
     static const IniFile file = setUp();
-    static const bool removedAtExit = std::atexit(removeIniFile) == 0;
-    (void)removedAtExit;
     return file;
 }
 
