@@ -39,8 +39,25 @@ public:
         }
     }
 
+    // A literal format becomes text only for a line that is kept: readers
+    // log per table cell, and with the null sink that conversion was most
+    // of what a dropped line cost.
+    template <typename... Args>
+    static void log(int level, const char* format, const Args&... args)
+    {
+        if (!isDiscarding()) {
+            log(level, wxString(format), args...);
+        }
+    }
+
     // A finished text, written unchanged.
     static void logText(int level, const wxString& text) { writeLine(level, text); }
+    static void logText(int level, const char* text)
+    {
+        if (!isDiscarding()) {
+            writeLine(level, wxString(text));
+        }
+    }
 
     // The current time's three millisecond digits directly in front of text.
     static void logTimed(int level, const wxString& text);

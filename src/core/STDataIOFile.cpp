@@ -12,7 +12,7 @@
 
 #include <wx/crt.h>
 
-#include <cstdio>
+#include <algorithm>
 
 namespace {
 
@@ -48,6 +48,7 @@ void STDataIOFile::parseFiles()
     // A fresh model each time: loading into the old one would add every
     // line again, and keys a file no longer holds would linger.
     m_firmwareConfig = std::make_unique<FirmwareConfig>();
+    m_values = nullptr;
     const wxString dir = DirHelper::getDir(DIR_CONFIG, true);
     for (const wxString& file : m_files) {
         m_firmwareConfig->load(dir + file);
@@ -59,6 +60,7 @@ void STDataIOFile::setMap()
 {
     parseFiles();
     const FirmwareConfig::ValueHash& values = m_firmwareConfig->getValueHash();
+    m_values = &values;
     m_symbolMap.clear();
     std::vector<const Symbol*> bits;
     for (const Symbol* s : m_config->getSymbolsInOrder()) {
@@ -123,27 +125,60 @@ wxString STDataIOFile::getKey(const wxString& name) const
     return it == m_symbolMap.end() ? wxString() : it->second;
 }
 
-wxString STDataIOFile::cellKey(const wxString& key, const Symbol& symbol, size_t index)
+namespace {
+
+// Upper-case hex digits straight into the key: keys are built for every
+// cell of every table on each read, and no conversion or format is needed.
+void appendHex(wxString& out, unsigned int value)
 {
-    // Built for every cell of every table on each read: snprintf into a
-    // small buffer costs far less than wxString::Format.
-    char suffix[32];
+    wchar_t digits[8];
+    int n = 0;
+    do {
+        digits[n++] = L"0123456789ABCDEF"[value & 15];
+        value >>= 4;
+    } while (value != 0 && n < 8);
+    while (n > 0) {
+        out += digits[--n];
+    }
+}
+
+// key holds the table's key; the cell's suffix replaces whatever followed
+// it, so one string serves every cell of a table.
+void setCellSuffix(wxString& key, size_t keyLength, const Symbol& symbol, size_t index)
+{
+    key.erase(keyLength);
     if (symbol.getOrder() == 2) {
         const size_t columns = static_cast<size_t>(std::max(symbol.getShape(1), 1));
-        std::snprintf(suffix, sizeof suffix, "[%X,%X]", static_cast<unsigned>(index / columns),
-                      static_cast<unsigned>(index % columns));
+        key += wxS('[');
+        appendHex(key, static_cast<unsigned int>(index / columns));
+        key += wxS(',');
+        appendHex(key, static_cast<unsigned int>(index % columns));
     } else {
-        std::snprintf(suffix, sizeof suffix, "[0,%X]", static_cast<unsigned>(index));
+        key += wxS("[0,");
+        appendHex(key, static_cast<unsigned int>(index));
     }
-    return key + wxString::FromAscii(suffix);
+    key += wxS(']');
+}
+
+} // namespace
+
+wxString STDataIOFile::cellKey(const wxString& key, const Symbol& symbol, size_t index)
+{
+    wxString cell;
+    cell.reserve(key.length() + 12);
+    cell += key;
+    setCellSuffix(cell, key.length(), symbol, index);
+    return cell;
 }
 
 int STDataIOFile::fileByte(const wxString& key, int order)
 {
     if (order == 0) {
-        const FirmwareConfig::ValueHash& values = m_firmwareConfig->getValueHash();
-        const auto it = values.find(key);
-        return it == values.end() ? -1 : (Math::toInt32(it->second) & 0xFF);
+        if (m_values == nullptr) {
+            m_values = &m_firmwareConfig->getValueHash();
+        }
+        const auto it = m_values->find(key);
+        return it == m_values->end() ? -1 : (Math::toInt32(it->second) & 0xFF);
     }
     const FirmwareConfig::StringHash& cells = m_firmwareConfig->getKeyValueHash();
     const auto it = cells.find(key);
@@ -155,10 +190,11 @@ int STDataIOFile::fileByte(const wxString& key, int order)
 
 void STDataIOFile::readSymbol(const Symbol& symbol)
 {
-    const wxString key = getKey(symbol.getName());
-    if (key.empty() || m_model == nullptr) {
+    const auto found = m_symbolMap.find(symbol.getName());
+    if (found == m_symbolMap.end() || found->second.empty() || m_model == nullptr) {
         return;
     }
+    const wxString& key = found->second;
     if (symbol.getOrder() == 0) {
         // A key config.txt lacks reads as 0.
         const int byte = fileByte(key, 0);
@@ -169,8 +205,11 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
         return;
     }
     const size_t n = ValueRules::cellCount(symbol);
+    wxString cell;
+    cell.reserve(key.length() + 12);
+    cell += key;
     for (size_t i = 0; i < n; ++i) {
-        const wxString cell = cellKey(key, symbol, i);
+        setCellSuffix(cell, key.length(), symbol, i);
         const int byte = fileByte(cell, symbol.getOrder());
         if (byte < 0) {
             Logger::log(Logger::MESSAGE, "STDataIOFile::readSymbol() -> table index %s not found",

@@ -67,6 +67,9 @@ private:
 
     MTConfigData* m_config;
     std::unique_ptr<FirmwareConfig> m_firmwareConfig;
+    // The loaded files' scalar values, worked out once per load rather
+    // than once per scalar read.
+    const std::unordered_map<wxString, double>* m_values = nullptr;
     wxArrayString m_files;
     std::unordered_map<wxString, wxString> m_symbolMap;
     bool m_needsParse = false;

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,12 +82,12 @@ ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
         Line line;
         line.text = text.substr(start, i - start);
         if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
-            line.end = "\r\n";
+            line.end = wxS("\r\n");
             ++i;
         } else {
             line.end = wxString(c);
         }
-        m_lines.push_back(line);
+        m_lines.push_back(std::move(line));
         start = i + 1;
     }
     if (start < n) {

@@ -129,16 +129,44 @@ bool replaceCell(wxString& line, int position, const wxString& text)
     return false;
 }
 
-wxString cellKey(const wxString& prefix, size_t position)
+// prefix holds a row key's text before its "]"; the cell's column
+// replaces whatever followed it, so one string serves a whole row.
+void setCellKey(wxString& key, size_t prefixLength, size_t position)
 {
     // Wide literals: a narrow one is converted on every use.
-    wxString key;
-    key.reserve(prefix.length() + 4);
-    key += prefix;
+    key.erase(prefixLength);
     key += wxS(',');
     key += hex(static_cast<unsigned int>(position), 1);
     key += wxS(']');
-    return key;
+}
+
+// The prefix and column of a key as setCellKey builds it: the text up to
+// the last ",", then the column in upper-case hex without leading zeros,
+// then "]". Any other text is no cell key.
+bool splitOriginKey(const wxString& key, wxString& prefix, size_t& column)
+{
+    const size_t n = key.length();
+    if (n < 3 || key[n - 1] != ']') {
+        return false;
+    }
+    const size_t comma = key.rfind(',');
+    if (comma == wxString::npos || comma + 2 > n - 1 || n - 2 - comma > 8 ||
+        (n - 2 - comma > 1 && key[comma + 1] == '0')) {
+        return false;
+    }
+    column = 0;
+    for (size_t i = comma + 1; i + 1 < n; ++i) {
+        const wxUniChar c = key[i];
+        if (c >= '0' && c <= '9') {
+            column = column * 16 + static_cast<size_t>(c - '0');
+        } else if (c >= 'A' && c <= 'F') {
+            column = column * 16 + static_cast<size_t>(c - 'A' + 10);
+        } else {
+            return false;
+        }
+    }
+    prefix = key.Left(comma);
+    return true;
 }
 
 void appendUtf8(std::string& out, const wxString& text)
@@ -213,6 +241,37 @@ int FirmwareConfig::parseHeader(const wxString& fileName)
         m_headerPositions.emplace(symbols[i], static_cast<int>(i));
     }
     return result;
+}
+
+const FirmwareConfig::CellOrigin* FirmwareConfig::findCellOrigin(const wxString& key,
+                                                                 int* position) const
+{
+    wxString prefix;
+    size_t column = 0;
+    if (!splitOriginKey(key, prefix, column)) {
+        return nullptr;
+    }
+    const auto row = m_cellOrigins.find(prefix);
+    if (row == m_cellOrigins.end() || column >= row->second.size() || !row->second[column]) {
+        return nullptr;
+    }
+    if (position != nullptr) {
+        *position = static_cast<int>(column);
+    }
+    return &row->second[column];
+}
+
+void FirmwareConfig::eraseCellOrigin(const wxString& key)
+{
+    wxString prefix;
+    size_t column = 0;
+    if (!splitOriginKey(key, prefix, column)) {
+        return;
+    }
+    const auto row = m_cellOrigins.find(prefix);
+    if (row != m_cellOrigins.end() && column < row->second.size()) {
+        row->second[column].reset();
+    }
 }
 
 int FirmwareConfig::headerPosition(const wxString& key) const
@@ -315,7 +374,7 @@ void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
         m_keyValueKeys.Add(key);
     }
     m_keyValueHash[key] = value;
-    m_cellOrigins.erase(key);
+    eraseCellOrigin(key);
     m_keySources[key] = KeySource{m_sourceLine, m_sourceFile};
 }
 
@@ -332,20 +391,22 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     wxArrayString cells;
     Utils::split(pieces[1], " ", cells);
 
-    const wxString prefix = rowKey.BeforeFirst(']');
-    wxArrayString keys;
-    keys.reserve(cells.size());
+    // Cell keys are built in one string per row; only a key not seen yet
+    // is copied into the model.
+    wxString key = rowKey.BeforeFirst(']');
+    const size_t prefixLength = key.length();
+    key.reserve(prefixLength + 8);
     size_t newKeys = 0;
     for (size_t i = 0; i < cells.size(); ++i) {
-        keys.Add(cellKey(prefix, i));
-        if (m_keyValueHash.find(keys.Last()) == m_keyValueHash.end()) {
+        setCellKey(key, prefixLength, i);
+        if (m_keyValueHash.find(key) == m_keyValueHash.end()) {
             ++newKeys;
         }
     }
     if (!underKeyLimit(m_keyValueKeys.size() + newKeys <= MAX_KEYS)) {
         return 0;
     }
-    addTableCells(rowKey, keys, cells);
+    addTableCells(rowKey, key, prefixLength, cells);
     m_keySources[rowKey] = KeySource{m_sourceLine, m_sourceFile};
 
     wxString name;
@@ -354,15 +415,24 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     return addTableRow(name, rowText, cells);
 }
 
-void FirmwareConfig::addTableCells(const wxString& rowKey, const wxArrayString& keys,
+void FirmwareConfig::addTableCells(const wxString& rowKey, wxString& key, size_t prefixLength,
                                    const wxArrayString& cells)
 {
+    // Every cell of the row shares the one copy of its row key.
+    const auto row = std::make_shared<const wxString>(rowKey);
+    RowOrigins& origins = m_cellOrigins[key.Left(prefixLength)];
+    if (origins.size() < cells.size()) {
+        origins.resize(cells.size());
+    }
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (m_keyValueHash.find(keys[i]) == m_keyValueHash.end()) {
-            m_keyValueKeys.Add(keys[i]);
+        setCellKey(key, prefixLength, i);
+        const auto value = m_keyValueHash.try_emplace(key, cells[i]);
+        if (value.second) {
+            m_keyValueKeys.Add(key);
+        } else {
+            value.first->second = cells[i];
         }
-        m_keyValueHash[keys[i]] = cells[i];
-        m_cellOrigins[keys[i]] = CellOrigin{rowKey, static_cast<int>(i)};
+        origins[i] = row;
     }
 }
 
@@ -508,7 +578,7 @@ FirmwareConfig::CommandResult FirmwareConfig::buildCommand(const wxString& key,
                                                            wxString& command,
                                                            wxString& reason) const
 {
-    if (m_cellOrigins.find(key) != m_cellOrigins.end()) {
+    if (findCellOrigin(key) != nullptr) {
         return buildCellCommand(key, value, command, reason);
     }
     return buildScalarCommand(key, value, command, reason);
@@ -660,7 +730,7 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
     m_valueHash.erase(oldKey);
     m_keyValueHash[newKey] = text;
     m_valueHash[newKey] = value;
-    m_cellOrigins.erase(newKey);
+    eraseCellOrigin(newKey);
 }
 
 bool FirmwareConfig::save(const wxString& fileName)
@@ -707,10 +777,9 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
         }
         Pending p{key, key, -1, 0, hex(clampByte(kv.second), 2)};
         if (table) {
-            const auto origin = m_cellOrigins.find(key);
-            if (origin != m_cellOrigins.end()) {
-                p.lineKey = origin->second.rowKey;
-                p.cell = origin->second.position;
+            const CellOrigin* origin = findCellOrigin(key, &p.cell);
+            if (origin != nullptr) {
+                p.lineKey = **origin;
             }
         } else if (keyName(key).length() == 1) {
             // A row line must never collapse to a single value.

@@ -118,16 +118,23 @@ public:
 
 private:
     enum CommandResult { COMMAND, NOT_IN_HEADER, REFUSED };
-    struct CellOrigin
-    {
-        wxString rowKey;
-        int position;
-    };
+    // The row line a cell was read from; its position in the row is its
+    // column.
+    using CellOrigin = std::shared_ptr<const wxString>;
+    // The cells of one row prefix (a row key's text before its "]"), by
+    // column; null where no cell came from a row.
+    using RowOrigins = std::vector<CellOrigin>;
+
+    // The row line a cell key was read from and the cell's position in
+    // it; null when the key is no cell of a row.
+    const CellOrigin* findCellOrigin(const wxString& key, int* position = nullptr) const;
+    void eraseCellOrigin(const wxString& key);
 
     void parseScalarLine(const wxString& key, const wxString& value);
     int parseTableLine(const wxString& line);
-    // keys: the cell key of each cell, in order.
-    void addTableCells(const wxString& rowKey, const wxArrayString& keys,
+    // key: the row key's text before its "]" (prefixLength characters),
+    // used as room to build each cell's key.
+    void addTableCells(const wxString& rowKey, wxString& key, size_t prefixLength,
                        const wxArrayString& cells);
     int addTableRow(const wxString& name, const wxString& rowText, const wxArrayString& cells);
     void refuseLine(const wxString& why);
@@ -158,7 +165,9 @@ private:
     std::unordered_map<wxString, KeySource> m_keySources;
 
     std::unordered_map<wxString, int> m_headerPositions; // first position of each symbol
-    std::unordered_map<wxString, CellOrigin> m_cellOrigins; // cell key -> its row line
+    // Cell key "prefix,column]" -> its row line, kept per prefix: one entry
+    // per row rather than one per cell, since files hold whole tables.
+    std::unordered_map<wxString, RowOrigins> m_cellOrigins;
     wxArrayString m_uploadErrors;
     std::vector<unsigned char> m_tableBytes;
     int m_refusedLines = 0;
