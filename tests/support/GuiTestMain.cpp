@@ -80,10 +80,12 @@ int main(int argc, char** argv)
         // again, a few times, before giving up.
         const char* tried = getenv("ORVEX_GUI_START_TRY");
         const int next = (tried != nullptr ? atoi(tried) : 0) + 1;
-        if (next <= 4) {
+        // A busy machine (another test program saturating the cores) can
+        // keep GTK from starting for seconds: wait longer each time.
+        if (next <= 8) {
             fprintf(stderr, "cannot start wxWidgets, starting again (%d)\n", next);
             setenv("ORVEX_GUI_START_TRY", std::to_string(next).c_str(), 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500 * next));
             execv("/proc/self/exe", original.data());
         }
         fprintf(stderr, "cannot start wxWidgets (is there a display?)\n");
