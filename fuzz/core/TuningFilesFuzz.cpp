@@ -24,9 +24,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -43,10 +44,18 @@ void check(bool ok, const char* what)
     }
 }
 
-void writeFile(const wxString& path, const char* data, size_t size)
+// Plain system calls: a stream per file cost more than the write.
+void writeFile(const std::string& path, const char* data, size_t size)
 {
-    std::ofstream out(path.fn_str(), std::ios::binary | std::ios::trunc);
-    out.write(data, static_cast<std::streamsize>(size));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    check(fd >= 0, "open a tuning file");
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        check(n > 0, "write a tuning file");
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    ::close(fd);
 }
 
 class Field : public STDataViewerBase
@@ -67,6 +76,8 @@ struct Setup
     MTConfigData description;
     wxString dir;
     wxArrayString files;
+    std::string configPath;
+    std::string tablesPath;
 
     Setup()
     {
@@ -93,6 +104,8 @@ struct Setup
         wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
         files.Add("config.txt");
         files.Add("tables.txt");
+        configPath = std::string((dir + files[0]).fn_str());
+        tablesPath = std::string((dir + files[1]).fn_str());
     }
 };
 
@@ -142,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const char* text = reinterpret_cast<const char*>(data);
     const char* zero = static_cast<const char*>(std::memchr(text, 0, size));
     const size_t configSize = zero == nullptr ? size : static_cast<size_t>(zero - text);
-    writeFile(s.dir + "config.txt", text, configSize);
+    writeFile(s.configPath, text, configSize);
     const size_t tablesFrom = zero == nullptr ? size : configSize + 1;
-    writeFile(s.dir + "tables.txt", text + tablesFrom, size - tablesFrom);
+    writeFile(s.tablesPath, text + tablesFrom, size - tablesFrom);
 
     STDataModelSerial model(&s.description);
     STDataIOFile io(&s.description, s.files);

@@ -17,10 +17,10 @@
 namespace {
 
 // The fixed tables of tables.txt by the ini names that show them.
-const char* const TABLE_KEYS[][2] = {
-    {"veTable", "j"},     {"rpmBins", "r"},  {"mapBins", "k"},
-    {"sparkTable", "n"},  {"rpmBinsS", "r"}, {"mapBinsS", "k"},
-    {"lambdaTable", "l"}, {"rpmBinsA", "r"}, {"mapBinsA", "k"},
+const wchar_t* const TABLE_KEYS[][2] = {
+    {L"veTable", L"j"},     {L"rpmBins", L"r"},  {L"mapBins", L"k"},
+    {L"sparkTable", L"n"},  {L"rpmBinsS", L"r"}, {L"mapBinsS", L"k"},
+    {L"lambdaTable", L"l"}, {L"rpmBinsA", L"r"}, {L"mapBinsA", L"k"},
 };
 
 bool isPlainScalar(const Symbol& s)
@@ -63,9 +63,15 @@ void STDataIOFile::setMap()
     m_values = &values;
     m_symbolMap.clear();
     std::vector<const Symbol*> bits;
+    // A bit field's key is that of the first plain scalar in the ini's
+    // order on its page and byte.
+    std::unordered_map<int, const Symbol*> scalarAt;
     for (const Symbol* s : m_config->getSymbolsInOrder()) {
         if (!s->isConst() || s->getPage() != CONFIG_PAGE) {
             continue;
+        }
+        if (isPlainScalar(*s)) {
+            scalarAt.emplace(s->getOffset(), s);
         }
         const wxString& name = s->getName();
         if (values.count(name) > 0) {
@@ -76,7 +82,7 @@ void STDataIOFile::setMap()
             const wxUniChar last = name.empty() ? wxUniChar(' ') : name.Last();
             if (last >= '0' && last <= '9') {
                 const wxString candidate =
-                    name.Left(name.length() - 1) + "[" + wxString(last) + "]";
+                    name.Left(name.length() - 1) + wxS('[') + last + wxS(']');
                 if (values.count(candidate) > 0) {
                     m_symbolMap[name] = candidate;
                 }
@@ -87,7 +93,8 @@ void STDataIOFile::setMap()
     }
     // After the scalars, so that a bit field takes the key its scalar got.
     for (const Symbol* bit : bits) {
-        const Symbol* scalar = bitSymbolKey(*bit);
+        const auto at = scalarAt.find(bit->getOffset());
+        const Symbol* scalar = at == scalarAt.end() ? nullptr : at->second;
         if (scalar == nullptr) {
             Logger::log(Logger::WARNING,
                         "STDataIOFile::setMap() -> bit symbol %s scalar not found!",
@@ -106,17 +113,6 @@ void STDataIOFile::setMap()
     for (const auto& entry : TABLE_KEYS) {
         m_symbolMap[entry[0]] = entry[1];
     }
-}
-
-const Symbol* STDataIOFile::bitSymbolKey(const Symbol& bit) const
-{
-    for (const Symbol* s : m_config->getSymbolsInOrder()) {
-        if (s->isConst() && isPlainScalar(*s) && s->getPage() == bit.getPage() &&
-            s->getOffset() == bit.getOffset()) {
-            return s;
-        }
-    }
-    return nullptr;
 }
 
 wxString STDataIOFile::getKey(const wxString& name) const

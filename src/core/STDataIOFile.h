@@ -57,9 +57,6 @@ public:
     static wxString cellKey(const wxString& key, const Symbol& symbol, size_t index);
 
 private:
-    // The first plain scalar in the ini's order on the bit field's page
-    // and byte; null when there is none.
-    const Symbol* bitSymbolKey(const Symbol& bit) const;
     // The byte the loaded files hold under a key, read as the symbol's
     // order says (a scalar's value, a curve cell's low 8 bits, a table
     // cell's first two digits); -1 when they lack it.

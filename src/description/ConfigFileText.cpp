@@ -74,6 +74,12 @@ ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
     }
     size_t start = 0;
     const size_t n = text.length();
+    // One line per line end at most (one more without a last one).
+    size_t ends = 1;
+    for (const wxUniChar c : text) {
+        ends += c == '\n' || c == '\r' ? 1 : 0;
+    }
+    m_lines.reserve(ends);
     for (size_t i = 0; i < n; ++i) {
         const wxUniChar c = text[i];
         if (c != '\n' && c != '\r') {

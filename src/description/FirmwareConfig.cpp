@@ -187,16 +187,18 @@ FirmwareConfig::FirmwareConfig()
 {
     const struct
     {
-        const char* name;
+        const wchar_t* name;
         unsigned int rows;
         unsigned int rowLength;
         char page;
         int offset;
     } tables[] = {
-        {"j", 16, 16, 'J', 0},   {"l", 16, 16, 'L', 0}, {"n", 16, 16, 'N', 0},
-        {"k", 1, 16, 'J', 144},  {"r", 1, 16, 'J', 156}, {"h", 3, 8, 'H', 0},
-        {"b", 1, 16, 'T', 8},    {"t", 1, 16, 'T', 0},
+        {L"j", 16, 16, 'J', 0},   {L"l", 16, 16, 'L', 0}, {L"n", 16, 16, 'N', 0},
+        {L"k", 1, 16, 'J', 144},  {L"r", 1, 16, 'J', 156}, {L"h", 3, 8, 'H', 0},
+        {L"b", 1, 16, 'T', 8},    {L"t", 1, 16, 'T', 0},
     };
+    // A model is made for every load of the tuning files.
+    m_tables.reserve(sizeof tables / sizeof tables[0]);
     for (const auto& t : tables) {
         m_tables.emplace_back(t.name, std::make_unique<ConfigTableDesc>(t.rowLength, t.rows,
                                                                          t.page, t.offset));
@@ -297,6 +299,25 @@ int FirmwareConfig::load(const wxString& fileName)
     }
     m_sourceFile = fileName;
     const auto& lines = text.lines();
+    // Room for the keys in one step: the list copies every key each time
+    // it grows, and a tables file adds a key for each cell. Each word of a
+    // line that is no comment may be one.
+    size_t words = 0;
+    for (const ConfigFileText::Line& line : lines) {
+        if (line.text.empty() || line.text[0] == '#') {
+            continue;
+        }
+        bool inWord = false;
+        for (const wxUniChar c : line.text) {
+            const bool blank = c == ' ';
+            words += !blank && !inWord ? 1 : 0;
+            inWord = !blank;
+        }
+    }
+    const size_t wanted = std::min(m_keyValueKeys.size() + words, MAX_KEYS);
+    if (wanted > m_keyValueKeys.capacity()) {
+        m_keyValueKeys.reserve(wanted);
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         m_sourceLine = static_cast<int>(i);
         parseLine(lines[i].text);
@@ -388,8 +409,23 @@ int FirmwareConfig::parseTableLine(const wxString& line)
         return ParserUtil::INVALID_TABLE_LINE;
     }
     const wxString& rowKey = pieces[0];
+    // Cells are split on blanks, empty ones skipped; by hand, since a
+    // tokenizer per row line cost more than the row's cells.
     wxArrayString cells;
-    Utils::split(pieces[1], " ", cells);
+    const wxString& cellText = pieces[1];
+    const size_t length = cellText.length();
+    for (size_t i = 0; i < length;) {
+        if (cellText[i] == ' ') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < length && cellText[end] != ' ') {
+            ++end;
+        }
+        cells.Add(cellText.substr(i, end - i));
+        i = end;
+    }
 
     // Cell keys are built in one string per row; only a key not seen yet
     // is copied into the model.
