@@ -248,6 +248,18 @@ void QuorDeskController::queue(int value)
 
 // --- the ECU port and its lease ---------------------------------------------
 
+bool QuorDeskController::isBuilt(const wxString& caller) const
+{
+    // The switches may be reached before init (device events, windows
+    // wired to a controller built in part): they need all of it.
+    if (m_protocol && m_rtDataMgr && m_rawLogger && m_rawFileInput && m_gpsInput && m_gpsPort != nullptr &&
+        m_ecuThread && m_fileThread && m_gpsThread) {
+        return true;
+    }
+    Logger::log(Logger::WARNING, "QuorDeskController::%s: the controller is not built, it switches nothing", caller);
+    return false;
+}
+
 bool QuorDeskController::enableEcuThread()
 {
     // Under the lease's lock, so that no lease is taken between the test
@@ -267,7 +279,7 @@ void QuorDeskController::setECUOnline(bool online, bool waitForPark)
 {
     Logger::logText(Logger::MESSAGE, "QuorDeskController::setECUOnline 1");
     Logger::log(Logger::MESSAGE, "m_ecuThread=%p", static_cast<void*>(m_ecuThread.get()));
-    if (!m_ecuThread) {
+    if (!isBuilt("setECUOnline()")) {
         return;
     }
     if (online) {
@@ -358,6 +370,9 @@ wxString QuorDeskController::getEcuPortHolder() const
 
 void QuorDeskController::selectNoInput()
 {
+    if (!isBuilt("selectNoInput()")) {
+        return;
+    }
     m_rtDataMgr->selectInput(INPUT_TYPE_NONE);
     m_fileThread->setEnable(false, false);
     m_inputType = 0;
@@ -366,6 +381,9 @@ void QuorDeskController::selectNoInput()
 
 void QuorDeskController::selectEcuInput()
 {
+    if (!isBuilt("selectEcuInput()")) {
+        return;
+    }
     m_rtDataMgr->selectInput(INPUT_TYPE_ECU);
     m_fileThread->setEnable(false, false);
     enableEcuThread();
@@ -375,6 +393,9 @@ void QuorDeskController::selectEcuInput()
 
 int QuorDeskController::selectRawFileInput(const wxString& path)
 {
+    if (!isBuilt("selectRawFileInput()")) {
+        return -1;
+    }
     m_rawFileInput->setFileName(path);
     const int r = m_rawFileInput->ParseHeader();
     if (r < 0) {
@@ -390,6 +411,9 @@ int QuorDeskController::selectRawFileInput(const wxString& path)
 
 void QuorDeskController::setFilePlaying(bool playing)
 {
+    if (!isBuilt("setFilePlaying()")) {
+        return;
+    }
     m_fileThread->setEnable(playing, false);
 }
 
@@ -402,6 +426,9 @@ bool QuorDeskController::isFilePlaying() const
 
 void QuorDeskController::setGPSOnline(bool online)
 {
+    if (!isBuilt("setGPSOnline()")) {
+        return;
+    }
     // Offline waits for the park: the port is closed next.
     m_gpsThread->setEnable(online, !online);
     const bool enabled = m_gpsThread->isEnabled();
@@ -418,6 +445,9 @@ bool QuorDeskController::isGPSOnline() const
 
 void QuorDeskController::setRawLogging(bool on)
 {
+    if (!isBuilt("setRawLogging()")) {
+        return;
+    }
     // Blocks carry the GPS record whenever logging is on, also when it is
     // switched on again while on.
     m_rawLogger->setGPSFlag(on);
@@ -435,7 +465,7 @@ bool QuorDeskController::isRawLogging() const
 
 bool QuorDeskController::startSFlood()
 {
-    if (isSFloodRunning()) {
+    if (isSFloodRunning() || !isBuilt("startSFlood()")) {
         return false;
     }
     if (m_floodThread) {
@@ -483,12 +513,8 @@ void QuorDeskController::applyDevice(int device)
     if (m_inputType == INPUT_TYPE_RAWFILE || m_shutDown) {
         return;
     }
-    // The handler is bound from construction on; what it switches exists
-    // only once init has built the inputs and the workers.
-    if (!m_rtDataMgr || !m_ecuThread || !m_fileThread) {
-        Logger::log(Logger::WARNING,
-                    "QuorDeskController::OnDeviceEvent() device %i: the controller is not built, it switches nothing",
-                    device);
+    // The handler is bound from construction on.
+    if (!isBuilt(wxString::Format("OnDeviceEvent() device %i", device))) {
         return;
     }
     {

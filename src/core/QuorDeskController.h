@@ -132,6 +132,9 @@ private:
     void applyDevice(int device);
     // Enables the ECU producer unless the port is leased; true when enabled.
     bool enableEcuThread();
+    // Whether init has built what the switches use; if not, logs one
+    // warning line naming the caller, which then switches nothing.
+    bool isBuilt(const wxString& caller) const;
 
     SerialPortHandler* m_ecuPort;
     SerialPortHandler* m_gpsPort;

@@ -158,3 +158,64 @@ TEST(ControllerFaults, LinkEventsBeforeTheControllerIsBuiltSwitchNothing)
         EXPECT_EQ(log.count("switches nothing"), 4);
     }
 }
+
+// The switches the windows call are reachable before init, or on a
+// controller built in part: each logs one warning line, queues no event
+// and touches nothing.
+TEST(ControllerFaults, SwitchesOnAControllerNotBuiltDoNothing)
+{
+    TempDir dir;
+    programFolder(dir, "");
+    const std::vector<std::pair<const char*, std::function<void(QuorDeskController&)>>> builds = {
+        {"bare", [](QuorDeskController&) {}},
+        {"no workers",
+         [](QuorDeskController& c) {
+             c.initQuorProtocol();
+             c.initMTConfig(nullptr);
+             c.initRTModule();
+             c.initGPSModule();
+         }},
+    };
+    const std::vector<std::pair<const char*, std::function<void(QuorDeskController&)>>> calls = {
+        {"selectNoInput()", [](QuorDeskController& c) { c.selectNoInput(); }},
+        {"selectEcuInput()", [](QuorDeskController& c) { c.selectEcuInput(); }},
+        {"selectRawFileInput()", [](QuorDeskController& c) { EXPECT_LT(c.selectRawFileInput("x.quorlog"), 0); }},
+        {"setFilePlaying()", [](QuorDeskController& c) { c.setFilePlaying(true); }},
+        {"setGPSOnline()", [](QuorDeskController& c) { c.setGPSOnline(true); }},
+        {"setGPSOnline()", [](QuorDeskController& c) { c.setGPSOnline(false); }},
+        {"setRawLogging()", [](QuorDeskController& c) { c.setRawLogging(true); }},
+        {"setECUOnline()", [](QuorDeskController& c) { c.setECUOnline(true, false); }},
+        {"setECUOnline()", [](QuorDeskController& c) { c.setECUOnline(false, true); }},
+        {"startSFlood()", [](QuorDeskController& c) { EXPECT_FALSE(c.startSFlood()); }},
+    };
+    for (const auto& build : builds) {
+        SCOPED_TRACE(build.first);
+        auto controller = std::make_unique<QuorDeskController>();
+        build.second(*controller);
+        ControllerEvents events(*controller);
+        for (const auto& call : calls) {
+            SCOPED_TRACE(call.first);
+            LogCapture log;
+            call.second(*controller);
+            EXPECT_EQ(log.count(wxString("QuorDeskController::") + call.first +
+                                ": the controller is not built, it switches nothing"),
+                      1);
+        }
+        // The lease still works, the port is just not switched.
+        {
+            EcuPortLease lease(*controller, "test transfer", 100);
+            EXPECT_TRUE(lease.isHeld());
+        }
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        EXPECT_TRUE(events.seen.empty());
+        EXPECT_EQ(controller->getInputType(), 0);
+        EXPECT_FALSE(controller->isECUOnline());
+        EXPECT_FALSE(controller->isGPSOnline());
+        EXPECT_FALSE(controller->isFilePlaying());
+        EXPECT_FALSE(controller->isRawLogging());
+        EXPECT_FALSE(controller->isSFloodRunning());
+        if (controller->getRTDataMgr() != nullptr) {
+            EXPECT_EQ(controller->getRTDataMgr()->getCurrInputType(), INPUT_TYPE_NONE);
+        }
+    }
+}
