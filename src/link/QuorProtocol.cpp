@@ -11,7 +11,6 @@
 #include "link/SerialNumber.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -68,8 +67,7 @@ QuorProtocol::QuorProtocol(CommunicationBase* port, ECUStateMgrBase* stateMgr) :
 
 QuorProtocol::~QuorProtocol()
 {
-    std::printf("START QuorProtocol dtor%s\n", lifeTail());
-    std::fflush(stdout);
+    Logger::log(Logger::MESSAGE, "START QuorProtocol dtor%s", lifeTail());
     try {
         close();
     } catch (...) {

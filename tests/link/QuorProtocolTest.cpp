@@ -395,3 +395,19 @@ TEST(QuorProtocol, PortWrappers)
     EXPECT_TRUE(p.line.port->isOpen());
     EXPECT_TRUE(p.protocol.getErrorText(-80).empty());
 }
+
+// Its end is a log line like its start, and the port is closed; nothing goes
+// to standard output.
+TEST(QuorProtocol, DestructionClosesThePortAndLogsIt)
+{
+    ProtocolLine p(DEVICE_N3, STATE_MENU, 19200, 19200);
+    auto protocol = std::make_unique<QuorProtocol>(&p.port, new ECUStateMgrEventDtor(&p.manager, &p.events));
+    EXPECT_EQ(protocol->send("mxc"), 3);
+    EXPECT_TRUE(p.line.port->isOpen());
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    protocol.reset();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.count("START QuorProtocol dtor" + std::string(41, '!') + " "), 1);
+    EXPECT_FALSE(p.line.port->isOpen());
+}
