@@ -221,13 +221,18 @@ void ConfigHelper::loadSerialConfig(const wxString& group, SerialConfig* config)
     wxConfigBase* c = getConfig(MAIN);
     wxString port = "COM1";
     long baud = 9600;
-    if (c) {
+    // Entering a group creates it, empty, among the object's groups: a
+    // read must leave the settings as the file has them, so a group the
+    // file lacks gives the defaults and the current group is the root.
+    if (c && (group == "/" || c->HasGroup(group))) {
         c->SetPath(group);
         port = c->Read("port", "COM1");
         wxString baudText;
         if (!c->Read("baudrate", &baudText) || !baudText.Trim().Trim(false).ToLong(&baud)) {
             baud = 9600;
         }
+    } else if (c) {
+        c->SetPath("/");
     }
     config->setPort(port);
     config->setBaudrate(static_cast<int>(baud));

@@ -46,6 +46,9 @@ public:
     // Writes the whole object to path in UTF-8, atomically.
     static bool writeSettingsFile(wxFileConfig& config, const wxString& path);
 
+    // Reads "port" and "baudrate" of group and leaves it the current group;
+    // a group the settings lack is not created: its defaults are read and
+    // the current group is the root.
     static void loadSerialConfig(const wxString& group, SerialConfig* config);
     // The ECU port settings. A port named by the environment variable
     // ORVEX_ECU_PORT takes the place of the file's for this run only

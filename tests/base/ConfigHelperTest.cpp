@@ -44,7 +44,9 @@ TEST_F(ConfigHelperTest, FirstStartCreatesEmptyFilesAndUsesDefaults)
     EXPECT_EQ(ecu->getBaudrate(), 9600);
     SerialConfig* gps = ConfigHelper::getGpsSerialConfig();
     EXPECT_EQ(gps->getPort(), "COM1");
-    EXPECT_EQ(ConfigHelper::getConfig(ConfigHelper::MAIN)->GetPath(), "/gps");
+    // The file has no [gps]: reading it does not create one (the root's
+    // path is empty).
+    EXPECT_EQ(ConfigHelper::getConfig(ConfigHelper::MAIN)->GetPath(), "");
 
     EXPECT_EQ(ConfigHelper::getDevicePath(), "/devices/n3");
     EXPECT_EQ(ConfigHelper::readDeviceString("iniFile", "dedor3.ini"), "dedor3.ini");
@@ -101,6 +103,47 @@ TEST_F(ConfigHelperTest, EnvironmentPortServesThisRunOnly)
     ASSERT_TRUE(wxUnsetEnv(ConfigHelper::ECU_PORT_VARIABLE));
     restart();
     EXPECT_EQ(ConfigHelper::getEcuSerialConfig()->getPort(), "/dev/ttyUSB1");
+}
+
+// Reading the ports and saving them unchanged leaves the file as it was:
+// a [gps] group the file lacks is neither created by the read nor written
+// empty by a save; one the file has is the current group after the read.
+TEST_F(ConfigHelperTest, ReadingThePortsAndSavingThemUnchangedKeepsTheFile)
+{
+    const struct
+    {
+        const char* file;
+        const char* gpsPort;
+        int gpsBaud;
+        const char* groupAfterRead;
+    } cases[] = {
+        {"port=/dev/ttyS3\n[devices/n3]\niniFile=dedor3.ini\n", "COM1", 9600, ""},
+        {"port=/dev/ttyS3\n[gps]\nport=/dev/ttyUSB2\nbaudrate=4800\n", "/dev/ttyUSB2", 4800, "/gps"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.write("config/orvex.cfg", c.file);
+        restart();
+        wxConfigBase* config = ConfigHelper::getConfig(ConfigHelper::MAIN);
+        const bool hadGps = config->HasGroup("/gps");
+        EXPECT_EQ(ConfigHelper::getEcuSerialConfig()->getPort(), "/dev/ttyS3");
+        const SerialConfig* gps = ConfigHelper::getGpsSerialConfig();
+        EXPECT_EQ(gps->getPort(), c.gpsPort);
+        EXPECT_EQ(gps->getBaudrate(), c.gpsBaud);
+        EXPECT_EQ(config->GetPath(), c.groupAfterRead);
+        EXPECT_EQ(config->HasGroup("/gps"), hadGps);
+        config->SetPath("/");
+        EXPECT_EQ(config->GetNumberOfGroups(), 1u) << "devices, or gps";
+        // As the port dialog saves with nothing changed.
+        ConfigHelper::getEcuSerialConfig();
+        ASSERT_TRUE(ConfigHelper::saveEcuSerialConfig());
+        if (hadGps) {
+            ConfigHelper::getGpsSerialConfig();
+            ASSERT_TRUE(ConfigHelper::saveGpsSerialConfig());
+        }
+        ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+        EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")), c.file);
+    }
 }
 
 TEST_F(ConfigHelperTest, BaudRateThatIsNotANumberCountsAsMissing)
