@@ -91,9 +91,10 @@ struct Rig
     }
     ~Rig()
     {
-        dialog->unregisterViewers();
-        dialog->Destroy();
-        host->Destroy();
+        // Deleted now, not at the application's exit: the dialog's viewers
+        // leave the tuning-data manager as it goes, and the manager is ours.
+        delete dialog;
+        delete host;
         wxDir::Remove(dir, wxPATH_RMDIR_RECURSIVE);
     }
 };
