@@ -174,10 +174,16 @@ int main(int argc, char** argv)
     Logger::initLog();
     Logger::setNullSink();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(
-        {{"BM_MarkerMoveRepaint400/repeats:5_min", "BM_RebuildRepaint400/repeats:5_min"},
-         {"BM_Refresh32PointCurveDialog/repeats:5_min", "BM_RebuildRepaint400/repeats:5_min"}});
+    // The fastest repetitions, whatever the names' options (MinTime adds one).
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double rebuild = reporter.fastest("BM_RebuildRepaint400");
+    for (const char* figure : {"BM_MarkerMoveRepaint400", "BM_Refresh32PointCurveDialog"}) {
+        const double time = reporter.fastest(figure);
+        if (time > 0 && rebuild > 0) {
+            std::printf("%s / BM_RebuildRepaint400 = %.3f\n", figure, time / rebuild);
+        }
+    }
     delete theRig;
     wxTheApp->OnExit();
     wxEntryCleanup();
