@@ -19,6 +19,29 @@ void expectNoFrameFor(ControllerRig& rig, int ms)
     EXPECT_EQ(rig.ecuInput()->getCommitted(), committed);
 }
 
+// A named thing done to a controller.
+using ControllerStep = std::pair<const char*, std::function<void(QuorDeskController&)>>;
+
+// Controllers built in part, as windows and events may find them.
+std::vector<ControllerStep> partBuilds()
+{
+    return {
+        {"bare", [](QuorDeskController&) {}},
+        {"inputs only",
+         [](QuorDeskController& c) {
+             c.initMTConfig(nullptr);
+             c.initRTModule();
+         }},
+        {"no workers",
+         [](QuorDeskController& c) {
+             c.initQuorProtocol();
+             c.initMTConfig(nullptr);
+             c.initRTModule();
+             c.initGPSModule();
+         }},
+    };
+}
+
 } // namespace
 
 TEST(ControllerFaults, SilentUnitGoesIdleAndIsFoundAgain)
@@ -130,15 +153,7 @@ TEST(ControllerFaults, LinkEventsBeforeTheControllerIsBuiltSwitchNothing)
 {
     TempDir dir;
     programFolder(dir, "");
-    const std::vector<std::pair<const char*, std::function<void(QuorDeskController&)>>> builds = {
-        {"bare", [](QuorDeskController&) {}},
-        {"no workers",
-         [](QuorDeskController& c) {
-             c.initMTConfig(nullptr);
-             c.initRTModule();
-         }},
-    };
-    for (const auto& build : builds) {
+    for (const auto& build : partBuilds()) {
         SCOPED_TRACE(build.first);
         auto controller = std::make_unique<QuorDeskController>();
         build.second(*controller);
@@ -166,17 +181,7 @@ TEST(ControllerFaults, SwitchesOnAControllerNotBuiltDoNothing)
 {
     TempDir dir;
     programFolder(dir, "");
-    const std::vector<std::pair<const char*, std::function<void(QuorDeskController&)>>> builds = {
-        {"bare", [](QuorDeskController&) {}},
-        {"no workers",
-         [](QuorDeskController& c) {
-             c.initQuorProtocol();
-             c.initMTConfig(nullptr);
-             c.initRTModule();
-             c.initGPSModule();
-         }},
-    };
-    const std::vector<std::pair<const char*, std::function<void(QuorDeskController&)>>> calls = {
+    const std::vector<ControllerStep> calls = {
         {"selectNoInput()", [](QuorDeskController& c) { c.selectNoInput(); }},
         {"selectEcuInput()", [](QuorDeskController& c) { c.selectEcuInput(); }},
         {"selectRawFileInput()", [](QuorDeskController& c) { EXPECT_LT(c.selectRawFileInput("x.quorlog"), 0); }},
@@ -188,7 +193,7 @@ TEST(ControllerFaults, SwitchesOnAControllerNotBuiltDoNothing)
         {"setECUOnline()", [](QuorDeskController& c) { c.setECUOnline(false, true); }},
         {"startSFlood()", [](QuorDeskController& c) { EXPECT_FALSE(c.startSFlood()); }},
     };
-    for (const auto& build : builds) {
+    for (const auto& build : partBuilds()) {
         SCOPED_TRACE(build.first);
         auto controller = std::make_unique<QuorDeskController>();
         build.second(*controller);
