@@ -5,6 +5,7 @@
 #include "base/Logger.h"
 #include "base/SerialConfig.h"
 #include "base/SettingsText.h"
+#include "base/TrackedFileConfig.h"
 
 #include <wx/fileconf.h>
 #include <wx/file.h>
@@ -18,21 +19,49 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
+#include <utility>
 #include <vector>
 #include <unistd.h>
 
 namespace {
 
-std::unique_ptr<wxFileConfig>& slot(int index)
+// One settings object with what its file holds as far as this program
+// knows: the bytes last read or written and the file's identity then.
+struct Slot
 {
-    static std::unique_ptr<wxFileConfig> configs[2];
-    return configs[index];
+    std::unique_ptr<TrackedFileConfig> config;
+    bool readable = true;
+    std::string onDisk;
+    bool known = false; // onDisk and stamp describe the file
+    struct stat stamp = {};
+    // The object saves as onDisk for as long as its change count stays.
+    bool synced = false;
+    unsigned long changes = 0;
+};
+
+Slot& slot(int index)
+{
+    static Slot slots[2];
+    return slots[index];
 }
 
-bool& readableSlot(int index)
+// The file is the one last read or written, not replaced or touched since.
+bool sameFile(const struct stat& a, const struct stat& b)
 {
-    static bool readable[2] = {true, true};
-    return readable[index];
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+           a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool settingsBytes(wxFileConfig& config, std::string& bytes)
+{
+    wxMemoryOutputStream out;
+    if (!config.Save(out, wxConvUTF8)) {
+        return false;
+    }
+    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
+    bytes.assign(static_cast<const char*>(buffer->GetBufferStart()), buffer->GetIntPosition());
+    return true;
 }
 
 bool validIndex(int index)
@@ -61,10 +90,10 @@ wxString ecuPortOverride()
 }
 
 
-std::unique_ptr<wxFileConfig> emptySettings()
+std::unique_ptr<TrackedFileConfig> emptySettings()
 {
     wxMemoryInputStream empty("", 0);
-    auto config = std::make_unique<wxFileConfig>(empty, wxConvUTF8);
+    auto config = std::make_unique<TrackedFileConfig>(empty, wxConvUTF8);
     config->SetExpandEnvVars(false);
     return config;
 }
@@ -91,19 +120,9 @@ void copySettings(wxFileConfig& from, wxFileConfig& to)
     to.SetPath("/");
 }
 
-} // namespace
-
-void ConfigHelper::openConfig(int index)
-{
-    if (!validIndex(index)) {
-        return;
-    }
-    const wxString path = getConfigFile(index);
-    createIfMissing(path);
-    slot(index) = readSettingsFile(path, readableSlot(index));
-}
-
-std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& path, bool& readable)
+// Reads the settings file at path; with a slot, notes there what the file
+// held and its identity.
+std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& readable, Slot* known)
 {
     readable = true;
     std::string bytes;
@@ -125,6 +144,10 @@ std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& pat
             Logger::log(Logger::ERROR, "ConfigHelper::readSettingsFile() cannot read %s", path);
             readable = false;
             bytes.clear();
+        } else if (known) {
+            known->onDisk = bytes;
+            known->stamp = st;
+            known->known = true;
         }
     }
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -138,7 +161,7 @@ std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& pat
     }
     const wxScopedCharBuffer utf8 = text.utf8_str();
     wxMemoryInputStream in(utf8.data(), utf8.length());
-    auto config = std::make_unique<wxFileConfig>(in, wxConvUTF8);
+    auto config = std::make_unique<TrackedFileConfig>(in, wxConvUTF8);
     // A value holding "$HOME" is a value, not a reference to the environment.
     config->SetExpandEnvVars(false);
     if (SettingsText::hasRepeats(text)) {
@@ -153,26 +176,40 @@ std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& pat
     return config;
 }
 
+} // namespace
+
+void ConfigHelper::openConfig(int index)
+{
+    if (!validIndex(index)) {
+        return;
+    }
+    const wxString path = getConfigFile(index);
+    createIfMissing(path);
+    Slot& s = slot(index);
+    s.known = false;
+    s.synced = false;
+    s.config = readSettings(path, s.readable, &s);
+}
+
+std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& path, bool& readable)
+{
+    return readSettings(path, readable, nullptr);
+}
+
 bool ConfigHelper::writeSettingsFile(wxFileConfig& config, const wxString& path)
 {
-    wxMemoryOutputStream out;
-    if (!config.Save(out, wxConvUTF8)) {
-        return false;
-    }
-    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
-    const std::string bytes(static_cast<const char*>(buffer->GetBufferStart()),
-                            buffer->GetIntPosition());
-    return AtomicFile::write(path, bytes);
+    std::string bytes;
+    return settingsBytes(config, bytes) && AtomicFile::write(path, bytes);
 }
 
 bool ConfigHelper::isReadable(int index)
 {
-    return validIndex(index) && readableSlot(index);
+    return validIndex(index) && slot(index).readable;
 }
 
 wxConfigBase* ConfigHelper::getConfig(int index)
 {
-    return validIndex(index) ? slot(index).get() : nullptr;
+    return validIndex(index) ? slot(index).config.get() : nullptr;
 }
 
 wxString ConfigHelper::getConfigFile(int index)
@@ -199,20 +236,36 @@ void ConfigHelper::createIfMissing(const wxString& path)
 
 bool ConfigHelper::saveConfig(int index)
 {
-    wxFileConfig* config = validIndex(index) ? slot(index).get() : nullptr;
-    if (!config) {
+    if (!validIndex(index) || !slot(index).config) {
         return false;
     }
+    Slot& s = slot(index);
     const wxString path = getConfigFile(index);
-    if (!readableSlot(index)) {
+    if (!s.readable) {
         Logger::log(Logger::ERROR, "ConfigHelper::saveConfig() %s could not be read, not saving over it",
                     path);
         return false;
     }
-    if (!writeSettingsFile(*config, path)) {
+    // A file that already holds these settings is left alone: loading a
+    // project's file list saves once per type, and a rewrite costs a sync.
+    struct stat now;
+    const bool unchanged = s.known && ::stat(path.fn_str(), &now) == 0 && sameFile(now, s.stamp);
+    if (unchanged && s.synced && s.changes == s.config->changes()) {
+        return true;
+    }
+    std::string bytes;
+    const bool written = settingsBytes(*s.config, bytes) &&
+                         ((unchanged && bytes == s.onDisk) || AtomicFile::write(path, bytes));
+    if (!written) {
         Logger::log(Logger::ERROR, "ConfigHelper::saveConfig() cannot write %s", path);
         return false;
     }
+    if (!unchanged || bytes != s.onDisk) {
+        s.onDisk = std::move(bytes);
+        s.known = ::stat(path.fn_str(), &s.stamp) == 0;
+    }
+    s.synced = true;
+    s.changes = s.config->changes();
     return true;
 }
 
@@ -335,8 +388,9 @@ void ConfigHelper::forEachGroup(wxConfigBase& config,
 
 void ConfigHelper::closeAll()
 {
-    slot(MAIN).reset();
-    slot(GUI).reset();
-    readableSlot(MAIN) = true;
-    readableSlot(GUI) = true;
+    // Swapped out, so that nothing of the slots' memory stays behind.
+    for (int index : {MAIN, GUI}) {
+        Slot closed;
+        std::swap(slot(index), closed);
+    }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <wx/config.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -202,6 +204,45 @@ TEST_F(ConfigHelperTest, SettingsThatAreNotAFileAreNeverSavedOver)
     EXPECT_FALSE(ConfigHelper::isReadable(ConfigHelper::MAIN));
     EXPECT_FALSE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
     EXPECT_TRUE(log.contains("could not be read, not saving over it"));
+}
+
+// A save whose bytes the file already holds leaves the file as it is (no
+// new file, no sync); one that changes a value, or follows another writer,
+// writes.
+TEST_F(ConfigHelperTest, SaveThatChangesNothingLeavesTheFileAlone)
+{
+    const wxString path = dir.file("config/orvex.cfg");
+    auto identity = [&] {
+        struct stat st = {};
+        EXPECT_EQ(::stat(path.fn_str(), &st), 0);
+        return std::make_pair(st.st_ino, st.st_mtim.tv_nsec + st.st_mtim.tv_sec * 1000000000LL);
+    };
+    wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
+    c->Write("/currSession", "golf");
+    ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    const auto saved = identity();
+    c->Write("/currSession", "golf");
+    c->SetPath("/sessions/golf"); // a group only in memory is not saved
+    EXPECT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_EQ(identity(), saved);
+
+    c->Write("/currSession", "polo");
+    c->Write("/currSession", "golf");
+    EXPECT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_EQ(identity(), saved) << "written back to what the file holds";
+
+    dir.write("config/orvex.cfg", "currSession=passat\n");
+    EXPECT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_EQ(readFileBytes(path), "currSession=golf\n");
+
+    restart();
+    const auto reopened = identity();
+    ConfigHelper::getConfig(ConfigHelper::MAIN)->Write("/currSession", "golf");
+    EXPECT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_EQ(identity(), reopened);
+    ConfigHelper::getConfig(ConfigHelper::MAIN)->DeleteEntry("/currSession");
+    EXPECT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+    EXPECT_EQ(readFileBytes(path), "");
 }
 
 TEST(SettingsText, RepeatedGroupsAndKeys)

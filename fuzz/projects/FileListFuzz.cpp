@@ -1,0 +1,105 @@
+// orvex.cfg as a tuner may have edited it, through a project's file list:
+// every item type loaded into one list, the paths of every item, and the
+// list saved and read again at the next start. Checks that resolved paths
+// stay bounded when parents loop, and that the saved list is the list.
+#include "ProjectsFuzz.h"
+
+#include "base/ConfigHelper.h"
+#include "projects/Helper.h"
+
+#include <wx/config.h>
+
+namespace {
+
+using namespace projects_fuzz;
+
+struct Items
+{
+    FirmwareConfigItemArray items;
+    bool typesMatch = true; // every item sits in the group of its own type
+    ~Items()
+    {
+        for (FirmwareConfigItem* item : items) {
+            delete item;
+        }
+    }
+    explicit Items(const wxString& session)
+    {
+        for (const char* type : TYPES) {
+            const size_t first = items.size();
+            Helper::loadConfigItemArray(session, type, items);
+            for (size_t i = first; i < items.size(); ++i) {
+                typesMatch = typesMatch && items[i]->m_type == type;
+            }
+        }
+    }
+    wxString describe() const
+    {
+        wxString out;
+        for (const FirmwareConfigItem* item : items) {
+            out << item->m_type << "|" << item->m_name << "|" << item->m_value << "|" << item->m_parentName
+                << "|" << item->m_mandatory << item->m_isFile << item->m_active << item->m_validate << "\n";
+        }
+        return out;
+    }
+};
+
+void fileListPass(const wxString& session, size_t inputSize)
+{
+    Items first(session);
+    size_t valueLengths = 0;
+    for (const FirmwareConfigItem* item : first.items) {
+        valueLengths += item->m_value.length() + 1;
+    }
+    check(first.items.size() <= inputSize + 9, "items bounded by the file");
+    for (const FirmwareConfigItem* item : first.items) {
+        check(item->getFullPath().length() <= valueLengths, "full path bounded");
+        item->getAbsolutePath();
+        item->getDirectory();
+        item->getParentPath();
+    }
+    if (!first.typesMatch) {
+        return;
+    }
+    // The old lists go in memory only: one save, the list's own, per run.
+    wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
+    for (const char* type : TYPES) {
+        c->DeleteGroup("/sessions/" + session + "/" + type);
+    }
+    check(Helper::saveConfigItemArray(session, first.items), "file list saved");
+    // What was written is what the next start reads.
+    ConfigHelper::closeAll();
+    ConfigHelper::openConfig(ConfigHelper::MAIN);
+    Items again(session);
+    if (again.describe() != first.describe()) {
+        fprintf(stderr, "saved:\n%s\nloaded:\n%s\n", static_cast<const char*>(first.describe().utf8_str()),
+                static_cast<const char*>(again.describe().utf8_str()));
+        check(false, "file list round trip");
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    setUp();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size > 64 * 1024) {
+        return 0;
+    }
+    start(data, size);
+    for (const wxString& session : sessions()) {
+        if (Helper::isValidSessionName(session)) {
+            fileListPass(session, size);
+            break;
+        }
+    }
+    // What the run read goes with it, so that libFuzzer sees no growth
+    // to check for a leak.
+    ConfigHelper::closeAll();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// What the project-store targets share: a program folder in memory and the
+// input as its main settings file.
+#include "base/ConfigHelper.h"
+#include "base/DirHelper.h"
+#include "base/Logger.h"
+#include "projects/Helper.h"
+
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace projects_fuzz {
+
+inline const char* const TYPES[] = {"base", "header", "config", "config_download", "firmware", "firmware_patch"};
+
+inline void check(bool ok, const char* what)
+{
+    if (!ok) {
+        fprintf(stderr, "%s\n", what);
+        abort();
+    }
+}
+
+// Once per process: the toolkit, quiet logs (the settings parser's own
+// warnings too) and a program folder in memory, removed at exit.
+inline void setUp()
+{
+    static wxInitializer init;
+    Logger::setNullSink();
+    wxLog::EnableLogging(false);
+    std::string tmpl = std::string(wxFileName::DirExists("/dev/shm") ? "/dev/shm" : "/tmp") +
+                       "/fuzz-projects-XXXXXX";
+    check(mkdtemp(tmpl.data()) != nullptr, "temporary folder");
+    static const wxString root(tmpl);
+    std::atexit([] { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); });
+    DirHelper::init(tmpl);
+    wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
+    // Crash reports go where the run was started.
+    Helper::initCwd(wxGetCwd());
+}
+
+// The input becomes orvex.cfg and the program starts on it: settings
+// read, no project from the command line, the stored project current.
+inline void start(const uint8_t* data, size_t size)
+{
+    static const std::string file(ConfigHelper::getConfigFile(ConfigHelper::MAIN).fn_str());
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    check(fd >= 0 && ::write(fd, data, size) == static_cast<ssize_t>(size) && ::close(fd) == 0, "input file");
+    ConfigHelper::closeAll();
+    ConfigHelper::openConfig(ConfigHelper::MAIN);
+    Helper::setSessionDir("default", "");
+    Helper::loadCurrentSession();
+}
+
+// The projects a run looks at: the stored ones and the current one, at
+// most eight.
+inline wxArrayString sessions()
+{
+    wxArrayString names;
+    Helper::getGroupArray("/sessions", names);
+    names.Add(Helper::getCurrentSession());
+    while (names.size() > 8) {
+        names.RemoveAt(0);
+    }
+    return names;
+}
+
+} // namespace projects_fuzz

@@ -1,0 +1,41 @@
+#include "base/TrackedFileConfig.h"
+
+bool TrackedFileConfig::RenameEntry(const wxString& oldName, const wxString& newName)
+{
+    ++m_changes;
+    return wxFileConfig::RenameEntry(oldName, newName);
+}
+
+bool TrackedFileConfig::RenameGroup(const wxString& oldName, const wxString& newName)
+{
+    ++m_changes;
+    return wxFileConfig::RenameGroup(oldName, newName);
+}
+
+bool TrackedFileConfig::DeleteEntry(const wxString& key, bool groupIfEmptyAlso)
+{
+    ++m_changes;
+    return wxFileConfig::DeleteEntry(key, groupIfEmptyAlso);
+}
+
+bool TrackedFileConfig::DeleteGroup(const wxString& key)
+{
+    ++m_changes;
+    return wxFileConfig::DeleteGroup(key);
+}
+
+bool TrackedFileConfig::DeleteAll()
+{
+    ++m_changes;
+    return wxFileConfig::DeleteAll();
+}
+
+bool TrackedFileConfig::DoWriteString(const wxString& key, const wxString& value)
+{
+    // The toolkit leaves an entry that already holds the value as it is.
+    wxString old;
+    if (!wxFileConfig::DoReadString(key, &old) || old != value) {
+        ++m_changes;
+    }
+    return wxFileConfig::DoWriteString(key, value);
+}
