@@ -13,6 +13,11 @@ namespace {
 
 using namespace projects_fuzz;
 
+char flag(bool on)
+{
+    return on ? '1' : '0';
+}
+
 struct Items
 {
     FirmwareConfigItemArray items;
@@ -38,7 +43,8 @@ struct Items
         wxString out;
         for (const FirmwareConfigItem* item : items) {
             out << item->m_type << "|" << item->m_name << "|" << item->m_value << "|" << item->m_parentName
-                << "|" << item->m_mandatory << item->m_isFile << item->m_active << item->m_validate << "\n";
+                << "|" << flag(item->m_mandatory) << flag(item->m_isFile) << flag(item->m_active)
+                << flag(item->m_validate) << "\n";
         }
         return out;
     }

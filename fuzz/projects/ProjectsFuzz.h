@@ -1,17 +1,16 @@
 #pragma once
 // What the project-store targets share: a program folder in memory and the
 // input as its main settings file.
+#include "support/FuzzCheck.h"
+#include "support/WorkFolder.h"
+
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
-#include "base/Logger.h"
 #include "projects/Helper.h"
 
 #include <wx/filename.h>
-#include <wx/init.h>
 #include <wx/log.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -20,27 +19,13 @@ namespace projects_fuzz {
 
 inline const char* const TYPES[] = {"base", "header", "config", "config_download", "firmware", "firmware_patch"};
 
-inline void check(bool ok, const char* what)
-{
-    if (!ok) {
-        fprintf(stderr, "%s\n", what);
-        abort();
-    }
-}
-
-// Once per process: the toolkit, quiet logs (the settings parser's own
-// warnings too) and a program folder in memory, removed at exit.
+// Once per process: quiet logs (the settings parser's own warnings too)
+// and a program folder in memory.
 inline void setUp()
 {
-    static wxInitializer init;
-    Logger::setNullSink();
+    fuzzQuietStart();
     wxLog::EnableLogging(false);
-    std::string tmpl = std::string(wxFileName::DirExists("/dev/shm") ? "/dev/shm" : "/tmp") +
-                       "/fuzz-projects-XXXXXX";
-    check(mkdtemp(tmpl.data()) != nullptr, "temporary folder");
-    static const wxString root(tmpl);
-    std::atexit([] { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); });
-    DirHelper::init(tmpl);
+    DirHelper::init(fuzzWorkFolder("projects"));
     wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
     // Crash reports go where the run was started.
     Helper::initCwd(wxGetCwd());

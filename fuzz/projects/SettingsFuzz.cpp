@@ -1,18 +1,18 @@
 // orvex.cfg as a tuner may have edited it, through every read of the
 // project store: the stored project, flags, torque and drivetrain
-// formulas, every item of every type with its paths and a settings store
-// over the same file. Checks that reads change nothing, not even groups
+// formulas, every item of every type and a settings store over the same
+// file. Checks that reads change nothing, not even groups
 // that only live in memory. (The file list's load and save have a target
 // of their own.)
 #include "ProjectsFuzz.h"
 
 #include "base/ConfigHelper.h"
+#include "base/TrackedFileConfig.h"
 #include "projects/CarParameters.h"
 #include "projects/ConfigFile.h"
 #include "projects/Helper.h"
 
 #include <wx/config.h>
-#include <wx/fileconf.h>
 #include <wx/sstream.h>
 
 #include <memory>
@@ -26,24 +26,22 @@ wxConfigBase* settings()
     return ConfigHelper::getConfig(ConfigHelper::MAIN);
 }
 
+// What a read must leave as it was: the saved text, the path, and every
+// change the object counts (writes, deletes, renames). Groups that a
+// path change makes in memory appear in no text and count as no change:
+// the numbers of groups and entries show them.
 wxString snapshot()
 {
-    wxConfigBase* c = settings();
+    auto* c = static_cast<TrackedFileConfig*>(settings());
     const wxString path = c->GetPath();
-    // Every group the object holds in memory, with every entry.
-    wxString out;
-    ConfigHelper::forEachGroup(*c, [&](const wxString& group) {
-        out << "[" << group << "]\n";
-        wxString name;
-        long index = 0;
-        for (bool more = c->GetFirstEntry(name, index); more; more = c->GetNextEntry(name, index)) {
-            out << name << "\n";
-        }
-    });
     wxStringOutputStream text;
-    static_cast<wxFileConfig*>(c)->Save(text, wxConvUTF8);
+    c->Save(text, wxConvUTF8);
+    c->SetPath("/");
+    wxString out;
+    out << c->changes() << " " << c->GetNumberOfGroups(true) << " " << c->GetNumberOfEntries(true) << "\n"
+        << path << "\n" << text.GetString();
     c->SetPath(path.empty() ? wxString("/") : path);
-    return out + "\n----\n" + text.GetString() + "\n----\n" + path;
+    return out;
 }
 
 void readOnlyPass(const wxArrayString& sessions)

@@ -158,9 +158,10 @@ std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& read
         Logger::log(Logger::WARNING, "ConfigHelper::readSettingsFile() %s is not UTF-8, read as ISO-8859-1",
                     path);
         text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
+        const wxScopedCharBuffer utf8 = text.utf8_str();
+        bytes.assign(utf8.data(), utf8.length());
     }
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    wxMemoryInputStream in(utf8.data(), utf8.length());
+    wxMemoryInputStream in(bytes.data(), bytes.size());
     auto config = std::make_unique<TrackedFileConfig>(in, wxConvUTF8);
     // A value holding "$HOME" is a value, not a reference to the environment.
     config->SetExpandEnvVars(false);
@@ -373,7 +374,11 @@ void ConfigHelper::forEachGroup(wxConfigBase& config,
         paths.pop_back();
         config.SetPath(path);
         visit(path);
-        config.SetPath(path);
+        // Each path change splits the whole path: none when the visit
+        // left the path where it was.
+        if (config.GetPath() != (path == "/" ? wxString() : path)) {
+            config.SetPath(path);
+        }
         const wxString prefix = path == "/" ? path : path + "/";
         const size_t first = paths.size();
         wxString name;

@@ -2,7 +2,9 @@
 
 #include <wx/tokenzr.h>
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <utility>
 
 namespace {
@@ -10,6 +12,12 @@ namespace {
 bool isSpace(wxUniChar c)
 {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+// What wxString::Trim takes off a key's end.
+bool isTrailingSpace(wchar_t c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
 }
 
 // A name with its backslash escapes resolved.
@@ -29,51 +37,64 @@ wxString unescape(const wxString& raw)
 
 bool SettingsText::hasRepeats(const wxString& text)
 {
+    // Read on every settings load: the lines are walked in place, and a key
+    // is kept with the number of its group rather than the group's name.
+    const std::wstring whole = text.ToStdWstring();
     std::set<wxString> groups{"/"};
-    std::set<std::pair<wxString, wxString>> keys;
-    wxString group = "/";
-    const wxArrayString lines = wxStringTokenize(text, "\r\n", wxTOKEN_RET_EMPTY_ALL);
-    for (wxString line : lines) {
-        // The parser reads a line as a C string.
-        const size_t nul = line.find(wxUniChar(0));
-        if (nul != wxString::npos) {
-            line.erase(nul);
+    std::set<std::pair<size_t, std::wstring>> keys;
+    size_t group = 0; // the root; each group header found gets the next number
+    size_t next = 0;
+    for (size_t from = 0; from <= whole.length();) {
+        size_t to = whole.find_first_of(L"\r\n", from);
+        if (to == std::wstring::npos) {
+            to = whole.length();
         }
+        // The parser reads a line as a C string.
+        const wchar_t* line = whole.data() + from;
+        const size_t length = static_cast<size_t>(std::find(line, whole.data() + to, L'\0') - line);
+        from = to + 1;
         size_t start = 0;
-        while (start < line.length() && isSpace(line[start])) {
+        while (start < length && isSpace(line[start])) {
             ++start;
         }
-        if (start == line.length() || line[start] == ';' || line[start] == '#') {
+        if (start == length || line[start] == ';' || line[start] == '#') {
             continue;
         }
         size_t end = start + 1;
         if (line[start] == '[') {
-            while (end < line.length() && line[end] != ']') {
+            while (end < length && line[end] != ']') {
                 end += line[end] == '\\' ? 2 : 1;
             }
-            if (end >= line.length()) {
+            if (end >= length) {
                 continue; // not a header: the parser skips it
             }
-            group = groupPath("/", "/" + unescape(line.substr(start + 1, end - start - 1)));
-            if (groups.count(group) != 0) {
+            const wxString path =
+                groupPath("/", "/" + unescape(wxString(line + start + 1, end - start - 1)));
+            if (groups.count(path) != 0) {
                 return true;
             }
             // Opening "a/b" makes "a" too.
-            for (wxString g = group; !g.empty(); g = g.BeforeLast('/')) {
+            for (wxString g = path; !g.empty(); g = g.BeforeLast('/')) {
                 groups.insert(g);
             }
+            group = ++next;
             continue;
         }
         end = start;
-        while (end < line.length() && line[end] != '=') {
+        while (end < length && line[end] != '=') {
             end += line[end] == '\\' ? 2 : 1;
         }
-        if (end >= line.length()) {
+        if (end >= length) {
             continue; // no "=": the parser skips the line
         }
-        wxString key = line.substr(start, end - start);
-        key.Trim(true);
-        if (!keys.insert({group, unescape(key)}).second) {
+        while (end > start && isTrailingSpace(line[end - 1])) {
+            --end;
+        }
+        std::wstring key(line + start, end - start);
+        if (key.find(L'\\') != std::wstring::npos) {
+            key = unescape(key).ToStdWstring();
+        }
+        if (!keys.emplace(group, std::move(key)).second) {
             return true;
         }
     }

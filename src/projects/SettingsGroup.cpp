@@ -9,7 +9,9 @@ SettingsGroup::SettingsGroup(wxConfigBase* config)
 
 SettingsGroup::~SettingsGroup()
 {
-    if (m_config) {
+    // Still in the group it found (a read of a missing group, mostly):
+    // nothing to put back, and each path change splits the whole path.
+    if (m_config && m_config->GetPath() != m_path) {
         m_config->SetPath(isRoot(m_path) || !m_config->HasGroup(m_path) ? wxString("/") : m_path);
     }
 }
