@@ -94,10 +94,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 64 * 1024) {
+    if (!start(data, size)) {
         return 0;
     }
-    start(data, size);
     for (const wxString& session : sessions()) {
         if (Helper::isValidSessionName(session)) {
             fileListPass(session, size);

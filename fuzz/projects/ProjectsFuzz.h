@@ -33,8 +33,12 @@ inline void setUp()
 
 // The input becomes orvex.cfg and the program starts on it: settings
 // read, no project from the command line, the stored project current.
-inline void start(const uint8_t* data, size_t size)
+// False for an input far beyond any settings file, left alone.
+inline bool start(const uint8_t* data, size_t size)
 {
+    if (size > 64 * 1024) {
+        return false;
+    }
     static const std::string file(ConfigHelper::getConfigFile(ConfigHelper::MAIN).fn_str());
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     check(fd >= 0 && ::write(fd, data, size) == static_cast<ssize_t>(size) && ::close(fd) == 0, "input file");
@@ -42,6 +46,7 @@ inline void start(const uint8_t* data, size_t size)
     ConfigHelper::openConfig(ConfigHelper::MAIN);
     Helper::setSessionDir("default", "");
     Helper::loadCurrentSession();
+    return true;
 }
 
 // The projects a run looks at: the stored ones and the current one, at

@@ -87,10 +87,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 64 * 1024) {
+    if (!start(data, size)) {
         return 0;
     }
-    start(data, size);
     const wxString before = snapshot();
     readOnlyPass(sessions());
     check(snapshot() == before, "reads change nothing");
