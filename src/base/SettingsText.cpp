@@ -1,6 +1,7 @@
 #include "base/SettingsText.h"
 
 #include <wx/tokenzr.h>
+#include <wx/wxcrt.h>
 
 #include <algorithm>
 #include <set>
@@ -68,8 +69,9 @@ bool SettingsText::hasRepeats(const wxString& text)
             if (end >= length) {
                 continue; // not a header: the parser skips it
             }
+            // Group and key names match whatever their case.
             const wxString path =
-                groupPath("/", "/" + unescape(wxString(line + start + 1, end - start - 1)));
+                groupPath("/", "/" + unescape(wxString(line + start + 1, end - start - 1))).Lower();
             if (groups.count(path) != 0) {
                 return true;
             }
@@ -93,6 +95,9 @@ bool SettingsText::hasRepeats(const wxString& text)
         std::wstring key(line + start, end - start);
         if (key.find(L'\\') != std::wstring::npos) {
             key = unescape(key).ToStdWstring();
+        }
+        for (wchar_t& c : key) {
+            c = static_cast<wchar_t>(wxTolower(c));
         }
         if (!keys.emplace(group, std::move(key)).second) {
             return true;

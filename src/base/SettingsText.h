@@ -13,7 +13,7 @@ public:
     // wxFileConfig reads the last value of a repeated key but writes
     // changes into the first line, and leaves the other lines behind when
     // a group is deleted, where they end up in a neighbouring group. Groups
-    // and keys are read as wxFileConfig reads them.
+    // and keys are read as wxFileConfig reads them, whatever their case.
     static bool hasRepeats(const wxString& text);
 
     // The absolute group path that path names from the group current

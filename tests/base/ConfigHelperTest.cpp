@@ -259,6 +259,9 @@ TEST(SettingsText, RepeatedGroupsAndKeys)
         {"k\\=a=1\nk\\=a=2\n", true},
         {"k=1\n[]\n", true},
         {"k=1\r\nk=2\r\n", true},
+        {"name=a\nNAME=b\n", true},
+        {"[g]\nk=1\n[G]\n", true},
+        {"[g]\nk=1\n[h]\nK=1\n", false},
     };
     for (const auto& [text, repeats] : cases) {
         EXPECT_EQ(SettingsText::hasRepeats(text), repeats) << text;
