@@ -113,19 +113,16 @@ function(orvex_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
 endfunction()
 
-# orvex_test(<name> GUI? LINE? THREADED? SOURCES ... DEPS ... TIMEOUT s
-#            CLOCKED <gtest pattern>...)
+# orvex_test(<name> GUI? LINE? THREADED? SOURCES ... DEPS ... TIMEOUT s)
 # One GoogleTest program. GUI tests run with the wx test main of
 # tests/support and need a display (scripts/test runs them under Xvfb).
-# LINE programs talk to the simulated unit in real time: their tests run
-# one at a time, so two units' timing never competes, but beside other
-# tests. The tests CLOCKED names also hold a time against the clock that
-# a busy machine can overrun: they get a spare core as well.
+# LINE tests talk to the simulated unit in real time: they run one at a
+# time with a spare core, so a busy machine does not make a reply late.
 # THREADED programs run more than one thread of the program's own: besides
 # the usual passes, scripts/test runs them (window-free ones) in a
 # ThreadSanitizer build that holds them and their libraries only.
 function(orvex_test name)
-  cmake_parse_arguments(A "GUI;LINE;THREADED" "TIMEOUT" "SOURCES;DEPS;CLOCKED" ${ARGN})
+  cmake_parse_arguments(A "GUI;LINE;THREADED" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(A_GUI AND NOT ORVEX_WITH_GUI)
     return()
   endif()
@@ -155,25 +152,15 @@ function(orvex_test name)
   if(ORVEX_TSAN AND NOT A_THREADED)
     return()
   endif()
-  set(props LABELS ${label} TIMEOUT ${A_TIMEOUT} ENVIRONMENT "NO_AT_BRIDGE=1")
-  if(A_LINE OR A_CLOCKED)
-    list(APPEND props RESOURCE_LOCK serial_line)
-  endif()
-  set(rest "")
-  if(A_CLOCKED)
-    list(JOIN A_CLOCKED ":" clocked)
-    gtest_discover_tests(${name}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      TEST_FILTER "${clocked}"
-      PROPERTIES ${props} PROCESSORS 2)
-    set(rest TEST_FILTER "-${clocked}")
+  set(line_props "")
+  if(A_LINE)
+    set(line_props RESOURCE_LOCK serial_line PROCESSORS 2)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    ${rest}
-    PROPERTIES ${props})
+    PROPERTIES LABELS ${label} TIMEOUT ${A_TIMEOUT}
+               ENVIRONMENT "NO_AT_BRIDGE=1" ${line_props})
 endfunction()
 
 # orvex_bench(<name> SOURCES ... DEPS ...)
