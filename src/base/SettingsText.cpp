@@ -1,12 +1,12 @@
 #include "base/SettingsText.h"
 
-#include <wx/tokenzr.h>
 #include <wx/wxcrt.h>
 
 #include <algorithm>
 #include <set>
 #include <string>
-#include <utility>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -42,7 +42,16 @@ bool SettingsText::hasRepeats(const wxString& text)
     // is kept with the number of its group rather than the group's name.
     const std::wstring whole = text.ToStdWstring();
     std::set<wxString> groups{"/"};
-    std::set<std::pair<size_t, std::wstring>> keys;
+    // Every key's name, unescaped and in lower case, goes into one buffer;
+    // the keys are compared once sorted.
+    struct Key
+    {
+        size_t group;
+        size_t start;
+        size_t length;
+    };
+    std::vector<Key> keys;
+    std::wstring names;
     size_t group = 0; // the root; each group header found gets the next number
     size_t next = 0;
     for (size_t from = 0; from <= whole.length();) {
@@ -92,14 +101,21 @@ bool SettingsText::hasRepeats(const wxString& text)
         while (end > start && isTrailingSpace(line[end - 1])) {
             --end;
         }
-        std::wstring key(line + start, end - start);
-        if (key.find(L'\\') != std::wstring::npos) {
-            key = unescape(key).ToStdWstring();
+        const size_t at = names.size();
+        for (size_t i = start; i < end; ++i) {
+            if (line[i] == '\\' && ++i == end) {
+                break;
+            }
+            names += static_cast<wchar_t>(wxTolower(line[i]));
         }
-        for (wchar_t& c : key) {
-            c = static_cast<wchar_t>(wxTolower(c));
-        }
-        if (!keys.emplace(group, std::move(key)).second) {
+        keys.push_back({group, at, names.size() - at});
+    }
+    const auto name = [&names](const Key& k) { return std::wstring_view(names.data() + k.start, k.length); };
+    std::sort(keys.begin(), keys.end(), [&name](const Key& a, const Key& b) {
+        return a.group != b.group ? a.group < b.group : name(a) < name(b);
+    });
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i].group == keys[i - 1].group && name(keys[i]) == name(keys[i - 1])) {
             return true;
         }
     }
@@ -108,18 +124,35 @@ bool SettingsText::hasRepeats(const wxString& text)
 
 wxString SettingsText::groupPath(const wxString& current, const wxString& path)
 {
-    wxArrayString parts;
-    if (!path.StartsWith("/")) {
-        parts = wxStringTokenize(current, "/", wxTOKEN_STRTOK);
-    }
-    for (const wxString& part : wxStringTokenize(path, "/", wxTOKEN_STRTOK)) {
-        if (part == "..") {
-            if (!parts.empty()) {
-                parts.RemoveAt(parts.size() - 1);
+    // Built in one string: stores resolve a path on every path change.
+    wxString out;
+    const auto add = [&out](const wxString& from, bool resolveDots) {
+        const size_t n = from.length();
+        for (size_t i = 0; i < n;) {
+            if (from[i] == '/') {
+                ++i;
+                continue;
             }
-        } else if (part != ".") {
-            parts.Add(part);
+            size_t end = from.find('/', i);
+            if (end == wxString::npos) {
+                end = n;
+            }
+            const size_t length = end - i;
+            if (resolveDots && length == 2 && from[i] == '.' && from[i + 1] == '.') {
+                const size_t cut = out.rfind('/');
+                if (cut != wxString::npos) {
+                    out.erase(cut);
+                }
+            } else if (!resolveDots || length != 1 || from[i] != '.') {
+                out += '/';
+                out.append(from, i, length);
+            }
+            i = end;
         }
+    };
+    if (!path.StartsWith("/")) {
+        add(current, false);
     }
-    return "/" + wxJoin(parts, '/', '\0');
+    add(path, true);
+    return out.empty() ? wxString("/") : out;
 }
