@@ -8,7 +8,6 @@
 // Input: config.txt, a zero byte, tables.txt. The first byte also picks
 // the scalar and the cell to edit.
 #include "base/DirHelper.h"
-#include "base/Logger.h"
 #include "core/STDataIOFile.h"
 #include "core/STDataModelSerial.h"
 #include "core/STDataViewerBase.h"
@@ -16,9 +15,10 @@
 #include "description/N3iniParser.h"
 #include "description/Symbol.h"
 #include "description/ValueRules.h"
+#include "support/FuzzCheck.h"
+#include "support/WorkFolder.h"
 
 #include <wx/filename.h>
-#include <wx/init.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -35,14 +35,6 @@ namespace {
 constexpr unsigned char UNREAD = 0xEE;
 // Pages the sample description's constants live on.
 constexpr int PAGES = 8;
-
-void check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "fuzz_core_tuning_files: %s\n", what);
-        std::abort();
-    }
-}
 
 // Plain system calls: a stream per file cost more than the write.
 void writeFile(const std::string& path, const char* data, size_t size)
@@ -78,34 +70,34 @@ struct Setup
     wxArrayString files;
     std::string configPath;
     std::string tablesPath;
+    // The plain scalars of the configuration page, in the ini's order: the
+    // ones among them the files map are the scalars an input may edit.
+    std::vector<const Symbol*> scalars;
+    const Symbol* table = nullptr;
 
     Setup()
     {
-        Logger::setNullSink();
+        fuzzQuietStart();
         N3iniParser parser;
         parser.setMTConfigData(&description);
         check(parser.parse(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/dedor3.ini", true) == 0,
               "sample description");
         description.buildDependencyGraph();
-        // Every edit rewrites a file: in memory-backed /dev/shm it costs no
-        // disk wait.
-        char shm[] = "/dev/shm/fuzz-tuning-XXXXXX";
-        char tmp[] = "/tmp/fuzz-tuning-XXXXXX";
-        const char* folder = mkdtemp(shm);
-        if (folder == nullptr) {
-            folder = mkdtemp(tmp);
-        }
-        check(folder != nullptr, "temporary folder");
-        // The run ends with exit(): the folder goes then.
-        static const wxString root(folder);
-        std::atexit([] { wxFileName::Rmdir(root, wxPATH_RMDIR_RECURSIVE); });
-        DirHelper::init(folder);
+        DirHelper::init(wxString::FromUTF8(fuzzWorkFolder("tuning")));
         dir = DirHelper::getDir(DIR_CONFIG, true);
         wxFileName::Mkdir(dir, 0777, wxPATH_MKDIR_FULL);
         files.Add("config.txt");
         files.Add("tables.txt");
         configPath = std::string((dir + files[0]).fn_str());
         tablesPath = std::string((dir + files[1]).fn_str());
+        for (const Symbol* sym : description.getSymbolsInOrder()) {
+            if (sym->isConst() && sym->getPage() == STDataIOFile::CONFIG_PAGE &&
+                sym->getOrder() == 0 && !sym->isBitField()) {
+                scalars.push_back(sym);
+            }
+        }
+        table = description.getSymbol("veTable");
+        check(table != nullptr, "fuel table in the sample");
     }
 };
 
@@ -140,12 +132,6 @@ int byteOf(const std::vector<std::vector<unsigned char>>& pages, const Symbol& s
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    static wxInitializer init;
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setup s;
@@ -166,14 +152,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The scalar to edit: one of the mapped plain scalars of the
     // configuration page, picked by the first byte.
     std::vector<const Symbol*> scalars;
-    for (const Symbol* sym : s.description.getSymbolsInOrder()) {
-        if (sym->isConst() && sym->getPage() == STDataIOFile::CONFIG_PAGE && sym->getOrder() == 0 &&
-            !sym->isBitField() && !io.getKey(sym->getName()).empty()) {
+    for (const Symbol* sym : s.scalars) {
+        const wxString* key = io.findKey(sym->getName());
+        if (key != nullptr && !key->empty()) {
             scalars.push_back(sym);
         }
     }
-    const Symbol* table = s.description.getSymbol("veTable");
-    check(table != nullptr, "fuel table in the sample");
+    const Symbol* table = s.table;
     const size_t cell = data[0] % ValueRules::cellCount(*table);
 
     STDataIOBase::ViewerList edited;
@@ -200,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     STDataModelSerial reloaded(&s.description);
     STDataIOFile fresh(&s.description, s.files);
-    const auto after = readPages(reloaded, fresh);
+    auto after = readPages(reloaded, fresh);
 
     // The edited bytes: new, or old where the files could not take them
     // (a cell the file lacks stays unread).
@@ -212,17 +197,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     // Every other byte the files gave is as it was. A byte the edited
-    // scalar shares with bit fields or other names is passed over.
-    for (int p = 0; p < PAGES; ++p) {
-        for (size_t i = 0; i < 512; ++i) {
-            const bool isCell = p == table->getPage() && i == static_cast<size_t>(table->getOffset()) + cell;
-            const bool isScalar = scalar != nullptr && p == scalar->getPage() &&
-                                  i == static_cast<size_t>(scalar->getOffset());
-            if (!isCell && !isScalar) {
-                check(after[static_cast<size_t>(p)][i] == before[static_cast<size_t>(p)][i],
-                      "a byte not edited changed");
-            }
+    // scalar shares with bit fields or other names is passed over: the
+    // edited bytes are set back to what they were, then whole pages are
+    // compared.
+    const auto restore = [&](const Symbol& symbol, size_t at) {
+        const int page = symbol.getPage();
+        const size_t i = static_cast<size_t>(symbol.getOffset()) + at;
+        if (page >= 0 && page < PAGES && i < 512) {
+            after[static_cast<size_t>(page)][i] = before[static_cast<size_t>(page)][i];
         }
+    };
+    restore(*table, cell);
+    if (scalar != nullptr) {
+        restore(*scalar, 0);
     }
+    check(after == before, "a byte not edited changed");
     return 0;
 }

@@ -48,7 +48,6 @@ void STDataIOFile::parseFiles()
     // A fresh model each time: loading into the old one would add every
     // line again, and keys a file no longer holds would linger.
     m_firmwareConfig = std::make_unique<FirmwareConfig>();
-    m_values = nullptr;
     const wxString dir = DirHelper::getDir(DIR_CONFIG, true);
     for (const wxString& file : m_files) {
         m_firmwareConfig->load(dir + file);
@@ -59,30 +58,35 @@ void STDataIOFile::parseFiles()
 void STDataIOFile::setMap()
 {
     parseFiles();
-    const FirmwareConfig::ValueHash& values = m_firmwareConfig->getValueHash();
-    m_values = &values;
+    const FirmwareConfig::StringHash& values = m_firmwareConfig->getConfigHash();
     m_symbolMap.clear();
     std::vector<const Symbol*> bits;
     // A bit field's key is that of the first plain scalar in the ini's
-    // order on its page and byte.
-    std::unordered_map<int, const Symbol*> scalarAt;
+    // order on its page and byte: the scalars by byte, stably sorted.
+    std::vector<std::pair<int, const Symbol*>> scalarAt;
+    scalarAt.reserve(m_config->getSymbolsInOrder().size());
+    // One string serves every candidate key below.
+    wxString candidate;
     for (const Symbol* s : m_config->getSymbolsInOrder()) {
         if (!s->isConst() || s->getPage() != CONFIG_PAGE) {
             continue;
         }
         if (isPlainScalar(*s)) {
-            scalarAt.emplace(s->getOffset(), s);
+            scalarAt.emplace_back(s->getOffset(), s);
         }
         const wxString& name = s->getName();
         if (values.count(name) > 0) {
-            m_symbolMap[name] = name;
+            // Empty for a key that is the name itself: no copy of it.
+            m_symbolMap[name].clear();
         } else if (isPlainScalar(*s)) {
             // An array element of global.h may stand in the ini as a
             // scalar with its index as the last digit: ign3 for ign[3].
             const wxUniChar last = name.empty() ? wxUniChar(' ') : name.Last();
             if (last >= '0' && last <= '9') {
-                const wxString candidate =
-                    name.Left(name.length() - 1) + wxS('[') + last + wxS(']');
+                candidate.assign(name, 0, name.length() - 1);
+                candidate += wxS('[');
+                candidate += last;
+                candidate += wxS(']');
                 if (values.count(candidate) > 0) {
                     m_symbolMap[name] = candidate;
                 }
@@ -91,69 +95,87 @@ void STDataIOFile::setMap()
             bits.push_back(s);
         }
     }
+    std::stable_sort(scalarAt.begin(), scalarAt.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     // After the scalars, so that a bit field takes the key its scalar got.
     for (const Symbol* bit : bits) {
-        const auto at = scalarAt.find(bit->getOffset());
-        const Symbol* scalar = at == scalarAt.end() ? nullptr : at->second;
+        const auto at = std::lower_bound(
+            scalarAt.begin(), scalarAt.end(), bit->getOffset(),
+            [](const std::pair<int, const Symbol*>& a, int offset) { return a.first < offset; });
+        const Symbol* scalar =
+            at == scalarAt.end() || at->first != bit->getOffset() ? nullptr : at->second;
         if (scalar == nullptr) {
             Logger::log(Logger::WARNING,
                         "STDataIOFile::setMap() -> bit symbol %s scalar not found!",
                         bit->getName());
             continue;
         }
-        const wxString key = getKey(scalar->getName());
-        if (key.empty()) {
+        const wxString* key = findKey(scalar->getName());
+        if (key == nullptr || key->empty()) {
             Logger::log(Logger::WARNING,
                         "STDataIOFile::setMap() -> bit symbol %s: scalar %s has no key",
                         bit->getName(), scalar->getName());
             continue;
         }
-        m_symbolMap[bit->getName()] = key;
+        // The scalar's entry stays where it is while the map grows.
+        m_symbolMap[bit->getName()] = *key;
     }
     for (const auto& entry : TABLE_KEYS) {
         m_symbolMap[entry[0]] = entry[1];
     }
 }
 
-wxString STDataIOFile::getKey(const wxString& name) const
+const wxString* STDataIOFile::findKey(const wxString& name) const
 {
     const auto it = m_symbolMap.find(name);
-    return it == m_symbolMap.end() ? wxString() : it->second;
+    if (it == m_symbolMap.end()) {
+        return nullptr;
+    }
+    return it->second.empty() ? &it->first : &it->second;
+}
+
+wxString STDataIOFile::getKey(const wxString& name) const
+{
+    const wxString* key = findKey(name);
+    return key == nullptr ? wxString() : *key;
 }
 
 namespace {
 
-// Upper-case hex digits straight into the key: keys are built for every
-// cell of every table on each read, and no conversion or format is needed.
-void appendHex(wxString& out, unsigned int value)
+// Upper-case hex digits written backwards, ending at end; returns the
+// first digit.
+wchar_t* putHex(wchar_t* end, unsigned int value)
 {
-    wchar_t digits[8];
-    int n = 0;
     do {
-        digits[n++] = L"0123456789ABCDEF"[value & 15];
+        *--end = L"0123456789ABCDEF"[value & 15];
         value >>= 4;
-    } while (value != 0 && n < 8);
-    while (n > 0) {
-        out += digits[--n];
-    }
+    } while (value != 0);
+    return end;
 }
 
 // key holds the table's key; the cell's suffix replaces whatever followed
-// it, so one string serves every cell of a table.
+// it, so one string serves every cell of a table. Keys are built for every
+// cell of every table on each read: the suffix is put together in a
+// buffer and appended in one step.
 void setCellSuffix(wxString& key, size_t keyLength, const Symbol& symbol, size_t index)
 {
-    key.erase(keyLength);
+    wchar_t buffer[24];
+    wchar_t* const end = buffer + 24;
+    wchar_t* p = end;
+    *--p = L']';
     if (symbol.getOrder() == 2) {
         const size_t columns = static_cast<size_t>(std::max(symbol.getShape(1), 1));
-        key += wxS('[');
-        appendHex(key, static_cast<unsigned int>(index / columns));
-        key += wxS(',');
-        appendHex(key, static_cast<unsigned int>(index % columns));
+        p = putHex(p, static_cast<unsigned int>(index % columns));
+        *--p = L',';
+        p = putHex(p, static_cast<unsigned int>(index / columns));
     } else {
-        key += wxS("[0,");
-        appendHex(key, static_cast<unsigned int>(index));
+        p = putHex(p, static_cast<unsigned int>(index));
+        *--p = L',';
+        *--p = L'0';
     }
-    key += wxS(']');
+    *--p = L'[';
+    key.erase(keyLength);
+    key.append(p, static_cast<size_t>(end - p));
 }
 
 } // namespace
@@ -167,14 +189,15 @@ wxString STDataIOFile::cellKey(const wxString& key, const Symbol& symbol, size_t
     return cell;
 }
 
-int STDataIOFile::fileByte(const wxString& key, int order)
+int STDataIOFile::fileByte(const wxString& key, int order) const
 {
     if (order == 0) {
-        if (m_values == nullptr) {
-            m_values = &m_firmwareConfig->getValueHash();
-        }
-        const auto it = m_values->find(key);
-        return it == m_values->end() ? -1 : (Math::toInt32(it->second) & 0xFF);
+        // A scalar's value read as hex, as the model's value table has it.
+        const FirmwareConfig::StringHash& values = m_firmwareConfig->getConfigHash();
+        const auto it = values.find(key);
+        return it == values.end()
+                   ? -1
+                   : (Math::toInt32(static_cast<double>(Math::hexToInt(it->second))) & 0xFF);
     }
     const FirmwareConfig::StringHash& cells = m_firmwareConfig->getKeyValueHash();
     const auto it = cells.find(key);
@@ -186,11 +209,11 @@ int STDataIOFile::fileByte(const wxString& key, int order)
 
 void STDataIOFile::readSymbol(const Symbol& symbol)
 {
-    const auto found = m_symbolMap.find(symbol.getName());
-    if (found == m_symbolMap.end() || found->second.empty() || m_model == nullptr) {
+    const wxString* found = findKey(symbol.getName());
+    if (found == nullptr || found->empty() || m_model == nullptr) {
         return;
     }
-    const wxString& key = found->second;
+    const wxString& key = *found;
     if (symbol.getOrder() == 0) {
         // A key config.txt lacks reads as 0.
         const int byte = fileByte(key, 0);
@@ -204,9 +227,18 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
     wxString cell;
     cell.reserve(key.length() + 12);
     cell += key;
+    // Cells are looked up only in rows the files hold: the model's cells
+    // come from row lines, and most files hold a few rows of each table.
+    wxString row;
+    bool rowRead = false;
     for (size_t i = 0; i < n; ++i) {
         setCellSuffix(cell, key.length(), symbol, i);
-        const int byte = fileByte(cell, symbol.getOrder());
+        const size_t comma = cell.rfind(',');
+        if (i == 0 || cell.compare(0, comma, row) != 0) {
+            row.assign(cell, 0, comma);
+            rowRead = m_firmwareConfig->hasCellRow(row);
+        }
+        const int byte = rowRead ? fileByte(cell, symbol.getOrder()) : -1;
         if (byte < 0) {
             Logger::log(Logger::MESSAGE, "STDataIOFile::readSymbol() -> table index %s not found",
                         cell);

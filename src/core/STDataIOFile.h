@@ -52,6 +52,8 @@ public:
     void readSymbol(const Symbol& symbol);
     // The file key of a constant; empty when it has none.
     wxString getKey(const wxString& name) const;
+    // The same without a copy: null for a name without a key.
+    const wxString* findKey(const wxString& name) const;
     // The key of an array cell: key[0,i] for a curve, key[row,column] for
     // a table, in upper-case hexadecimal.
     static wxString cellKey(const wxString& key, const Symbol& symbol, size_t index);
@@ -60,14 +62,12 @@ private:
     // The byte the loaded files hold under a key, read as the symbol's
     // order says (a scalar's value, a curve cell's low 8 bits, a table
     // cell's first two digits); -1 when they lack it.
-    int fileByte(const wxString& key, int order);
+    int fileByte(const wxString& key, int order) const;
 
     MTConfigData* m_config;
     std::unique_ptr<FirmwareConfig> m_firmwareConfig;
-    // The loaded files' scalar values, worked out once per load rather
-    // than once per scalar read.
-    const std::unordered_map<wxString, double>* m_values = nullptr;
     wxArrayString m_files;
+    // Name -> file key; empty where the key is the name itself.
     std::unordered_map<wxString, wxString> m_symbolMap;
     bool m_needsParse = false;
 };

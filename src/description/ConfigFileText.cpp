@@ -5,6 +5,7 @@
 
 #include <wx/strconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -47,11 +48,33 @@ bool decode(const std::string& data, wxString& text, bool& hadBom)
             return !text.empty();
         }
     }
+    // Tuning files are plain ASCII: that needs no decoder.
+    const bool ascii = std::all_of(data.begin(), data.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte != 0 && byte < 0x80;
+    });
+    if (ascii && !data.empty()) {
+        text = wxString::FromAscii(data.data(), data.size());
+        return true;
+    }
     text = wxString(data.data(), wxConvUTF8, data.size());
     if (text.empty()) {
         text = wxString(data.data(), wxConvISO8859_1, data.size());
     }
     return !text.empty();
+}
+
+// Characters 1 to 127 only.
+bool isAscii(const wxString& text)
+{
+    const wchar_t* const chars = text.wc_str();
+    return std::all_of(chars, chars + text.length(), [](wchar_t c) { return c != 0 && c < 0x80; });
+}
+
+void appendAscii(std::string& bytes, const wxString& text)
+{
+    const wchar_t* const chars = text.wc_str();
+    bytes.append(chars, chars + text.length());
 }
 
 } // namespace
@@ -72,32 +95,32 @@ ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
     if (!decode(data, text, m_hadBom)) {
         return CANNOT_READ;
     }
-    size_t start = 0;
+    // Walked as plain characters: every byte of every file read passes here.
+    const wchar_t* const chars = text.wc_str();
     const size_t n = text.length();
     // One line per line end at most (one more without a last one).
-    size_t ends = 1;
-    for (const wxUniChar c : text) {
-        ends += c == '\n' || c == '\r' ? 1 : 0;
-    }
+    const auto isEnd = [](wchar_t c) { return c == L'\n' || c == L'\r'; };
+    const size_t ends = 1 + static_cast<size_t>(std::count_if(chars, chars + n, isEnd));
     m_lines.reserve(ends);
+    size_t start = 0;
     for (size_t i = 0; i < n; ++i) {
-        const wxUniChar c = text[i];
-        if (c != '\n' && c != '\r') {
+        const wchar_t c = chars[i];
+        if (!isEnd(c)) {
             continue;
         }
-        Line line;
-        line.text = text.substr(start, i - start);
-        if (c == '\r' && i + 1 < n && text[i + 1] == '\n') {
+        // Filled in place: a wxString is copied, never moved.
+        Line& line = m_lines.emplace_back();
+        line.text.assign(chars + start, i - start);
+        if (c == L'\r' && i + 1 < n && chars[i + 1] == L'\n') {
             line.end = wxS("\r\n");
             ++i;
         } else {
-            line.end = wxString(c);
+            line.end = c;
         }
-        m_lines.push_back(std::move(line));
         start = i + 1;
     }
     if (start < n) {
-        m_lines.push_back({text.substr(start), wxString()});
+        m_lines.emplace_back().text.assign(chars + start, n - start);
     }
     return READ_OK;
 }
@@ -109,6 +132,12 @@ bool ConfigFileText::write(const wxString& fileName) const
         bytes = "\xEF\xBB\xBF";
     }
     for (const Line& l : m_lines) {
+        // An ASCII line, as tuning files hold, is its own UTF-8.
+        if (isAscii(l.text) && isAscii(l.end)) {
+            appendAscii(bytes, l.text);
+            appendAscii(bytes, l.end);
+            continue;
+        }
         const wxString line = l.text + l.end;
         const wxScopedCharBuffer utf8 = line.utf8_str();
         bytes.append(utf8.data(), utf8.length());

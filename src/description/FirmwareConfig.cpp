@@ -133,11 +133,28 @@ bool replaceCell(wxString& line, int position, const wxString& text)
 // replaces whatever followed it, so one string serves a whole row.
 void setCellKey(wxString& key, size_t prefixLength, size_t position)
 {
-    // Wide literals: a narrow one is converted on every use.
+    // Put together in a buffer and appended in one step: every cell of
+    // every row line builds its key.
+    wchar_t buffer[16];
+    wchar_t* const end = buffer + 16;
+    wchar_t* p = end;
+    *--p = L']';
+    auto column = static_cast<unsigned int>(position);
+    do {
+        *--p = L"0123456789ABCDEF"[column & 15];
+        column >>= 4;
+    } while (column != 0);
+    *--p = L',';
     key.erase(prefixLength);
-    key += wxS(',');
-    key += hex(static_cast<unsigned int>(position), 1);
-    key += wxS(']');
+    key.append(p, static_cast<size_t>(end - p));
+}
+
+// Whether a key's name (its text before the first "[") is one character:
+// a table key. Asked of every line, so without a copy of the name.
+bool isTableKey(const wxString& key)
+{
+    const size_t open = key.find('[');
+    return (open == wxString::npos ? key.length() : open) == 1;
 }
 
 // The prefix and column of a key as setCellKey builds it: the text up to
@@ -303,13 +320,16 @@ int FirmwareConfig::load(const wxString& fileName)
     // it grows, and a tables file adds a key for each cell. Each word of a
     // line that is no comment may be one.
     size_t words = 0;
+    size_t keyLines = 0;
     for (const ConfigFileText::Line& line : lines) {
         if (line.text.empty() || line.text[0] == '#') {
             continue;
         }
+        ++keyLines;
         bool inWord = false;
-        for (const wxUniChar c : line.text) {
-            const bool blank = c == ' ';
+        const wchar_t* const chars = line.text.wc_str();
+        for (size_t i = 0; i < line.text.length(); ++i) {
+            const bool blank = chars[i] == L' ';
             words += !blank && !inWord ? 1 : 0;
             inWord = !blank;
         }
@@ -317,6 +337,13 @@ int FirmwareConfig::load(const wxString& fileName)
     const size_t wanted = std::min(m_keyValueKeys.size() + words, MAX_KEYS);
     if (wanted > m_keyValueKeys.capacity()) {
         m_keyValueKeys.reserve(wanted);
+    }
+    // Likewise the scalar lists, one key per line at most.
+    for (wxArrayString* keys : {&m_configKeys, &m_extraKeys}) {
+        const size_t room = std::min(keys->size() + keyLines, MAX_KEYS);
+        if (room > keys->capacity()) {
+            keys->reserve(room);
+        }
     }
     for (size_t i = 0; i < lines.size(); ++i) {
         m_sourceLine = static_cast<int>(i);
@@ -326,6 +353,16 @@ int FirmwareConfig::load(const wxString& fileName)
     m_sourceFile.clear();
     m_sourceLine = 0;
     return 0;
+}
+
+void FirmwareConfig::setKeySource(const wxString& key)
+{
+    // In place: a wxString is copied, never moved.
+    KeySource& source = m_keySources[key];
+    source.line = m_sourceLine;
+    if (source.file != m_sourceFile) {
+        source.file = m_sourceFile;
+    }
 }
 
 void FirmwareConfig::refuseLine(const wxString& why)
@@ -365,7 +402,7 @@ int FirmwareConfig::parseLine(const wxString& line)
     if (ParserUtil::matchKeyValue(line, key, value) != 0) {
         return 0;
     }
-    if (keyName(key).length() == 1) {
+    if (isTableKey(key)) {
         parseTableLine(line);
     } else {
         parseScalarLine(key, value);
@@ -396,7 +433,7 @@ void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
     }
     m_keyValueHash[key] = value;
     eraseCellOrigin(key);
-    m_keySources[key] = KeySource{m_sourceLine, m_sourceFile};
+    setKeySource(key);
 }
 
 int FirmwareConfig::parseTableLine(const wxString& line)
@@ -443,7 +480,7 @@ int FirmwareConfig::parseTableLine(const wxString& line)
         return 0;
     }
     addTableCells(rowKey, key, prefixLength, cells);
-    m_keySources[rowKey] = KeySource{m_sourceLine, m_sourceFile};
+    setKeySource(rowKey);
 
     wxString name;
     wxString rowText;
@@ -817,7 +854,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             if (origin != nullptr) {
                 p.lineKey = **origin;
             }
-        } else if (keyName(key).length() == 1) {
+        } else if (isTableKey(key)) {
             // A row line must never collapse to a single value.
             Logger::log(Logger::WARNING,
                         "FirmwareConfig::writeSymbols() symbol: %s is a table key, not written",

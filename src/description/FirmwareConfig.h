@@ -61,6 +61,10 @@ public:
     const wxArrayString& getExtraKeys() const { return m_extraKeys; }
     const ConfigTableDesc* getTable(const wxString& name) const;
     const KeySource* getKeySource(const wxString& key) const;
+    // Whether row lines gave cells under a row key's text before its "]"
+    // ("j[3" for "j[3]=..."). Without one, a cell key of that row is held
+    // only when a key was renamed to it.
+    bool hasCellRow(const wxString& prefix) const { return m_cellOrigins.count(prefix) > 0; }
     // Lines refused whole (too long, table line that does not split into
     // key and cells, over the key limit).
     int getRefusedLineCount() const { return m_refusedLines; }
@@ -137,6 +141,8 @@ private:
     void addTableCells(const wxString& rowKey, wxString& key, size_t prefixLength,
                        const wxArrayString& cells);
     int addTableRow(const wxString& name, const wxString& rowText, const wxArrayString& cells);
+    // The key's line is the line being read.
+    void setKeySource(const wxString& key);
     void refuseLine(const wxString& why);
     bool underKeyLimit(bool withinLimit);
 

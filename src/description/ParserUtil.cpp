@@ -173,8 +173,9 @@ int ParserUtil::matchKeyValue(const wxString& text, wxString& key, wxString& val
     if (end == eq + 1) {
         return -1;
     }
-    key = text.substr(start, eq - start);
-    value = text.substr(eq + 1, end - eq - 1);
+    // Assigned in place: a wxString is copied, never moved.
+    key.assign(text, start, eq - start);
+    value.assign(text, eq + 1, end - eq - 1);
     return 0;
 }
 
