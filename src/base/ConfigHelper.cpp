@@ -14,6 +14,7 @@
 #include <wx/mstream.h>
 #include <wx/utils.h>
 #include <wx/wfstream.h>
+#include <wx/wxcrt.h>
 
 #include <algorithm>
 #include <fcntl.h>
@@ -120,6 +121,105 @@ void copySettings(wxFileConfig& from, wxFileConfig& to)
     to.SetPath("/");
 }
 
+// A name as wxFileConfig writes it: a backslash before each character
+// other than letters, digits and "@_/-!.*%()"; it stops at a NUL.
+void appendName(wxString& text, const wxString& name)
+{
+    for (const wxChar* c = name.wx_str(); *c != '\0'; ++c) {
+        if (!wxIsalnum(*c) && !wxStrchr(wxT("@_/-!.*%()"), *c)) {
+            text += '\\';
+        }
+        text += *c;
+    }
+}
+
+// A value as wxFileConfig writes it: line breaks, tabs and backslashes
+// escaped, quoted when it starts with a space or a quote.
+void appendValue(wxString& text, const wxString& value)
+{
+    const bool quoted = !value.empty() && (wxIsspace(value[0]) || value[0] == '"');
+    if (quoted) {
+        text += '"';
+    }
+    for (const wxUniChar c : value) {
+        switch (c.GetValue()) {
+        case '\n':
+            text += "\\n";
+            break;
+        case '\r':
+            text += "\\r";
+            break;
+        case '\t':
+            text += "\\t";
+            break;
+        case '\\':
+            text += "\\\\";
+            break;
+        case '"':
+            text += quoted ? "\\\"" : "\"";
+            break;
+        default:
+            text += c;
+        }
+    }
+    if (quoted) {
+        text += '"';
+    }
+}
+
+// The copy copySettings makes, read from the text it would hold: reading a
+// text costs a fraction of writing each value. The text has a header for
+// every group but the root (writing into a group, or into one below it,
+// gives it one) and the group's values, in walk order. Null when a name
+// would be read back otherwise (starting with "!", ending in a space,
+// holding "/" or a NUL, or none), two entries share a name or a value
+// holds a NUL: copySettings copies those.
+std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
+{
+    wxString text;
+    bool plain = true;
+    ConfigHelper::forEachGroup(from, [&](const wxString& path) {
+        if (!plain) {
+            return;
+        }
+        if (path != "/") {
+            text += '[';
+            appendName(text, path.Mid(1));
+            text += "]\n";
+        }
+        wxString name;
+        wxString previous;
+        long index = 0;
+        for (bool more = from.GetFirstEntry(name, index); more; more = from.GetNextEntry(name, index)) {
+            // Two entries of one name ("!k" twice makes them) become one.
+            if (name.empty() || name[0] == '!' || wxIsspace(name.Last()) ||
+                name.find_first_of(wxString("/\0", 2)) != wxString::npos || name.IsSameAs(previous, false)) {
+                plain = false;
+                return;
+            }
+            previous = name;
+            wxString value;
+            from.Read(name, &value);
+            if (value.find('\0') != wxString::npos) {
+                plain = false;
+                return;
+            }
+            appendName(text, name);
+            text += '=';
+            appendValue(text, value);
+            text += '\n';
+        }
+    });
+    if (!plain) {
+        return nullptr;
+    }
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    wxMemoryInputStream in(utf8.data(), utf8.length());
+    auto config = std::make_unique<TrackedFileConfig>(in, wxConvUTF8);
+    config->SetExpandEnvVars(false);
+    return config;
+}
+
 // Reads the settings file at path; with a slot, notes there what the file
 // held and its identity.
 std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& readable, Slot* known)
@@ -170,6 +270,9 @@ std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& read
                     "ConfigHelper::readSettingsFile() %s repeats a group or key; the last value of each "
                     "key is kept and comments are dropped",
                     path);
+        if (auto copy = readCopy(*config)) {
+            return copy;
+        }
         auto copy = emptySettings();
         copySettings(*config, *copy);
         return copy;

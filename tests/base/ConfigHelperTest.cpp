@@ -284,6 +284,25 @@ TEST_F(ConfigHelperTest, RepeatedKeysAndGroupsAreReadOnceAndSavedOnce)
               "currSession=polo\n[gps]\nport=c\n[sessions]\n[sessions/polo]\n");
 }
 
+TEST_F(ConfigHelperTest, RepeatedSettingsKeepEscapesQuotesAndOddNamesInTheirCleanCopy)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"k=1\nk=2\n[g]\nv= \" lead\nq=\"in \\\"quotes\\\"\"\nt=a\\tb\\\\c\nmid=a\"b\nsp\\ ace\\]=v\n[g]\nz=\n"
+         "[a\\ b/c]\n[x]\n!lock=1\n",
+         "k=2\n[a\\ b]\n[a\\ b/c]\n[g]\nmid=a\"b\nq=in \"quotes\"\nsp\\ ace\\]=v\nt=a\\tb\\\\c\nv=\" lead\"\nz=\n"
+         "[x]\nlock=1\n"},
+        // A name that ends in an escaped tab, one that cannot be written.
+        {"k=1\nk=2\n[g]\nna\\\tme\\ =x\n!!bang=1\n", "k=2\n[g]\nna\\\tme=x\n"},
+    };
+    const wxString path = dir.file("config/orvex.cfg");
+    for (const auto& [text, clean] : cases) {
+        dir.write("config/orvex.cfg", text);
+        restart();
+        ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+        EXPECT_EQ(readFileBytes(path), clean) << text;
+    }
+}
+
 TEST(SerialConfig, HandsOutCopies)
 {
     SerialConfig c;
