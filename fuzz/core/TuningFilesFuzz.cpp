@@ -20,6 +20,7 @@
 
 #include <wx/filename.h>
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -101,9 +102,11 @@ struct Setup
     }
 };
 
+using Pages = std::array<std::array<unsigned char, 512>, PAGES>;
+
 // The page images after the files were read, every page marked first so
 // that a byte the files do not give stays recognisable.
-std::vector<std::vector<unsigned char>> readPages(STDataModelSerial& model, STDataIOFile& io)
+Pages readPages(STDataModelSerial& model, STDataIOFile& io)
 {
     for (int p = 0; p < PAGES; ++p) {
         std::memset(model.getPage(static_cast<unsigned>(p)), UNREAD, 512);
@@ -111,16 +114,15 @@ std::vector<std::vector<unsigned char>> readPages(STDataModelSerial& model, STDa
     io.setModel(&model);
     io.setMap();
     io.readAll();
-    std::vector<std::vector<unsigned char>> pages;
+    Pages pages;
     for (int p = 0; p < PAGES; ++p) {
-        const unsigned char* image = model.getPage(static_cast<unsigned>(p));
-        pages.emplace_back(image, image + 512);
+        std::memcpy(pages[static_cast<size_t>(p)].data(), model.getPage(static_cast<unsigned>(p)), 512);
     }
     return pages;
 }
 
 // The byte of a symbol's cell in page images, -1 outside them.
-int byteOf(const std::vector<std::vector<unsigned char>>& pages, const Symbol& symbol, size_t cell)
+int byteOf(const Pages& pages, const Symbol& symbol, size_t cell)
 {
     const int page = symbol.getPage();
     const size_t at = static_cast<size_t>(symbol.getOffset()) + cell;

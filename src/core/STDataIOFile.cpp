@@ -46,8 +46,12 @@ void STDataIOFile::parseFiles()
 {
     Logger::logText(Logger::MESSAGE, "STDataIOFile::parseFiles() START");
     // A fresh model each time: loading into the old one would add every
-    // line again, and keys a file no longer holds would linger.
-    m_firmwareConfig = std::make_unique<FirmwareConfig>();
+    // line again, and keys a file no longer holds would linger. The one
+    // made with this object is still fresh at the first load.
+    if (m_loaded) {
+        m_firmwareConfig = std::make_unique<FirmwareConfig>();
+    }
+    m_loaded = true;
     const wxString dir = DirHelper::getDir(DIR_CONFIG, true);
     for (const wxString& file : m_files) {
         m_firmwareConfig->load(dir + file);
@@ -153,27 +157,43 @@ wchar_t* putHex(wchar_t* end, unsigned int value)
     return end;
 }
 
-// key holds the table's key; the cell's suffix replaces whatever followed
-// it, so one string serves every cell of a table. Keys are built for every
-// cell of every table on each read: the suffix is put together in a
-// buffer and appended in one step.
-void setCellSuffix(wxString& key, size_t keyLength, const Symbol& symbol, size_t index)
+// The row a cell lies in: its row in a table, 0 in a curve.
+size_t cellRow(const Symbol& symbol, size_t index)
 {
-    wchar_t buffer[24];
-    wchar_t* const end = buffer + 24;
+    return symbol.getOrder() == 2 ? index / static_cast<size_t>(std::max(symbol.getShape(1), 1))
+                                  : 0;
+}
+
+// A cell key's suffix, "[row,column]" ("[0,index]" for a curve), written
+// backwards to end at end (20 characters at most); returns its first
+// character. rowLength: the characters before the ",".
+wchar_t* putCellSuffix(wchar_t* end, const Symbol& symbol, size_t index, size_t& rowLength)
+{
     wchar_t* p = end;
     *--p = L']';
     if (symbol.getOrder() == 2) {
         const size_t columns = static_cast<size_t>(std::max(symbol.getShape(1), 1));
         p = putHex(p, static_cast<unsigned int>(index % columns));
         *--p = L',';
-        p = putHex(p, static_cast<unsigned int>(index / columns));
     } else {
         p = putHex(p, static_cast<unsigned int>(index));
         *--p = L',';
-        *--p = L'0';
     }
+    const wchar_t* const comma = p;
+    p = putHex(p, static_cast<unsigned int>(cellRow(symbol, index)));
     *--p = L'[';
+    rowLength = static_cast<size_t>(comma - p);
+    return p;
+}
+
+// key holds the table's key; the cell's suffix replaces whatever followed
+// it, so one string serves every cell of a table.
+void setCellSuffix(wxString& key, size_t keyLength, const Symbol& symbol, size_t index)
+{
+    wchar_t buffer[24];
+    wchar_t* const end = buffer + 24;
+    size_t rowLength = 0;
+    const wchar_t* p = putCellSuffix(end, symbol, index, rowLength);
     key.erase(keyLength);
     key.append(p, static_cast<size_t>(end - p));
 }
@@ -224,24 +244,43 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
         return;
     }
     const size_t n = ValueRules::cellCount(symbol);
+    // Every cell of every table is asked for on each read, and most files
+    // hold a few rows of each: keys are put together in a plain buffer,
+    // and cells are looked up only in rows the files hold (the model's
+    // cells come from row lines).
+    const size_t keyLength = key.length();
+    const wchar_t* const keyText = key.wc_str();
+    std::vector<wchar_t> text(keyText, keyText + keyLength);
+    text.resize(keyLength + 24);
+    // A key with a NUL is logged from a wxString, which shows it.
+    const bool plainKey = std::find(keyText, keyText + keyLength, L'\0') == keyText + keyLength;
     wxString cell;
-    cell.reserve(key.length() + 12);
-    cell += key;
-    // Cells are looked up only in rows the files hold: the model's cells
-    // come from row lines, and most files hold a few rows of each table.
     wxString row;
     bool rowRead = false;
     for (size_t i = 0; i < n; ++i) {
-        setCellSuffix(cell, key.length(), symbol, i);
-        const size_t comma = cell.rfind(',');
-        if (i == 0 || cell.compare(0, comma, row) != 0) {
-            row.assign(cell, 0, comma);
+        wchar_t suffix[24];
+        wchar_t* const end = suffix + 24;
+        size_t rowLength = 0;
+        const wchar_t* const from = putCellSuffix(end, symbol, i, rowLength);
+        const size_t length = keyLength + static_cast<size_t>(end - from);
+        std::copy(from, static_cast<const wchar_t*>(end), text.begin() + static_cast<long>(keyLength));
+        text[length] = L'\0';
+        if (i == 0 || cellRow(symbol, i) != cellRow(symbol, i - 1)) {
+            row.assign(text.data(), keyLength + rowLength);
             rowRead = m_firmwareConfig->hasCellRow(row);
         }
-        const int byte = rowRead ? fileByte(cell, symbol.getOrder()) : -1;
+        int byte = -1;
+        if (rowRead) {
+            cell.assign(text.data(), length);
+            byte = fileByte(cell, symbol.getOrder());
+        }
         if (byte < 0) {
-            Logger::log(Logger::MESSAGE, "STDataIOFile::readSymbol() -> table index %s not found",
-                        cell);
+            const char* const format = "STDataIOFile::readSymbol() -> table index %s not found";
+            if (plainKey) {
+                Logger::log(Logger::MESSAGE, format, static_cast<const wchar_t*>(text.data()));
+            } else {
+                Logger::log(Logger::MESSAGE, format, wxString(text.data(), length));
+            }
             continue;
         }
         m_model->setRawCell(symbol.getName(), i, byte);

@@ -70,4 +70,6 @@ private:
     // Name -> file key; empty where the key is the name itself.
     std::unordered_map<wxString, wxString> m_symbolMap;
     bool m_needsParse = false;
+    // Whether files were loaded into m_firmwareConfig.
+    bool m_loaded = false;
 };

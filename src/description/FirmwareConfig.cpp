@@ -214,11 +214,11 @@ FirmwareConfig::FirmwareConfig()
         {L"k", 1, 16, 'J', 144},  {L"r", 1, 16, 'J', 156}, {L"h", 3, 8, 'H', 0},
         {L"b", 1, 16, 'T', 8},    {L"t", 1, 16, 'T', 0},
     };
-    // A model is made for every load of the tuning files.
+    // A model is made for every load of the tuning files: the tables are
+    // held in place, in one block that never grows.
     m_tables.reserve(sizeof tables / sizeof tables[0]);
     for (const auto& t : tables) {
-        m_tables.emplace_back(t.name, std::make_unique<ConfigTableDesc>(t.rowLength, t.rows,
-                                                                         t.page, t.offset));
+        m_tables.emplace_back(t.name, ConfigTableDesc(t.rowLength, t.rows, t.page, t.offset));
     }
 }
 
@@ -233,7 +233,7 @@ const ConfigTableDesc* FirmwareConfig::getTable(const wxString& name) const
 {
     for (const auto& t : m_tables) {
         if (t.first == name) {
-            return t.second.get();
+            return &t.second;
         }
     }
     return nullptr;
@@ -726,7 +726,7 @@ bool FirmwareConfig::writeTableBytes()
 {
     m_tableBytes.clear();
     for (const auto& t : m_tables) {
-        const ConfigTableDesc& desc = *t.second;
+        const ConfigTableDesc& desc = t.second;
         if (desc.getPageLetter() == 0) {
             Logger::logText(Logger::MESSAGE, "Writecommand not found for key: " + t.first);
             continue;

@@ -162,7 +162,7 @@ private:
     wxArrayString m_uploadCommands;
     wxArrayString m_missingKeys;
     wxArrayString m_extraKeys;
-    std::vector<std::pair<wxString, std::unique_ptr<ConfigTableDesc>>> m_tables;
+    std::vector<std::pair<wxString, ConfigTableDesc>> m_tables;
     StringHash m_keyValueHash;
     wxArrayString m_keyValueKeys;
     int m_replaceCount = 0;
