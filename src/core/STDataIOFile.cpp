@@ -157,6 +157,17 @@ wchar_t* putHex(wchar_t* end, unsigned int value)
     return end;
 }
 
+// Upper-case hex digits of value written into text from at; returns the
+// position after them.
+size_t putHexAt(wchar_t* text, size_t at, unsigned int value)
+{
+    wchar_t digits[8];
+    wchar_t* const end = digits + 8;
+    const wchar_t* const first = putHex(end, value);
+    std::copy(first, static_cast<const wchar_t*>(end), text + at);
+    return at + static_cast<size_t>(end - first);
+}
+
 // The row a cell lies in: its row in a table, 0 in a curve.
 size_t cellRow(const Symbol& symbol, size_t index)
 {
@@ -245,45 +256,47 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
     }
     const size_t n = ValueRules::cellCount(symbol);
     // Every cell of every table is asked for on each read, and most files
-    // hold a few rows of each: keys are put together in a plain buffer,
-    // and cells are looked up only in rows the files hold (the model's
-    // cells come from row lines).
+    // hold a few rows of each: keys are put together row by row in a plain
+    // buffer, and cells are looked up only in rows the files hold (the
+    // model's cells come from row lines). A curve is one row.
     const size_t keyLength = key.length();
     const wchar_t* const keyText = key.wc_str();
     std::vector<wchar_t> text(keyText, keyText + keyLength);
     text.resize(keyLength + 24);
     // A key with a NUL is logged from a wxString, which shows it.
     const bool plainKey = std::find(keyText, keyText + keyLength, L'\0') == keyText + keyLength;
+    const size_t columns = symbol.getOrder() == 2
+                               ? static_cast<size_t>(std::max(symbol.getShape(1), 1))
+                               : std::max<size_t>(n, 1);
     wxString cell;
     wxString row;
-    bool rowRead = false;
-    for (size_t i = 0; i < n; ++i) {
-        wchar_t suffix[24];
-        wchar_t* const end = suffix + 24;
-        size_t rowLength = 0;
-        const wchar_t* const from = putCellSuffix(end, symbol, i, rowLength);
-        const size_t length = keyLength + static_cast<size_t>(end - from);
-        std::copy(from, static_cast<const wchar_t*>(end), text.begin() + static_cast<long>(keyLength));
-        text[length] = L'\0';
-        if (i == 0 || cellRow(symbol, i) != cellRow(symbol, i - 1)) {
-            row.assign(text.data(), keyLength + rowLength);
-            rowRead = m_firmwareConfig->hasCellRow(row);
-        }
-        int byte = -1;
-        if (rowRead) {
-            cell.assign(text.data(), length);
-            byte = fileByte(cell, symbol.getOrder());
-        }
-        if (byte < 0) {
-            const char* const format = "STDataIOFile::readSymbol() -> table index %s not found";
-            if (plainKey) {
-                Logger::log(Logger::MESSAGE, format, static_cast<const wchar_t*>(text.data()));
-            } else {
-                Logger::log(Logger::MESSAGE, format, wxString(text.data(), length));
+    size_t i = 0;
+    for (size_t r = 0; i < n; ++r) {
+        text[keyLength] = L'[';
+        const size_t rowEnd = putHexAt(text.data(), keyLength + 1, static_cast<unsigned int>(r));
+        row.assign(text.data(), rowEnd);
+        const bool rowRead = m_firmwareConfig->hasCellRow(row);
+        for (size_t c = 0; c < columns && i < n; ++c, ++i) {
+            text[rowEnd] = L',';
+            size_t length = putHexAt(text.data(), rowEnd + 1, static_cast<unsigned int>(c));
+            text[length++] = L']';
+            text[length] = L'\0';
+            int byte = -1;
+            if (rowRead) {
+                cell.assign(text.data(), length);
+                byte = fileByte(cell, symbol.getOrder());
             }
-            continue;
+            if (byte < 0) {
+                const char* const format = "STDataIOFile::readSymbol() -> table index %s not found";
+                if (plainKey) {
+                    Logger::log(Logger::MESSAGE, format, static_cast<const wchar_t*>(text.data()));
+                } else {
+                    Logger::log(Logger::MESSAGE, format, wxString(text.data(), length));
+                }
+                continue;
+            }
+            m_model->setRawCell(symbol.getName(), i, byte);
         }
-        m_model->setRawCell(symbol.getName(), i, byte);
     }
 }
 
