@@ -19,17 +19,23 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 std::string g_dir;
 
+// Plain system calls: a file stream cost more than the model's reading of
+// the file. Each input opens the file afresh, as a rewrite replaces it.
 void writeFile(const std::string& path, const char* data, size_t size)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(data, static_cast<std::streamsize>(size));
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, data, size) != static_cast<ssize_t>(size) || ::close(fd) != 0) {
+        std::abort();
+    }
 }
 
 bool isUpperHex(const wxString& s)
@@ -44,10 +50,11 @@ bool isUpperHex(const wxString& s)
 
 void checkCommand(const FirmwareConfig& config, const wxString& c)
 {
-    if (c == "Manmtt" || c == "mcs" || c == "bye") {
+    // Wide literals: a narrow one became a string of its own per compare.
+    if (c == L"Manmtt" || c == L"mcs" || c == L"bye") {
         return;
     }
-    if (c.StartsWith("mmttg")) {
+    if (c.StartsWith(L"mmttg")) {
         check(c.length() == 10, "cell command length");
         check(isUpperHex(c.Mid(5, 2)) && isUpperHex(c.Mid(8, 2)), "cell command digits");
         const ConfigTableDesc* table = config.getTable(c.Mid(7, 1));
@@ -58,7 +65,7 @@ void checkCommand(const FirmwareConfig& config, const wxString& c)
               "cell command inside its table");
         return;
     }
-    check(c.StartsWith("g") && c.length() == 6, "scalar command form");
+    check(c.StartsWith(L"g") && c.length() == 6, "scalar command form");
     check(c[3] == 'c' && isUpperHex(c.Mid(1, 2)) && isUpperHex(c.Mid(4)), "scalar command digits");
 }
 
@@ -129,7 +136,9 @@ void uploadAndWriteBack(FirmwareConfig& config, const std::string& file)
             const auto it = reloaded.getKeyValueHash().find(kv.first);
             check(it != reloaded.getKeyValueHash().end(), "written key loads again");
             const int byte = kv.second >= 255 ? 255 : static_cast<int>(kv.second);
-            check(it->second == wxString::Format("%02X", byte), "written value loads again");
+            // "%02X", without a format pass per value.
+            const wchar_t hex[] = {L"0123456789ABCDEF"[byte >> 4], L"0123456789ABCDEF"[byte & 15], 0};
+            check(it->second == hex, "written value loads again");
         }
     }
     config.save(wxString::FromUTF8(g_dir + "/saved.txt"));

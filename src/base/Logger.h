@@ -94,8 +94,11 @@ public:
     static std::shared_ptr<Target> setTarget(std::shared_ptr<Target> target);
     static std::shared_ptr<Target> target();
 
-private:
+    // True while lines are dropped unread (the null sink): a caller can then
+    // skip building a text that only a log line would show.
     static bool isDiscarding();
+
+private:
     static void writeLine(int level, const wxString& text);
 
     template <typename T>

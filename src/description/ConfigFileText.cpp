@@ -21,18 +21,21 @@ namespace {
 // when the bytes are not UTF-8 (an old file written by another editor).
 bool decode(const std::string& data, wxString& text, bool& hadBom)
 {
+    // The converters are made once: each opened and closed a system
+    // converter, which cost more than reading a short file. They guard
+    // their own state, so threads may share them.
     static const struct
     {
         const char* mark;
         size_t length;
-        wxFontEncoding encoding;
+        wxCSConv conv;
     } marks[] = {
         // Longest first: the UTF-32 LE mark starts like the UTF-16 LE one.
-        {"\xFF\xFE\0\0", 4, wxFONTENCODING_UTF32LE},
-        {"\0\0\xFE\xFF", 4, wxFONTENCODING_UTF32BE},
-        {"\xEF\xBB\xBF", 3, wxFONTENCODING_UTF8},
-        {"\xFF\xFE", 2, wxFONTENCODING_UTF16LE},
-        {"\xFE\xFF", 2, wxFONTENCODING_UTF16BE},
+        {"\xFF\xFE\0\0", 4, wxCSConv(wxFONTENCODING_UTF32LE)},
+        {"\0\0\xFE\xFF", 4, wxCSConv(wxFONTENCODING_UTF32BE)},
+        {"\xEF\xBB\xBF", 3, wxCSConv(wxFONTENCODING_UTF8)},
+        {"\xFF\xFE", 2, wxCSConv(wxFONTENCODING_UTF16LE)},
+        {"\xFE\xFF", 2, wxCSConv(wxFONTENCODING_UTF16BE)},
     };
     hadBom = false;
     for (const auto& m : marks) {
@@ -43,8 +46,7 @@ bool decode(const std::string& data, wxString& text, bool& hadBom)
                 text.clear();
                 return true;
             }
-            wxCSConv conv(m.encoding);
-            text = wxString(data.data() + m.length, conv, size);
+            text = wxString(data.data() + m.length, m.conv, size);
             return !text.empty();
         }
     }

@@ -3,6 +3,8 @@
 #include "base/Logger.h"
 #include "description/ParserUtil.h"
 
+#include <charconv>
+
 namespace {
 
 const wxString START_LINE = "struct config_t {";
@@ -162,7 +164,18 @@ void ParseHeader::takeMember(const wxString& text)
         warn("array too large, member dropped", text);
         return;
     }
+    // Keys built by hand: a format pass per element cost more than the
+    // rest of the header.
+    wxString key = name + "[";
+    const size_t prefix = key.length();
+    char digits[24];
     for (unsigned long i = 0; i < size; ++i) {
-        m_symbols.Add(name + wxString::Format("[%i]", static_cast<int>(i)));
+        const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, i);
+        key.resize(prefix);
+        for (const char* d = digits; d != r.ptr; ++d) {
+            key += static_cast<wchar_t>(*d);
+        }
+        key += ']';
+        m_symbols.Add(key);
     }
 }

@@ -44,6 +44,10 @@ public:
     template <typename... Args>
     static void report(int code, const Args&... args)
     {
+        // Readers report per line; a dropped line needs no text.
+        if (Logger::isDiscarding()) {
+            return;
+        }
         const wxString text = messageText(code);
         if (text.empty()) {
             return;

@@ -140,7 +140,15 @@ void ParserBase::takeLine(size_t position)
         if (m_utf8) {
             m_line = wxString(m_data.data() + l.first, wxConvUTF8, l.second);
         } else {
-            m_line = wxString(m_data.data() + l.first, wxConvISO8859_1, l.second);
+            // Byte by byte, and into storage the last lines already had: a
+            // converter pass allocated twice for every line.
+            const unsigned char* bytes =
+                reinterpret_cast<const unsigned char*>(m_data.data()) + l.first;
+            m_wide.resize(l.second);
+            for (size_t i = 0; i < l.second; ++i) {
+                m_wide[i] = static_cast<wchar_t>(bytes[i]);
+            }
+            m_line.assign(m_wide.data(), l.second);
         }
     } else {
         m_line.clear();

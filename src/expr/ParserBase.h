@@ -80,6 +80,7 @@ private:
 
     std::string m_data;
     std::vector<std::pair<size_t, size_t>> m_lines; // offset, length
+    std::wstring m_wide; // room to widen a line in, kept from line to line
     size_t m_position = 0;
     bool m_open = false;
     bool m_utf8 = false; // the loaded file is read as UTF-8

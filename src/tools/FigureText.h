@@ -12,4 +12,7 @@ public:
     // point; "NaN", "inf" or "-inf" for a value that is not finite (the C
     // library's "-nan" would depend on the sign bit).
     static wxString fixed(double value, int decimals);
+    // Decimal digits, as "%d" gives them, without a format pass: the tables
+    // hold hundreds of counts.
+    static wxString integer(long long value);
 };

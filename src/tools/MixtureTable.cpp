@@ -75,8 +75,12 @@ wxString MixtureTable::getCellText(int row, int column) const
     }
     const float lambda = static_cast<float>(bin->lambdaSum / bin->count);
     const float target = static_cast<float>(bin->targetSum / bin->count);
-    return "lambda=" + FigureText::fixed(lambda, 2) + wxString::Format("\nCollected=%u", bin->count) +
-           "\nlambda_Target=" + FigureText::fixed(target, 2);
+    // Built in place: the table asks for every shown cell on each paint.
+    wxString text;
+    text.reserve(64);
+    text << L"lambda=" << FigureText::fixed(lambda, 2) << L"\nCollected=" << FigureText::integer(bin->count)
+         << L"\nlambda_Target=" << FigureText::fixed(target, 2);
+    return text;
 }
 
 MixtureTable::Shade MixtureTable::getCellShade(int row, int column) const

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -60,6 +61,9 @@ void RaceLogAnalyser::print()
         return;
     }
     for (const wxString& name : m_logDesc->getColumnNames()) {
+        if (Logger::isDiscarding()) {
+            break;
+        }
         Logger::logText(Logger::MESSAGE, "ColumnName: " + name);
     }
     const int time = m_timeColumn;
@@ -171,7 +175,11 @@ bool RaceLogAnalyser::hasRows(const RaceBins& bins, int index, size_t minCount)
 void RaceLogAnalyser::addTitleRows(RacesTable& table) const
 {
     for (const wxString& title : m_rowTitles) {
-        table.push_back(RacesTableRow{title});
+        // Room for the title and a figure per bin, taken in one step.
+        RacesTableRow row;
+        row.reserve(1 + kBinCount);
+        row.push_back(title);
+        table.push_back(std::move(row));
     }
 }
 
@@ -247,8 +255,13 @@ std::unique_ptr<RacesTable> RaceLogAnalyser::getRacesTable()
     Logger::logText(Logger::MESSAGE, "RaceLogAnalyser::getRacesTable()");
     auto table = std::make_unique<RacesTable>();
     RacesTableRow titles{"Race nums"};
+    titles.reserve(m_rpmBins.size());
     for (size_t k = 0; k + 1 < m_rpmBins.size(); ++k) {
-        titles.push_back(wxString::Format("(%d-%d)", m_rpmBins[k], m_rpmBins[k + 1]));
+        wxString title;
+        title.reserve(16);
+        title << '(' << FigureText::integer(m_rpmBins[k]) << '-' << FigureText::integer(m_rpmBins[k + 1])
+              << ')';
+        titles.push_back(std::move(title));
     }
     table->push_back(std::move(titles));
     m_rowFileNames.clear();
@@ -276,7 +289,9 @@ std::unique_ptr<RacesTable> RaceLogAnalyser::getRacesTable()
                 lowest = lowest < 0 ? k : lowest;
                 highest = k;
                 total += static_cast<int>(size);
-                counts += wxString::Format(" %d ", static_cast<int>(size));
+                if (!Logger::isDiscarding()) {
+                    counts << L" " << FigureText::integer(static_cast<int>(size)) << L" ";
+                }
             }
         }
         const double start = lowest >= 0 ? cell(bins[static_cast<size_t>(lowest)].front(), time) : -1;
@@ -290,10 +305,10 @@ std::unique_ptr<RacesTable> RaceLogAnalyser::getRacesTable()
         const int gear = m_racesCache->getGear(fileName, raceNo);
         const CarParameters* parameters = selectRaceGear(raceNo, gear);
         table->push_back(RacesTableRow{
-            wxString::Format("Race Number %d (Start: ", raceNo) + FigureText::fixed(start, 3) + " sec)",
-            fileName, "Gear:", wxString::Format("%d", gear)});
+            "Race Number " + FigureText::integer(raceNo) + " (Start: " + FigureText::fixed(start, 3) + " sec)",
+            fileName, "Gear:", FigureText::integer(gear)});
         addTitleRows(*table);
-        (*table)[header + 1][0] += wxString::Format(" %d", total);
+        (*table)[header + 1][0] << " " << FigureText::integer(total);
 
         for (int k = 0; k < kBinCount; ++k) {
             const std::vector<int>& rows = bins[static_cast<size_t>(k)];
@@ -308,7 +323,7 @@ std::unique_ptr<RacesTable> RaceLogAnalyser::getRacesTable()
             const double torque = parameters->getTorque(rate);
             const double rawRate = (cell(l, rpm) - cell(f, rpm)) / (cell(l, time) - cell(f, time));
             wxString texts[kStatisticRows];
-            texts[0] = wxString::Format("%d", static_cast<int>(rows.size()));
+            texts[0] = FigureText::integer(static_cast<int>(rows.size()));
             texts[1] = FigureText::fixed(rate, 3);
             texts[2] = FigureText::fixed(avgMap, 3);
             texts[3] = FigureText::fixed(rate / avgMap, 3);
@@ -318,7 +333,10 @@ std::unique_ptr<RacesTable> RaceLogAnalyser::getRacesTable()
             texts[7] = FigureText::fixed(torque, 3);
             texts[8] = FigureText::fixed(rawRate, 3);
             for (int i = 0; i < kStatisticRows; ++i) {
-                (*table)[header + 1 + static_cast<size_t>(i)].push_back(texts[i]);
+                // Swapped in: a string has no move, and a copy allocates.
+                RacesTableRow& row = (*table)[header + 1 + static_cast<size_t>(i)];
+                row.emplace_back();
+                row.back().swap(texts[i]);
             }
         }
         Logger::log(Logger::MESSAGE, "Race Number %d: (%d) %s", raceNo, total, counts);
