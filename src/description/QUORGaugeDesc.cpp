@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 
 void QUORGaugeDesc::setScaleFactor(int factor)
 {
@@ -58,18 +59,30 @@ void QUORGaugeDesc::buildLabels()
                             ? std::nan("")
                             : ((m_max - m_min) / factor) / m_majorDivisions;
     const int decimals = std::clamp(m_labelDecimals, 0, MAX_LABEL_DECIMALS);
-    const wxString format = wxString::Format(L"%%.%df", decimals);
 
     if (!(step > 0.0) || !std::isfinite(step)) {
         // Adding such a step would never pass the end.
         if (end >= start) {
-            m_labels.Add(wxString::Format(format, start));
+            m_labels.Add(label(start, decimals));
         }
         return;
     }
     for (double value = start; end >= value && m_labels.size() < MAX_LABELS; value += step) {
-        m_labels.Add(wxString::Format(format, value));
+        m_labels.Add(label(value, decimals));
     }
+}
+
+wxString QUORGaugeDesc::label(double value, int decimals)
+{
+    // "%.Nf" as the toolkit's format gives it (the C library's, in the
+    // current locale), printed straight into a buffer: a scale has up to a
+    // thousand labels, and a format pass per label cost most of a read.
+    wchar_t text[512];
+    const int n = std::swprintf(text, sizeof text / sizeof text[0], L"%.*f", decimals, value);
+    if (n < 0) {
+        return wxString::Format(wxString::Format(L"%%.%df", decimals), value);
+    }
+    return wxString(text, static_cast<size_t>(n));
 }
 
 wxString QUORGaugeDesc::getInfo() const

@@ -72,6 +72,8 @@ public:
     wxString getInfo() const;
 
 private:
+    static wxString label(double value, int decimals);
+
     wxArrayString m_labels;
     ZoneList m_zones;
     wxString m_name;
