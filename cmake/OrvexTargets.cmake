@@ -121,10 +121,26 @@ endfunction()
 # THREADED programs run more than one thread of the program's own: besides
 # the usual passes, scripts/test runs them (window-free ones) in a
 # ThreadSanitizer build that holds them and their libraries only.
+# OWN_DISPLAY programs press keys or move the pointer through the X server
+# (wxUIActionSimulator): each run starts an X server of its own
+# (tests/support/OwnDisplay.cpp), since on the shared display that input
+# reaches other test programs' windows. Keep only such tests in them: the
+# server costs about a second per test.
 function(orvex_test name)
-  cmake_parse_arguments(A "GUI;LINE;THREADED" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI;LINE;THREADED;OWN_DISPLAY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(A_GUI AND NOT ORVEX_WITH_GUI)
     return()
+  endif()
+  if(A_GUI AND NOT A_OWN_DISPLAY)
+    foreach(src IN LISTS A_SOURCES)
+      file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${src} real_input REGEX "wxUIActionSimulator")
+      if(real_input)
+        message(FATAL_ERROR "${src} makes input through the X server: put it in a test program marked OWN_DISPLAY")
+      endif()
+    endforeach()
+  endif()
+  if(A_OWN_DISPLAY)
+    list(APPEND A_SOURCES ${CMAKE_SOURCE_DIR}/tests/support/OwnDisplay.cpp)
   endif()
   _orvex_program(${name} tests ${A_SOURCES})
   if(ORVEX_TSAN AND NOT A_THREADED)

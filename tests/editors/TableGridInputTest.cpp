@@ -9,9 +9,9 @@
 
 namespace {
 
-// Types key into the grid until done: other test programs sharing the
-// display may take the X focus for a moment, so a lost key is typed again
-// (a key that arrived is never repeated).
+// Types key into the grid until done: with no window manager the frame
+// may get the X focus late, so a lost key is typed again (a key that
+// arrived is never repeated).
 bool type(GridFrame<>& f, int key, const std::function<bool()>& done)
 {
     wxUIActionSimulator keyboard;
