@@ -469,11 +469,16 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     wxString key = rowKey.BeforeFirst(']');
     const size_t prefixLength = key.length();
     key.reserve(prefixLength + 8);
-    size_t newKeys = 0;
-    for (size_t i = 0; i < cells.size(); ++i) {
-        setCellKey(key, prefixLength, i);
-        if (m_keyValueHash.find(key) == m_keyValueHash.end()) {
-            ++newKeys;
+    // The new keys are counted only where every cell being new would go
+    // over the limit.
+    size_t newKeys = cells.size();
+    if (m_keyValueKeys.size() + newKeys > MAX_KEYS) {
+        newKeys = 0;
+        for (size_t i = 0; i < cells.size(); ++i) {
+            setCellKey(key, prefixLength, i);
+            if (m_keyValueHash.find(key) == m_keyValueHash.end()) {
+                ++newKeys;
+            }
         }
     }
     if (!underKeyLimit(m_keyValueKeys.size() + newKeys <= MAX_KEYS)) {
