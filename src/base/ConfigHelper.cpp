@@ -121,6 +121,9 @@ void copySettings(wxFileConfig& from, wxFileConfig& to)
     to.SetPath("/");
 }
 
+// Wide literals here and in the group walk: a narrow one goes through
+// the C library's converter, and an allocation, on every use.
+
 // A name as wxFileConfig writes it: a backslash before each character
 // other than letters, digits and "@_/-!.*%()"; it stops at a NUL.
 void appendName(wxString& text, const wxString& name)
@@ -144,19 +147,19 @@ void appendValue(wxString& text, const wxString& value)
     for (const wxUniChar c : value) {
         switch (c.GetValue()) {
         case '\n':
-            text += "\\n";
+            text += L"\\n";
             break;
         case '\r':
-            text += "\\r";
+            text += L"\\r";
             break;
         case '\t':
-            text += "\\t";
+            text += L"\\t";
             break;
         case '\\':
-            text += "\\\\";
+            text += L"\\\\";
             break;
         case '"':
-            text += quoted ? "\\\"" : "\"";
+            text += quoted ? L"\\\"" : L"\"";
             break;
         default:
             text += c;
@@ -182,10 +185,10 @@ std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
         if (!plain) {
             return;
         }
-        if (path != "/") {
+        if (path != L"/") {
             text += '[';
             appendName(text, path.Mid(1));
-            text += "]\n";
+            text += L"]\n";
         }
         wxString name;
         wxString previous;
@@ -193,7 +196,7 @@ std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
         for (bool more = from.GetFirstEntry(name, index); more; more = from.GetNextEntry(name, index)) {
             // Two entries of one name ("!k" twice makes them) become one.
             if (name.empty() || name[0] == '!' || wxIsspace(name.Last()) ||
-                name.find_first_of(wxString("/\0", 2)) != wxString::npos || name.IsSameAs(previous, false)) {
+                name.find_first_of(wxString(L"/\0", 2)) != wxString::npos || name.IsSameAs(previous, false)) {
                 plain = false;
                 return;
             }
@@ -471,7 +474,7 @@ void ConfigHelper::forEachGroup(wxConfigBase& config,
                                 const std::function<void(const wxString& path)>& visit)
 {
     // Iterative: a hand-written "[a/a/a/...]" nests as deep as it is long.
-    std::vector<wxString> paths{"/"};
+    std::vector<wxString> paths{L"/"};
     while (!paths.empty()) {
         const wxString path = paths.back();
         paths.pop_back();
@@ -479,10 +482,10 @@ void ConfigHelper::forEachGroup(wxConfigBase& config,
         visit(path);
         // Each path change splits the whole path: none when the visit
         // left the path where it was.
-        if (config.GetPath() != (path == "/" ? wxString() : path)) {
+        if (config.GetPath() != (path == L"/" ? wxString() : path)) {
             config.SetPath(path);
         }
-        const wxString prefix = path == "/" ? path : path + "/";
+        const wxString prefix = path == L"/" ? path : path + L"/";
         const size_t first = paths.size();
         wxString name;
         long index = 0;
@@ -491,7 +494,7 @@ void ConfigHelper::forEachGroup(wxConfigBase& config,
         }
         std::reverse(paths.begin() + first, paths.end());
     }
-    config.SetPath("/");
+    config.SetPath(L"/");
 }
 
 void ConfigHelper::closeAll()

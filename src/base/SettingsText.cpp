@@ -41,7 +41,7 @@ bool SettingsText::hasRepeats(const wxString& text)
     // Read on every settings load: the lines are walked in place, and a key
     // is kept with the number of its group rather than the group's name.
     const std::wstring whole = text.ToStdWstring();
-    std::set<wxString> groups{"/"};
+    std::set<wxString> groups{L"/"};
     // Every key's name, unescaped and in lower case, goes into one buffer;
     // the keys are compared once sorted.
     struct Key
@@ -80,7 +80,7 @@ bool SettingsText::hasRepeats(const wxString& text)
             }
             // Group and key names match whatever their case.
             const wxString path =
-                groupPath("/", "/" + unescape(wxString(line + start + 1, end - start - 1))).Lower();
+                groupPath(L"/", L"/" + unescape(wxString(line + start + 1, end - start - 1))).Lower();
             if (groups.count(path) != 0) {
                 return true;
             }
@@ -150,9 +150,9 @@ wxString SettingsText::groupPath(const wxString& current, const wxString& path)
             i = end;
         }
     };
-    if (!path.StartsWith("/")) {
+    if (!path.StartsWith(L"/")) {
         add(current, false);
     }
     add(path, true);
-    return out.empty() ? wxString("/") : out;
+    return out.empty() ? wxString(L"/") : out;
 }

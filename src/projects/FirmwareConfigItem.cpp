@@ -15,7 +15,7 @@ wxString FirmwareConfigItem::getFullPath() const
             Logger::log(Logger::WARNING, "FirmwareConfigItem::getFullPath() parent loop at %s", p->m_name);
             break;
         }
-        path = p->m_value + "/" + path;
+        path = p->m_value + L"/" + path;
         Logger::log(Logger::MESSAGE, "FirmwareConfigItem getFullPath() path: %s", path);
     }
     return path;
@@ -25,13 +25,13 @@ bool FirmwareConfigItem::IsRelative() const
 {
     const wxString path = getFullPath();
     Logger::log(Logger::MESSAGE, "FirmwareConfigItem::IsRelative(): %s", path);
-    return !path.StartsWith("/");
+    return !path.StartsWith(L"/");
 }
 
 wxString FirmwareConfigItem::getAbsolutePath() const
 {
     if (IsRelative()) {
-        return Helper::GetCwd() + "/" + getFullPath();
+        return Helper::GetCwd() + L"/" + getFullPath();
     }
     return getFullPath();
 }
@@ -44,10 +44,10 @@ wxString FirmwareConfigItem::getDirectory() const
         return wxString();
     }
     wxString dir = path.Left(static_cast<size_t>(slash));
-    while (dir.length() > 1 && dir.EndsWith("/")) {
+    while (dir.length() > 1 && dir.EndsWith(L"/")) {
         dir.RemoveLast();
     }
-    return dir.empty() ? wxString("/") : dir;
+    return dir.empty() ? wxString(L"/") : dir;
 }
 
 wxString FirmwareConfigItem::getParentPath() const

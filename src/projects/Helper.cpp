@@ -38,6 +38,9 @@ State& state()
     return s;
 }
 
+// The settings paths, keys and values below are wide literals: a narrow
+// one goes through the C library's converter, and an allocation, on every
+// use.
 const char* const ITEM_TYPES[] = {"base",     "header",         "config", "config_download",
                                   "firmware", "firmware_patch"};
 
@@ -48,7 +51,7 @@ wxConfigBase* settings()
 
 wxString sessionPath(const wxString& session)
 {
-    return "/sessions/" + session;
+    return L"/sessions/" + session;
 }
 
 bool isItemType(const wxString& type)
@@ -63,9 +66,9 @@ bool readFlag(const wxString& value, bool fallback)
     return value.Strip(wxString::both).ToLong(&n) ? n != 0 : fallback;
 }
 
-const char* flagText(bool flag)
+const wchar_t* flagText(bool flag)
 {
-    return flag ? "1" : "0";
+    return flag ? L"1" : L"0";
 }
 
 // Numbered item groups in number order ("2" before "10"); other names
@@ -105,24 +108,24 @@ bool writeConfigItem(const wxString& session, int number, const FirmwareConfigIt
                     item->m_name, item->m_type);
         return false;
     }
-    const wxString path = sessionPath(session) + "/" + item->m_type + "/" + wxString::Format("%d", number);
+    const wxString path = sessionPath(session) + L"/" + item->m_type + L"/" + wxString::Format(L"%d", number);
     Logger::log(Logger::MESSAGE, "Helper::saveConfigItem(): path=%s", path);
     SettingsGroup group(c);
     group.create(path);
-    c->Write("type", item->m_type);
-    c->Write("name", item->m_name);
-    c->Write("value", item->m_value);
+    c->Write(L"type", item->m_type);
+    c->Write(L"name", item->m_name);
+    c->Write(L"value", item->m_value);
     // A parent name that no item of the list carries is kept, not dropped.
     const wxString parent = item->m_parent ? item->m_parent->m_name : item->m_parentName;
     if (!parent.empty()) {
-        c->Write("parent", parent);
-    } else if (c->HasEntry("parent")) {
-        c->DeleteEntry("parent", false);
+        c->Write(L"parent", parent);
+    } else if (c->HasEntry(L"parent")) {
+        c->DeleteEntry(L"parent", false);
     }
-    c->Write("mandatory", flagText(item->m_mandatory));
-    c->Write("isFile", flagText(item->m_isFile));
-    c->Write("active", flagText(item->m_active));
-    c->Write("validate", flagText(item->m_validate));
+    c->Write(L"mandatory", flagText(item->m_mandatory));
+    c->Write(L"isFile", flagText(item->m_isFile));
+    c->Write(L"active", flagText(item->m_active));
+    c->Write(L"validate", flagText(item->m_validate));
     return true;
 }
 
@@ -153,7 +156,7 @@ wxString Helper::getCurrentSession()
 
 bool Helper::isValidSessionName(const wxString& name)
 {
-    if (name.Strip(wxString::both).empty() || name == "." || name == "..") {
+    if (name.Strip(wxString::both).empty() || name == L"." || name == L"..") {
         return false;
     }
     for (const wxUniChar c : name) {
@@ -184,8 +187,8 @@ void Helper::loadCurrentSession()
     wxString stored;
     {
         SettingsGroup root(c);
-        root.enter("/");
-        c->Read("currSession", &stored);
+        root.enter(L"/");
+        c->Read(L"currSession", &stored);
     }
     if (stored.empty() || !state().sessionDir.empty()) {
         return;
@@ -205,8 +208,8 @@ bool Helper::saveCurrentSession()
     if (c) {
         {
             SettingsGroup root(c);
-            root.enter("/");
-            c->Write("currSession", state().currentSession);
+            root.enter(L"/");
+            c->Write(L"currSession", state().currentSession);
         }
         saved = ConfigHelper::saveConfig(ConfigHelper::MAIN);
     }
@@ -343,7 +346,7 @@ void Helper::getProjectParams(ParamFlagMap& flags, const wxString& path)
     SettingsEntryMap entries;
     getEntryHash(path, entries);
     for (const auto& entry : entries) {
-        const bool on = entry.second != "0";
+        const bool on = entry.second != L"0";
         flags[entry.first] = on;
         Logger::log(Logger::MESSAGE, "Helper::getProjectParams() %s = %d", entry.first, on ? 1 : 0);
     }
@@ -351,8 +354,8 @@ void Helper::getProjectParams(ParamFlagMap& flags, const wxString& path)
 
 void Helper::getSessionParams(ParamFlagMap& flags)
 {
-    getProjectParams(flags, "/defaultparams/");
-    getProjectParams(flags, sessionPath(state().currentSession) + "/params/");
+    getProjectParams(flags, L"/defaultparams/");
+    getProjectParams(flags, sessionPath(state().currentSession) + L"/params/");
 }
 
 // --------------------------------------------------------------- torque
@@ -376,7 +379,7 @@ double Helper::getTorqueParam(const wxString& key, double fallback)
     wxString value;
     {
         SettingsGroup group(c);
-        if (!group.enter(sessionPath(state().currentSession) + "/torqueConfig") ||
+        if (!group.enter(sessionPath(state().currentSession) + L"/torqueConfig") ||
             !group.read(key, &value)) {
             return fallback;
         }
@@ -387,7 +390,7 @@ double Helper::getTorqueParam(const wxString& key, double fallback)
 GearRatioMap* Helper::getDrivetrainParams()
 {
     SettingsEntryMap entries;
-    getEntryHash(sessionPath(state().currentSession) + "/torqueConfig/drivetrain/", entries);
+    getEntryHash(sessionPath(state().currentSession) + L"/torqueConfig/drivetrain/", entries);
     auto* gears = new GearRatioMap;
     for (const auto& entry : entries) {
         (*gears)[entry.first] = getSessionTorqueParam(entry.second, 1);
@@ -398,10 +401,10 @@ GearRatioMap* Helper::getDrivetrainParams()
 CarParameters* Helper::getCarParameters()
 {
     auto* car = new CarParameters;
-    car->setWheelRadius(getTorqueParam("wheelRadius", 0.3));
-    car->setANull(getTorqueParam("aNull", 0.2943));
-    car->setFNull(getTorqueParam("fNull", 500));
-    car->setMass(getTorqueParam("mass", 1600));
+    car->setWheelRadius(getTorqueParam(L"wheelRadius", 0.3));
+    car->setANull(getTorqueParam(L"aNull", 0.2943));
+    car->setFNull(getTorqueParam(L"fNull", 500));
+    car->setMass(getTorqueParam(L"mass", 1600));
     car->setGears(getDrivetrainParams());
     car->print();
     return car;
@@ -411,22 +414,22 @@ CarParameters* Helper::getCarParameters()
 
 void Helper::getDefaultConfigItems(const wxString& type, FirmwareConfigItemArray& items)
 {
-    if (type == "base") {
+    if (type == L"base") {
         const wxString base = state().sessionDir.empty() ? wxGetCwd() : state().sessionDir;
-        items.Add(newItem(type, "Base", base, "", true, false, true, true));
-    } else if (type == "header") {
-        items.Add(newItem(type, "Global header", "global.h", "Base", true, true, true, true));
-    } else if (type == "config") {
-        items.Add(newItem(type, "Config", "etc/config.txt", "Base", false, true, true, true));
-        items.Add(newItem(type, "Tables", "etc/tables.txt", "Base", false, true, true, true));
-    } else if (type == "config_download") {
-        items.Add(newItem(type, "mcd file", "mcd-saved.txt", "Base", false, true, false, false));
-        items.Add(newItem(type, "mct file", "mct-saved.txt", "Base", false, true, false, false));
-    } else if (type == "firmware") {
-        items.Add(newItem(type, "Hex file", "quor.hex", "Base", true, true, true, true));
-    } else if (type == "firmware_patch") {
-        items.Add(newItem(type, "Air patch file", "", "", false, true, false, false));
-        items.Add(newItem(type, "Coolant patch file", "", "", false, true, false, false));
+        items.Add(newItem(type, L"Base", base, L"", true, false, true, true));
+    } else if (type == L"header") {
+        items.Add(newItem(type, L"Global header", L"global.h", L"Base", true, true, true, true));
+    } else if (type == L"config") {
+        items.Add(newItem(type, L"Config", L"etc/config.txt", L"Base", false, true, true, true));
+        items.Add(newItem(type, L"Tables", L"etc/tables.txt", L"Base", false, true, true, true));
+    } else if (type == L"config_download") {
+        items.Add(newItem(type, L"mcd file", L"mcd-saved.txt", L"Base", false, true, false, false));
+        items.Add(newItem(type, L"mct file", L"mct-saved.txt", L"Base", false, true, false, false));
+    } else if (type == L"firmware") {
+        items.Add(newItem(type, L"Hex file", L"quor.hex", L"Base", true, true, true, true));
+    } else if (type == L"firmware_patch") {
+        items.Add(newItem(type, L"Air patch file", L"", L"", false, true, false, false));
+        items.Add(newItem(type, L"Coolant patch file", L"", L"", false, true, false, false));
     }
 }
 
@@ -462,7 +465,7 @@ void Helper::linkConfigItemParents(FirmwareConfigItemArray& items)
 
 FirmwareConfigItem* Helper::loadConfigItem(const wxString& path)
 {
-    auto* item = newItem("", "", "", "", false, true, true, true);
+    auto* item = newItem(L"", L"", L"", L"", false, true, true, true);
     wxConfigBase* c = settings();
     SettingsGroup group(c);
     if (!group.enter(path)) {
@@ -473,24 +476,24 @@ FirmwareConfigItem* Helper::loadConfigItem(const wxString& path)
     for (bool more = c->GetFirstEntry(key, index); more; more = c->GetNextEntry(key, index)) {
         wxString value;
         group.read(key, &value);
-        if (key == "type") {
+        if (key == L"type") {
             item->m_type = value;
-        } else if (key == "name") {
+        } else if (key == L"name") {
             item->m_name = value;
-        } else if (key == "value") {
+        } else if (key == L"value") {
             item->m_value = value;
-        } else if (key == "parent") {
+        } else if (key == L"parent") {
             if (value.empty()) {
                 Logger::log(Logger::MESSAGE, "PARENT NULL!!!!!!!!!!!!!!!!!!!!!!!!!");
             }
             item->m_parentName = value;
-        } else if (key == "mandatory") {
+        } else if (key == L"mandatory") {
             item->m_mandatory = readFlag(value, false);
-        } else if (key == "isFile") {
+        } else if (key == L"isFile") {
             item->m_isFile = readFlag(value, true);
-        } else if (key == "active") {
+        } else if (key == L"active") {
             item->m_active = readFlag(value, true);
-        } else if (key == "validate") {
+        } else if (key == L"validate") {
             item->m_validate = readFlag(value, true);
         }
     }
@@ -516,7 +519,7 @@ void Helper::loadConfigItemArray(const wxString& session, const wxString& type,
         Logger::log(Logger::WARNING, "Helper::loadConfigItemArray() refused project name: %s", session);
         return;
     }
-    const wxString group = sessionPath(session) + "/" + type;
+    const wxString group = sessionPath(session) + L"/" + type;
     wxArrayString names;
     if (isValidSessionName(type)) {
         getGroupArray(group, names);
@@ -530,7 +533,7 @@ void Helper::loadConfigItemArray(const wxString& session, const wxString& type,
     sortItemNumbers(names);
     for (const wxString& name : names) {
         Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray Path: %s", name);
-        items.Add(loadConfigItem(group + "/" + name));
+        items.Add(loadConfigItem(group + L"/" + name));
     }
     linkConfigItemParents(items);
     Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray setCurSession!! %s", session);

@@ -12,7 +12,7 @@ SettingsGroup::~SettingsGroup()
     // Still in the group it found (a read of a missing group, mostly):
     // nothing to put back, and each path change splits the whole path.
     if (m_config && m_config->GetPath() != m_path) {
-        m_config->SetPath(isRoot(m_path) || !m_config->HasGroup(m_path) ? wxString("/") : m_path);
+        m_config->SetPath(isRoot(m_path) || !m_config->HasGroup(m_path) ? wxString(L"/") : m_path);
     }
 }
 
@@ -27,7 +27,7 @@ bool SettingsGroup::enter(const wxString& path)
         return false;
     }
     if (isRoot(path)) {
-        m_config->SetPath("/");
+        m_config->SetPath(L"/");
         return true;
     }
     if (!m_config->HasGroup(path)) {
@@ -54,7 +54,7 @@ bool SettingsGroup::read(const wxString& key, wxString* value)
     const int slash = key.Find('/', true);
     if (slash != wxNOT_FOUND) {
         const wxString group = key.Left(static_cast<size_t>(slash));
-        const wxString path = key.StartsWith("/") ? group : m_config->GetPath() + "/" + group;
+        const wxString path = key.StartsWith(L"/") ? group : m_config->GetPath() + L"/" + group;
         if (!isRoot(path) && !m_config->HasGroup(path)) {
             return false;
         }
