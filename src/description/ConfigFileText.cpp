@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <fcntl.h>
@@ -16,6 +17,16 @@
 
 namespace {
 
+
+// Code points only: nothing beyond U+10FFFF, no surrogate.
+bool isUnicode(const wxString& text)
+{
+    const wchar_t* const chars = text.wc_str();
+    return std::none_of(chars, chars + text.length(), [](wchar_t c) {
+        const auto code = static_cast<uint32_t>(c);
+        return code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+    });
+}
 
 // The encoding a byte-order mark names; without one UTF-8, and ISO-8859-1
 // when the bytes are not UTF-8 (an old file written by another editor).
@@ -60,6 +71,11 @@ bool decode(const std::string& data, wxString& text, bool& hadBom)
         return true;
     }
     text = wxString(data.data(), wxConvUTF8, data.size());
+    // The converter takes four-byte forms beyond U+10FFFF, which no UTF-8
+    // write gives back (the line would be lost): such bytes are no UTF-8.
+    if (!isUnicode(text)) {
+        text.clear();
+    }
     if (text.empty()) {
         text = wxString(data.data(), wxConvISO8859_1, data.size());
     }

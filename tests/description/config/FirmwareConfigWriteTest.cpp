@@ -68,6 +68,18 @@ TEST(FirmwareConfigWrite, WriteSymbolsReplacesExactlyTheKeysLines)
     }
 }
 
+TEST(FirmwareConfigWrite, ALineOfBytesBeyondUnicodeSurvivesARewrite)
+{
+    // F4 9E 8C 9A has the form of UTF-8 but names no character: the file is
+    // read as ISO-8859-1, and the line comes back in UTF-8, not dropped.
+    TempDir dir;
+    const wxString path = dir.write("config.txt", "aa=01\nbb=1E\xF4\x9E\x8C\x9A\ncc=02\n");
+    FirmwareConfig config;
+    ASSERT_EQ(config.load(path), 0);
+    EXPECT_TRUE(config.writeSymbols({{"aa", 5}}, false));
+    EXPECT_EQ(readFileBytes(path), "aa=05\nbb=1E\xC3\xB4\xC2\x9E\xC2\x8C\xC2\x9A\ncc=02\n");
+}
+
 TEST(FirmwareConfigWrite, WriteSymbolsWritesIntoTheFileEachKeyCameFrom)
 {
     TempDir dir;
