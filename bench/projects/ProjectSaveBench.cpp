@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <wx/config.h>
 #include <wx/filefn.h>
 #include <wx/init.h>
 
@@ -70,8 +71,18 @@ void BM_ProjectSaveBesidePlainSave(benchmark::State& state)
         const bool ok = save();
         return ok ? std::chrono::duration<double, std::micro>(Clock::now() - start).count() : -1.0;
     };
-    auto plain = [] { return ConfigHelper::saveConfig(ConfigHelper::MAIN); };
-    auto project = [&] { return Helper::saveConfigItemArray("golf", items); };
+    // A save that finds the file already holding the settings writes
+    // nothing: each save below has one value changed, so both write.
+    long turn = 0;
+    auto change = [&turn] { ConfigHelper::getConfig(ConfigHelper::MAIN)->Write("/bench/turn", ++turn); };
+    auto plain = [&] {
+        change();
+        return ConfigHelper::saveConfig(ConfigHelper::MAIN);
+    };
+    auto project = [&] {
+        change();
+        return Helper::saveConfigItemArray("golf", items);
+    };
     std::vector<double> plainTimes;
     std::vector<double> projectTimes;
     bool plainFirst = true;
