@@ -13,6 +13,7 @@ extern "C" const char* __asan_default_options()
 #include <wx/string.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -31,3 +32,30 @@ void assertLine(const wxString& file, int line, const wxString& func, const wxSt
 const bool g_assertLine = (wxSetAssertHandler(assertLine), true);
 
 } // namespace
+
+// Every trace line of the toolkit first builds the name of its log
+// component, "wx", through this function, also with logging off, and the
+// settings parser has several per line it reads or writes. The toolkit's
+// version fills a heap buffer each time: half of a settings run's
+// allocations under the sanitizer. Defined here, in the fuzz programs
+// only, it takes the place of the library's for the library's own calls
+// too; same result, built in place, so a name this short needs no heap.
+wxString wxString::FromAscii(const char* ascii, size_t len)
+{
+    wxString res;
+    if (!ascii) {
+        return res;
+    }
+    res.reserve(len);
+    for (; len > 0; --len) {
+        const unsigned char c = static_cast<unsigned char>(*ascii++);
+        wxASSERT_MSG(c < 0x80, wxT("Non-ASCII value passed to FromAscii()."));
+        res += static_cast<wchar_t>(c);
+    }
+    return res;
+}
+
+wxString wxString::FromAscii(const char* ascii)
+{
+    return FromAscii(ascii, ascii ? std::strlen(ascii) : 0);
+}
