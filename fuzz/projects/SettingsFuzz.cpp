@@ -13,9 +13,12 @@
 #include "projects/Helper.h"
 
 #include <wx/config.h>
-#include <wx/sstream.h>
+#include <wx/mstream.h>
 
+#include <iterator>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -29,43 +32,79 @@ wxConfigBase* settings()
 // What a read must leave as it was: the saved text, the path, and every
 // change the object counts (writes, deletes, renames). Groups that a
 // path change makes in memory appear in no text and count as no change:
-// the numbers of groups and entries show them.
-wxString snapshot()
+// the numbers of groups and entries show them. The text is kept as the
+// bytes a save writes, without widening them again.
+struct Snapshot
+{
+    unsigned long changes = 0;
+    size_t groups = 0;
+    size_t entries = 0;
+    wxString path;
+    std::string text;
+
+    bool operator==(const Snapshot& o) const
+    {
+        return changes == o.changes && groups == o.groups && entries == o.entries && path == o.path &&
+               text == o.text;
+    }
+};
+
+Snapshot snapshot()
 {
     auto* c = static_cast<TrackedFileConfig*>(settings());
-    const wxString path = c->GetPath();
-    wxStringOutputStream text;
-    c->Save(text, wxConvUTF8);
-    c->SetPath("/");
-    wxString out;
-    out << c->changes() << " " << c->GetNumberOfGroups(true) << " " << c->GetNumberOfEntries(true) << "\n"
-        << path << "\n" << text.GetString();
-    c->SetPath(path.empty() ? wxString("/") : path);
-    return out;
+    Snapshot s;
+    s.changes = c->changes();
+    s.path = c->GetPath();
+    wxMemoryOutputStream out;
+    c->Save(out, wxConvUTF8);
+    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
+    s.text.assign(static_cast<const char*>(buffer->GetBufferStart()), buffer->GetIntPosition());
+    // Counted from the root; each path change splits the whole path, so
+    // none when the object is there already.
+    if (!s.path.empty()) {
+        c->SetPath(L"/");
+    }
+    s.groups = c->GetNumberOfGroups(true);
+    s.entries = c->GetNumberOfEntries(true);
+    if (!s.path.empty()) {
+        c->SetPath(s.path);
+    }
+    return s;
+}
+
+// The item types as wide strings: a narrow one is converted on every use.
+const std::vector<wxString>& types()
+{
+    static const std::vector<wxString> types(std::begin(TYPES), std::end(TYPES));
+    return types;
 }
 
 void readOnlyPass(const wxArrayString& sessions)
 {
-    for (const wxString& session : sessions) {
-        if (!Helper::setCurrentSession(session)) {
+    for (size_t i = 0; i < sessions.size(); ++i) {
+        const wxString& session = sessions[i];
+        // The current project is mostly one of the stored ones: reading
+        // it twice reads the same again.
+        if (sessions.Index(session) != static_cast<int>(i) || !Helper::setCurrentSession(session)) {
             continue;
         }
         ParamFlagMap flags;
         Helper::getSessionParams(flags);
         std::unique_ptr<CarParameters> car(Helper::getCarParameters());
-        car->selectGear("1");
+        car->selectGear(L"1");
         car->getTorque(10);
-        for (const char* type : TYPES) {
+        const wxString projectPath = L"/sessions/" + session + L"/";
+        for (const wxString& type : types()) {
             wxArrayString numbers;
-            const wxString group = "/sessions/" + session + "/" + type;
+            const wxString group = projectPath + type;
             Helper::getGroupArray(group, numbers);
             for (const wxString& n : numbers) {
-                std::unique_ptr<FirmwareConfigItem> item(Helper::loadConfigItem(group + "/" + n));
+                std::unique_ptr<FirmwareConfigItem> item(Helper::loadConfigItem(group + L"/" + n));
             }
         }
     }
     ConfigFile store(ConfigHelper::getConfigFile(ConfigHelper::MAIN));
-    for (const char* path : {"/", "/defaultparams/", "/sessions", "../x/./y", "/sessions/default/params/"}) {
+    for (const wchar_t* path : {L"/", L"/defaultparams/", L"/sessions", L"../x/./y", L"/sessions/default/params/"}) {
         store.SetPath(path);
         store.GetNumberOfEntries(false);
         wxString name;
@@ -90,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!start(data, size)) {
         return 0;
     }
-    const wxString before = snapshot();
+    const Snapshot before = snapshot();
     readOnlyPass(sessions());
     check(snapshot() == before, "reads change nothing");
     // What the run read goes with it, so that libFuzzer sees no growth
