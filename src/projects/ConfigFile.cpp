@@ -67,10 +67,21 @@ int ConfigFile::Load()
 void ConfigFile::attach()
 {
     ConfigHelper::createIfMissing(m_fileName);
-    const wxString canonical = canonicalPath(m_fileName);
+    // Resolved only when needed: each resolution walks the file system.
+    wxString canonical;
+    const auto canonicalName = [&]() -> const wxString& {
+        if (canonical.empty()) {
+            canonical = canonicalPath(m_fileName);
+        }
+        return canonical;
+    };
     for (int index : {ConfigHelper::MAIN, ConfigHelper::GUI}) {
         auto* config = dynamic_cast<wxFileConfig*>(ConfigHelper::getConfig(index));
-        if (config && canonicalPath(ConfigHelper::getConfigFile(index)) == canonical) {
+        if (!config) {
+            continue;
+        }
+        const wxString file = ConfigHelper::getConfigFile(index);
+        if (file == m_fileName || canonicalPath(file) == canonicalName()) {
             m_config = config;
             m_helperIndex = index;
             return;
@@ -80,12 +91,12 @@ void ConfigFile::attach()
     for (auto it = files.begin(); it != files.end();) {
         it = it->second.expired() ? files.erase(it) : std::next(it);
     }
-    m_shared = files[canonical].lock();
+    m_shared = files[canonicalName()].lock();
     if (!m_shared) {
         m_shared = std::make_shared<Shared>();
         m_shared->path = m_fileName;
         m_shared->config = ConfigHelper::readSettingsFile(m_fileName, m_shared->readable);
-        files[canonical] = m_shared;
+        files[canonicalName()] = m_shared;
     }
     m_config = m_shared->config.get();
 }

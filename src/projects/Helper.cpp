@@ -400,11 +400,32 @@ GearRatioMap* Helper::getDrivetrainParams()
 
 CarParameters* Helper::getCarParameters()
 {
+    // The four formulas of one group, read on one visit to it: each visit
+    // looks the group up and enters it, splitting its path each time.
+    struct Param
+    {
+        const wchar_t* key;
+        double fallback;
+        wxString value;
+        bool found = false;
+    };
+    Param params[] = {{L"wheelRadius", 0.3}, {L"aNull", 0.2943}, {L"fNull", 500}, {L"mass", 1600}};
+    {
+        SettingsGroup group(settings());
+        if (group.enter(sessionPath(state().currentSession) + L"/torqueConfig")) {
+            for (Param& p : params) {
+                p.found = group.read(p.key, &p.value);
+            }
+        }
+    }
+    const auto param = [](const Param& p) {
+        return p.found ? getSessionTorqueParam(p.value, p.fallback) : p.fallback;
+    };
     auto* car = new CarParameters;
-    car->setWheelRadius(getTorqueParam(L"wheelRadius", 0.3));
-    car->setANull(getTorqueParam(L"aNull", 0.2943));
-    car->setFNull(getTorqueParam(L"fNull", 500));
-    car->setMass(getTorqueParam(L"mass", 1600));
+    car->setWheelRadius(param(params[0]));
+    car->setANull(param(params[1]));
+    car->setFNull(param(params[2]));
+    car->setMass(param(params[3]));
     car->setGears(getDrivetrainParams());
     car->print();
     return car;
