@@ -3,7 +3,6 @@
 #include <wx/wxcrt.h>
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,17 +20,39 @@ bool isTrailingSpace(wchar_t c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
 }
 
-// A name with its backslash escapes resolved.
-wxString unescape(const wxString& raw)
+// The group a header opens, as groupPath resolves it from the root, in
+// lower case, appended to paths: "/" for the root. The header's name has
+// its backslash escapes resolved first, so an escaped "/" still divides.
+void appendGroupPath(const wchar_t* raw, size_t length, std::wstring& name, std::wstring& paths)
 {
-    wxString name;
-    for (size_t i = 0; i < raw.length(); ++i) {
-        if (raw[i] == '\\' && ++i == raw.length()) {
+    name.clear();
+    for (size_t i = 0; i < length; ++i) {
+        if (raw[i] == '\\' && ++i == length) {
             break;
         }
-        name += raw[i];
+        name += static_cast<wchar_t>(wxTolower(raw[i]));
     }
-    return name;
+    const size_t at = paths.size();
+    for (size_t i = 0; i < name.length();) {
+        size_t end = name.find('/', i);
+        if (end == std::wstring::npos) {
+            end = name.length();
+        }
+        const size_t n = end - i;
+        if (n == 2 && name[i] == '.' && name[i + 1] == '.') {
+            const size_t cut = paths.rfind('/');
+            if (cut != std::wstring::npos && cut >= at) {
+                paths.erase(cut);
+            }
+        } else if (n != 0 && (n != 1 || name[i] != '.')) {
+            paths += '/';
+            paths.append(name, i, n);
+        }
+        i = end + 1;
+    }
+    if (paths.size() == at) {
+        paths += '/';
+    }
 }
 
 } // namespace
@@ -41,7 +62,18 @@ bool SettingsText::hasRepeats(const wxString& text)
     // Read on every settings load: the lines are walked in place, and a key
     // is kept with the number of its group rather than the group's name.
     const std::wstring whole = text.ToStdWstring();
-    std::set<wxString> groups{L"/"};
+    // Every group opened or above one opened, in one buffer: each is kept
+    // as its place there, sorted by name.
+    struct Span
+    {
+        size_t start;
+        size_t length;
+    };
+    std::wstring paths = L"/";
+    std::vector<Span> groups{{0, 1}};
+    std::wstring header; // a header's name, reused
+    const auto view = [&paths](const Span& g) { return std::wstring_view(paths.data() + g.start, g.length); };
+    const auto byName = [&view](const Span& a, const Span& b) { return view(a) < view(b); };
     // Every key's name, unescaped and in lower case, goes into one buffer;
     // the keys are compared once sorted.
     struct Key
@@ -79,14 +111,21 @@ bool SettingsText::hasRepeats(const wxString& text)
                 continue; // not a header: the parser skips it
             }
             // Group and key names match whatever their case.
-            const wxString path =
-                groupPath(L"/", L"/" + unescape(wxString(line + start + 1, end - start - 1))).Lower();
-            if (groups.count(path) != 0) {
+            const size_t at = paths.size();
+            appendGroupPath(line + start + 1, end - start - 1, header, paths);
+            Span path{at, paths.size() - at};
+            auto it = std::lower_bound(groups.begin(), groups.end(), path, byName);
+            if (it != groups.end() && view(*it) == view(path)) {
                 return true;
             }
             // Opening "a/b" makes "a" too.
-            for (wxString g = path; !g.empty(); g = g.BeforeLast('/')) {
-                groups.insert(g);
+            while (path.length > 0) {
+                it = std::lower_bound(groups.begin(), groups.end(), path, byName);
+                if (it == groups.end() || view(*it) != view(path)) {
+                    groups.insert(it, path);
+                }
+                const size_t slash = view(path).rfind('/');
+                path.length = slash == std::wstring_view::npos ? 0 : slash;
             }
             group = ++next;
             continue;

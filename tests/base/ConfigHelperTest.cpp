@@ -262,6 +262,10 @@ TEST(SettingsText, RepeatedGroupsAndKeys)
         {"name=a\nNAME=b\n", true},
         {"[g]\nk=1\n[G]\n", true},
         {"[g]\nk=1\n[h]\nK=1\n", false},
+        {"[a/./b//]\n[A/B]\n", true},
+        {"[../a]\n[b/../A]\n", true},
+        {"[a\\/b]\n[a/b]\n", true},
+        {"[a/b]\n[a/c]\n[a/b/c]\n", false},
     };
     for (const auto& [text, repeats] : cases) {
         EXPECT_EQ(SettingsText::hasRepeats(text), repeats) << text;
