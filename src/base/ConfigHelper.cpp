@@ -175,8 +175,8 @@ void appendValue(wxString& text, const wxString& value)
 // every group but the root (writing into a group, or into one below it,
 // gives it one) and the group's values, in walk order. Null when a name
 // would be read back otherwise (starting with "!", ending in a space,
-// holding "/" or a NUL, or none), two entries share a name or a value
-// holds a NUL: copySettings copies those.
+// holding "/" or a NUL), two entries share a name or a value holds a NUL:
+// copySettings copies those.
 std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
 {
     wxString text;
@@ -194,8 +194,13 @@ std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
         wxString previous;
         long index = 0;
         for (bool more = from.GetFirstEntry(name, index); more; more = from.GetNextEntry(name, index)) {
+            // A line "=v" names no key: the copy writes nothing for it but
+            // the group's header, which the text has anyway.
+            if (name.empty()) {
+                continue;
+            }
             // Two entries of one name ("!k" twice makes them) become one.
-            if (name.empty() || name[0] == '!' || wxIsspace(name.Last()) ||
+            if (name[0] == '!' || wxIsspace(name.Last()) ||
                 name.find_first_of(wxString(L"/\0", 2)) != wxString::npos || name.IsSameAs(previous, false)) {
                 plain = false;
                 return;

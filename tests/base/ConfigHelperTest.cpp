@@ -297,6 +297,8 @@ TEST_F(ConfigHelperTest, RepeatedSettingsKeepEscapesQuotesAndOddNamesInTheirClea
          "[x]\nlock=1\n"},
         // A name that ends in an escaped tab, one that cannot be written.
         {"k=1\nk=2\n[g]\nna\\\tme\\ =x\n!!bang=1\n", "k=2\n[g]\nna\\\tme=x\n"},
+        // Lines that name no key keep only their group.
+        {"k=1\nk=2\n=\n[g]\n=\nj=1\n[h]\n=\n[i/j]\n=\n", "k=2\n[g]\nj=1\n[h]\n[i]\n[i/j]\n"},
     };
     const wxString path = dir.file("config/orvex.cfg");
     for (const auto& [text, clean] : cases) {
