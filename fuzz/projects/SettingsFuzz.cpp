@@ -15,6 +15,7 @@
 #include <wx/config.h>
 #include <wx/mstream.h>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -93,8 +94,17 @@ void readOnlyPass(const wxArrayString& sessions)
         std::unique_ptr<CarParameters> car(Helper::getCarParameters());
         car->selectGear(L"1");
         car->getTorque(10);
-        const wxString projectPath = L"/sessions/" + session + L"/";
+        // Only the types the project has: a type it lacks is a lookup that
+        // finds nothing, which the project's own lookup covers.
+        const wxString project = L"/sessions/" + session;
+        wxArrayString present;
+        Helper::getGroupArray(project, present);
+        const wxString projectPath = project + L"/";
         for (const wxString& type : types()) {
+            if (std::none_of(present.begin(), present.end(),
+                             [&type](const wxString& name) { return name.CmpNoCase(type) == 0; })) {
+                continue;
+            }
             wxArrayString numbers;
             const wxString group = projectPath + type;
             Helper::getGroupArray(group, numbers);
