@@ -3,6 +3,7 @@
 #include "base/ConfigHelper.h"
 #include "base/Logger.h"
 #include "base/SettingsText.h"
+#include "base/TrackedFileConfig.h"
 #include "projects/SettingsGroup.h"
 
 #include <wx/fileconf.h>
@@ -83,6 +84,7 @@ void ConfigFile::attach()
         const wxString file = ConfigHelper::getConfigFile(index);
         if (file == m_fileName || canonicalPath(file) == canonicalName()) {
             m_config = config;
+            m_tracked = dynamic_cast<const TrackedFileConfig*>(config);
             m_helperIndex = index;
             return;
         }
@@ -99,6 +101,7 @@ void ConfigFile::attach()
         files[canonicalName()] = m_shared;
     }
     m_config = m_shared->config.get();
+    m_tracked = dynamic_cast<const TrackedFileConfig*>(m_config);
 }
 
 int ConfigFile::Save()
@@ -131,10 +134,26 @@ const wxString& ConfigFile::GetPath()
     return m_path;
 }
 
+bool ConfigFile::enterForRead(SettingsGroup& group)
+{
+    // A walk through the entries enters the same group twice per entry.
+    if (m_tracked && m_tracked->changes() == m_foundAt && m_path == m_foundPath) {
+        return group.create(m_path); // it is there: entering creates nothing
+    }
+    if (!group.enter(m_path)) {
+        return false;
+    }
+    if (m_tracked) {
+        m_foundPath = m_path;
+        m_foundAt = m_tracked->changes();
+    }
+    return true;
+}
+
 bool ConfigFile::Read(const wxString& key, wxString* value)
 {
     SettingsGroup group(m_config);
-    return group.enter(m_path) && group.read(key, value);
+    return enterForRead(group) && group.read(key, value);
 }
 
 bool ConfigFile::Write(const wxString& key, const wxString& value)
@@ -146,19 +165,19 @@ bool ConfigFile::Write(const wxString& key, const wxString& value)
 size_t ConfigFile::GetNumberOfEntries(bool recursive)
 {
     SettingsGroup group(m_config);
-    return group.enter(m_path) ? m_config->GetNumberOfEntries(recursive) : 0;
+    return enterForRead(group) ? m_config->GetNumberOfEntries(recursive) : 0;
 }
 
 bool ConfigFile::GetFirstEntry(wxString& name, long& index)
 {
     SettingsGroup group(m_config);
-    return group.enter(m_path) && m_config->GetFirstEntry(name, index);
+    return enterForRead(group) && m_config->GetFirstEntry(name, index);
 }
 
 bool ConfigFile::GetNextEntry(wxString& name, long& index)
 {
     SettingsGroup group(m_config);
-    return group.enter(m_path) && m_config->GetNextEntry(name, index);
+    return enterForRead(group) && m_config->GetNextEntry(name, index);
 }
 
 int ConfigFile::Reserved()

@@ -5,6 +5,7 @@
 
 #include <wx/filename.h>
 
+#include <functional>
 #include <memory>
 
 using ConfigFileTest = StoreTest;
@@ -178,4 +179,28 @@ TEST_F(ConfigFileTest, AFileThatCannotBeReadIsNeverSavedOver)
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(readFileBytes(path), "k=old\n");
+}
+
+TEST_F(ConfigFileTest, AGroupDeletedBehindAStoreIsNotBroughtBackByItsReads)
+{
+    const std::function<void()> deletions[] = {
+        [] { config()->DeleteGroup("/g"); },
+        [] {
+            config()->DeleteEntry("/g/a");
+            config()->DeleteEntry("/g/b");
+        },
+    };
+    for (const auto& remove : deletions) {
+        settings("[g]\na=1\nb=2\n");
+        ConfigFile store(ConfigHelper::getConfigFile(ConfigHelper::MAIN));
+        store.SetPath("/g");
+        EXPECT_EQ(keys(store).size(), 2u);
+        remove();
+        ASSERT_FALSE(config()->HasGroup("/g"));
+        wxString value;
+        EXPECT_FALSE(store.Read("a", &value));
+        EXPECT_EQ(store.GetNumberOfEntries(false), 0u);
+        EXPECT_TRUE(keys(store).empty());
+        EXPECT_FALSE(config()->HasGroup("/g"));
+    }
 }
