@@ -9,13 +9,24 @@
 
 #include <wx/config.h>
 
+#include <iterator>
+#include <vector>
+
 namespace {
 
 using namespace projects_fuzz;
 
-char flag(bool on)
+wchar_t flag(bool on)
 {
-    return on ? '1' : '0';
+    return on ? L'1' : L'0';
+}
+
+// The item types as strings once: a narrow literal becomes a string
+// through the C library's converter, and an allocation, on every use.
+const std::vector<wxString>& types()
+{
+    static const std::vector<wxString> all(std::begin(TYPES), std::end(TYPES));
+    return all;
 }
 
 struct Items
@@ -30,7 +41,7 @@ struct Items
     }
     explicit Items(const wxString& session)
     {
-        for (const char* type : TYPES) {
+        for (const wxString& type : types()) {
             const size_t first = items.size();
             Helper::loadConfigItemArray(session, type, items);
             for (size_t i = first; i < items.size(); ++i) {
@@ -42,9 +53,9 @@ struct Items
     {
         wxString out;
         for (const FirmwareConfigItem* item : items) {
-            out << item->m_type << "|" << item->m_name << "|" << item->m_value << "|" << item->m_parentName
-                << "|" << flag(item->m_mandatory) << flag(item->m_isFile) << flag(item->m_active)
-                << flag(item->m_validate) << "\n";
+            out << item->m_type << L'|' << item->m_name << L'|' << item->m_value << L'|' << item->m_parentName
+                << L'|' << flag(item->m_mandatory) << flag(item->m_isFile) << flag(item->m_active)
+                << flag(item->m_validate) << L'\n';
         }
         return out;
     }
@@ -69,8 +80,8 @@ void fileListPass(const wxString& session, size_t inputSize)
     }
     // The old lists go in memory only: one save, the list's own, per run.
     wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
-    for (const char* type : TYPES) {
-        c->DeleteGroup("/sessions/" + session + "/" + type);
+    for (const wxString& type : types()) {
+        c->DeleteGroup(L"/sessions/" + session + L"/" + type);
     }
     check(Helper::saveConfigItemArray(session, first.items), "file list saved");
     // What was written is what the next start reads.

@@ -54,15 +54,30 @@ bool sameFile(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
+// Appends what is written to a string. The settings are saved a line at a
+// time, and a memory stream's buffer grew for each line.
+class StringOutput : public wxOutputStream
+{
+public:
+    explicit StringOutput(std::string& bytes) : m_bytes(bytes) {}
+
+protected:
+    size_t OnSysWrite(const void* buffer, size_t size) override
+    {
+        m_bytes.append(static_cast<const char*>(buffer), size);
+        return size;
+    }
+
+private:
+    std::string& m_bytes;
+};
+
 bool settingsBytes(wxFileConfig& config, std::string& bytes)
 {
-    wxMemoryOutputStream out;
-    if (!config.Save(out, wxConvUTF8)) {
-        return false;
-    }
-    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
-    bytes.assign(static_cast<const char*>(buffer->GetBufferStart()), buffer->GetIntPosition());
-    return true;
+    bytes.clear();
+    bytes.reserve(4096);
+    StringOutput out(bytes);
+    return config.Save(out, wxConvUTF8);
 }
 
 bool validIndex(int index)
@@ -228,8 +243,21 @@ std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
     return config;
 }
 
+// The settings object parsed from bytes (UTF-8) saves them back as they
+// are: it keeps every line that is not empty as it was read and saves
+// each with a line feed after it, so the text must hold no empty line, no
+// carriage return and no NUL (the parser stops there), and end in a line
+// feed.
+bool savesAsRead(const std::string& bytes)
+{
+    return bytes.empty() || (bytes.front() != '\n' && bytes.back() == '\n' &&
+                             bytes.find_first_of(std::string("\r\0", 2)) == std::string::npos &&
+                             bytes.find("\n\n") == std::string::npos);
+}
+
 // Reads the settings file at path; with a slot, notes there what the file
-// held and its identity.
+// held and its identity, and that the object saves as the file is when it
+// does.
 std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& readable, Slot* known)
 {
     readable = true;
@@ -284,6 +312,11 @@ std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& read
         auto copy = emptySettings();
         copySettings(*config, *copy);
         return copy;
+    }
+    // The first save after a start then needs no look at the whole text.
+    if (known && known->known && known->onDisk == bytes && savesAsRead(bytes)) {
+        known->synced = true;
+        known->changes = config->changes();
     }
     return config;
 }

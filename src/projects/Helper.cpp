@@ -108,24 +108,28 @@ bool writeConfigItem(const wxString& session, int number, const FirmwareConfigIt
                     item->m_name, item->m_type);
         return false;
     }
-    const wxString path = sessionPath(session) + L"/" + item->m_type + L"/" + wxString::Format(L"%d", number);
+    wxString path = sessionPath(session);
+    path << L'/' << item->m_type << L'/' << number;
     Logger::log(Logger::MESSAGE, "Helper::saveConfigItem(): path=%s", path);
+    // The keys as strings once: each write made its key's string anew.
+    static const wxString TYPE(L"type"), NAME(L"name"), VALUE(L"value"), PARENT(L"parent"),
+        MANDATORY(L"mandatory"), IS_FILE(L"isFile"), ACTIVE(L"active"), VALIDATE(L"validate");
     SettingsGroup group(c);
     group.create(path);
-    c->Write(L"type", item->m_type);
-    c->Write(L"name", item->m_name);
-    c->Write(L"value", item->m_value);
+    c->Write(TYPE, item->m_type);
+    c->Write(NAME, item->m_name);
+    c->Write(VALUE, item->m_value);
     // A parent name that no item of the list carries is kept, not dropped.
     const wxString parent = item->m_parent ? item->m_parent->m_name : item->m_parentName;
     if (!parent.empty()) {
-        c->Write(L"parent", parent);
-    } else if (c->HasEntry(L"parent")) {
-        c->DeleteEntry(L"parent", false);
+        c->Write(PARENT, parent);
+    } else if (c->HasEntry(PARENT)) {
+        c->DeleteEntry(PARENT, false);
     }
-    c->Write(L"mandatory", flagText(item->m_mandatory));
-    c->Write(L"isFile", flagText(item->m_isFile));
-    c->Write(L"active", flagText(item->m_active));
-    c->Write(L"validate", flagText(item->m_validate));
+    c->Write(MANDATORY, flagText(item->m_mandatory));
+    c->Write(IS_FILE, flagText(item->m_isFile));
+    c->Write(ACTIVE, flagText(item->m_active));
+    c->Write(VALIDATE, flagText(item->m_validate));
     return true;
 }
 
