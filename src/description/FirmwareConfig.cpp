@@ -783,8 +783,12 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
     }
     if (oldKey != newKey && renamed > 0) {
         // One entry per line, as when the lines were read.
-        m_extraKeys.erase(std::remove(m_extraKeys.begin(), m_extraKeys.end(), oldKey),
-                          m_extraKeys.end());
+        // The toolkit's array asserts on erasing an empty range at its end,
+        // as for a key global.h holds.
+        const auto kept = std::remove(m_extraKeys.begin(), m_extraKeys.end(), oldKey);
+        if (kept != m_extraKeys.end()) {
+            m_extraKeys.erase(kept, m_extraKeys.end());
+        }
         if (headerPosition(newKey) < 0) {
             for (int i = 0; i < renamed; ++i) {
                 m_extraKeys.Add(newKey);

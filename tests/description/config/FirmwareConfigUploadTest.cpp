@@ -225,3 +225,52 @@ TEST(FirmwareConfigUpload, OnlyAsciiHexDigitsAreSent)
               list({"alpha", "k[0,0]", wxString::FromUTF8("j[\xC4\xB1,0]")}));
     EXPECT_FALSE(config.isUploadComplete());
 }
+
+// A rename may turn a plain key into a cell key's text or take a cell key
+// away: the renamed key is plain from then on (sent as a scalar, never
+// written into a row) until a row line gives that cell again.
+TEST(FirmwareConfigUpload, RenamesBetweenPlainAndCellKeys)
+{
+    TempDir dir;
+    const wxString tables = dir.write("tables.txt", "j[0]=05 06 07\n");
+    FirmwareConfig config;
+    build(config, dir, "uint8_t first;\n", {"first=01"});
+    ASSERT_EQ(config.load(tables), 0);
+    config.parseLine("other=02");
+    ASSERT_EQ(config.getKeyValueKeys(), list({"first", "j[0,0]", "j[0,1]", "j[0,2]", "other"}));
+
+    LogCapture log;
+    // Onto a listed cell: the cell keeps its place, the old key goes.
+    config.replaceKey("other", "j[0,1]", 0x1B);
+    // From a cell onto a new key: the new key takes the cell's place.
+    config.replaceKey("j[0,2]", "fresh", 3);
+    // Onto a cell of a row the files lack.
+    config.replaceKey("first", "j[1,0]", 4);
+    EXPECT_EQ(config.getConfigKeys(), list({"j[1,0]", "j[0,1]"}));
+    EXPECT_EQ(config.getExtraKeys(), list({"j[0,1]", "j[1,0]"}));
+    EXPECT_EQ(config.getKeyValueKeys(), list({"j[1,0]", "j[0,0]", "j[0,1]", "fresh"}));
+    const FirmwareConfig::StringHash expected = {
+        {"j[1,0]", "04"}, {"j[0,0]", "05"}, {"j[0,1]", "1B"}, {"fresh", "03"}};
+    EXPECT_EQ(config.getKeyValueHash(), expected);
+    EXPECT_FALSE(config.hasCellRow("j[1"));
+    config.printKeyValueHash(false);
+    // A renamed cell key global.h lacks is sent as no scalar.
+    EXPECT_EQ(config.getUploadCommands(), list({"Manmtt", "mmttg00j05", "mcs", "bye"}));
+    EXPECT_TRUE(config.getUploadErrors().empty());
+
+    // Only the cell still read from its row is written into it; the row
+    // key taken away still names its line.
+    EXPECT_FALSE(config.writeSymbols({{"j[0,0]", 0x50}, {"j[0,1]", 0x51}, {"j[1,0]", 0x52}}, true));
+    EXPECT_TRUE(config.writeSymbols({{"j[0,2]", 0x53}}, true));
+    EXPECT_EQ(readFileBytes(tables), "j[0]=50 06 53\n");
+
+    // The row read again makes its cells cells again, in the places they have.
+    ASSERT_EQ(config.load(tables), 0);
+    EXPECT_EQ(config.getKeyValueKeys(),
+              list({"j[1,0]", "j[0,0]", "j[0,1]", "fresh", "j[0,2]"}));
+    EXPECT_EQ(config.getKeyValueHash().at("j[0,1]"), "06");
+    EXPECT_EQ(config.getKeyValueHash().at("j[0,2]"), "53");
+    config.printKeyValueHash(false);
+    EXPECT_EQ(config.getUploadCommands(),
+              list({"Manmtt", "mmttg00j50", "mmttg01j06", "mmttg02j53", "mcs", "bye"}));
+}
