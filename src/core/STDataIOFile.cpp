@@ -220,6 +220,16 @@ wxString STDataIOFile::cellKey(const wxString& key, const Symbol& symbol, size_t
     return cell;
 }
 
+namespace {
+
+// A curve cell's low 8 bits, a table cell's first two digits.
+int cellByte(const wxString& text, int order)
+{
+    return static_cast<int>(Math::hexToInt(order == 2 ? text.Left(2) : text) & 0xFF);
+}
+
+} // namespace
+
 int STDataIOFile::fileByte(const wxString& key, int order) const
 {
     if (order == 0) {
@@ -230,12 +240,8 @@ int STDataIOFile::fileByte(const wxString& key, int order) const
                    ? -1
                    : (Math::toInt32(static_cast<double>(Math::hexToInt(it->second))) & 0xFF);
     }
-    const FirmwareConfig::StringHash& cells = m_firmwareConfig->getKeyValueHash();
-    const auto it = cells.find(key);
-    if (it == cells.end()) {
-        return -1;
-    }
-    return static_cast<int>(Math::hexToInt(order == 2 ? it->second.Left(2) : it->second) & 0xFF);
+    const wxString* const cell = m_firmwareConfig->findValue(key);
+    return cell == nullptr ? -1 : cellByte(*cell, order);
 }
 
 void STDataIOFile::readSymbol(const Symbol& symbol)
@@ -256,9 +262,10 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
     }
     const size_t n = ValueRules::cellCount(symbol);
     // Every cell of every table is asked for on each read, and most files
-    // hold a few rows of each: keys are put together row by row in a plain
-    // buffer, and cells are looked up only in rows the files hold (the
-    // model's cells come from row lines). A curve is one row.
+    // hold a few rows of each: cells are looked up by row and column, only
+    // in rows the files hold (the model's cells come from row lines), and
+    // a missing cell's key is put together in a plain buffer for the log.
+    // A curve is one row.
     const size_t keyLength = key.length();
     const wchar_t* const keyText = key.wc_str();
     std::vector<wchar_t> text(keyText, keyText + keyLength);
@@ -268,7 +275,6 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
     const size_t columns = symbol.getOrder() == 2
                                ? static_cast<size_t>(std::max(symbol.getShape(1), 1))
                                : std::max<size_t>(n, 1);
-    wxString cell;
     wxString row;
     size_t i = 0;
     for (size_t r = 0; i < n; ++r) {
@@ -276,17 +282,22 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
         const size_t rowEnd = putHexAt(text.data(), keyLength + 1, static_cast<unsigned int>(r));
         row.assign(text.data(), rowEnd);
         const bool rowRead = m_firmwareConfig->hasCellRow(row);
+        if (!rowRead && Logger::isDiscarding()) {
+            // Nothing to read and no one to tell.
+            i += std::min(columns, n - i);
+            continue;
+        }
         for (size_t c = 0; c < columns && i < n; ++c, ++i) {
-            text[rowEnd] = L',';
-            size_t length = putHexAt(text.data(), rowEnd + 1, static_cast<unsigned int>(c));
-            text[length++] = L']';
-            text[length] = L'\0';
-            int byte = -1;
-            if (rowRead) {
-                cell.assign(text.data(), length);
-                byte = fileByte(cell, symbol.getOrder());
-            }
-            if (byte < 0) {
+            const wxString* const cell = rowRead ? m_firmwareConfig->findCell(row, c) : nullptr;
+            if (cell == nullptr) {
+                if (Logger::isDiscarding()) {
+                    continue;
+                }
+                // The key is written out only to be logged.
+                text[rowEnd] = L',';
+                size_t length = putHexAt(text.data(), rowEnd + 1, static_cast<unsigned int>(c));
+                text[length++] = L']';
+                text[length] = L'\0';
                 const char* const format = "STDataIOFile::readSymbol() -> table index %s not found";
                 if (plainKey) {
                     Logger::log(Logger::MESSAGE, format, static_cast<const wchar_t*>(text.data()));
@@ -295,7 +306,7 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
                 }
                 continue;
             }
-            m_model->setRawCell(symbol.getName(), i, byte);
+            m_model->setRawCell(symbol.getName(), i, cellByte(*cell, symbol.getOrder()));
         }
     }
 }

@@ -4,7 +4,6 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/Math.h"
-#include "base/Utils.h"
 #include "description/ConfigFileText.h"
 #include "description/ParserUtil.h"
 
@@ -127,6 +126,29 @@ bool replaceCell(wxString& line, int position, const wxString& text)
         i = end;
     }
     return false;
+}
+
+// A row line's two pieces around its "=", as the toolkit's tokenizer
+// splits at "=": a line of more pieces, or of one, is no row line. Empty
+// pieces count except at the end ("=a" and "a=b==" are two pieces, "a="
+// one). The cells are the text from cellsFrom to cellsEnd.
+bool splitRowLine(const wxString& line, size_t& cellsFrom, size_t& cellsEnd)
+{
+    size_t end = line.length();
+    while (end > 0 && line[end - 1] == '=') {
+        --end;
+    }
+    const size_t first = line.find('=');
+    if (first == wxString::npos || first >= end) {
+        return false;
+    }
+    const size_t second = line.find('=', first + 1);
+    if (second < end) {
+        return false;
+    }
+    cellsFrom = first + 1;
+    cellsEnd = end;
+    return true;
 }
 
 // prefix holds a row key's text before its "]"; the cell's column
@@ -270,14 +292,15 @@ const FirmwareConfig::CellOrigin* FirmwareConfig::findCellOrigin(const wxString&
     if (!splitOriginKey(key, prefix, column)) {
         return nullptr;
     }
-    const auto row = m_cellOrigins.find(prefix);
-    if (row == m_cellOrigins.end() || column >= row->second.size() || !row->second[column]) {
+    const auto row = m_rows.find(prefix);
+    if (row == m_rows.end() || column >= row->second.origins.size() ||
+        !row->second.origins[column]) {
         return nullptr;
     }
     if (position != nullptr) {
         *position = static_cast<int>(column);
     }
-    return &row->second[column];
+    return &row->second.origins[column];
 }
 
 void FirmwareConfig::eraseCellOrigin(const wxString& key)
@@ -287,10 +310,143 @@ void FirmwareConfig::eraseCellOrigin(const wxString& key)
     if (!splitOriginKey(key, prefix, column)) {
         return;
     }
-    const auto row = m_cellOrigins.find(prefix);
-    if (row != m_cellOrigins.end() && column < row->second.size()) {
-        row->second[column].reset();
+    const auto row = m_rows.find(prefix);
+    if (row != m_rows.end() && column < row->second.origins.size()) {
+        row->second.origins[column].reset();
     }
+}
+
+FirmwareConfig::CellRow* FirmwareConfig::findHeldCell(const wxString& key, size_t& column)
+{
+    wxString prefix;
+    if (!splitOriginKey(key, prefix, column)) {
+        return nullptr;
+    }
+    const auto row = m_rows.find(prefix);
+    if (row == m_rows.end() || column >= row->second.held.size() || !row->second.held[column]) {
+        return nullptr;
+    }
+    return &row->second;
+}
+
+const wxString* FirmwareConfig::findValue(const wxString& key) const
+{
+    const auto plain = m_plainValues.find(key);
+    if (plain != m_plainValues.end()) {
+        return &plain->second;
+    }
+    size_t column = 0;
+    CellRow* const row = const_cast<FirmwareConfig*>(this)->findHeldCell(key, column);
+    return row == nullptr ? nullptr : &row->values[column];
+}
+
+const wxString* FirmwareConfig::findCell(const wxString& prefix, size_t column) const
+{
+    if (m_cellKeysApart) {
+        wxString key = prefix;
+        setCellKey(key, prefix.length(), column);
+        const auto plain = m_plainValues.find(key);
+        if (plain != m_plainValues.end()) {
+            return &plain->second;
+        }
+    }
+    const auto row = m_rows.find(prefix);
+    if (row == m_rows.end() || column >= row->second.held.size() || !row->second.held[column]) {
+        return nullptr;
+    }
+    return &row->second.values[column];
+}
+
+wxString FirmwareConfig::entryKey(const KeyEntry& entry)
+{
+    if (entry.plain != nullptr) {
+        return entry.plain->first;
+    }
+    wxString key = entry.row->first;
+    setCellKey(key, key.length(), entry.column);
+    return key;
+}
+
+int FirmwareConfig::keyIndex(const wxString& key) const
+{
+    wxString prefix;
+    size_t column = 0;
+    const bool cell = splitOriginKey(key, prefix, column);
+    for (size_t i = 0; i < m_keyOrder.size(); ++i) {
+        const KeyEntry& e = m_keyOrder[i];
+        if (e.plain != nullptr ? e.plain->first == key
+                               : cell && e.column == column && e.row->first == prefix) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+FirmwareConfig::KeyEntry FirmwareConfig::holdApart(const wxString& key, const wxString& value)
+{
+    markChanged();
+    const auto entry = m_plainValues.try_emplace(key, value);
+    if (!entry.second) {
+        entry.first->second = value;
+        return {&*entry.first, nullptr, 0};
+    }
+    size_t column = 0;
+    wxString prefix;
+    if (splitOriginKey(key, prefix, column)) {
+        // Row lines may give this text again: from now on they look here.
+        m_cellKeysApart = true;
+        const auto row = m_rows.find(prefix);
+        if (row != m_rows.end() && column < row->second.held.size() && row->second.held[column]) {
+            row->second.held[column] = false;
+        }
+    }
+    return {&*entry.first, nullptr, 0};
+}
+
+void FirmwareConfig::setPlainValue(const wxString& key, const wxString& value, bool listed)
+{
+    // Its place in the order first: a cell leaving its row keeps it.
+    const int at = listed ? keyIndex(key) : -1;
+    const KeyEntry entry = holdApart(key, value);
+    if (at >= 0) {
+        m_keyOrder[static_cast<size_t>(at)] = entry;
+    } else {
+        m_keyOrder.push_back(entry);
+    }
+}
+
+const FirmwareConfig::StringHash& FirmwareConfig::getKeyValueHash() const
+{
+    const std::lock_guard<std::mutex> lock(m_viewMutex);
+    if (m_hashStale) {
+        m_keyValueHash = m_plainValues;
+        wxString key;
+        for (const auto& row : m_rows) {
+            key = row.first;
+            for (size_t i = 0; i < row.second.held.size(); ++i) {
+                if (row.second.held[i]) {
+                    setCellKey(key, row.first.length(), i);
+                    m_keyValueHash.emplace(key, row.second.values[i]);
+                }
+            }
+        }
+        m_hashStale = false;
+    }
+    return m_keyValueHash;
+}
+
+const wxArrayString& FirmwareConfig::getKeyValueKeys() const
+{
+    const std::lock_guard<std::mutex> lock(m_viewMutex);
+    if (m_keysStale) {
+        m_keyValueKeys.clear();
+        m_keyValueKeys.reserve(m_keyOrder.size());
+        for (const KeyEntry& e : m_keyOrder) {
+            m_keyValueKeys.Add(entryKey(e));
+        }
+        m_keysStale = false;
+    }
+    return m_keyValueKeys;
 }
 
 int FirmwareConfig::headerPosition(const wxString& key) const
@@ -325,20 +481,29 @@ int FirmwareConfig::load(const wxString& fileName)
         if (line.text.empty() || line.text[0] == '#') {
             continue;
         }
-        ++keyLines;
         bool inWord = false;
         const wchar_t* const chars = line.text.wc_str();
-        for (size_t i = 0; i < line.text.length(); ++i) {
+        const size_t length = line.text.length();
+        size_t first = length;
+        for (size_t i = 0; i < length; ++i) {
             const bool blank = chars[i] == L' ';
+            if (!blank && first == length) {
+                first = i;
+            }
             words += !blank && !inWord ? 1 : 0;
             inWord = !blank;
         }
+        // A row line ("j[3]=...") gives no scalar key: growing the scalar
+        // lists for it would copy every key they hold.
+        if (first + 1 >= length || chars[first + 1] != L'[') {
+            ++keyLines;
+        }
     }
-    const size_t wanted = std::min(m_keyValueKeys.size() + words, MAX_KEYS);
-    if (wanted > m_keyValueKeys.capacity()) {
-        m_keyValueKeys.reserve(wanted);
+    const size_t wanted = std::min(m_keyOrder.size() + words, MAX_KEYS);
+    if (wanted > m_keyOrder.capacity()) {
+        m_keyOrder.reserve(wanted);
     }
-    // Likewise the scalar lists, one key per line at most.
+    // Likewise the scalar lists, one key per scalar line at most.
     for (wxArrayString* keys : {&m_configKeys, &m_extraKeys}) {
         const size_t room = std::min(keys->size() + keyLines, MAX_KEYS);
         if (room > keys->capacity()) {
@@ -413,9 +578,9 @@ int FirmwareConfig::parseLine(const wxString& line)
 void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
 {
     const bool known = m_configHash.find(key) != m_configHash.end();
-    const bool newKey = m_keyValueHash.find(key) == m_keyValueHash.end();
+    const bool newKey = findValue(key) == nullptr;
     if (!underKeyLimit((known || m_configKeys.size() < MAX_KEYS) &&
-                       (!newKey || m_keyValueKeys.size() < MAX_KEYS))) {
+                       (!newKey || m_keyOrder.size() < MAX_KEYS))) {
         return;
     }
     // A model that loads the same files again and again (the tuning-file
@@ -429,38 +594,39 @@ void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
     }
     m_configHash[key] = value;
     if (newKey) {
-        m_keyValueKeys.Add(key);
+        setPlainValue(key, value, false);
+    } else if (m_plainValues.count(key) > 0) {
+        holdApart(key, value);
+    } else {
+        setPlainValue(key, value, true);
     }
-    m_keyValueHash[key] = value;
     eraseCellOrigin(key);
     setKeySource(key);
 }
 
 int FirmwareConfig::parseTableLine(const wxString& line)
 {
-    wxArrayString pieces;
-    Utils::split(line, "=", pieces);
-    if (pieces.size() != 2) {
+    size_t cellsFrom = 0;
+    size_t cellsEnd = 0;
+    if (!splitRowLine(line, cellsFrom, cellsEnd)) {
         ++m_refusedLines;
         ParserUtil::report(ParserUtil::INVALID_TABLE_LINE, line);
         return ParserUtil::INVALID_TABLE_LINE;
     }
-    const wxString& rowKey = pieces[0];
+    const wxString rowKey = line.substr(0, cellsFrom - 1);
     // Cells are split on blanks, empty ones skipped; by hand, since a
     // tokenizer per row line cost more than the row's cells.
     wxArrayString cells;
-    const wxString& cellText = pieces[1];
-    const size_t length = cellText.length();
-    for (size_t i = 0; i < length;) {
-        if (cellText[i] == ' ') {
+    for (size_t i = cellsFrom; i < cellsEnd;) {
+        if (line[i] == ' ') {
             ++i;
             continue;
         }
         size_t end = i;
-        while (end < length && cellText[end] != ' ') {
+        while (end < cellsEnd && line[end] != ' ') {
             ++end;
         }
-        cells.Add(cellText.substr(i, end - i));
+        cells.Add(line.substr(i, end - i));
         i = end;
     }
 
@@ -472,16 +638,16 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     // The new keys are counted only where every cell being new would go
     // over the limit.
     size_t newKeys = cells.size();
-    if (m_keyValueKeys.size() + newKeys > MAX_KEYS) {
+    if (m_keyOrder.size() + newKeys > MAX_KEYS) {
         newKeys = 0;
         for (size_t i = 0; i < cells.size(); ++i) {
             setCellKey(key, prefixLength, i);
-            if (m_keyValueHash.find(key) == m_keyValueHash.end()) {
+            if (findValue(key) == nullptr) {
                 ++newKeys;
             }
         }
     }
-    if (!underKeyLimit(m_keyValueKeys.size() + newKeys <= MAX_KEYS)) {
+    if (!underKeyLimit(m_keyOrder.size() + newKeys <= MAX_KEYS)) {
         return 0;
     }
     addTableCells(rowKey, key, prefixLength, cells);
@@ -497,20 +663,35 @@ void FirmwareConfig::addTableCells(const wxString& rowKey, wxString& key, size_t
                                    const wxArrayString& cells)
 {
     // Every cell of the row shares the one copy of its row key.
-    const auto row = std::make_shared<const wxString>(rowKey);
-    RowOrigins& origins = m_cellOrigins[key.Left(prefixLength)];
-    if (origins.size() < cells.size()) {
-        origins.resize(cells.size());
+    const auto origin = std::make_shared<const wxString>(rowKey);
+    markChanged();
+    const auto entry = m_rows.try_emplace(key.Left(prefixLength));
+    CellRow& row = entry.first->second;
+    if (row.values.size() < cells.size()) {
+        row.values.resize(cells.size());
+        row.origins.resize(cells.size());
+        row.held.resize(cells.size());
     }
     for (size_t i = 0; i < cells.size(); ++i) {
-        setCellKey(key, prefixLength, i);
-        const auto value = m_keyValueHash.try_emplace(key, cells[i]);
-        if (value.second) {
-            m_keyValueKeys.Add(key);
-        } else {
-            value.first->second = cells[i];
+        if (!row.held[i]) {
+            const KeyEntry cell{nullptr, &*entry.first, i};
+            // A key a rename gave this cell's text becomes the cell again,
+            // in the place it has.
+            auto plain = m_plainValues.end();
+            if (m_cellKeysApart) {
+                setCellKey(key, prefixLength, i);
+                plain = m_plainValues.find(key);
+            }
+            if (plain == m_plainValues.end()) {
+                m_keyOrder.push_back(cell);
+            } else {
+                m_keyOrder[static_cast<size_t>(keyIndex(key))] = cell;
+                m_plainValues.erase(plain);
+            }
+            row.held[i] = true;
         }
-        origins[i] = row;
+        row.values[i] = cells[i];
+        row.origins[i] = origin;
     }
 }
 
@@ -685,22 +866,25 @@ void FirmwareConfig::buildUploadList(const wxString& caller, bool dump)
     m_uploadCommands.Add("Manmtt");
 
     std::string dumpText;
-    for (const wxString& key : m_keyValueKeys) {
-        const auto it = m_keyValueHash.find(key);
-        if (it == m_keyValueHash.end()) {
-            Logger::logText(Logger::MESSAGE, caller + "() key not found: " + key);
-            continue;
+    wxString key;
+    for (const KeyEntry& e : m_keyOrder) {
+        if (e.plain != nullptr) {
+            key = e.plain->first;
+        } else {
+            key = e.row->first;
+            setCellKey(key, key.length(), e.column);
         }
+        const wxString& value = e.plain != nullptr ? e.plain->second : e.row->second.values[e.column];
         wxString command;
         wxString reason;
-        const CommandResult result = buildCommand(key, it->second, command, reason);
+        const CommandResult result = buildCommand(key, value, command, reason);
         if (result == REFUSED) {
             m_uploadErrors.Add(key);
-            Logger::log(Logger::ERROR, caller + "() %s=%s left out of the upload: %s", key,
-                        it->second, reason);
+            Logger::log(Logger::ERROR, caller + "() %s=%s left out of the upload: %s", key, value,
+                        reason);
         }
         if (dump) {
-            appendUtf8(dumpText, key + "=" + it->second + " (" + command + ")\n");
+            appendUtf8(dumpText, key + "=" + value + " (" + command + ")\n");
         }
         if (!command.empty()) {
             m_uploadCommands.Add(command);
@@ -799,18 +983,32 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
     // The upload list and the comparison read the expanded keys: the new
     // key takes the old key's place there, so the migrated value is sent.
     // A new key already listed keeps its own place.
-    const int oldAt = m_keyValueKeys.Index(oldKey);
-    const int newAt = m_keyValueKeys.Index(newKey);
-    if (newAt == wxNOT_FOUND && oldAt != wxNOT_FOUND) {
-        m_keyValueKeys[oldAt] = newKey;
-    } else if (newAt == wxNOT_FOUND) {
-        m_keyValueKeys.Add(newKey);
-    } else if (oldAt != wxNOT_FOUND && oldAt != newAt) {
-        m_keyValueKeys.RemoveAt(oldAt);
+    const int oldAt = keyIndex(oldKey);
+    const int newAt = keyIndex(newKey);
+    // The old key's value goes, from the plain keys or out of its row.
+    const auto oldPlain = m_plainValues.find(oldKey);
+    if (oldPlain != m_plainValues.end()) {
+        m_plainValues.erase(oldPlain);
+    } else {
+        size_t column = 0;
+        CellRow* const row = findHeldCell(oldKey, column);
+        if (row != nullptr) {
+            row->held[column] = false;
+        }
     }
-    m_keyValueHash.erase(oldKey);
+    const KeyEntry entry = holdApart(newKey, text);
+    if (newAt < 0 && oldAt >= 0) {
+        m_keyOrder[static_cast<size_t>(oldAt)] = entry;
+    } else if (newAt < 0) {
+        m_keyOrder.push_back(entry);
+    } else {
+        // Also where the old key was the new one: its entry went above.
+        m_keyOrder[static_cast<size_t>(newAt)] = entry;
+        if (oldAt >= 0 && oldAt != newAt) {
+            m_keyOrder.erase(m_keyOrder.begin() + oldAt);
+        }
+    }
     m_valueHash.erase(oldKey);
-    m_keyValueHash[newKey] = text;
     m_valueHash[newKey] = value;
     eraseCellOrigin(newKey);
 }

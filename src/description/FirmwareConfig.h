@@ -8,6 +8,7 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -49,7 +50,16 @@ public:
     int getHeaderWarningCount() const { return m_header.getWarningCount(); }
 
     const StringHash& getConfigHash() const { return m_configHash; }
-    const StringHash& getKeyValueHash() const { return m_keyValueHash; }
+    // Every key the upload sends, scalar keys and table cells ("j[3,A]"),
+    // with its text. Put together when asked for after a change (a model
+    // holds a row's cells together): the reference holds until the next
+    // line is taken in or key renamed.
+    const StringHash& getKeyValueHash() const;
+    // A key's value as getKeyValueHash has it, without putting the map
+    // together; null for a key the model lacks.
+    const wxString* findValue(const wxString& key) const;
+    // The same for the cell at column of a row prefix ("j[3" for j[3,...]).
+    const wxString* findCell(const wxString& prefix, size_t column) const;
     // Every scalar value read as hex (up to eight digits; 0 for a text
     // that is not hex).
     const ValueHash& getValueHash();
@@ -57,14 +67,16 @@ public:
     void printKeyWarnings() const;
 
     const wxArrayString& getConfigKeys() const { return m_configKeys; }
-    const wxArrayString& getKeyValueKeys() const { return m_keyValueKeys; }
+    // The keys of getKeyValueHash in the order they first came; put
+    // together on demand as the map is.
+    const wxArrayString& getKeyValueKeys() const;
     const wxArrayString& getExtraKeys() const { return m_extraKeys; }
     const ConfigTableDesc* getTable(const wxString& name) const;
     const KeySource* getKeySource(const wxString& key) const;
     // Whether row lines gave cells under a row key's text before its "]"
     // ("j[3" for "j[3]=..."). Without one, a cell key of that row is held
     // only when a key was renamed to it.
-    bool hasCellRow(const wxString& prefix) const { return m_cellOrigins.count(prefix) > 0; }
+    bool hasCellRow(const wxString& prefix) const { return m_rows.count(prefix) > 0; }
     // Lines refused whole (too long, table line that does not split into
     // key and cells, over the key limit).
     int getRefusedLineCount() const { return m_refusedLines; }
@@ -126,13 +138,40 @@ private:
     // column.
     using CellOrigin = std::shared_ptr<const wxString>;
     // The cells of one row prefix (a row key's text before its "]"), by
-    // column; null where no cell came from a row.
-    using RowOrigins = std::vector<CellOrigin>;
+    // column. A cell is a key of the model where held; its origin is null
+    // where no row line gave it or a rename took it out of the row.
+    struct CellRow
+    {
+        std::vector<wxString> values;
+        std::vector<CellOrigin> origins;
+        std::vector<bool> held;
+    };
+    using Rows = std::unordered_map<wxString, CellRow>;
+    // One key of the upload order: a plain key's entry, or a cell of a row.
+    struct KeyEntry
+    {
+        const StringHash::value_type* plain; // null for a cell
+        const Rows::value_type* row;
+        size_t column;
+    };
 
     // The row line a cell key was read from and the cell's position in
     // it; null when the key is no cell of a row.
     const CellOrigin* findCellOrigin(const wxString& key, int* position = nullptr) const;
     void eraseCellOrigin(const wxString& key);
+    // The row holding a cell key; null when no row holds it.
+    CellRow* findHeldCell(const wxString& key, size_t& column);
+    // A key's place in the upload order; -1 when it has none.
+    int keyIndex(const wxString& key) const;
+    static wxString entryKey(const KeyEntry& entry);
+    // A key held apart from the rows takes value: a scalar key, or a key
+    // a rename gave. A held cell of that text leaves its row.
+    // The entry is for the caller to put in the order.
+    KeyEntry holdApart(const wxString& key, const wxString& value);
+    // The same, with the key's place in the order: a listed key keeps its
+    // place, a new one goes last.
+    void setPlainValue(const wxString& key, const wxString& value, bool listed);
+    void markChanged() { m_keysStale = m_hashStale = true; }
 
     void parseScalarLine(const wxString& key, const wxString& value);
     int parseTableLine(const wxString& line);
@@ -163,17 +202,27 @@ private:
     wxArrayString m_missingKeys;
     wxArrayString m_extraKeys;
     std::vector<std::pair<wxString, ConfigTableDesc>> m_tables;
-    StringHash m_keyValueHash;
-    wxArrayString m_keyValueKeys;
+    // The keys the upload sends: those held apart from rows here, the
+    // cells in m_rows; m_keyOrder holds them in the order they first came.
+    // Rows keep their cells together, as files hold whole tables.
+    StringHash m_plainValues;
+    Rows m_rows;
+    std::vector<KeyEntry> m_keyOrder;
+    // Whether a rename put a cell key's text among the plain keys: until
+    // then no cell has to be looked for there.
+    bool m_cellKeysApart = false;
+    // The map and list the getters hand out, put together on demand.
+    mutable std::mutex m_viewMutex;
+    mutable StringHash m_keyValueHash;
+    mutable wxArrayString m_keyValueKeys;
+    mutable bool m_keysStale = false;
+    mutable bool m_hashStale = false;
     int m_replaceCount = 0;
     wxString m_sourceFile;
     int m_sourceLine = 0;
     std::unordered_map<wxString, KeySource> m_keySources;
 
     std::unordered_map<wxString, int> m_headerPositions; // first position of each symbol
-    // Cell key "prefix,column]" -> its row line, kept per prefix: one entry
-    // per row rather than one per cell, since files hold whole tables.
-    std::unordered_map<wxString, RowOrigins> m_cellOrigins;
     wxArrayString m_uploadErrors;
     std::vector<unsigned char> m_tableBytes;
     int m_refusedLines = 0;
