@@ -3,20 +3,58 @@
 #include "base/Logger.h"
 #include "projects/Helper.h"
 
-#include <unordered_set>
+namespace {
+
+// The item depth steps up the parent chain from item.
+const FirmwareConfigItem* ancestor(const FirmwareConfigItem* item, size_t depth)
+{
+    for (; depth > 0; --depth) {
+        item = item->m_parent;
+    }
+    return item;
+}
+
+} // namespace
 
 wxString FirmwareConfigItem::getFullPath() const
 {
-    wxString path = m_value;
-    std::unordered_set<const FirmwareConfigItem*> seen{this};
+    // The chain ends before the first item met twice: hand-edited parent
+    // names can name each other. Walked without a set and the path built
+    // once, as the list's paths are asked for often.
+    size_t count = 1;
+    size_t length = m_value.length();
+    const FirmwareConfigItem* loop = nullptr;
     for (const FirmwareConfigItem* p = m_parent; p != nullptr; p = p->m_parent) {
-        if (!seen.insert(p).second) {
-            // Hand-edited parent names can name each other.
-            Logger::log(Logger::WARNING, "FirmwareConfigItem::getFullPath() parent loop at %s", p->m_name);
+        const FirmwareConfigItem* q = this;
+        size_t i = 0;
+        while (i < count && q != p) {
+            q = q->m_parent;
+            ++i;
+        }
+        if (i < count) {
+            loop = p;
             break;
         }
-        path = p->m_value + L"/" + path;
-        Logger::log(Logger::MESSAGE, "FirmwareConfigItem getFullPath() path: %s", path);
+        ++count;
+        length += p->m_value.length() + 1;
+    }
+    wxString path;
+    path.reserve(length);
+    for (size_t depth = count; depth-- > 0;) {
+        path += ancestor(this, depth)->m_value;
+        if (depth > 0) {
+            path += L'/';
+        }
+    }
+    if (!Logger::isDiscarding()) {
+        // The path as each parent extends it.
+        for (size_t depth = 1, from = path.length() - m_value.length(); depth < count; ++depth) {
+            from -= ancestor(this, depth)->m_value.length() + 1;
+            Logger::log(Logger::MESSAGE, "FirmwareConfigItem getFullPath() path: %s", path.Mid(from));
+        }
+    }
+    if (loop) {
+        Logger::log(Logger::WARNING, "FirmwareConfigItem::getFullPath() parent loop at %s", loop->m_name);
     }
     return path;
 }
