@@ -13,15 +13,24 @@
 #include <wx/crt.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
 
 namespace {
 
-// The fixed tables of tables.txt by the ini names that show them.
-const wchar_t* const TABLE_KEYS[][2] = {
-    {L"veTable", L"j"},     {L"rpmBins", L"r"},  {L"mapBins", L"k"},
-    {L"sparkTable", L"n"},  {L"rpmBinsS", L"r"}, {L"mapBinsS", L"k"},
-    {L"lambdaTable", L"l"}, {L"rpmBinsA", L"r"}, {L"mapBinsA", L"k"},
-};
+// The fixed tables of tables.txt by the ini names that show them; made
+// once, as every mapping puts them in.
+const std::pair<wxString, wxString>* tableKeys(size_t& count)
+{
+    static const std::pair<wxString, wxString> keys[] = {
+        {L"veTable", L"j"},     {L"rpmBins", L"r"},  {L"mapBins", L"k"},
+        {L"sparkTable", L"n"},  {L"rpmBinsS", L"r"}, {L"mapBinsS", L"k"},
+        {L"lambdaTable", L"l"}, {L"rpmBinsA", L"r"}, {L"mapBinsA", L"k"},
+    };
+    count = sizeof keys / sizeof keys[0];
+    return keys;
+}
 
 bool isPlainScalar(const Symbol& s)
 {
@@ -124,8 +133,10 @@ void STDataIOFile::setMap()
         // The scalar's entry stays where it is while the map grows.
         m_symbolMap[bit->getName()] = *key;
     }
-    for (const auto& entry : TABLE_KEYS) {
-        m_symbolMap[entry[0]] = entry[1];
+    size_t tables = 0;
+    const std::pair<wxString, wxString>* const keys = tableKeys(tables);
+    for (size_t i = 0; i < tables; ++i) {
+        m_symbolMap[keys[i].first] = keys[i].second;
     }
 }
 
@@ -268,8 +279,15 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
     // A curve is one row.
     const size_t keyLength = key.length();
     const wchar_t* const keyText = key.wc_str();
-    std::vector<wchar_t> text(keyText, keyText + keyLength);
-    text.resize(keyLength + 24);
+    // On the stack for the keys tables have; a long key takes the heap.
+    std::array<wchar_t, 64> shortText;
+    std::vector<wchar_t> longText;
+    wchar_t* text = shortText.data();
+    if (keyLength + 24 > shortText.size()) {
+        longText.resize(keyLength + 24);
+        text = longText.data();
+    }
+    std::copy(keyText, keyText + keyLength, text);
     // A key with a NUL is logged from a wxString, which shows it.
     const bool plainKey = std::find(keyText, keyText + keyLength, L'\0') == keyText + keyLength;
     const size_t columns = symbol.getOrder() == 2
@@ -279,8 +297,8 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
     size_t i = 0;
     for (size_t r = 0; i < n; ++r) {
         text[keyLength] = L'[';
-        const size_t rowEnd = putHexAt(text.data(), keyLength + 1, static_cast<unsigned int>(r));
-        row.assign(text.data(), rowEnd);
+        const size_t rowEnd = putHexAt(text, keyLength + 1, static_cast<unsigned int>(r));
+        row.assign(text, rowEnd);
         const bool rowRead = m_firmwareConfig->hasCellRow(row);
         if (!rowRead && Logger::isDiscarding()) {
             // Nothing to read and no one to tell.
@@ -295,14 +313,14 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
                 }
                 // The key is written out only to be logged.
                 text[rowEnd] = L',';
-                size_t length = putHexAt(text.data(), rowEnd + 1, static_cast<unsigned int>(c));
+                size_t length = putHexAt(text, rowEnd + 1, static_cast<unsigned int>(c));
                 text[length++] = L']';
                 text[length] = L'\0';
                 const char* const format = "STDataIOFile::readSymbol() -> table index %s not found";
                 if (plainKey) {
-                    Logger::log(Logger::MESSAGE, format, static_cast<const wchar_t*>(text.data()));
+                    Logger::log(Logger::MESSAGE, format, static_cast<const wchar_t*>(text));
                 } else {
-                    Logger::log(Logger::MESSAGE, format, wxString(text.data(), length));
+                    Logger::log(Logger::MESSAGE, format, wxString(text, length));
                 }
                 continue;
             }

@@ -4,12 +4,7 @@
 #include "description/Symbol.h"
 #include "description/ValueRules.h"
 
-STDataModelSerial::STDataModelSerial(MTConfigData* config) : m_config(config)
-{
-    for (auto& page : m_pages) {
-        page.assign(PAGE_LENGTH, 0);
-    }
-}
+STDataModelSerial::STDataModelSerial(MTConfigData* config) : m_config(config) {}
 
 bool STDataModelSerial::resolve(const wxString& name, const Symbol** symbol, unsigned char** page)
 {

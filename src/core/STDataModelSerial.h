@@ -44,5 +44,6 @@ private:
     static bool cellPosition(const Symbol& s, size_t index, size_t* position);
 
     MTConfigData* m_config;
-    std::array<std::vector<unsigned char>, PAGE_COUNT> m_pages;
+    // Held in place: a model is made for every read of the tuning files.
+    std::array<std::array<unsigned char, PAGE_LENGTH>, PAGE_COUNT> m_pages{};
 };

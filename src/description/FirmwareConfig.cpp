@@ -471,6 +471,7 @@ int FirmwareConfig::load(const wxString& fileName)
         return ParserUtil::CANNOT_OPEN;
     }
     m_sourceFile = fileName;
+    m_sourcePath = std::make_shared<const wxString>(fileName);
     const auto& lines = text.lines();
     // Room for the keys in one step: the list copies every key each time
     // it grows, and a tables file adds a key for each cell. Each word of a
@@ -516,6 +517,7 @@ int FirmwareConfig::load(const wxString& fileName)
     }
     // Lines fed one by one afterwards come from no file.
     m_sourceFile.clear();
+    m_sourcePath.reset();
     m_sourceLine = 0;
     return 0;
 }
@@ -525,8 +527,8 @@ void FirmwareConfig::setKeySource(const wxString& key)
     // In place: a wxString is copied, never moved.
     KeySource& source = m_keySources[key];
     source.line = m_sourceLine;
-    if (source.file != m_sourceFile) {
-        source.file = m_sourceFile;
+    if (source.path != m_sourcePath) {
+        source.path = m_sourcePath;
     }
 }
 
@@ -562,15 +564,13 @@ int FirmwareConfig::parseLine(const wxString& line)
         refuseLine(wxString::Format("longer than %d characters", static_cast<int>(MAX_LINE_LENGTH)));
         return 0;
     }
-    wxString key;
-    wxString value;
-    if (ParserUtil::matchKeyValue(line, key, value) != 0) {
+    if (ParserUtil::matchKeyValue(line, m_lineKey, m_lineValue) != 0) {
         return 0;
     }
-    if (isTableKey(key)) {
+    if (isTableKey(m_lineKey)) {
         parseTableLine(line);
     } else {
-        parseScalarLine(key, value);
+        parseScalarLine(m_lineKey, m_lineValue);
     }
     return 0;
 }
@@ -613,10 +613,12 @@ int FirmwareConfig::parseTableLine(const wxString& line)
         ParserUtil::report(ParserUtil::INVALID_TABLE_LINE, line);
         return ParserUtil::INVALID_TABLE_LINE;
     }
-    const wxString rowKey = line.substr(0, cellsFrom - 1);
+    m_rowKey.assign(line, 0, cellsFrom - 1);
+    const wxString& rowKey = m_rowKey;
     // Cells are split on blanks, empty ones skipped; by hand, since a
     // tokenizer per row line cost more than the row's cells.
-    wxArrayString cells;
+    wxArrayString& cells = m_rowCells;
+    cells.Empty();
     for (size_t i = cellsFrom; i < cellsEnd;) {
         if (line[i] == ' ') {
             ++i;
@@ -632,7 +634,8 @@ int FirmwareConfig::parseTableLine(const wxString& line)
 
     // Cell keys are built in one string per row; only a key not seen yet
     // is copied into the model.
-    wxString key = rowKey.BeforeFirst(']');
+    wxString& key = m_cellKey;
+    key.assign(rowKey, 0, rowKey.find(']'));
     const size_t prefixLength = key.length();
     key.reserve(prefixLength + 8);
     // The new keys are counted only where every cell being new would go
@@ -1077,7 +1080,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             continue;
         }
         p.line = source->second.line;
-        byFile[source->second.file].push_back(p);
+        byFile[source->second.file()].push_back(p);
     }
 
     for (auto& group : byFile) {

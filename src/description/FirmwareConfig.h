@@ -218,7 +218,14 @@ private:
     mutable bool m_keysStale = false;
     mutable bool m_hashStale = false;
     int m_replaceCount = 0;
+    // Room reused line after line, as a file's lines are read one by one.
+    wxString m_lineKey;
+    wxString m_lineValue;
+    wxString m_rowKey;
+    wxString m_cellKey;
+    wxArrayString m_rowCells;
     wxString m_sourceFile;
+    std::shared_ptr<const wxString> m_sourcePath; // null while lines come from no file
     int m_sourceLine = 0;
     std::unordered_map<wxString, KeySource> m_keySources;
 

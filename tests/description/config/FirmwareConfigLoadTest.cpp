@@ -63,7 +63,7 @@ TEST(FirmwareConfigLoad, AKeyGivenTwiceKeepsItsFirstPlaceAndLastValue)
     EXPECT_EQ(config.getExtraKeys(), list({"aa", "aa"}));
     ASSERT_NE(config.getKeySource("aa"), nullptr);
     EXPECT_EQ(config.getKeySource("aa")->line, 2) << "the last line of the key";
-    EXPECT_EQ(config.getKeySource("aa")->file, dir.file("c.txt"));
+    EXPECT_EQ(config.getKeySource("aa")->file(), dir.file("c.txt"));
 }
 
 // Every table line form with the code it is refused or taken with, seen in
