@@ -274,3 +274,32 @@ TEST(FirmwareConfigUpload, RenamesBetweenPlainAndCellKeys)
     EXPECT_EQ(config.getUploadCommands(),
               list({"Manmtt", "mmttg00j50", "mmttg01j06", "mmttg02j53", "mcs", "bye"}));
 }
+
+// Clearing the scalar lists leaves the upload as it was; lines read after
+// it list their keys again, and a renamed key stays in the upload.
+TEST(FirmwareConfigUpload, ClearingTheScalarsKeepsTheUpload)
+{
+    TempDir dir;
+    FirmwareConfig config;
+    build(config, dir, "uint8_t aa;\nuint8_t bb;\n", {"aa=01", "bb=02", "j[0]=03", "cc=04"});
+    config.clear();
+    EXPECT_TRUE(config.getConfigHash().empty());
+    config.parseLine("aa=05");
+    config.replaceKey("cc", "dd", 6);
+    config.replaceKey("bb", "j[0,0]", 7);
+    EXPECT_EQ(config.getConfigKeys(), list({"aa"}));
+    EXPECT_EQ(config.getKeyValueKeys(), list({"aa", "j[0,0]", "dd"}));
+    const FirmwareConfig::StringHash expected = {{"aa", "05"}, {"j[0,0]", "07"}, {"dd", "06"}};
+    EXPECT_EQ(config.getKeyValueHash(), expected);
+    config.printKeyValueHash(false);
+    EXPECT_EQ(config.getUploadCommands(), list({"Manmtt", "g00c05", "mcs", "bye"}));
+
+    config.parseLine("j[0]=08");
+    config.clear();
+    config.parseLine("dd=09");
+    EXPECT_EQ(config.getKeyValueKeys(), list({"aa", "j[0,0]", "dd"}));
+    EXPECT_EQ(config.getKeyValueHash().at("j[0,0]"), "08");
+    EXPECT_EQ(config.getKeyValueHash().at("dd"), "09");
+    config.printKeyValueHash(false);
+    EXPECT_EQ(config.getUploadCommands(), list({"Manmtt", "g00c05", "mmttg00j08", "mcs", "bye"}));
+}
