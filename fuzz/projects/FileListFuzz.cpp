@@ -9,6 +9,7 @@
 
 #include <wx/config.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -49,6 +50,17 @@ struct Items
             }
         }
     }
+    // Field by field: the text below is only for a report.
+    bool sameAs(const Items& other) const
+    {
+        return std::equal(items.begin(), items.end(), other.items.begin(), other.items.end(),
+                          [](const FirmwareConfigItem* a, const FirmwareConfigItem* b) {
+                              return a->m_type == b->m_type && a->m_name == b->m_name &&
+                                     a->m_value == b->m_value && a->m_parentName == b->m_parentName &&
+                                     a->m_mandatory == b->m_mandatory && a->m_isFile == b->m_isFile &&
+                                     a->m_active == b->m_active && a->m_validate == b->m_validate;
+                          });
+    }
     wxString describe() const
     {
         wxString out;
@@ -88,7 +100,7 @@ void fileListPass(const wxString& session, size_t inputSize)
     ConfigHelper::closeAll();
     ConfigHelper::openConfig(ConfigHelper::MAIN);
     Items again(session);
-    if (again.describe() != first.describe()) {
+    if (!again.sameAs(first)) {
         fprintf(stderr, "saved:\n%s\nloaded:\n%s\n", static_cast<const char*>(first.describe().utf8_str()),
                 static_cast<const char*>(again.describe().utf8_str()));
         check(false, "file list round trip");
