@@ -19,16 +19,16 @@
 
 namespace {
 
-// The fixed tables of tables.txt by the ini names that show them; made
-// once, as every mapping puts them in.
-const std::pair<wxString, wxString>* tableKeys(size_t& count)
+// The fixed tables of tables.txt by the ini names that show them. Made
+// once and looked up beside every mapping, which they take precedence
+// over: a mapping is made for every read of the files.
+const std::unordered_map<wxString, wxString>& tableKeys()
 {
-    static const std::pair<wxString, wxString> keys[] = {
+    static const std::unordered_map<wxString, wxString> keys = {
         {L"veTable", L"j"},     {L"rpmBins", L"r"},  {L"mapBins", L"k"},
         {L"sparkTable", L"n"},  {L"rpmBinsS", L"r"}, {L"mapBinsS", L"k"},
         {L"lambdaTable", L"l"}, {L"rpmBinsA", L"r"}, {L"mapBinsA", L"k"},
     };
-    count = sizeof keys / sizeof keys[0];
     return keys;
 }
 
@@ -123,7 +123,8 @@ void STDataIOFile::setMap()
                         bit->getName());
             continue;
         }
-        const wxString* key = findKey(scalar->getName());
+        // The fixed tables are not mapped yet at this point.
+        const wxString* key = findMappedKey(scalar->getName());
         if (key == nullptr || key->empty()) {
             Logger::log(Logger::WARNING,
                         "STDataIOFile::setMap() -> bit symbol %s: scalar %s has no key",
@@ -133,14 +134,21 @@ void STDataIOFile::setMap()
         // The scalar's entry stays where it is while the map grows.
         m_symbolMap[bit->getName()] = *key;
     }
-    size_t tables = 0;
-    const std::pair<wxString, wxString>* const keys = tableKeys(tables);
-    for (size_t i = 0; i < tables; ++i) {
-        m_symbolMap[keys[i].first] = keys[i].second;
-    }
+    m_mapped = true;
 }
 
 const wxString* STDataIOFile::findKey(const wxString& name) const
+{
+    if (m_mapped) {
+        const auto table = tableKeys().find(name);
+        if (table != tableKeys().end()) {
+            return &table->second;
+        }
+    }
+    return findMappedKey(name);
+}
+
+const wxString* STDataIOFile::findMappedKey(const wxString& name) const
 {
     const auto it = m_symbolMap.find(name);
     if (it == m_symbolMap.end()) {

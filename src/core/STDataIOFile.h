@@ -59,6 +59,8 @@ public:
     static wxString cellKey(const wxString& key, const Symbol& symbol, size_t index);
 
 private:
+    // A key the mapping gave, the fixed tables aside.
+    const wxString* findMappedKey(const wxString& name) const;
     // The byte the loaded files hold under a key, read as the symbol's
     // order says (a scalar's value, a curve cell's low 8 bits, a table
     // cell's first two digits); -1 when they lack it.
@@ -67,8 +69,10 @@ private:
     MTConfigData* m_config;
     std::unique_ptr<FirmwareConfig> m_firmwareConfig;
     wxArrayString m_files;
-    // Name -> file key; empty where the key is the name itself.
+    // Name -> file key; empty where the key is the name itself. The fixed
+    // tables' keys stand apart, in force once a mapping was made.
     std::unordered_map<wxString, wxString> m_symbolMap;
+    bool m_mapped = false;
     bool m_needsParse = false;
     // Whether files were loaded into m_firmwareConfig.
     bool m_loaded = false;
