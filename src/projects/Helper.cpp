@@ -160,7 +160,8 @@ wxString Helper::getCurrentSession()
 
 bool Helper::isValidSessionName(const wxString& name)
 {
-    if (name.Strip(wxString::both).empty() || name == L"." || name == L"..") {
+    // Blank (only white space) without a stripped copy of the name.
+    if (name.find_first_not_of(L" \t\n\v\f\r") == wxString::npos || name == L"." || name == L"..") {
         return false;
     }
     for (const wxUniChar c : name) {
@@ -488,14 +489,13 @@ void Helper::linkConfigItemParents(FirmwareConfigItemArray& items)
     }
 }
 
-FirmwareConfigItem* Helper::loadConfigItem(const wxString& path)
+namespace {
+
+// Reads the item of the current group (group.enter or group.create made
+// it current).
+FirmwareConfigItem* readConfigItem(wxConfigBase* c, SettingsGroup& group)
 {
     auto* item = newItem(L"", L"", L"", L"", false, true, true, true);
-    wxConfigBase* c = settings();
-    SettingsGroup group(c);
-    if (!group.enter(path)) {
-        return item;
-    }
     wxString key;
     long index = 0;
     for (bool more = c->GetFirstEntry(key, index); more; more = c->GetNextEntry(key, index)) {
@@ -523,6 +523,18 @@ FirmwareConfigItem* Helper::loadConfigItem(const wxString& path)
         }
     }
     return item;
+}
+
+} // namespace
+
+FirmwareConfigItem* Helper::loadConfigItem(const wxString& path)
+{
+    wxConfigBase* c = settings();
+    SettingsGroup group(c);
+    if (!group.enter(path)) {
+        return newItem(L"", L"", L"", L"", false, true, true, true);
+    }
+    return readConfigItem(c, group);
 }
 
 bool Helper::saveConfigItem(const wxString& session, int number, FirmwareConfigItem* item)
@@ -558,7 +570,11 @@ void Helper::loadConfigItemArray(const wxString& session, const wxString& type,
     sortItemNumbers(names);
     for (const wxString& name : names) {
         Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray Path: %s", name);
-        items.Add(loadConfigItem(group + L"/" + name));
+        // Listed just now, so it is there: entering it creates nothing, and
+        // it is not looked up again.
+        SettingsGroup entered(settings());
+        entered.create(group + L"/" + name);
+        items.Add(readConfigItem(settings(), entered));
     }
     linkConfigItemParents(items);
     Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray setCurSession!! %s", session);
