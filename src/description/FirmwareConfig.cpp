@@ -329,10 +329,26 @@ FirmwareConfig::CellRow* FirmwareConfig::findHeldCell(const wxString& key, size_
     return &row->second;
 }
 
+const FirmwareConfig::StringHash::value_type* FirmwareConfig::findPlain(const wxString& key) const
+{
+    if (!m_plainApart.empty()) {
+        const auto apart = m_plainApart.find(key);
+        if (apart != m_plainApart.end()) {
+            return &*apart;
+        }
+    }
+    const auto scalar = m_configHash.find(key);
+    if (scalar == m_configHash.end() ||
+        (!m_cellsInConfig.empty() && m_cellsInConfig.count(key) > 0)) {
+        return nullptr;
+    }
+    return &*scalar;
+}
+
 const wxString* FirmwareConfig::findValue(const wxString& key) const
 {
-    const auto plain = m_plainValues.find(key);
-    if (plain != m_plainValues.end()) {
+    const StringHash::value_type* const plain = findPlain(key);
+    if (plain != nullptr) {
         return &plain->second;
     }
     size_t column = 0;
@@ -345,8 +361,8 @@ const wxString* FirmwareConfig::findCell(const wxString& prefix, size_t column) 
     if (m_cellKeysApart) {
         wxString key = prefix;
         setCellKey(key, prefix.length(), column);
-        const auto plain = m_plainValues.find(key);
-        if (plain != m_plainValues.end()) {
+        const StringHash::value_type* const plain = findPlain(key);
+        if (plain != nullptr) {
             return &plain->second;
         }
     }
@@ -382,13 +398,14 @@ int FirmwareConfig::keyIndex(const wxString& key) const
     return -1;
 }
 
-FirmwareConfig::KeyEntry FirmwareConfig::holdApart(const wxString& key, const wxString& value)
+FirmwareConfig::KeyEntry FirmwareConfig::makePlain(const wxString& key)
 {
     markChanged();
-    const auto entry = m_plainValues.try_emplace(key, value);
-    if (!entry.second) {
-        entry.first->second = value;
-        return {&*entry.first, nullptr, 0};
+    if (!m_plainApart.empty()) {
+        m_plainApart.erase(key);
+    }
+    if (!m_cellsInConfig.empty()) {
+        m_cellsInConfig.erase(key);
     }
     size_t column = 0;
     wxString prefix;
@@ -396,39 +413,23 @@ FirmwareConfig::KeyEntry FirmwareConfig::holdApart(const wxString& key, const wx
         // Row lines may give this text again: from now on they look here.
         m_cellKeysApart = true;
         const auto row = m_rows.find(prefix);
-        if (row != m_rows.end() && column < row->second.held.size() && row->second.held[column]) {
+        if (row != m_rows.end() && column < row->second.held.size()) {
             row->second.held[column] = false;
         }
     }
-    return {&*entry.first, nullptr, 0};
-}
-
-void FirmwareConfig::setPlainValue(const wxString& key, const wxString& value, bool listed)
-{
-    // Its place in the order first: a cell leaving its row keeps it.
-    const int at = listed ? keyIndex(key) : -1;
-    const KeyEntry entry = holdApart(key, value);
-    if (at >= 0) {
-        m_keyOrder[static_cast<size_t>(at)] = entry;
-    } else {
-        m_keyOrder.push_back(entry);
-    }
+    return {&*m_configHash.find(key), nullptr, 0};
 }
 
 const FirmwareConfig::StringHash& FirmwareConfig::getKeyValueHash() const
 {
     const std::lock_guard<std::mutex> lock(m_viewMutex);
     if (m_hashStale) {
-        m_keyValueHash = m_plainValues;
-        wxString key;
-        for (const auto& row : m_rows) {
-            key = row.first;
-            for (size_t i = 0; i < row.second.held.size(); ++i) {
-                if (row.second.held[i]) {
-                    setCellKey(key, row.first.length(), i);
-                    m_keyValueHash.emplace(key, row.second.values[i]);
-                }
-            }
+        m_keyValueHash.clear();
+        m_keyValueHash.reserve(m_keyOrder.size());
+        for (const KeyEntry& e : m_keyOrder) {
+            m_keyValueHash.emplace(entryKey(e), e.plain != nullptr
+                                                    ? e.plain->second
+                                                    : e.row->second.values[e.column]);
         }
         m_hashStale = false;
     }
@@ -592,13 +593,16 @@ void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
             m_extraKeys.Add(key);
         }
     }
+    // A listed key that is not yet a plain key of the scalar map (one kept
+    // apart, or a cell) keeps its place; found before anything moves.
+    const bool plainHere = known && (m_cellsInConfig.empty() || m_cellsInConfig.count(key) == 0);
+    const int at = newKey || plainHere ? -1 : keyIndex(key);
     m_configHash[key] = value;
+    const KeyEntry entry = makePlain(key);
     if (newKey) {
-        setPlainValue(key, value, false);
-    } else if (m_plainValues.count(key) > 0) {
-        holdApart(key, value);
-    } else {
-        setPlainValue(key, value, true);
+        m_keyOrder.push_back(entry);
+    } else if (at >= 0) {
+        m_keyOrder[static_cast<size_t>(at)] = entry;
     }
     eraseCellOrigin(key);
     setKeySource(key);
@@ -680,16 +684,19 @@ void FirmwareConfig::addTableCells(const wxString& rowKey, wxString& key, size_t
             const KeyEntry cell{nullptr, &*entry.first, i};
             // A key a rename gave this cell's text becomes the cell again,
             // in the place it has.
-            auto plain = m_plainValues.end();
+            const StringHash::value_type* plain = nullptr;
             if (m_cellKeysApart) {
                 setCellKey(key, prefixLength, i);
-                plain = m_plainValues.find(key);
+                plain = findPlain(key);
             }
-            if (plain == m_plainValues.end()) {
+            if (plain == nullptr) {
                 m_keyOrder.push_back(cell);
             } else {
                 m_keyOrder[static_cast<size_t>(keyIndex(key))] = cell;
-                m_plainValues.erase(plain);
+                if (m_plainApart.erase(key) == 0) {
+                    // The scalar map keeps the text, as a cell now.
+                    m_cellsInConfig.insert(key);
+                }
             }
             row.held[i] = true;
         }
@@ -761,6 +768,13 @@ void FirmwareConfig::printKeyWarnings() const
 
 void FirmwareConfig::clear()
 {
+    // The upload keeps its keys: those the scalar map held move apart.
+    for (KeyEntry& e : m_keyOrder) {
+        if (e.plain != nullptr && m_plainApart.count(e.plain->first) == 0) {
+            e.plain = &*m_plainApart.emplace(e.plain->first, e.plain->second).first;
+        }
+    }
+    m_cellsInConfig.clear();
     m_configKeys.clear();
     m_configHash.clear();
     m_missingKeys.clear();
@@ -954,6 +968,19 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
     }
     const wxString text = hex(static_cast<unsigned int>(value), 2);
 
+    // Places in the upload order, found before the keys move.
+    const int oldAt = keyIndex(oldKey);
+    const int newAt = keyIndex(newKey);
+    // The old key's value goes: from the scalar map below, from the keys
+    // kept apart, or out of its row.
+    if (m_plainApart.erase(oldKey) == 0 && findPlain(oldKey) == nullptr) {
+        size_t column = 0;
+        CellRow* const row = findHeldCell(oldKey, column);
+        if (row != nullptr) {
+            row->held[column] = false;
+        }
+    }
+    m_cellsInConfig.erase(oldKey);
     m_configHash.erase(oldKey);
     m_configHash[newKey] = text;
 
@@ -986,20 +1013,7 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
     // The upload list and the comparison read the expanded keys: the new
     // key takes the old key's place there, so the migrated value is sent.
     // A new key already listed keeps its own place.
-    const int oldAt = keyIndex(oldKey);
-    const int newAt = keyIndex(newKey);
-    // The old key's value goes, from the plain keys or out of its row.
-    const auto oldPlain = m_plainValues.find(oldKey);
-    if (oldPlain != m_plainValues.end()) {
-        m_plainValues.erase(oldPlain);
-    } else {
-        size_t column = 0;
-        CellRow* const row = findHeldCell(oldKey, column);
-        if (row != nullptr) {
-            row->held[column] = false;
-        }
-    }
-    const KeyEntry entry = holdApart(newKey, text);
+    const KeyEntry entry = makePlain(newKey);
     if (newAt < 0 && oldAt >= 0) {
         m_keyOrder[static_cast<size_t>(oldAt)] = entry;
     } else if (newAt < 0) {

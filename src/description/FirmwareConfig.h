@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -164,13 +165,13 @@ private:
     // A key's place in the upload order; -1 when it has none.
     int keyIndex(const wxString& key) const;
     static wxString entryKey(const KeyEntry& entry);
-    // A key held apart from the rows takes value: a scalar key, or a key
-    // a rename gave. A held cell of that text leaves its row.
-    // The entry is for the caller to put in the order.
-    KeyEntry holdApart(const wxString& key, const wxString& value);
-    // The same, with the key's place in the order: a listed key keeps its
-    // place, a new one goes last.
-    void setPlainValue(const wxString& key, const wxString& value, bool listed);
+    // A plain key's entry (in the scalar map or kept apart); null for a
+    // cell or a key the model lacks.
+    const StringHash::value_type* findPlain(const wxString& key) const;
+    // The scalar map's key, just given its value, is a plain key: a cell
+    // of that text leaves its row. The entry is for the caller to put in
+    // the order, where a kept-apart entry of the key no longer holds.
+    KeyEntry makePlain(const wxString& key);
     void markChanged() { m_keysStale = m_hashStale = true; }
 
     void parseScalarLine(const wxString& key, const wxString& value);
@@ -202,10 +203,14 @@ private:
     wxArrayString m_missingKeys;
     wxArrayString m_extraKeys;
     std::vector<std::pair<wxString, ConfigTableDesc>> m_tables;
-    // The keys the upload sends: those held apart from rows here, the
-    // cells in m_rows; m_keyOrder holds them in the order they first came.
-    // Rows keep their cells together, as files hold whole tables.
-    StringHash m_plainValues;
+    // The keys the upload sends: plain keys (scalar keys and the keys
+    // renames gave) and the cells in m_rows; m_keyOrder holds them in the
+    // order they first came. Rows keep their cells together, as files hold
+    // whole tables. The plain keys are those of m_configHash, less the
+    // texts rows took back as cells (m_cellsInConfig), and those it no
+    // longer holds after clear() (m_plainApart, none of them in it).
+    StringHash m_plainApart;
+    std::unordered_set<wxString> m_cellsInConfig;
     Rows m_rows;
     std::vector<KeyEntry> m_keyOrder;
     // Whether a rename put a cell key's text among the plain keys: until
