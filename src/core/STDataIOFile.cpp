@@ -73,7 +73,9 @@ void STDataIOFile::setMap()
     parseFiles();
     const FirmwareConfig::StringHash& values = m_firmwareConfig->getConfigHash();
     m_symbolMap.clear();
+    // Room in one step: a mapping is made for every read of the files.
     std::vector<const Symbol*> bits;
+    bits.reserve(m_config->getSymbolsInOrder().size());
     // A bit field's key is that of the first plain scalar in the ini's
     // order on its page and byte: the scalars by byte, stably sorted.
     std::vector<std::pair<int, const Symbol*>> scalarAt;
