@@ -18,6 +18,10 @@ set(_orvex_pch_gui ${_orvex_pch_base} <wx/wx.h>)
 # running them. Libraries and benchmarks keep the build type's flags.
 set(ORVEX_PROGRAM_OPTIONS -O0)
 
+# The priority of test programs that do not talk to the simulated unit:
+# a niceness, or idle for the idle scheduling class (see orvex_test).
+set(ORVEX_TEST_NICE idle)
+
 function(_orvex_pch_donor name kind)
   set(src ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
   if(NOT EXISTS ${src})
@@ -113,11 +117,15 @@ function(orvex_library name)
   target_link_libraries(${name} PUBLIC ${A_DEPS} Threads::Threads)
 endfunction()
 
-# orvex_test(<name> GUI? LINE? THREADED? SOURCES ... DEPS ... TIMEOUT s)
+# orvex_test(<name> GUI? LINE? SCREEN? THREADED? SOURCES ... DEPS ... TIMEOUT s)
 # One GoogleTest program. GUI tests run with the wx test main of
 # tests/support and need a display (scripts/test runs them under Xvfb).
 # LINE tests talk to the simulated unit in real time: they run one at a
-# time with a spare core, so a busy machine does not make a reply late.
+# time, so two units never compete for the cores, and every other test
+# runs at idle priority (ORVEX_TEST_NICE, taken by the test mains), so
+# that beside a test on the line it only gets the time the line leaves over.
+# SCREEN tests read pixels back from the shared display: they run with no
+# other test beside them, whose windows could cover what they grab.
 # THREADED programs run more than one thread of the program's own: besides
 # the usual passes, scripts/test runs them (window-free ones) in a
 # ThreadSanitizer build that holds them and their libraries only.
@@ -127,7 +135,7 @@ endfunction()
 # reaches other test programs' windows. Keep only such tests in them: the
 # server costs about a second per test.
 function(orvex_test name)
-  cmake_parse_arguments(A "GUI;LINE;THREADED;OWN_DISPLAY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "GUI;LINE;SCREEN;THREADED;OWN_DISPLAY" "TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(A_GUI AND NOT ORVEX_WITH_GUI)
     return()
   endif()
@@ -168,15 +176,21 @@ function(orvex_test name)
   if(ORVEX_TSAN AND NOT A_THREADED)
     return()
   endif()
-  set(line_props "")
+  # One value per property: the discovered tests' properties are passed on
+  # as a flat list.
   if(A_LINE)
-    set(line_props RESOURCE_LOCK serial_line PROCESSORS 2)
+    # Started first: they are the longest chain, the rest fills in beside.
+    set(props RESOURCE_LOCK serial_line COST 1000)
+  else()
+    set(props ENVIRONMENT "ORVEX_TEST_NICE=${ORVEX_TEST_NICE}")
+  endif()
+  if(A_SCREEN)
+    list(APPEND props RUN_SERIAL ON)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${label} TIMEOUT ${A_TIMEOUT}
-               ENVIRONMENT "NO_AT_BRIDGE=1" ${line_props})
+    PROPERTIES LABELS ${label} TIMEOUT ${A_TIMEOUT} ${props})
 endfunction()
 
 # orvex_bench(<name> SOURCES ... DEPS ...)
