@@ -124,6 +124,8 @@ endfunction()
 # time, so two units never compete for the cores, and every other test
 # runs at idle priority (ORVEX_TEST_NICE, taken by the test mains), so
 # that beside a test on the line it only gets the time the line leaves over.
+# scripts/test runs each pass in a session of its own, so that idle yields to
+# the pass's own tests only and not to the machine's other work.
 # SCREEN tests read pixels back from the shared display: they run with no
 # other test beside them, whose windows could cover what they grab.
 # THREADED programs run more than one thread of the program's own: besides
