@@ -6,6 +6,7 @@
 #include "core/RawLogHelper.h"
 #include "link/CommunicationBase.h"
 
+#include <chrono>
 #include <cstring>
 
 const char* const MMCLogger::FILE_NAME = "N3-MMClog.quorlog";
@@ -29,9 +30,31 @@ void MMCLogger::erase()
 
 bool MMCLogger::isRecording()
 {
-    unsigned char reply[3] = {};
+    // Whatever is still queued (a reply later than its read) would be
+    // taken for the answer.
+    m_port->flushInput();
     m_port->sendCommand("mss");
-    return m_port->read(reply, 3, 3) == 3 && reply[0] == '1';
+    unsigned char reply[STATUS_SIZE] = {};
+    int got = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(STATUS_WAIT_MS);
+    while (got < STATUS_SIZE) {
+        const int n = m_port->read(reply + got, static_cast<unsigned>(STATUS_SIZE - got));
+        if (n < 0) {
+            break;
+        }
+        got += n;
+        if (std::chrono::steady_clock::now() >= end) {
+            break;
+        }
+    }
+    if (got < STATUS_SIZE) {
+        Logger::log(Logger::MESSAGE, "MMCLogger isRecording() result=%i", got);
+        // An answer that comes later still must not become the start of
+        // the next command's reply.
+        m_port->flushInput();
+        return false;
+    }
+    return reply[0] == '1';
 }
 
 bool MMCLogger::getEcuMMCLog(int blockIndex, unsigned char* buffer, int length)
@@ -47,6 +70,9 @@ bool MMCLogger::getEcuMMCLog(int blockIndex, unsigned char* buffer, int length)
         return true;
     }
     Logger::log(Logger::MESSAGE, "QuorProtocol getEcuMMCLog() result=%i", n);
+    // The rest of a late or long reply would be read as the start of the
+    // block asked for next.
+    m_port->flushInput();
     return false;
 }
 

@@ -34,6 +34,12 @@ public:
     static constexpr int VALID_BYTES = 496;
     // Where block 0 holds the record length.
     static constexpr int LENGTH_BYTE = 510;
+    // The status reply ("mss").
+    static constexpr int STATUS_SIZE = 3;
+    // How long the status reply is waited for: far beyond its line time,
+    // since a USB-serial adapter holds a short reply back for its latency
+    // time (16 ms by default) before passing it on.
+    static constexpr int STATUS_WAIT_MS = 100;
     // A failing block is asked for again at most this many times.
     static constexpr int RETRIES = 10;
     static const char* const FILE_NAME; // "N3-MMClog.quorlog", stamped
@@ -44,11 +50,13 @@ public:
     void start();
     void stop();
     void erase();
-    // "mss": the unit says it is recording.
+    // "mss": the unit says it is recording. Stale input is dropped first,
+    // and a reply that does not come in time is dropped when it comes late.
     bool isRecording();
 
     // One block into buffer (room for length + 2 bytes): true when exactly
-    // length bytes arrived.
+    // length bytes arrived; otherwise the line is drained, so that a retry
+    // starts clean.
     bool getEcuMMCLog(int blockIndex, unsigned char* buffer, int length);
     // Block 0's record length (0 to 255), -1 when the block could not be
     // read.

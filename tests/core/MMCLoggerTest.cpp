@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <thread>
+#include <vector>
 
 namespace {
 
@@ -25,8 +25,6 @@ struct CardLine : SimLine
     CardLine() : SimLine(DEVICE_N3, STATE_MENU, FAST, FAST) { dir.makeProgramFolder(); }
 
     SimMemoryCard& card() { return unit.memoryCard(); }
-    // Waits until the unit has taken in what was sent.
-    void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
     wxArrayString files() const
     {
         return DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "N3-MMClog*.quorlog", wxDIR_FILES);
@@ -70,23 +68,60 @@ TEST(MMCLogger, CommandsReachTheCard)
     CardLine line;
     MMCLogger logger(line.port.get());
     logger.start();
-    line.settle();
-    EXPECT_TRUE(line.card().isRecording());
+    ASSERT_TRUE(waitFor([&] { return line.card().isRecording(); }));
     EXPECT_TRUE(logger.isRecording());
     line.card().appendFrames(20);
     logger.stop();
-    line.settle();
-    EXPECT_FALSE(line.card().isRecording());
+    ASSERT_TRUE(waitFor([&] { return !line.card().isRecording(); }));
     EXPECT_FALSE(logger.isRecording());
     EXPECT_EQ(line.card().blockCount(), 3); // 9 frames a block, the last one closed at the stop
     logger.erase();
-    line.settle();
-    EXPECT_EQ(line.card().blockCount(), 0);
+    EXPECT_TRUE(waitFor([&] { return line.card().blockCount() == 0; }));
 
     unsigned char buffer[MMCLogger::REPLY_SIZE + 2];
     EXPECT_TRUE(logger.getEcuMMCLog(26, buffer, MMCLogger::REPLY_SIZE));
     EXPECT_EQ(line.unit.transcript().commands().back(), "msg00001A");
     EXPECT_FALSE(MMCLogger::isValidBlock(buffer, MMCLogger::VALID_BYTES));
+}
+
+// A status reply held back by a USB adapter is still the status; one later
+// than any wait costs the next block read one retry, and no block is
+// spoiled.
+TEST(MMCLogger, LateStatusRepliesDoNotReachTheBlocks)
+{
+    CardLine line;
+    MMCLogger logger(line.port.get());
+    line.card().startRecording();
+    SimFaults late;
+    late.lateMs = 40;
+    line.unit.setFaults(late);
+    EXPECT_TRUE(logger.isRecording());
+    line.card().stopRecording();
+    line.card().erase();
+    line.card().setBlock(0, block(0x11, 56));
+    line.card().setBlock(1, block(0x22, 56));
+    unsigned char buffer[MMCLogger::REPLY_SIZE + 2];
+    ASSERT_TRUE(logger.getEcuMMCLog(1, buffer, MMCLogger::REPLY_SIZE));
+    EXPECT_EQ(std::vector<unsigned char>(buffer, buffer + MMCLogger::BLOCK_SIZE), line.card().block(1));
+
+    late.lateMs = 400;
+    line.unit.setFaults(late);
+    EXPECT_FALSE(logger.isRecording());
+    wxString file;
+    {
+        RTDataRawLogger raw;
+        ASSERT_EQ(logger.save(&raw), MMCLogger::DONE) << logger.getMessage();
+        file = raw.getFileName();
+    }
+    EXPECT_LE(line.card().requests(0), 2);
+    const std::string bytes = readFileBytes(file);
+    ASSERT_EQ(bytes.size(), static_cast<size_t>(RawLogHelper::HEADER_SIZE + 2 * 512));
+    for (int i = 0; i < 2; ++i) {
+        const std::vector<unsigned char> expected = line.card().block(i);
+        EXPECT_EQ(bytes.substr(static_cast<size_t>(RawLogHelper::HEADER_SIZE + i * 512), 512),
+                  std::string(expected.begin(), expected.end()))
+            << "block " << i;
+    }
 }
 
 TEST(MMCLogger, Downloads)

@@ -55,19 +55,6 @@ inline std::vector<unsigned char> pattern(size_t size, int first)
     return out;
 }
 
-// Polls until done() or the time is up; value writes get no reply to wait for.
-inline bool waitFor(const std::function<bool()>& done, int ms = 2000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 // A value write as the unit's transcript shows it.
 inline std::string valueWrite(char command, int offset, int value)
 {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 // A simulated unit and a port handler whose settings name its device.
 // Programs that include it build with the simulator's folder on their
@@ -73,6 +74,20 @@ struct GpsLine
 inline double msSince(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Polls until done() or the time is up: for what the unit does with a
+// command that gets no reply to wait for.
+inline bool waitFor(const std::function<bool()>& done, int ms = 2000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 // The code of the SerialException that call raised; 0 when it raised none.
