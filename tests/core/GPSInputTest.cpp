@@ -169,8 +169,12 @@ TEST(GPSInput, ScenariosGiveTheirStatuses)
         o.source.badChecksumEvery = c.badChecksumEvery;
         o.source.version = c.version;
         GpsRig rig(o);
-        // Three epochs' worth of the line.
-        const std::vector<int> statuses = rig.read([](const std::vector<int>&) { return false; }, 350);
+        // Three epochs' worth of the line, counted in bytes: a receiver that
+        // starts late on a busy machine still gets its whole share. A
+        // silent one is listened to for that long.
+        const std::vector<int> statuses
+            = c.bytes ? rig.read([](const std::vector<int>& s) { return bytesRead(s) >= 330; })
+                      : rig.read([](const std::vector<int>&) { return false; }, 350);
         EXPECT_EQ(countOf(statuses, RTDataInputRingBufferSyncGPS::STATUS_FIX) > 0, c.fixes);
         EXPECT_EQ(bytesRead(statuses) > 200, c.bytes) << bytesRead(statuses);
         EXPECT_EQ(countOf(statuses, RTDataInputRingBufferSyncGPS::STATUS_SERIAL_ERROR), 0u);
