@@ -57,7 +57,9 @@ TEST(ControllerFaults, SilentUnitGoesIdleAndIsFoundAgain)
     rig.ecu.unit.setFaults(silent);
     ASSERT_TRUE(pumpUntil([&] { return rig.events->has(wxEVT_DEVICE_EVENT, DEVICE_NONE); }));
     EXPECT_TRUE(rig.events->has(wxEVT_ECU_EVENT, ECUEvent::NOT_CONNECTED));
-    EXPECT_EQ(rig.controller->getEcuThread()->getLastStatus(), RTDataInputRingBufferEcu::STATUS_NONE);
+    // The producer notes the status after its pass has logged and posted.
+    EXPECT_TRUE(pumpUntil(
+        [&] { return rig.controller->getEcuThread()->getLastStatus() == RTDataInputRingBufferEcu::STATUS_NONE; }));
     ASSERT_TRUE(pumpUntil([&] { return rig.controller->getInputType() == 0; }));
     EXPECT_EQ(rig.mgr()->getCurrInputType(), INPUT_TYPE_NONE);
     // Probed once a second, the producer stays online.
@@ -83,7 +85,9 @@ TEST(ControllerFaults, JunkIsASerialErrorAndTheLinkResyncs)
     junk.junkFlood = true;
     rig.ecu.unit.setFaults(junk);
     ASSERT_TRUE(pumpUntil([&] { return log.contains("serial error -99"); }));
-    EXPECT_EQ(rig.controller->getEcuThread()->getLastStatus(), RTDataInputRingBufferEcu::STATUS_NONE);
+    // The producer notes the status after its pass has logged and posted.
+    EXPECT_TRUE(pumpUntil(
+        [&] { return rig.controller->getEcuThread()->getLastStatus() == RTDataInputRingBufferEcu::STATUS_NONE; }));
     expectNoFrameFor(rig, 1500);
 
     rig.ecu.unit.setFaults(SimFaults());
