@@ -22,14 +22,6 @@ wchar_t flag(bool on)
     return on ? L'1' : L'0';
 }
 
-// The item types as strings once: a narrow literal becomes a string
-// through the C library's converter, and an allocation, on every use.
-const std::vector<wxString>& types()
-{
-    static const std::vector<wxString> all(std::begin(TYPES), std::end(TYPES));
-    return all;
-}
-
 struct Items
 {
     FirmwareConfigItemArray items;

@@ -12,12 +12,22 @@
 #include <wx/log.h>
 
 #include <fcntl.h>
+#include <iterator>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace projects_fuzz {
 
 inline const char* const TYPES[] = {"base", "header", "config", "config_download", "firmware", "firmware_patch"};
+
+// The item types as strings once: a narrow literal becomes a string
+// through the C library's converter, and an allocation, on every use.
+inline const std::vector<wxString>& types()
+{
+    static const std::vector<wxString> all(std::begin(TYPES), std::end(TYPES));
+    return all;
+}
 
 // Once per process: quiet logs (the settings parser's own warnings too)
 // and a program folder in memory.

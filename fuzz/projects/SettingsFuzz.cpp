@@ -73,13 +73,6 @@ Snapshot snapshot()
     return s;
 }
 
-// The item types as wide strings: a narrow one is converted on every use.
-const std::vector<wxString>& types()
-{
-    static const std::vector<wxString> types(std::begin(TYPES), std::end(TYPES));
-    return types;
-}
-
 void readOnlyPass(const wxArrayString& sessions)
 {
     for (size_t i = 0; i < sessions.size(); ++i) {
