@@ -101,6 +101,10 @@ int Firmware::readLines(const std::function<void(const std::string& bytes)>& tak
 std::unique_ptr<FirmwareConfig> Firmware::getConfig(int flags, std::ostream* dump)
 {
     m_protocol->setState(STATE_MENU);
+    // The state probe is read back once its signature is in and the line
+    // is quiet; its line end can follow late from a USB adapter and would
+    // start the dump's first line (or end the dump at once).
+    m_protocol->flushInput();
     if (dump != nullptr) {
         const wxString head = m_protocol->getFirmwareInfo().toString();
         messageObservers(head);

@@ -193,7 +193,8 @@ TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
         int reads; // the final empty read included
         size_t keys;
         std::string lines; // of the dump, LF ended, the last empty one included
-        int pauseAfter = 0; // the unit's reply stops 150 ms after this many bytes
+        int pauseAfter = 0; // the unit's replies stop pauseMs after this many bytes
+        int pauseMs = 150;
     } cases[] = {
         {"three lines", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n"},
         {"a blank line ends it", three, fault(&SimConfigFaults::blankAfterLine, 2), 3, 2, "alpha=01\nbeta=02\n\n"},
@@ -204,6 +205,11 @@ TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
         // Longer than a read's time-out, shorter than two: one line all the same.
         {"a line that stops halfway", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 14},
         {"a line that stops between its end's two bytes", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 18},
+        // The state probe before the fetch ("MenuPingx" and its line end)
+        // is read back once its signature is in and the line is quiet; the
+        // rest of it, late from a USB adapter, is no part of the dump.
+        {"a state probe's line end that comes late", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 9, 8},
+        {"a state probe's last byte that comes late", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 10, 8},
     };
     for (const auto& c : cases) {
         seed.write("global.h", c.header);
@@ -212,7 +218,7 @@ TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
         rig.line.protocol.readFirmwareInfo();
         SimFaults pause;
         pause.pauseAfter = c.pauseAfter;
-        pause.pauseMs = 150;
+        pause.pauseMs = c.pauseMs;
         rig.line.unit().setFaults(pause);
         LogCapture log;
         std::ostringstream dump;
