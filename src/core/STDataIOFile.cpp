@@ -73,6 +73,8 @@ void STDataIOFile::setMap()
     parseFiles();
     const FirmwareConfig::StringHash& values = m_firmwareConfig->getConfigHash();
     m_symbolMap.clear();
+    m_keyTexts.clear();
+    m_symbolMap.reserve(std::min(values.size(), m_config->getSymbolsInOrder().size()));
     // Room in one step: a mapping is made for every read of the files.
     std::vector<const Symbol*> bits;
     bits.reserve(m_config->getSymbolsInOrder().size());
@@ -91,8 +93,7 @@ void STDataIOFile::setMap()
         }
         const wxString& name = s->getName();
         if (values.count(name) > 0) {
-            // Empty for a key that is the name itself: no copy of it.
-            m_symbolMap[name].clear();
+            m_symbolMap.push_back({&name, &name});
         } else if (isPlainScalar(*s)) {
             // An array element of global.h may stand in the ini as a
             // scalar with its index as the last digit: ign3 for ign[3].
@@ -103,16 +104,20 @@ void STDataIOFile::setMap()
                 candidate += last;
                 candidate += wxS(']');
                 if (values.count(candidate) > 0) {
-                    m_symbolMap[name] = candidate;
+                    m_keyTexts.push_back(candidate);
+                    m_symbolMap.push_back({&name, &m_keyTexts.back()});
                 }
             }
         } else if (s->isBitField()) {
             bits.push_back(s);
         }
     }
+    settleMap();
     std::stable_sort(scalarAt.begin(), scalarAt.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     // After the scalars, so that a bit field takes the key its scalar got.
+    std::vector<MappedKey> bitKeys;
+    bitKeys.reserve(bits.size());
     for (const Symbol* bit : bits) {
         const auto at = std::lower_bound(
             scalarAt.begin(), scalarAt.end(), bit->getOffset(),
@@ -133,10 +138,30 @@ void STDataIOFile::setMap()
                         bit->getName(), scalar->getName());
             continue;
         }
-        // The scalar's entry stays where it is while the map grows.
-        m_symbolMap[bit->getName()] = *key;
+        bitKeys.push_back({&bit->getName(), key});
     }
+    m_symbolMap.insert(m_symbolMap.end(), bitKeys.begin(), bitKeys.end());
+    settleMap();
     m_mapped = true;
+}
+
+void STDataIOFile::settleMap()
+{
+    const auto byName = [](const MappedKey& a, const MappedKey& b) { return *a.name < *b.name; };
+    std::stable_sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
+    // A name given twice keeps what it was given last, as an assignment
+    // by name would.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_symbolMap.size(); ++i) {
+        if (i + 1 < m_symbolMap.size() && *m_symbolMap[i].name == *m_symbolMap[i + 1].name) {
+            continue;
+        }
+        if (kept != i) {
+            m_symbolMap[kept] = m_symbolMap[i];
+        }
+        ++kept;
+    }
+    m_symbolMap.resize(kept);
 }
 
 const wxString* STDataIOFile::findKey(const wxString& name) const
@@ -152,11 +177,13 @@ const wxString* STDataIOFile::findKey(const wxString& name) const
 
 const wxString* STDataIOFile::findMappedKey(const wxString& name) const
 {
-    const auto it = m_symbolMap.find(name);
-    if (it == m_symbolMap.end()) {
+    const auto it = std::lower_bound(
+        m_symbolMap.begin(), m_symbolMap.end(), name,
+        [](const MappedKey& entry, const wxString& n) { return *entry.name < n; });
+    if (it == m_symbolMap.end() || *it->name != name) {
         return nullptr;
     }
-    return it->second.empty() ? &it->first : &it->second;
+    return it->key;
 }
 
 wxString STDataIOFile::getKey(const wxString& name) const

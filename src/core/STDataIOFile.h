@@ -4,8 +4,10 @@
 
 #include <wx/arrstr.h>
 
+#include <deque>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 class FirmwareConfig;
 class MTConfigData;
@@ -70,8 +72,19 @@ private:
     std::unique_ptr<FirmwareConfig> m_firmwareConfig;
     wxArrayString m_files;
     // Name -> file key; empty where the key is the name itself. The fixed
-    // tables' keys stand apart, in force once a mapping was made.
-    std::unordered_map<wxString, wxString> m_symbolMap;
+    // tables' keys stand apart, in force once a mapping was made. Sorted by
+    // name, one entry a name. A mapping is made for every read of the
+    // files: names and most keys point into the description, the keys that
+    // are no name into m_keyTexts, so that it copies no text.
+    struct MappedKey
+    {
+        const wxString* name;
+        const wxString* key;
+    };
+    std::vector<MappedKey> m_symbolMap;
+    std::deque<wxString> m_keyTexts;
+    // Sorts the entries from first on by name, the last one of a name kept.
+    void settleMap();
     bool m_mapped = false;
     bool m_needsParse = false;
     // Whether files were loaded into m_firmwareConfig.

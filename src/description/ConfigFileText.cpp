@@ -97,10 +97,11 @@ void appendAscii(std::string& bytes, const wxString& text)
 
 } // namespace
 
-ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
+ConfigFileText::ReadResult ConfigFileText::readText(const wxString& fileName, wxString& text,
+                                                    bool& hadBom)
 {
-    m_lines.clear();
-    m_hadBom = false;
+    text.clear();
+    hadBom = false;
     std::string data;
     bool tooLarge = false;
     if (!ParserBase::readFile(fileName, data, MAX_FILE_SIZE, tooLarge)) {
@@ -109,37 +110,28 @@ ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
     if (data.empty()) {
         return READ_OK;
     }
+    return decode(data, text, hadBom) ? READ_OK : CANNOT_READ;
+}
+
+ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
+{
+    m_lines.clear();
     wxString text;
-    if (!decode(data, text, m_hadBom)) {
-        return CANNOT_READ;
+    const ReadResult result = readText(fileName, text, m_hadBom);
+    if (result != READ_OK) {
+        return result;
     }
-    // Walked as plain characters: every byte of every file read passes here.
+    // One line per line end at most (one more without a last one).
     const wchar_t* const chars = text.wc_str();
     const size_t n = text.length();
-    // One line per line end at most (one more without a last one).
     const auto isEnd = [](wchar_t c) { return c == L'\n' || c == L'\r'; };
-    const size_t ends = 1 + static_cast<size_t>(std::count_if(chars, chars + n, isEnd));
-    m_lines.reserve(ends);
-    size_t start = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const wchar_t c = chars[i];
-        if (!isEnd(c)) {
-            continue;
-        }
+    m_lines.reserve(1 + static_cast<size_t>(std::count_if(chars, chars + n, isEnd)));
+    forEachLine(text, [&](size_t start, size_t length, size_t endLength) {
         // Filled in place: a wxString is copied, never moved.
         Line& line = m_lines.emplace_back();
-        line.text.assign(chars + start, i - start);
-        if (c == L'\r' && i + 1 < n && chars[i + 1] == L'\n') {
-            line.end = wxS("\r\n");
-            ++i;
-        } else {
-            line.end = c;
-        }
-        start = i + 1;
-    }
-    if (start < n) {
-        m_lines.emplace_back().text.assign(chars + start, n - start);
-    }
+        line.text.assign(chars + start, length);
+        line.end.assign(chars + start + length, endLength);
+    });
     return READ_OK;
 }
 

@@ -25,6 +25,32 @@ public:
     enum ReadResult { READ_OK = 0, CANNOT_READ = -1, TOO_LARGE = -2 };
 
     ReadResult read(const wxString& fileName);
+    // The file's text, decoded as read() does, not split into lines: for a
+    // reader that walks the lines once. hadBom: whether it had a mark.
+    static ReadResult readText(const wxString& fileName, wxString& text, bool& hadBom);
+    // Calls f(start, length, endLength) for each line of text in order:
+    // the line's characters, then its end ("\r\n" 2, "\n" or "\r" 1, 0
+    // for a last line without one).
+    template <typename F>
+    static void forEachLine(const wxString& text, F&& f)
+    {
+        const wchar_t* const chars = text.wc_str();
+        const size_t n = text.length();
+        size_t start = 0;
+        for (size_t i = 0; i < n; ++i) {
+            const wchar_t c = chars[i];
+            if (c != L'\n' && c != L'\r') {
+                continue;
+            }
+            const size_t endLength = c == L'\r' && i + 1 < n && chars[i + 1] == L'\n' ? 2 : 1;
+            f(start, i - start, endLength);
+            i += endLength - 1;
+            start = i + 1;
+        }
+        if (start < n) {
+            f(start, n - start, size_t{0});
+        }
+    }
     // UTF-8, with a UTF-8 byte-order mark when the file read had any.
     bool write(const wxString& fileName) const;
 

@@ -461,8 +461,12 @@ int FirmwareConfig::load(const wxString& fileName)
     if (fileName.empty()) {
         return ParserUtil::INVALID_FILENAME;
     }
-    ConfigFileText text;
-    const ConfigFileText::ReadResult read = text.read(fileName);
+    // Lines are taken from the text one by one into one reused string, not
+    // kept as strings of their own: a model is loaded afresh for every read
+    // of the files.
+    wxString text;
+    bool hadBom = false;
+    const ConfigFileText::ReadResult read = ConfigFileText::readText(fileName, text, hadBom);
     if (read != ConfigFileText::READ_OK) {
         if (read == ConfigFileText::TOO_LARGE) {
             Logger::log(Logger::ERROR,
@@ -473,22 +477,21 @@ int FirmwareConfig::load(const wxString& fileName)
     }
     m_sourceFile = fileName;
     m_sourcePath = std::make_shared<const wxString>(fileName);
-    const auto& lines = text.lines();
+    const wchar_t* const chars = text.wc_str();
     // Room for the keys in one step: the list copies every key each time
     // it grows, and a tables file adds a key for each cell. Each word of a
     // line that is no comment may be one.
     size_t words = 0;
     size_t keyLines = 0;
-    for (const ConfigFileText::Line& line : lines) {
-        if (line.text.empty() || line.text[0] == '#') {
-            continue;
+    ConfigFileText::forEachLine(text, [&](size_t start, size_t length, size_t) {
+        const wchar_t* const line = chars + start;
+        if (length == 0 || line[0] == L'#') {
+            return;
         }
         bool inWord = false;
-        const wchar_t* const chars = line.text.wc_str();
-        const size_t length = line.text.length();
         size_t first = length;
         for (size_t i = 0; i < length; ++i) {
-            const bool blank = chars[i] == L' ';
+            const bool blank = line[i] == L' ';
             if (!blank && first == length) {
                 first = i;
             }
@@ -497,10 +500,10 @@ int FirmwareConfig::load(const wxString& fileName)
         }
         // A row line ("j[3]=...") gives no scalar key: growing the scalar
         // lists for it would copy every key they hold.
-        if (first + 1 >= length || chars[first + 1] != L'[') {
+        if (first + 1 >= length || line[first + 1] != L'[') {
             ++keyLines;
         }
-    }
+    });
     const size_t wanted = std::min(m_keyOrder.size() + words, MAX_KEYS);
     if (wanted > m_keyOrder.capacity()) {
         m_keyOrder.reserve(wanted);
@@ -512,10 +515,12 @@ int FirmwareConfig::load(const wxString& fileName)
             keys->reserve(room);
         }
     }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        m_sourceLine = static_cast<int>(i);
-        parseLine(lines[i].text);
-    }
+    int index = 0;
+    ConfigFileText::forEachLine(text, [&](size_t start, size_t length, size_t) {
+        m_sourceLine = index++;
+        m_line.assign(chars + start, length);
+        parseLine(m_line);
+    });
     // Lines fed one by one afterwards come from no file.
     m_sourceFile.clear();
     m_sourcePath.reset();

@@ -224,6 +224,7 @@ private:
     mutable bool m_hashStale = false;
     int m_replaceCount = 0;
     // Room reused line after line, as a file's lines are read one by one.
+    wxString m_line;
     wxString m_lineKey;
     wxString m_lineValue;
     wxString m_rowKey;
