@@ -330,20 +330,25 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
     const size_t columns = symbol.getOrder() == 2
                                ? static_cast<size_t>(std::max(symbol.getShape(1), 1))
                                : std::max<size_t>(n, 1);
+    // The cells found, set in one step after the walk (-1: not found).
+    std::vector<int>& bytes = m_cellBytes;
+    bytes.assign(n, -1);
+    bool anyCell = false;
     wxString row;
     size_t i = 0;
     for (size_t r = 0; i < n; ++r) {
         text[keyLength] = L'[';
         const size_t rowEnd = putHexAt(text, keyLength + 1, static_cast<unsigned int>(r));
         row.assign(text, rowEnd);
-        const bool rowRead = m_firmwareConfig->hasCellRow(row);
+        const FirmwareConfig::RowCells cells = m_firmwareConfig->findRow(row);
+        const bool rowRead = cells.read();
         if (!rowRead && Logger::isDiscarding()) {
             // Nothing to read and no one to tell.
             i += std::min(columns, n - i);
             continue;
         }
         for (size_t c = 0; c < columns && i < n; ++c, ++i) {
-            const wxString* const cell = rowRead ? m_firmwareConfig->findCell(row, c) : nullptr;
+            const wxString* const cell = rowRead ? cells.cell(c) : nullptr;
             if (cell == nullptr) {
                 if (Logger::isDiscarding()) {
                     continue;
@@ -361,8 +366,12 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
                 }
                 continue;
             }
-            m_model->setRawCell(symbol.getName(), i, cellByte(*cell, symbol.getOrder()));
+            bytes[i] = cellByte(*cell, symbol.getOrder());
+            anyCell = true;
         }
+    }
+    if (anyCell) {
+        m_model->setRawCells(symbol.getName(), bytes);
     }
 }
 

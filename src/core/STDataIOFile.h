@@ -83,6 +83,8 @@ private:
     };
     std::vector<MappedKey> m_symbolMap;
     std::deque<wxString> m_keyTexts;
+    // Room for an array's cells, reused from read to read.
+    std::vector<int> m_cellBytes;
     // Sorts the entries from first on by name, the last one of a name kept.
     void settleMap();
     bool m_mapped = false;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <mutex>
+#include <vector>
 
 // The unit's stored tuning data as page images, and the conversions
 // between their bytes and the values of the description's constants. Also
@@ -46,6 +47,10 @@ public:
     virtual bool setRawCell(const wxString& name, size_t index, int value) = 0;
     // -1 outside the array or its page.
     virtual int getRawCell(const wxString& name, size_t index) = 0;
+    // Cells from index 0 on, raw, as setRawCell sets them one by one; a
+    // negative value leaves its cell as it is. False (nothing changed) for
+    // a name without stored bytes.
+    virtual bool setRawCells(const wxString& name, const std::vector<int>& values) = 0;
 
     std::mutex& getMutex() { return m_mutex; }
 

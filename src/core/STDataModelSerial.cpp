@@ -121,6 +121,23 @@ bool STDataModelSerial::setRawCell(const wxString& name, size_t index, int value
     return true;
 }
 
+bool STDataModelSerial::setRawCells(const wxString& name, const std::vector<int>& values)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const Symbol* s = nullptr;
+    unsigned char* page = nullptr;
+    if (!resolve(name, &s, &page)) {
+        return false;
+    }
+    for (size_t i = 0; i < values.size(); ++i) {
+        size_t p = 0;
+        if (values[i] >= 0 && cellPosition(*s, i, &p)) {
+            page[p] = static_cast<unsigned char>(values[i] & 0xFF);
+        }
+    }
+    return true;
+}
+
 int STDataModelSerial::getRawCell(const wxString& name, size_t index)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

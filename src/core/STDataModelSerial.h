@@ -33,6 +33,7 @@ public:
     unsigned char* getPage(unsigned pageNo) override;
     bool setRawCell(const wxString& name, size_t index, int value) override;
     int getRawCell(const wxString& name, size_t index) override;
+    bool setRawCells(const wxString& name, const std::vector<int>& values) override;
 
     MTConfigData* getConfig() const { return m_config; }
 

@@ -356,6 +356,27 @@ const wxString* FirmwareConfig::findValue(const wxString& key) const
     return row == nullptr ? nullptr : &row->values[column];
 }
 
+FirmwareConfig::RowCells FirmwareConfig::findRow(const wxString& prefix) const
+{
+    RowCells cells;
+    cells.m_config = this;
+    cells.m_prefix = &prefix;
+    const auto row = m_rows.find(prefix);
+    cells.m_row = row == m_rows.end() ? nullptr : &row->second;
+    return cells;
+}
+
+const wxString* FirmwareConfig::RowCells::cell(size_t column) const
+{
+    if (m_config->m_cellKeysApart) {
+        return m_config->findCell(*m_prefix, column);
+    }
+    if (m_row == nullptr || column >= m_row->held.size() || !m_row->held[column]) {
+        return nullptr;
+    }
+    return &m_row->values[column];
+}
+
 const wxString* FirmwareConfig::findCell(const wxString& prefix, size_t column) const
 {
     if (m_cellKeysApart) {

@@ -23,6 +23,8 @@
 // into the lines they were loaded from.
 class FirmwareConfig
 {
+    struct CellRow;
+
 public:
     using StringHash = std::unordered_map<wxString, wxString>;
     using ValueHash = std::unordered_map<wxString, double>;
@@ -61,6 +63,22 @@ public:
     const wxString* findValue(const wxString& key) const;
     // The same for the cell at column of a row prefix ("j[3" for j[3,...]).
     const wxString* findCell(const wxString& prefix, size_t column) const;
+    // A row prefix looked up once for a walk along its row: cell() answers
+    // as findCell does. The prefix is the caller's and must outlive it.
+    class RowCells
+    {
+    public:
+        const wxString* cell(size_t column) const;
+        // Whether row lines gave cells under the prefix (hasCellRow).
+        bool read() const { return m_row != nullptr; }
+
+    private:
+        friend class FirmwareConfig;
+        const FirmwareConfig* m_config = nullptr;
+        const wxString* m_prefix = nullptr;
+        const CellRow* m_row = nullptr;
+    };
+    RowCells findRow(const wxString& prefix) const;
     // Every scalar value read as hex (up to eight digits; 0 for a text
     // that is not hex).
     const ValueHash& getValueHash();
