@@ -293,7 +293,7 @@ std::string SimUnit::junk(int count)
     return out;
 }
 
-void SimUnit::reply(const std::string& bytes, Clock::duration pause)
+void SimUnit::reply(const std::string& bytes, Clock::duration pause, size_t burstTail)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_faults.silent) {
@@ -314,6 +314,11 @@ void SimUnit::reply(const std::string& bytes, Clock::duration pause)
         queueOut(out.substr(pauseAt), currentRate(), m_lineFreeAt + std::chrono::milliseconds(m_faults.pauseMs));
     } else {
         queueOut(out, currentRate(), notBefore);
+    }
+    // The reply was queued last: its bytes end the queue.
+    const size_t together = std::min(burstTail, out.size());
+    for (size_t i = m_out.size() - together; i < m_out.size(); ++i) {
+        m_out[i].due = m_lineFreeAt;
     }
     wake();
 }

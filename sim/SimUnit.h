@@ -108,8 +108,10 @@ public:
     void removeCommand(int state, const std::string& literal);
 
     // For command actions, which run on the unit's thread. With a pause
-    // the line stays quiet that long after what is queued before.
-    void reply(const std::string& bytes, Clock::duration pause = Clock::duration::zero());
+    // the line stays quiet that long after what is queued before. The
+    // last burstTail bytes leave in one write, as a USB adapter hands on
+    // one packet: a late wake of this thread opens no gap between them.
+    void reply(const std::string& bytes, Clock::duration pause = Clock::duration::zero(), size_t burstTail = 0);
     void changeState(int to, const std::string& command);
     void sendFrame();
 
