@@ -71,11 +71,11 @@ private:
     MTConfigData* m_config;
     std::unique_ptr<FirmwareConfig> m_firmwareConfig;
     wxArrayString m_files;
-    // Name -> file key; empty where the key is the name itself. The fixed
-    // tables' keys stand apart, in force once a mapping was made. Sorted by
-    // name, one entry a name. A mapping is made for every read of the
-    // files: names and most keys point into the description, the keys that
-    // are no name into m_keyTexts, so that it copies no text.
+    // Name -> file key, the key being the name itself where the files use
+    // it. The fixed tables' keys stand apart, in force once a mapping was
+    // made. Sorted by name, one entry a name. A mapping is made for every
+    // read of the files: names and most keys point into the description,
+    // the keys that are no name into m_keyTexts, so that it copies no text.
     struct MappedKey
     {
         const wxString* name;
