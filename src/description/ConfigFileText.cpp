@@ -10,6 +10,8 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,10 +24,73 @@ namespace {
 bool isUnicode(const wxString& text)
 {
     const wchar_t* const chars = text.wc_str();
-    return std::none_of(chars, chars + text.length(), [](wchar_t c) {
+    const size_t n = text.length();
+    // Below the surrogates all of them, as text mostly is: told by the bits
+    // they share, four at a time, not by a test of each.
+    uint32_t bits = 0;
+    size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        bits |= static_cast<uint32_t>(chars[i]) | static_cast<uint32_t>(chars[i + 1]) |
+                static_cast<uint32_t>(chars[i + 2]) | static_cast<uint32_t>(chars[i + 3]);
+    }
+    for (; i < n; ++i) {
+        bits |= static_cast<uint32_t>(chars[i]);
+    }
+    if (bits < 0xD800) {
+        return true;
+    }
+    return std::none_of(chars, chars + n, [](wchar_t c) {
         const auto code = static_cast<uint32_t>(c);
         return code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
     });
+}
+
+// Bytes 1 to 127 only, as text: tuning files are plain ASCII, which needs
+// no decoder. Eight bytes are tested and widened at a time, since a test
+// per byte cost more than the file's parsing; false (text untouched) on
+// any other byte.
+bool widenAscii(const std::string& data, wxString& text)
+{
+    const size_t n = data.size();
+    // Tuning files are a few kilobytes: their characters fit on the stack.
+    wchar_t small[4096];
+    std::unique_ptr<wchar_t[]> large;
+    wchar_t* wide = small;
+    if (n > sizeof small / sizeof small[0]) {
+        large.reset(new wchar_t[n]);
+        wide = large.get();
+    }
+    const char* const bytes = data.data();
+    constexpr uint64_t ones = 0x0101010101010101;
+    constexpr uint64_t highs = 0x8080808080808080;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, bytes + i, 8);
+        // A high bit set, or a zero byte.
+        if (((word | ((word - ones) & ~word)) & highs) != 0) {
+            return false;
+        }
+        wchar_t* const to = wide + i;
+        const auto* const from = reinterpret_cast<const unsigned char*>(bytes + i);
+        to[0] = from[0];
+        to[1] = from[1];
+        to[2] = from[2];
+        to[3] = from[3];
+        to[4] = from[4];
+        to[5] = from[5];
+        to[6] = from[6];
+        to[7] = from[7];
+    }
+    for (; i < n; ++i) {
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        if (byte == 0 || byte >= 0x80) {
+            return false;
+        }
+        wide[i] = byte;
+    }
+    text.assign(wide, n);
+    return true;
 }
 
 // The encoding a byte-order mark names; without one UTF-8, and ISO-8859-1
@@ -61,13 +126,7 @@ bool decode(const std::string& data, wxString& text, bool& hadBom)
             return !text.empty();
         }
     }
-    // Tuning files are plain ASCII: that needs no decoder.
-    const bool ascii = std::all_of(data.begin(), data.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte != 0 && byte < 0x80;
-    });
-    if (ascii && !data.empty()) {
-        text = wxString::FromAscii(data.data(), data.size());
+    if (!data.empty() && widenAscii(data, text)) {
         return true;
     }
     text = wxString(data.data(), wxConvUTF8, data.size());
@@ -123,9 +182,7 @@ ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
     }
     // One line per line end at most (one more without a last one).
     const wchar_t* const chars = text.wc_str();
-    const size_t n = text.length();
-    const auto isEnd = [](wchar_t c) { return c == L'\n' || c == L'\r'; };
-    m_lines.reserve(1 + static_cast<size_t>(std::count_if(chars, chars + n, isEnd)));
+    m_lines.reserve(1 + count(text, L'\n') + count(text, L'\r'));
     forEachLine(text, [&](size_t start, size_t length, size_t endLength) {
         // Filled in place: a wxString is copied, never moved.
         Line& line = m_lines.emplace_back();

@@ -2,6 +2,7 @@
 
 #include <wx/string.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -34,22 +35,44 @@ public:
     template <typename F>
     static void forEachLine(const wxString& text, F&& f)
     {
+        // The C library's scan finds the line ends: a loop here tested
+        // every character.
         const wchar_t* const chars = text.wc_str();
         const size_t n = text.length();
+        const auto next = [chars, n](wchar_t c, size_t from) {
+            const wchar_t* const at = std::wmemchr(chars + from, c, n - from);
+            return at == nullptr ? n : static_cast<size_t>(at - chars);
+        };
+        size_t lf = next(L'\n', 0);
+        size_t cr = next(L'\r', 0);
         size_t start = 0;
-        for (size_t i = 0; i < n; ++i) {
-            const wchar_t c = chars[i];
-            if (c != L'\n' && c != L'\r') {
-                continue;
-            }
-            const size_t endLength = c == L'\r' && i + 1 < n && chars[i + 1] == L'\n' ? 2 : 1;
+        while (lf < n || cr < n) {
+            const size_t i = lf < cr ? lf : cr;
+            const size_t endLength = i == cr && lf == i + 1 && lf < n ? 2 : 1;
             f(start, i - start, endLength);
-            i += endLength - 1;
-            start = i + 1;
+            start = i + endLength;
+            if (lf < start) {
+                lf = next(L'\n', start);
+            }
+            if (cr < start) {
+                cr = next(L'\r', start);
+            }
         }
         if (start < n) {
             f(start, n - start, size_t{0});
         }
+    }
+    // How many of c the text holds, found as forEachLine finds line ends.
+    static size_t count(const wxString& text, wchar_t c)
+    {
+        const wchar_t* at = text.wc_str();
+        const wchar_t* const end = at + text.length();
+        size_t found = 0;
+        while ((at = std::wmemchr(at, c, static_cast<size_t>(end - at))) != nullptr) {
+            ++found;
+            ++at;
+        }
+        return found;
     }
     // UTF-8, with a UTF-8 byte-order mark when the file read had any.
     bool write(const wxString& fileName) const;
