@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <map>
 
 
@@ -293,14 +294,14 @@ const FirmwareConfig::CellOrigin* FirmwareConfig::findCellOrigin(const wxString&
         return nullptr;
     }
     const auto row = m_rows.find(prefix);
-    if (row == m_rows.end() || column >= row->second.origins.size() ||
-        !row->second.origins[column]) {
+    if (row == m_rows.end() || column >= row->second.cells.size() ||
+        row->second.cells[column].origin == nullptr) {
         return nullptr;
     }
     if (position != nullptr) {
         *position = static_cast<int>(column);
     }
-    return &row->second.origins[column];
+    return &row->second.cells[column].origin;
 }
 
 void FirmwareConfig::eraseCellOrigin(const wxString& key)
@@ -311,8 +312,8 @@ void FirmwareConfig::eraseCellOrigin(const wxString& key)
         return;
     }
     const auto row = m_rows.find(prefix);
-    if (row != m_rows.end() && column < row->second.origins.size()) {
-        row->second.origins[column].reset();
+    if (row != m_rows.end() && column < row->second.cells.size()) {
+        row->second.cells[column].origin = nullptr;
     }
 }
 
@@ -323,7 +324,8 @@ FirmwareConfig::CellRow* FirmwareConfig::findHeldCell(const wxString& key, size_
         return nullptr;
     }
     const auto row = m_rows.find(prefix);
-    if (row == m_rows.end() || column >= row->second.held.size() || !row->second.held[column]) {
+    if (row == m_rows.end() || column >= row->second.cells.size() ||
+        !row->second.cells[column].held) {
         return nullptr;
     }
     return &row->second;
@@ -353,7 +355,7 @@ const wxString* FirmwareConfig::findValue(const wxString& key) const
     }
     size_t column = 0;
     CellRow* const row = const_cast<FirmwareConfig*>(this)->findHeldCell(key, column);
-    return row == nullptr ? nullptr : &row->values[column];
+    return row == nullptr ? nullptr : &row->cells[column].value;
 }
 
 FirmwareConfig::RowCells FirmwareConfig::findRow(const wxString& prefix) const
@@ -371,10 +373,10 @@ const wxString* FirmwareConfig::RowCells::cell(size_t column) const
     if (m_config->m_cellKeysApart) {
         return m_config->findCell(*m_prefix, column);
     }
-    if (m_row == nullptr || column >= m_row->held.size() || !m_row->held[column]) {
+    if (m_row == nullptr || column >= m_row->cells.size() || !m_row->cells[column].held) {
         return nullptr;
     }
-    return &m_row->values[column];
+    return &m_row->cells[column].value;
 }
 
 const wxString* FirmwareConfig::findCell(const wxString& prefix, size_t column) const
@@ -388,10 +390,11 @@ const wxString* FirmwareConfig::findCell(const wxString& prefix, size_t column) 
         }
     }
     const auto row = m_rows.find(prefix);
-    if (row == m_rows.end() || column >= row->second.held.size() || !row->second.held[column]) {
+    if (row == m_rows.end() || column >= row->second.cells.size() ||
+        !row->second.cells[column].held) {
         return nullptr;
     }
-    return &row->second.values[column];
+    return &row->second.cells[column].value;
 }
 
 wxString FirmwareConfig::entryKey(const KeyEntry& entry)
@@ -434,8 +437,8 @@ FirmwareConfig::KeyEntry FirmwareConfig::makePlain(const wxString& key)
         // Row lines may give this text again: from now on they look here.
         m_cellKeysApart = true;
         const auto row = m_rows.find(prefix);
-        if (row != m_rows.end() && column < row->second.held.size()) {
-            row->second.held[column] = false;
+        if (row != m_rows.end() && column < row->second.cells.size()) {
+            row->second.cells[column].held = false;
         }
     }
     return {&*m_configHash.find(key), nullptr, 0};
@@ -450,7 +453,7 @@ const FirmwareConfig::StringHash& FirmwareConfig::getKeyValueHash() const
         for (const KeyEntry& e : m_keyOrder) {
             m_keyValueHash.emplace(entryKey(e), e.plain != nullptr
                                                     ? e.plain->second
-                                                    : e.row->second.values[e.column]);
+                                                    : e.row->second.cells[e.column].value);
         }
         m_hashStale = false;
     }
@@ -500,8 +503,10 @@ int FirmwareConfig::load(const wxString& fileName)
     m_sourcePath = std::make_shared<const wxString>(fileName);
     const wchar_t* const chars = text.wc_str();
     // Room for the keys in one step: the list copies every key each time
-    // it grows, and a tables file adds a key for each cell. Each word of a
-    // line that is no comment may be one.
+    // it grows, and a tables file adds a key for each cell. A row line
+    // holds at most a cell per two characters; any other line may be a key.
+    // Counted per line, not per character: a test of every character cost
+    // more than the growing it saves.
     size_t words = 0;
     size_t keyLines = 0;
     ConfigFileText::forEachLine(text, [&](size_t start, size_t length, size_t) {
@@ -509,20 +514,17 @@ int FirmwareConfig::load(const wxString& fileName)
         if (length == 0 || line[0] == L'#') {
             return;
         }
-        bool inWord = false;
-        size_t first = length;
-        for (size_t i = 0; i < length; ++i) {
-            const bool blank = line[i] == L' ';
-            if (!blank && first == length) {
-                first = i;
-            }
-            words += !blank && !inWord ? 1 : 0;
-            inWord = !blank;
+        size_t first = 0;
+        while (first < length && line[first] == L' ') {
+            ++first;
         }
         // A row line ("j[3]=...") gives no scalar key: growing the scalar
         // lists for it would copy every key they hold.
         if (first + 1 >= length || line[first + 1] != L'[') {
             ++keyLines;
+            ++words;
+        } else {
+            words += (length - first + 1) / 2;
         }
     });
     const size_t wanted = std::min(m_keyOrder.size() + words, MAX_KEYS);
@@ -549,14 +551,16 @@ int FirmwareConfig::load(const wxString& fileName)
     return 0;
 }
 
-void FirmwareConfig::setKeySource(const wxString& key)
+const wxString& FirmwareConfig::setKeySource(const wxString& key)
 {
     // In place: a wxString is copied, never moved.
-    KeySource& source = m_keySources[key];
+    const auto entry = m_keySources.try_emplace(key).first;
+    KeySource& source = entry->second;
     source.line = m_sourceLine;
     if (source.path != m_sourcePath) {
         source.path = m_sourcePath;
     }
+    return entry->first;
 }
 
 void FirmwareConfig::refuseLine(const wxString& why)
@@ -646,19 +650,19 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     m_rowKey.assign(line, 0, cellsFrom - 1);
     const wxString& rowKey = m_rowKey;
     // Cells are split on blanks, empty ones skipped; by hand, since a
-    // tokenizer per row line cost more than the row's cells.
+    // tokenizer per row line cost more than the row's cells, and each
+    // cell's end found by the C library rather than a test per character.
     wxArrayString& cells = m_rowCells;
     cells.Empty();
+    const wchar_t* const chars = line.wc_str();
     for (size_t i = cellsFrom; i < cellsEnd;) {
-        if (line[i] == ' ') {
+        if (chars[i] == L' ') {
             ++i;
             continue;
         }
-        size_t end = i;
-        while (end < cellsEnd && line[end] != ' ') {
-            ++end;
-        }
-        cells.Add(line.substr(i, end - i));
+        const wchar_t* const blank = std::wmemchr(chars + i, L' ', cellsEnd - i);
+        const size_t end = blank == nullptr ? cellsEnd : static_cast<size_t>(blank - chars);
+        cells.Add(wxString(chars + i, end - i));
         i = end;
     }
 
@@ -683,8 +687,7 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     if (!underKeyLimit(m_keyOrder.size() + newKeys <= MAX_KEYS)) {
         return 0;
     }
-    addTableCells(rowKey, key, prefixLength, cells);
-    setKeySource(rowKey);
+    addTableCells(setKeySource(rowKey), key, prefixLength, cells);
 
     wxString name;
     wxString rowText;
@@ -695,18 +698,18 @@ int FirmwareConfig::parseTableLine(const wxString& line)
 void FirmwareConfig::addTableCells(const wxString& rowKey, wxString& key, size_t prefixLength,
                                    const wxArrayString& cells)
 {
-    // Every cell of the row shares the one copy of its row key.
-    const auto origin = std::make_shared<const wxString>(rowKey);
+    // Every cell of the row points to the one copy of its row key that its
+    // line source holds.
+    const CellOrigin origin = &rowKey;
     markChanged();
-    const auto entry = m_rows.try_emplace(key.Left(prefixLength));
-    CellRow& row = entry.first->second;
-    if (row.values.size() < cells.size()) {
-        row.values.resize(cells.size());
-        row.origins.resize(cells.size());
-        row.held.resize(cells.size());
+    key.erase(prefixLength);
+    const auto entry = m_rows.try_emplace(key);
+    std::vector<Cell>& row = entry.first->second.cells;
+    if (row.size() < cells.size()) {
+        row.resize(cells.size());
     }
     for (size_t i = 0; i < cells.size(); ++i) {
-        if (!row.held[i]) {
+        if (!row[i].held) {
             const KeyEntry cell{nullptr, &*entry.first, i};
             // A key a rename gave this cell's text becomes the cell again,
             // in the place it has.
@@ -724,10 +727,10 @@ void FirmwareConfig::addTableCells(const wxString& rowKey, wxString& key, size_t
                     m_cellsInConfig.insert(key);
                 }
             }
-            row.held[i] = true;
+            row[i].held = true;
         }
-        row.values[i] = cells[i];
-        row.origins[i] = origin;
+        row[i].value = cells[i];
+        row[i].origin = origin;
     }
 }
 
@@ -917,7 +920,7 @@ void FirmwareConfig::buildUploadList(const wxString& caller, bool dump)
             key = e.row->first;
             setCellKey(key, key.length(), e.column);
         }
-        const wxString& value = e.plain != nullptr ? e.plain->second : e.row->second.values[e.column];
+        const wxString& value = e.plain != nullptr ? e.plain->second : e.row->second.cells[e.column].value;
         wxString command;
         wxString reason;
         const CommandResult result = buildCommand(key, value, command, reason);
@@ -1003,7 +1006,7 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
         size_t column = 0;
         CellRow* const row = findHeldCell(oldKey, column);
         if (row != nullptr) {
-            row->held[column] = false;
+            row->cells[column].held = false;
         }
     }
     m_cellsInConfig.erase(oldKey);

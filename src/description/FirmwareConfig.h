@@ -153,17 +153,22 @@ public:
 
 private:
     enum CommandResult { COMMAND, NOT_IN_HEADER, REFUSED };
-    // The row line a cell was read from; its position in the row is its
-    // column.
-    using CellOrigin = std::shared_ptr<const wxString>;
+    // The row line a cell was read from (the key of its line source, which
+    // no model drops); its position in the row is its column.
+    using CellOrigin = const wxString*;
     // The cells of one row prefix (a row key's text before its "]"), by
     // column. A cell is a key of the model where held; its origin is null
     // where no row line gave it or a rename took it out of the row.
+    struct Cell
+    {
+        wxString value;
+        CellOrigin origin = nullptr;
+        bool held = false;
+    };
     struct CellRow
     {
-        std::vector<wxString> values;
-        std::vector<CellOrigin> origins;
-        std::vector<bool> held;
+        // One block per row: a row line builds a row at a time.
+        std::vector<Cell> cells;
     };
     using Rows = std::unordered_map<wxString, CellRow>;
     // One key of the upload order: a plain key's entry, or a cell of a row.
@@ -194,13 +199,15 @@ private:
 
     void parseScalarLine(const wxString& key, const wxString& value);
     int parseTableLine(const wxString& line);
-    // key: the row key's text before its "]" (prefixLength characters),
+    // rowKey: the line source's copy of the row key. key: the row key's
+    // text before its "]" (prefixLength characters, maybe more after),
     // used as room to build each cell's key.
     void addTableCells(const wxString& rowKey, wxString& key, size_t prefixLength,
                        const wxArrayString& cells);
     int addTableRow(const wxString& name, const wxString& rowText, const wxArrayString& cells);
-    // The key's line is the line being read.
-    void setKeySource(const wxString& key);
+    // The key's line is the line being read; gives the source's own copy
+    // of the key.
+    const wxString& setKeySource(const wxString& key);
     void refuseLine(const wxString& why);
     bool underKeyLimit(bool withinLimit);
 
