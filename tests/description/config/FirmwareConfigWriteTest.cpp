@@ -153,3 +153,49 @@ TEST(FirmwareConfigWrite, AFailedWriteLeavesTheOriginalIntact)
     wxDir::GetAllFiles(dir.path(), &left);
     EXPECT_EQ(left.size(), 1u) << "no temporary file stays behind";
 }
+
+TEST(FirmwareConfigWrite, ARewriteKeepsEveryLineEndAndCharacterAsRead)
+{
+    // Line ends in any mix, a last one without a line feed, and a UTF-8
+    // character above the surrogates (read as UTF-8, not as bytes).
+    TempDir dir;
+    const std::string before = "aa=01\r\r\nbb=02\n\rcc=\xEF\xBC\xA1\r\n\r\ndd=03\r";
+    const wxString path = dir.write("config.txt", before);
+    FirmwareConfig config;
+    ASSERT_EQ(config.load(path), 0);
+    EXPECT_EQ(config.getConfigHash().at("cc"), wxString(L"\xFF21"));
+    const struct
+    {
+        const char* key;
+        int line;
+    } sources[] = {{"aa", 0}, {"bb", 2}, {"cc", 4}, {"dd", 6}};
+    for (const auto& s : sources) {
+        ASSERT_NE(config.getKeySource(s.key), nullptr) << s.key;
+        EXPECT_EQ(config.getKeySource(s.key)->line, s.line) << s.key;
+    }
+    EXPECT_TRUE(config.writeSymbols({{"dd", 0x3C}}, false));
+    EXPECT_EQ(readFileBytes(path), "aa=01\r\r\nbb=02\n\rcc=\xEF\xBC\xA1\r\n\r\ndd=3C\r");
+}
+
+TEST(FirmwareConfigWrite, CellsFindTheirRowLineAfterManyRowsAndAClear)
+{
+    // Enough rows that the model's maps grow several times after the
+    // first row was read.
+    TempDir dir;
+    std::string tables;
+    for (const char* table : {"j", "l", "n"}) {
+        for (const char* row : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C",
+                                "D", "E", "F"}) {
+            tables += std::string(table) + "[" + row + "]=00 01 02\n";
+        }
+    }
+    const wxString path = dir.write("tables.txt", tables);
+    FirmwareConfig config;
+    ASSERT_EQ(config.load(path), 0);
+    config.clear();
+    EXPECT_TRUE(config.writeSymbols({{"j[0,1]", 0x22}, {"n[F,2]", 0x33}}, true));
+    std::string expected = tables;
+    expected.replace(expected.find("j[0]=00 01"), 10, "j[0]=00 22");
+    expected.replace(expected.rfind("02"), 2, "33");
+    EXPECT_EQ(readFileBytes(path), expected);
+}
