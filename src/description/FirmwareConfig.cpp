@@ -264,7 +264,7 @@ const ConfigTableDesc* FirmwareConfig::getTable(const wxString& name) const
 
 const KeySource* FirmwareConfig::getKeySource(const wxString& key) const
 {
-    const auto it = m_keySources.find(key);
+    const auto it = m_keySources.find(view(key));
     return it == m_keySources.end() ? nullptr : &it->second;
 }
 
@@ -551,10 +551,16 @@ int FirmwareConfig::load(const wxString& fileName)
     return 0;
 }
 
-const wxString& FirmwareConfig::setKeySource(const wxString& key)
+const std::wstring_view& FirmwareConfig::setKeySource(const wxString& key)
 {
-    // In place: a wxString is copied, never moved.
-    const auto entry = m_keySources.try_emplace(key).first;
+    auto entry = m_keySources.find(view(key));
+    if (entry == m_keySources.end()) {
+        const size_t length = key.length();
+        auto* const text = static_cast<wchar_t*>(
+            m_sourceArena.allocate(std::max<size_t>(length, 1) * sizeof(wchar_t), alignof(wchar_t)));
+        std::wmemcpy(text, key.wc_str(), length);
+        entry = m_keySources.emplace(std::wstring_view(text, length), KeySource()).first;
+    }
     KeySource& source = entry->second;
     source.line = m_sourceLine;
     if (source.path != m_sourcePath) {
@@ -695,8 +701,8 @@ int FirmwareConfig::parseTableLine(const wxString& line)
     return addTableRow(name, rowText, cells);
 }
 
-void FirmwareConfig::addTableCells(const wxString& rowKey, wxString& key, size_t prefixLength,
-                                   const wxArrayString& cells)
+void FirmwareConfig::addTableCells(const std::wstring_view& rowKey, wxString& key,
+                                   size_t prefixLength, const wxArrayString& cells)
 {
     // Every cell of the row points to the one copy of its row key that its
     // line source holds.
@@ -1089,6 +1095,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
         int cell;         // -1 for a scalar line
         int line;
         wxString text;
+        KeySource* source;
     };
     std::map<wxString, std::vector<Pending>> byFile;
     bool allWritten = true;
@@ -1101,11 +1108,11 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             allWritten = false;
             continue;
         }
-        Pending p{key, key, -1, 0, hex(clampByte(kv.second), 2)};
+        Pending p{key, key, -1, 0, hex(clampByte(kv.second), 2), nullptr};
         if (table) {
             const CellOrigin* origin = findCellOrigin(key, &p.cell);
             if (origin != nullptr) {
-                p.lineKey = **origin;
+                p.lineKey.assign((*origin)->data(), (*origin)->size());
             }
         } else if (isTableKey(key)) {
             // A row line must never collapse to a single value.
@@ -1115,7 +1122,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             allWritten = false;
             continue;
         }
-        const auto source = m_keySources.find(p.lineKey);
+        const auto source = m_keySources.find(view(p.lineKey));
         if ((table && p.cell < 0) || source == m_keySources.end()) {
             Logger::log(Logger::MESSAGE, "FirmwareConfig::writeSymbols() symbol: %s NOT FOUND",
                         key);
@@ -1123,6 +1130,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             continue;
         }
         p.line = source->second.line;
+        p.source = &source->second;
         byFile[source->second.file()].push_back(p);
     }
 
@@ -1160,7 +1168,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
                 allWritten = false;
                 continue;
             }
-            m_keySources[p.lineKey].line = at;
+            p.source->line = at;
             changed = true;
         }
         if (changed && !text.write(file)) {

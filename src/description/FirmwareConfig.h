@@ -8,7 +8,9 @@
 #include <wx/string.h>
 
 #include <memory>
+#include <memory_resource>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -155,7 +157,7 @@ private:
     enum CommandResult { COMMAND, NOT_IN_HEADER, REFUSED };
     // The row line a cell was read from (the key of its line source, which
     // no model drops); its position in the row is its column.
-    using CellOrigin = const wxString*;
+    using CellOrigin = const std::wstring_view*;
     // The cells of one row prefix (a row key's text before its "]"), by
     // column. A cell is a key of the model where held; its origin is null
     // where no row line gave it or a rename took it out of the row.
@@ -202,12 +204,16 @@ private:
     // rowKey: the line source's copy of the row key. key: the row key's
     // text before its "]" (prefixLength characters, maybe more after),
     // used as room to build each cell's key.
-    void addTableCells(const wxString& rowKey, wxString& key, size_t prefixLength,
+    void addTableCells(const std::wstring_view& rowKey, wxString& key, size_t prefixLength,
                        const wxArrayString& cells);
     int addTableRow(const wxString& name, const wxString& rowText, const wxArrayString& cells);
     // The key's line is the line being read; gives the source's own copy
     // of the key.
-    const wxString& setKeySource(const wxString& key);
+    const std::wstring_view& setKeySource(const wxString& key);
+    static std::wstring_view view(const wxString& text)
+    {
+        return {text.wc_str(), text.length()};
+    }
     void refuseLine(const wxString& why);
     bool underKeyLimit(bool withinLimit);
 
@@ -258,7 +264,11 @@ private:
     wxString m_sourceFile;
     std::shared_ptr<const wxString> m_sourcePath; // null while lines come from no file
     int m_sourceLine = 0;
-    std::unordered_map<wxString, KeySource> m_keySources;
+    // Where each key's line stands. Sources are only ever added, one per
+    // key line: entries and key texts come from one arena rather than two
+    // allocations each, and stay where they are while the model lives.
+    std::pmr::monotonic_buffer_resource m_sourceArena{4096};
+    std::pmr::unordered_map<std::wstring_view, KeySource> m_keySources{&m_sourceArena};
 
     std::unordered_map<wxString, int> m_headerPositions; // first position of each symbol
     wxArrayString m_uploadErrors;
