@@ -95,7 +95,8 @@ bool widenAscii(const std::string& data, wxString& text)
 
 // The encoding a byte-order mark names; without one UTF-8, and ISO-8859-1
 // when the bytes are not UTF-8 (an old file written by another editor).
-bool decode(const std::string& data, wxString& text, bool& hadBom)
+// plain: the text took the bytes one for one (plain ASCII).
+bool decode(const std::string& data, wxString& text, bool& hadBom, bool& plain)
 {
     // The converters are made once: each opened and closed a system
     // converter, which cost more than reading a short file. They guard
@@ -114,6 +115,7 @@ bool decode(const std::string& data, wxString& text, bool& hadBom)
         {"\xFE\xFF", 2, wxCSConv(wxFONTENCODING_UTF16BE)},
     };
     hadBom = false;
+    plain = false;
     for (const auto& m : marks) {
         if (data.size() >= m.length && data.compare(0, m.length, m.mark, m.length) == 0) {
             hadBom = true;
@@ -127,6 +129,7 @@ bool decode(const std::string& data, wxString& text, bool& hadBom)
         }
     }
     if (!data.empty() && widenAscii(data, text)) {
+        plain = true;
         return true;
     }
     text = wxString(data.data(), wxConvUTF8, data.size());
@@ -142,16 +145,32 @@ bool decode(const std::string& data, wxString& text, bool& hadBom)
 }
 
 // Characters 1 to 127 only.
-bool isAscii(const wxString& text)
+bool isAscii(const wchar_t* chars, size_t length)
 {
-    const wchar_t* const chars = text.wc_str();
-    return std::all_of(chars, chars + text.length(), [](wchar_t c) { return c != 0 && c < 0x80; });
+    return std::all_of(chars, chars + length, [](wchar_t c) { return c != 0 && c < 0x80; });
 }
 
-void appendAscii(std::string& bytes, const wxString& text)
+void appendAscii(std::string& bytes, const wchar_t* chars, size_t length)
 {
-    const wchar_t* const chars = text.wc_str();
-    bytes.append(chars, chars + text.length());
+    bytes.append(chars, chars + length);
+}
+
+// data: the file's bytes, read into the caller's room.
+ConfigFileText::ReadResult readDecoded(const wxString& fileName, std::string& data, wxString& text,
+                                       bool& hadBom, bool& plain)
+{
+    text.clear();
+    hadBom = false;
+    plain = false;
+    bool tooLarge = false;
+    if (!ParserBase::readFile(fileName, data, ConfigFileText::MAX_FILE_SIZE, tooLarge)) {
+        return tooLarge ? ConfigFileText::TOO_LARGE : ConfigFileText::CANNOT_READ;
+    }
+    if (data.empty()) {
+        return ConfigFileText::READ_OK;
+    }
+    return decode(data, text, hadBom, plain) ? ConfigFileText::READ_OK
+                                             : ConfigFileText::CANNOT_READ;
 }
 
 } // namespace
@@ -159,54 +178,80 @@ void appendAscii(std::string& bytes, const wxString& text)
 ConfigFileText::ReadResult ConfigFileText::readText(const wxString& fileName, wxString& text,
                                                     bool& hadBom)
 {
-    text.clear();
-    hadBom = false;
     std::string data;
-    bool tooLarge = false;
-    if (!ParserBase::readFile(fileName, data, MAX_FILE_SIZE, tooLarge)) {
-        return tooLarge ? TOO_LARGE : CANNOT_READ;
-    }
-    if (data.empty()) {
-        return READ_OK;
-    }
-    return decode(data, text, hadBom) ? READ_OK : CANNOT_READ;
+    bool plain = false;
+    return readDecoded(fileName, data, text, hadBom, plain);
 }
 
 ConfigFileText::ReadResult ConfigFileText::read(const wxString& fileName)
 {
     m_lines.clear();
-    wxString text;
-    const ReadResult result = readText(fileName, text, m_hadBom);
+    m_edits.clear();
+    bool plain = false;
+    const ReadResult result = readDecoded(fileName, m_bytes, m_text, m_hadBom, plain);
+    if (!plain) {
+        m_bytes.clear();
+    }
     if (result != READ_OK) {
         return result;
     }
-    // One line per line end at most (one more without a last one).
-    const wchar_t* const chars = text.wc_str();
-    m_lines.reserve(1 + count(text, L'\n') + count(text, L'\r'));
-    forEachLine(text, [&](size_t start, size_t length, size_t endLength) {
-        // Filled in place: a wxString is copied, never moved.
-        Line& line = m_lines.emplace_back();
-        line.text.assign(chars + start, length);
-        line.end.assign(chars + start + length, endLength);
+    // One line per line end at most (one more without a last one). Lines
+    // are places in the text, not strings of their own.
+    m_lines.reserve(1 + count(m_text, L'\n') + count(m_text, L'\r'));
+    forEachLine(m_text, [&](size_t start, size_t length, size_t endLength) {
+        m_lines.push_back({start, length, endLength, -1});
     });
     return READ_OK;
+}
+
+const wchar_t* ConfigFileText::line(size_t index, size_t& length) const
+{
+    const Line& l = m_lines[index];
+    if (l.edited >= 0) {
+        const wxString& text = m_edits[static_cast<size_t>(l.edited)];
+        length = text.length();
+        return text.wc_str();
+    }
+    length = l.length;
+    return m_text.wc_str() + l.start;
+}
+
+wxString& ConfigFileText::edit(size_t index)
+{
+    Line& l = m_lines[index];
+    if (l.edited < 0) {
+        l.edited = static_cast<int>(m_edits.size());
+        m_edits.emplace_back(m_text.wc_str() + l.start, l.length);
+    }
+    return m_edits[static_cast<size_t>(l.edited)];
 }
 
 bool ConfigFileText::write(const wxString& fileName) const
 {
     std::string bytes;
+    bytes.reserve((m_hadBom ? 3 : 0) + (m_bytes.empty() ? m_text.length() : m_bytes.size()) + 64);
     if (m_hadBom) {
         bytes = "\xEF\xBB\xBF";
     }
+    const wchar_t* const chars = m_text.wc_str();
     for (const Line& l : m_lines) {
-        // An ASCII line, as tuning files hold, is its own UTF-8.
-        if (isAscii(l.text) && isAscii(l.end)) {
-            appendAscii(bytes, l.text);
-            appendAscii(bytes, l.end);
+        // A line read as plain ASCII and left alone is its own bytes.
+        if (l.edited < 0 && !m_bytes.empty()) {
+            bytes.append(m_bytes, l.start, l.length + l.endLength);
             continue;
         }
-        const wxString line = l.text + l.end;
-        const wxScopedCharBuffer utf8 = line.utf8_str();
+        size_t length = 0;
+        const wchar_t* const text = line(static_cast<size_t>(&l - m_lines.data()), length);
+        const wchar_t* const end = chars + l.start + l.length;
+        // An ASCII line, as tuning files hold, is its own UTF-8.
+        if (isAscii(text, length) && isAscii(end, l.endLength)) {
+            appendAscii(bytes, text, length);
+            appendAscii(bytes, end, l.endLength);
+            continue;
+        }
+        wxString whole(text, length);
+        whole.append(end, l.endLength);
+        const wxScopedCharBuffer utf8 = whole.utf8_str();
         bytes.append(utf8.data(), utf8.length());
     }
     return AtomicFile::write(fileName, bytes);

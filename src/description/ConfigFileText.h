@@ -17,12 +17,6 @@ public:
     // Tuning files are a few kilobytes; anything far larger is not one.
     static constexpr size_t MAX_FILE_SIZE = 16 * 1024 * 1024;
 
-    struct Line
-    {
-        wxString text;
-        wxString end; // "\n", "\r\n", "\r" or empty for a last line without one
-    };
-
     enum ReadResult { READ_OK = 0, CANNOT_READ = -1, TOO_LARGE = -2 };
 
     ReadResult read(const wxString& fileName);
@@ -77,10 +71,27 @@ public:
     // UTF-8, with a UTF-8 byte-order mark when the file read had any.
     bool write(const wxString& fileName) const;
 
-    std::vector<Line>& lines() { return m_lines; }
-    const std::vector<Line>& lines() const { return m_lines; }
+    size_t size() const { return m_lines.size(); }
+    // A line's characters as read or as edited, without its end.
+    const wchar_t* line(size_t index, size_t& length) const;
+    // A line's text to change; a line is copied out of the file's text only
+    // when edited.
+    wxString& edit(size_t index);
 
 private:
+    // A line of m_text; edited: its place in m_edits, or -1.
+    struct Line
+    {
+        size_t start;
+        size_t length;
+        size_t endLength;
+        int edited;
+    };
+    wxString m_text;
+    // The file's bytes when each was a character of its own (plain ASCII),
+    // so that an unchanged line is written back as it was read; else empty.
+    std::string m_bytes;
     std::vector<Line> m_lines;
+    std::vector<wxString> m_edits;
     bool m_hadBom = false;
 };

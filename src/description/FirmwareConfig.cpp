@@ -73,24 +73,42 @@ unsigned int clampByte(double value)
     return static_cast<unsigned int>(std::clamp(Math::toInt32(value), 0, 255));
 }
 
-// A row key keeps the blanks it was read with; a scalar key does not.
-bool startsWithKey(const wxString& line, const wxString& key)
+// A row key keeps the blanks it was read with; a scalar key does not: the
+// key and "=" at the line's start, or after its leading white space.
+bool startsWithKey(const wchar_t* line, size_t length, const wxString& key)
 {
-    const wxString start = key + "=";
-    return line.StartsWith(start) ||
-           line.compare(ParserUtil::leadingSpace(line), start.length(), start) == 0;
+    const size_t keyLength = key.length();
+    const auto keyAt = [&](size_t at) {
+        return length - at > keyLength && line[at + keyLength] == L'=' &&
+               std::wmemcmp(line + at, key.wc_str(), keyLength) == 0;
+    };
+    if (keyAt(0)) {
+        return true;
+    }
+    size_t space = 0;
+    while (space < length && ParserUtil::isSpace(line[space])) {
+        ++space;
+    }
+    return space > 0 && keyAt(space);
+}
+
+bool startsWithKey(const ConfigFileText& text, size_t index, const wxString& key)
+{
+    size_t length = 0;
+    const wchar_t* const line = text.line(index, length);
+    return startsWithKey(line, length, key);
 }
 
 // The recorded line when it still holds the key, else the key's last line
 // in the file (the one whose value loading keeps), else -1.
-int locateLine(const std::vector<ConfigFileText::Line>& lines, const wxString& key, int recorded)
+int locateLine(const ConfigFileText& text, const wxString& key, int recorded)
 {
-    if (recorded >= 0 && static_cast<size_t>(recorded) < lines.size() &&
-        startsWithKey(lines[recorded].text, key)) {
+    if (recorded >= 0 && static_cast<size_t>(recorded) < text.size() &&
+        startsWithKey(text, static_cast<size_t>(recorded), key)) {
         return recorded;
     }
-    for (size_t i = lines.size(); i-- > 0;) {
-        if (startsWithKey(lines[i].text, key)) {
+    for (size_t i = text.size(); i-- > 0;) {
+        if (startsWithKey(text, i, key)) {
             return static_cast<int>(i);
         }
     }
@@ -1143,10 +1161,9 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             allWritten = false;
             continue;
         }
-        auto& lines = text.lines();
         bool changed = false;
         for (const Pending& p : group.second) {
-            const int at = locateLine(lines, p.lineKey, p.line);
+            const int at = locateLine(text, p.lineKey, p.line);
             if (at < 0) {
                 Logger::log(Logger::WARNING,
                             "FirmwareConfig::writeSymbols() symbol: %s has no line in %s any more, "
@@ -1158,9 +1175,9 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             if (p.cell < 0) {
                 // The indent stays: without it a key such as "#x" would
                 // turn its line into a comment.
-                wxString& line = lines[at].text;
+                wxString& line = text.edit(static_cast<size_t>(at));
                 line = line.Left(ParserUtil::leadingSpace(line)) + p.key + "=" + p.text;
-            } else if (!replaceCell(lines[at].text, p.cell, p.text)) {
+            } else if (!replaceCell(text.edit(static_cast<size_t>(at)), p.cell, p.text)) {
                 Logger::log(Logger::WARNING,
                             "FirmwareConfig::writeSymbols() symbol: %s has no cell in line %d of "
                             "%s, not written",

@@ -199,3 +199,23 @@ TEST(FirmwareConfigWrite, CellsFindTheirRowLineAfterManyRowsAndAClear)
     expected.replace(expected.rfind("02"), 2, "33");
     EXPECT_EQ(readFileBytes(path), expected);
 }
+
+TEST(FirmwareConfigWrite, AFileWithAMarkIsRewrittenInUtf8WithTheMark)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", "\xEF\xBB\xBF# c\r\naa=01\r\nbb=\xC3\xA9\n"},
+        {"UTF-16 LE", std::string("\xFF\xFE#\0 \0c\0\r\0\n\0a\0a\0=\0000\0001\0\r\0\n\0b\0b\0=\0\xE9\0\n\0", 36)},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const wxString path = dir.write("config.txt", c.bytes);
+        FirmwareConfig config;
+        ASSERT_EQ(config.load(path), 0) << c.what;
+        EXPECT_TRUE(config.writeSymbols({{"aa", 0xA5}}, false)) << c.what;
+        EXPECT_EQ(readFileBytes(path), "\xEF\xBB\xBF# c\r\naa=A5\r\nbb=\xC3\xA9\n") << c.what;
+    }
+}
