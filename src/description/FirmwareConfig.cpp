@@ -75,12 +75,12 @@ unsigned int clampByte(double value)
 
 // A row key keeps the blanks it was read with; a scalar key does not: the
 // key and "=" at the line's start, or after its leading white space.
-bool startsWithKey(const wchar_t* line, size_t length, const wxString& key)
+bool startsWithKey(const wchar_t* line, size_t length, std::wstring_view key)
 {
-    const size_t keyLength = key.length();
+    const size_t keyLength = key.size();
     const auto keyAt = [&](size_t at) {
         return length - at > keyLength && line[at + keyLength] == L'=' &&
-               std::wmemcmp(line + at, key.wc_str(), keyLength) == 0;
+               std::wmemcmp(line + at, key.data(), keyLength) == 0;
     };
     if (keyAt(0)) {
         return true;
@@ -92,7 +92,7 @@ bool startsWithKey(const wchar_t* line, size_t length, const wxString& key)
     return space > 0 && keyAt(space);
 }
 
-bool startsWithKey(const ConfigFileText& text, size_t index, const wxString& key)
+bool startsWithKey(const ConfigFileText& text, size_t index, std::wstring_view key)
 {
     size_t length = 0;
     const wchar_t* const line = text.line(index, length);
@@ -101,7 +101,7 @@ bool startsWithKey(const ConfigFileText& text, size_t index, const wxString& key
 
 // The recorded line when it still holds the key, else the key's last line
 // in the file (the one whose value loading keeps), else -1.
-int locateLine(const ConfigFileText& text, const wxString& key, int recorded)
+int locateLine(const ConfigFileText& text, std::wstring_view key, int recorded)
 {
     if (recorded >= 0 && static_cast<size_t>(recorded) < text.size() &&
         startsWithKey(text, static_cast<size_t>(recorded), key)) {
@@ -415,14 +415,14 @@ const wxString* FirmwareConfig::findCell(const wxString& prefix, size_t column) 
     return &row->second.cells[column].value;
 }
 
-wxString FirmwareConfig::entryKey(const KeyEntry& entry)
+const wxString& FirmwareConfig::entryKey(const KeyEntry& entry, wxString& room)
 {
     if (entry.plain != nullptr) {
         return entry.plain->first;
     }
-    wxString key = entry.row->first;
-    setCellKey(key, key.length(), entry.column);
-    return key;
+    room.assign(entry.row->first);
+    setCellKey(room, room.length(), entry.column);
+    return room;
 }
 
 int FirmwareConfig::keyIndex(const wxString& key) const
@@ -468,8 +468,10 @@ const FirmwareConfig::StringHash& FirmwareConfig::getKeyValueHash() const
     if (m_hashStale) {
         m_keyValueHash.clear();
         m_keyValueHash.reserve(m_keyOrder.size());
+        // Cell keys are built in one string, each copied once into the map.
+        wxString room;
         for (const KeyEntry& e : m_keyOrder) {
-            m_keyValueHash.emplace(entryKey(e), e.plain != nullptr
+            m_keyValueHash.emplace(entryKey(e, room), e.plain != nullptr
                                                     ? e.plain->second
                                                     : e.row->second.cells[e.column].value);
         }
@@ -484,8 +486,9 @@ const wxArrayString& FirmwareConfig::getKeyValueKeys() const
     if (m_keysStale) {
         m_keyValueKeys.clear();
         m_keyValueKeys.reserve(m_keyOrder.size());
+        wxString room;
         for (const KeyEntry& e : m_keyOrder) {
-            m_keyValueKeys.Add(entryKey(e));
+            m_keyValueKeys.Add(entryKey(e, room));
         }
         m_keysStale = false;
     }
@@ -1106,11 +1109,13 @@ bool FirmwareConfig::save(const wxString& fileName)
 
 bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
 {
+    // Keys are the caller's and the line sources', not copies: a pending
+    // value is copied as its file's list grows.
     struct Pending
     {
-        wxString key;
-        wxString lineKey; // the key the line starts with
-        int cell;         // -1 for a scalar line
+        const wxString* key;
+        std::wstring_view lineKey; // the key the line starts with
+        int cell;                  // -1 for a scalar line
         int line;
         wxString text;
         KeySource* source;
@@ -1126,11 +1131,11 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             allWritten = false;
             continue;
         }
-        Pending p{key, key, -1, 0, hex(clampByte(kv.second), 2), nullptr};
+        Pending p{&key, view(key), -1, 0, hex(clampByte(kv.second), 2), nullptr};
         if (table) {
             const CellOrigin* origin = findCellOrigin(key, &p.cell);
             if (origin != nullptr) {
-                p.lineKey.assign((*origin)->data(), (*origin)->size());
+                p.lineKey = **origin;
             }
         } else if (isTableKey(key)) {
             // A row line must never collapse to a single value.
@@ -1140,7 +1145,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             allWritten = false;
             continue;
         }
-        const auto source = m_keySources.find(view(p.lineKey));
+        const auto source = m_keySources.find(p.lineKey);
         if ((table && p.cell < 0) || source == m_keySources.end()) {
             Logger::log(Logger::MESSAGE, "FirmwareConfig::writeSymbols() symbol: %s NOT FOUND",
                         key);
@@ -1168,7 +1173,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
                 Logger::log(Logger::WARNING,
                             "FirmwareConfig::writeSymbols() symbol: %s has no line in %s any more, "
                             "not written",
-                            p.key, file);
+                            *p.key, file);
                 allWritten = false;
                 continue;
             }
@@ -1176,12 +1181,12 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
                 // The indent stays: without it a key such as "#x" would
                 // turn its line into a comment.
                 wxString& line = text.edit(static_cast<size_t>(at));
-                line = line.Left(ParserUtil::leadingSpace(line)) + p.key + "=" + p.text;
+                line = line.Left(ParserUtil::leadingSpace(line)) + *p.key + "=" + p.text;
             } else if (!replaceCell(text.edit(static_cast<size_t>(at)), p.cell, p.text)) {
                 Logger::log(Logger::WARNING,
                             "FirmwareConfig::writeSymbols() symbol: %s has no cell in line %d of "
                             "%s, not written",
-                            p.key, at + 1, file);
+                            *p.key, at + 1, file);
                 allWritten = false;
                 continue;
             }

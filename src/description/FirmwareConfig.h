@@ -189,7 +189,8 @@ private:
     CellRow* findHeldCell(const wxString& key, size_t& column);
     // A key's place in the upload order; -1 when it has none.
     int keyIndex(const wxString& key) const;
-    static wxString entryKey(const KeyEntry& entry);
+    // A plain key's own text, or a cell's key built in room.
+    static const wxString& entryKey(const KeyEntry& entry, wxString& room);
     // A plain key's entry (in the scalar map or kept apart); null for a
     // cell or a key the model lacks.
     const StringHash::value_type* findPlain(const wxString& key) const;
