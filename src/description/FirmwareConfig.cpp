@@ -578,7 +578,7 @@ const std::wstring_view& FirmwareConfig::setKeySource(const wxString& key)
     if (entry == m_keySources.end()) {
         const size_t length = key.length();
         auto* const text = static_cast<wchar_t*>(
-            m_sourceArena.allocate(std::max<size_t>(length, 1) * sizeof(wchar_t), alignof(wchar_t)));
+            m_arena.allocate(std::max<size_t>(length, 1) * sizeof(wchar_t), alignof(wchar_t)));
         std::wmemcpy(text, key.wc_str(), length);
         entry = m_keySources.emplace(std::wstring_view(text, length), KeySource()).first;
     }
@@ -730,8 +730,8 @@ void FirmwareConfig::addTableCells(const std::wstring_view& rowKey, wxString& ke
     const CellOrigin origin = &rowKey;
     markChanged();
     key.erase(prefixLength);
-    const auto entry = m_rows.try_emplace(key);
-    std::vector<Cell>& row = entry.first->second.cells;
+    const auto entry = m_rows.try_emplace(key, &m_arena);
+    std::pmr::vector<Cell>& row = entry.first->second.cells;
     if (row.size() < cells.size()) {
         row.resize(cells.size());
     }

@@ -169,10 +169,12 @@ private:
     };
     struct CellRow
     {
+        explicit CellRow(std::pmr::memory_resource* arena) : cells(arena) {}
         // One block per row: a row line builds a row at a time.
-        std::vector<Cell> cells;
+        std::pmr::vector<Cell> cells;
     };
-    using Rows = std::unordered_map<wxString, CellRow>;
+    // Rows are only ever added, as line sources are: they share the arena.
+    using Rows = std::pmr::unordered_map<wxString, CellRow>;
     // One key of the upload order: a plain key's entry, or a cell of a row.
     struct KeyEntry
     {
@@ -227,6 +229,10 @@ private:
                                      wxString& command, wxString& reason) const;
     void buildUploadList(const wxString& caller, bool dump);
 
+    // Room for what the model only adds and keeps while it lives (rows
+    // and line sources), taken in large blocks rather than one allocation
+    // each. Made before, and gone after, everything placed in it.
+    std::pmr::monotonic_buffer_resource m_arena{4096};
     ParseHeader m_header;
     wxArrayString m_configKeys;
     StringHash m_configHash;
@@ -243,7 +249,7 @@ private:
     // longer holds after clear() (m_plainApart, none of them in it).
     StringHash m_plainApart;
     std::unordered_set<wxString> m_cellsInConfig;
-    Rows m_rows;
+    Rows m_rows{&m_arena};
     std::vector<KeyEntry> m_keyOrder;
     // Whether a rename put a cell key's text among the plain keys: until
     // then no cell has to be looked for there.
@@ -266,10 +272,9 @@ private:
     std::shared_ptr<const wxString> m_sourcePath; // null while lines come from no file
     int m_sourceLine = 0;
     // Where each key's line stands. Sources are only ever added, one per
-    // key line: entries and key texts come from one arena rather than two
+    // key line: entries and key texts come from the arena rather than two
     // allocations each, and stay where they are while the model lives.
-    std::pmr::monotonic_buffer_resource m_sourceArena{4096};
-    std::pmr::unordered_map<std::wstring_view, KeySource> m_keySources{&m_sourceArena};
+    std::pmr::unordered_map<std::wstring_view, KeySource> m_keySources{&m_arena};
 
     std::unordered_map<wxString, int> m_headerPositions; // first position of each symbol
     wxArrayString m_uploadErrors;
