@@ -27,6 +27,11 @@
 namespace {
 
 std::string g_dir;
+// Made once: every input reads the header and saves under these names.
+std::string g_fuzzedPath;
+std::string g_configPath;
+wxString g_headerPath;
+wxString g_savedPath;
 
 // Plain system calls: a file stream cost more than the model's reading of
 // the file. Each input opens the file afresh, as a rewrite replaces it.
@@ -118,6 +123,7 @@ void uploadAndWriteBack(FirmwareConfig& config, const std::string& file)
         return;
     }
 
+    const wxString path = wxString::FromUTF8(file);
     FirmwareConfig::ValueHash scalars;
     FirmwareConfig::ValueHash cells;
     int n = 0;
@@ -126,22 +132,23 @@ void uploadAndWriteBack(FirmwareConfig& config, const std::string& file)
     }
     for (FirmwareConfig::ValueHash* values : {&scalars, &cells}) {
         FirmwareConfig written;
-        written.load(wxString::FromUTF8(file));
+        written.load(path);
         if (!written.writeSymbols(*values, values == &cells)) {
             continue;
         }
         FirmwareConfig reloaded;
-        check(reloaded.load(wxString::FromUTF8(file)) == 0, "rewritten file loads");
+        check(reloaded.load(path) == 0, "rewritten file loads");
+        const FirmwareConfig::StringHash& loaded = reloaded.getKeyValueHash();
         for (const auto& kv : *values) {
-            const auto it = reloaded.getKeyValueHash().find(kv.first);
-            check(it != reloaded.getKeyValueHash().end(), "written key loads again");
+            const auto it = loaded.find(kv.first);
+            check(it != loaded.end(), "written key loads again");
             const int byte = kv.second >= 255 ? 255 : static_cast<int>(kv.second);
             // "%02X", without a format pass per value.
             const wchar_t hex[] = {L"0123456789ABCDEF"[byte >> 4], L"0123456789ABCDEF"[byte & 15], 0};
             check(it->second == hex, "written value loads again");
         }
     }
-    config.save(wxString::FromUTF8(g_dir + "/saved.txt"));
+    config.save(g_savedPath);
 }
 
 } // namespace
@@ -155,6 +162,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     const std::string header = "struct config_t {\n  uint8_t alpha;\n  uint8_t ase[4];\n"
                                "  uint8_t gamma; // last\n};\n";
     writeFile(g_dir + "/global.h", header.data(), header.size());
+    g_fuzzedPath = g_dir + "/fuzzed.h";
+    g_configPath = g_dir + "/config.txt";
+    g_headerPath = wxString::FromUTF8(g_dir + "/global.h");
+    g_savedPath = wxString::FromUTF8(g_dir + "/saved.txt");
     return 0;
 }
 
@@ -169,33 +180,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     static Differential differential;
     const wxString decoded(text, wxConvISO8859_1, length);
-    int lines = 0;
-    for (const wxString& line : wxSplit(decoded, '\n', '\0')) {
-        if (++lines > 64) {
-            break;
-        }
-        differential.run(line);
+    // Split once: the unit dump form feeds the same lines to the model.
+    const wxArrayString lines = wxSplit(decoded, '\n', '\0');
+    for (size_t i = 0; i < lines.size() && i < 64; ++i) {
+        differential.run(lines[i]);
     }
 
     FirmwareConfig config;
     if (form == 0) {
-        const std::string path = g_dir + "/fuzzed.h";
+        const std::string& path = g_fuzzedPath;
         writeFile(path, text, length);
         check(config.parseHeader(wxString::FromUTF8(path)) == 0, "header reads");
         check(config.getHeaderSymbols().size() <= ParseHeader::MAX_SYMBOLS, "symbol limit");
         config.parseLine("alpha=01");
         uploadAndWriteBack(config, std::string());
     } else if (form == 1) {
-        const std::string path = g_dir + "/config.txt";
+        const std::string& path = g_configPath;
         writeFile(path, text, length);
-        config.parseHeader(wxString::FromUTF8(g_dir + "/global.h"));
+        config.parseHeader(g_headerPath);
         // 12: a byte-order mark over bytes of no such encoding.
         const int loaded = config.load(wxString::FromUTF8(path));
         check(loaded == 0 || loaded == 12, "file load result");
         uploadAndWriteBack(config, loaded == 0 ? path : std::string());
     } else {
-        config.parseHeader(wxString::FromUTF8(g_dir + "/global.h"));
-        for (const wxString& line : wxSplit(decoded, '\n', '\0')) {
+        config.parseHeader(g_headerPath);
+        for (const wxString& line : lines) {
             config.parseLine(line);
         }
         check(config.getKeyValueKeys().size() <= FirmwareConfig::MAX_KEYS, "key limit");
