@@ -351,13 +351,18 @@ FirmwareConfig::CellRow* FirmwareConfig::findHeldCell(const wxString& key, size_
 
 const FirmwareConfig::StringHash::value_type* FirmwareConfig::findPlain(const wxString& key) const
 {
+    return findPlain(key, m_configHash.find(key));
+}
+
+const FirmwareConfig::StringHash::value_type* FirmwareConfig::findPlain(
+    const wxString& key, StringHash::const_iterator scalar) const
+{
     if (!m_plainApart.empty()) {
         const auto apart = m_plainApart.find(key);
         if (apart != m_plainApart.end()) {
             return &*apart;
         }
     }
-    const auto scalar = m_configHash.find(key);
     if (scalar == m_configHash.end() ||
         (!m_cellsInConfig.empty() && m_cellsInConfig.count(key) > 0)) {
         return nullptr;
@@ -367,7 +372,13 @@ const FirmwareConfig::StringHash::value_type* FirmwareConfig::findPlain(const wx
 
 const wxString* FirmwareConfig::findValue(const wxString& key) const
 {
-    const StringHash::value_type* const plain = findPlain(key);
+    return findValue(key, m_configHash.find(key));
+}
+
+const wxString* FirmwareConfig::findValue(const wxString& key,
+                                          StringHash::const_iterator scalar) const
+{
+    const StringHash::value_type* const plain = findPlain(key, scalar);
     if (plain != nullptr) {
         return &plain->second;
     }
@@ -440,7 +451,8 @@ int FirmwareConfig::keyIndex(const wxString& key) const
     return -1;
 }
 
-FirmwareConfig::KeyEntry FirmwareConfig::makePlain(const wxString& key)
+FirmwareConfig::KeyEntry FirmwareConfig::makePlain(const wxString& key,
+                                                   const StringHash::value_type* entry)
 {
     markChanged();
     if (!m_plainApart.empty()) {
@@ -459,7 +471,7 @@ FirmwareConfig::KeyEntry FirmwareConfig::makePlain(const wxString& key)
             row->second.cells[column].held = false;
         }
     }
-    return {&*m_configHash.find(key), nullptr, 0};
+    return {entry != nullptr ? entry : &*m_configHash.find(key), nullptr, 0};
 }
 
 const FirmwareConfig::StringHash& FirmwareConfig::getKeyValueHash() const
@@ -635,8 +647,10 @@ int FirmwareConfig::parseLine(const wxString& line)
 
 void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
 {
-    const bool known = m_configHash.find(key) != m_configHash.end();
-    const bool newKey = findValue(key) == nullptr;
+    // The scalar map is looked up once for the checks and once to set.
+    const auto found = m_configHash.find(key);
+    const bool known = found != m_configHash.end();
+    const bool newKey = findValue(key, found) == nullptr;
     if (!underKeyLimit((known || m_configKeys.size() < MAX_KEYS) &&
                        (!newKey || m_keyOrder.size() < MAX_KEYS))) {
         return;
@@ -654,8 +668,9 @@ void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
     // apart, or a cell) keeps its place; found before anything moves.
     const bool plainHere = known && (m_cellsInConfig.empty() || m_cellsInConfig.count(key) == 0);
     const int at = newKey || plainHere ? -1 : keyIndex(key);
-    m_configHash[key] = value;
-    const KeyEntry entry = makePlain(key);
+    const auto scalar = known ? found : m_configHash.try_emplace(key).first;
+    scalar->second = value;
+    const KeyEntry entry = makePlain(key, &*scalar);
     if (newKey) {
         m_keyOrder.push_back(entry);
     } else if (at >= 0) {

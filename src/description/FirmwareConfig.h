@@ -196,10 +196,15 @@ private:
     // A plain key's entry (in the scalar map or kept apart); null for a
     // cell or a key the model lacks.
     const StringHash::value_type* findPlain(const wxString& key) const;
+    // The same, with the scalar map's entry of the key already looked up.
+    const StringHash::value_type* findPlain(const wxString& key,
+                                            StringHash::const_iterator scalar) const;
+    const wxString* findValue(const wxString& key, StringHash::const_iterator scalar) const;
     // The scalar map's key, just given its value, is a plain key: a cell
     // of that text leaves its row. The entry is for the caller to put in
     // the order, where a kept-apart entry of the key no longer holds.
-    KeyEntry makePlain(const wxString& key);
+    // entry: the key's entry in the scalar map where the caller has it.
+    KeyEntry makePlain(const wxString& key, const StringHash::value_type* entry = nullptr);
     void markChanged() { m_keysStale = m_hashStale = true; }
 
     void parseScalarLine(const wxString& key, const wxString& value);
