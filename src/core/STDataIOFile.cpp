@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -44,8 +45,100 @@ bool isArray(const Symbol& s)
 
 } // namespace
 
-STDataIOFile::STDataIOFile(MTConfigData* config, const wxArrayString& files)
-    : m_config(config), m_firmwareConfig(std::make_unique<FirmwareConfig>()), m_files(files)
+class STDataIOFile::KeyPlan
+{
+public:
+    struct Constant
+    {
+        const Symbol* symbol;
+        // Its fixed table key, null for none.
+        const wxString* tableKey;
+    };
+    struct ConfigConstant
+    {
+        const Symbol* symbol;
+        size_t constant;
+        bool plain;
+    };
+    struct Bit
+    {
+        const Symbol* bit;
+        // The first plain scalar in the ini's order on its byte; null for none.
+        const Symbol* scalar;
+        size_t constant;
+    };
+
+    const MTConfigData* config = nullptr;
+    // Every constant in the ini's order.
+    std::vector<Constant> constants;
+    // The places in constants of those with a fixed table key, ascending.
+    std::vector<size_t> tableConstants;
+    // The constants of the configuration page, sorted by name.
+    std::vector<ConfigConstant> configByName;
+    // Its bit fields in the ini's order.
+    std::vector<Bit> bits;
+    // Its plain scalars whose name ends in a digit: the most keys that
+    // differ from names.
+    size_t digitScalars = 0;
+};
+
+std::shared_ptr<const STDataIOFile::KeyPlan> STDataIOFile::makeKeyPlan(const MTConfigData* config)
+{
+    auto plan = std::make_shared<KeyPlan>();
+    plan->config = config;
+    const std::vector<Symbol*>& symbols = config->getSymbolsInOrder();
+    plan->constants.reserve(symbols.size());
+    // A bit field's key is that of the first plain scalar in the ini's
+    // order on its page and byte: the scalars by byte, stably sorted.
+    std::vector<std::pair<int, const Symbol*>> scalarAt;
+    for (const Symbol* s : symbols) {
+        if (!s->isConst()) {
+            continue;
+        }
+        const size_t at = plan->constants.size();
+        const auto table = tableKeys().find(s->getName());
+        const wxString* tableKey = table == tableKeys().end() ? nullptr : &table->second;
+        plan->constants.push_back({s, tableKey});
+        if (tableKey != nullptr) {
+            plan->tableConstants.push_back(at);
+        }
+        if (s->getPage() != CONFIG_PAGE) {
+            continue;
+        }
+        const bool plain = isPlainScalar(*s);
+        plan->configByName.push_back({s, at, plain});
+        if (plain) {
+            scalarAt.emplace_back(s->getOffset(), s);
+            const wxString& name = s->getName();
+            if (!name.empty() && name.Last() >= '0' && name.Last() <= '9') {
+                ++plan->digitScalars;
+            }
+        } else if (s->isBitField()) {
+            plan->bits.push_back({s, nullptr, at});
+        }
+    }
+    std::stable_sort(scalarAt.begin(), scalarAt.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (KeyPlan::Bit& bit : plan->bits) {
+        const int offset = bit.bit->getOffset();
+        const auto at = std::lower_bound(
+            scalarAt.begin(), scalarAt.end(), offset,
+            [](const std::pair<int, const Symbol*>& a, int o) { return a.first < o; });
+        bit.scalar = at == scalarAt.end() || at->first != offset ? nullptr : at->second;
+    }
+    std::stable_sort(plan->configByName.begin(), plan->configByName.end(),
+                     [](const KeyPlan::ConfigConstant& a, const KeyPlan::ConfigConstant& b) {
+                         return a.symbol->getName() < b.symbol->getName();
+                     });
+    return plan;
+}
+
+STDataIOFile::STDataIOFile(MTConfigData* config, const wxArrayString& files,
+                           std::shared_ptr<const KeyPlan> plan)
+    : m_config(config),
+      m_firmwareConfig(std::make_unique<FirmwareConfig>()),
+      m_files(files),
+      m_givenPlan(std::move(plan))
 {
 }
 
@@ -72,29 +165,26 @@ void STDataIOFile::setMap()
 {
     parseFiles();
     const FirmwareConfig::StringHash& values = m_firmwareConfig->getConfigHash();
+    if (m_givenPlan != nullptr && m_givenPlan->config == m_config) {
+        m_plan = m_givenPlan;
+    } else {
+        m_plan = makeKeyPlan(m_config);
+    }
+    const KeyPlan& plan = *m_plan;
     m_symbolMap.clear();
     m_keyTexts.clear();
-    m_symbolMap.reserve(std::min(values.size(), m_config->getSymbolsInOrder().size()));
-    // Room in one step: a mapping is made for every read of the files.
-    std::vector<const Symbol*> bits;
-    bits.reserve(m_config->getSymbolsInOrder().size());
-    // A bit field's key is that of the first plain scalar in the ini's
-    // order on its page and byte: the scalars by byte, stably sorted.
-    std::vector<std::pair<int, const Symbol*>> scalarAt;
-    scalarAt.reserve(m_config->getSymbolsInOrder().size());
+    // No key, no entry: files without lines map nothing.
+    if (!values.empty()) {
+        m_symbolMap.reserve(plan.configByName.size());
+    }
     // One string serves every candidate key below.
     wxString candidate;
-    for (const Symbol* s : m_config->getSymbolsInOrder()) {
-        if (!s->isConst() || s->getPage() != CONFIG_PAGE) {
-            continue;
-        }
-        if (isPlainScalar(*s)) {
-            scalarAt.emplace_back(s->getOffset(), s);
-        }
-        const wxString& name = s->getName();
+    // By name, so that the entries come sorted.
+    for (const KeyPlan::ConfigConstant& c : plan.configByName) {
+        const wxString& name = c.symbol->getName();
         if (values.count(name) > 0) {
-            m_symbolMap.push_back({&name, &name});
-        } else if (isPlainScalar(*s)) {
+            m_symbolMap.push_back({&name, &name, c.constant});
+        } else if (c.plain) {
             // An array element of global.h may stand in the ini as a
             // scalar with its index as the last digit: ign3 for ign[3].
             const wxUniChar last = name.empty() ? wxUniChar(' ') : name.Last();
@@ -104,64 +194,51 @@ void STDataIOFile::setMap()
                 candidate += last;
                 candidate += wxS(']');
                 if (values.count(candidate) > 0) {
+                    // Room for them all at the first: the texts stay in place.
+                    if (m_keyTexts.empty()) {
+                        m_keyTexts.reserve(plan.digitScalars);
+                    }
                     m_keyTexts.push_back(candidate);
-                    m_symbolMap.push_back({&name, &m_keyTexts.back()});
+                    m_symbolMap.push_back({&name, &m_keyTexts.back(), c.constant});
                 }
             }
-        } else if (s->isBitField()) {
-            bits.push_back(s);
         }
     }
-    settleMap();
-    std::stable_sort(scalarAt.begin(), scalarAt.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    // After the scalars, so that a bit field takes the key its scalar got.
-    std::vector<MappedKey> bitKeys;
-    bitKeys.reserve(bits.size());
-    for (const Symbol* bit : bits) {
-        const auto at = std::lower_bound(
-            scalarAt.begin(), scalarAt.end(), bit->getOffset(),
-            [](const std::pair<int, const Symbol*>& a, int offset) { return a.first < offset; });
-        const Symbol* scalar =
-            at == scalarAt.end() || at->first != bit->getOffset() ? nullptr : at->second;
-        if (scalar == nullptr) {
+    // After the scalars, so that a bit field takes the key its scalar got;
+    // in the ini's order for the log.
+    const size_t scalars = m_symbolMap.size();
+    const auto byName = [](const MappedKey& a, const MappedKey& b) { return *a.name < *b.name; };
+    for (const KeyPlan::Bit& bit : plan.bits) {
+        if (values.count(bit.bit->getName()) > 0) {
+            // Mapped by its own name above.
+            continue;
+        }
+        if (bit.scalar == nullptr) {
             Logger::log(Logger::WARNING,
                         "STDataIOFile::setMap() -> bit symbol %s scalar not found!",
-                        bit->getName());
+                        bit.bit->getName());
             continue;
         }
         // The fixed tables are not mapped yet at this point.
-        const wxString* key = findMappedKey(scalar->getName());
+        const auto end = m_symbolMap.begin() + static_cast<std::ptrdiff_t>(scalars);
+        const auto it = std::lower_bound(m_symbolMap.begin(), end, bit.scalar->getName(),
+                                         [](const MappedKey& entry, const wxString& n) {
+                                             return *entry.name < n;
+                                         });
+        const wxString* key =
+            it == end || *it->name != bit.scalar->getName() ? nullptr : it->key;
         if (key == nullptr || key->empty()) {
             Logger::log(Logger::WARNING,
                         "STDataIOFile::setMap() -> bit symbol %s: scalar %s has no key",
-                        bit->getName(), scalar->getName());
+                        bit.bit->getName(), bit.scalar->getName());
             continue;
         }
-        bitKeys.push_back({&bit->getName(), key});
+        m_symbolMap.push_back({&bit.bit->getName(), key, bit.constant});
     }
-    m_symbolMap.insert(m_symbolMap.end(), bitKeys.begin(), bitKeys.end());
-    settleMap();
+    if (m_symbolMap.size() > scalars) {
+        std::sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
+    }
     m_mapped = true;
-}
-
-void STDataIOFile::settleMap()
-{
-    const auto byName = [](const MappedKey& a, const MappedKey& b) { return *a.name < *b.name; };
-    std::stable_sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
-    // A name given twice keeps what it was given last, as an assignment
-    // by name would.
-    size_t kept = 0;
-    for (size_t i = 0; i < m_symbolMap.size(); ++i) {
-        if (i + 1 < m_symbolMap.size() && *m_symbolMap[i].name == *m_symbolMap[i + 1].name) {
-            continue;
-        }
-        if (kept != i) {
-            m_symbolMap[kept] = m_symbolMap[i];
-        }
-        ++kept;
-    }
-    m_symbolMap.resize(kept);
 }
 
 const wxString* STDataIOFile::findKey(const wxString& name) const
@@ -295,10 +372,16 @@ int STDataIOFile::fileByte(const wxString& key, int order) const
 void STDataIOFile::readSymbol(const Symbol& symbol)
 {
     const wxString* found = findKey(symbol.getName());
-    if (found == nullptr || found->empty() || m_model == nullptr) {
+    if (found != nullptr) {
+        readKeyed(symbol, *found);
+    }
+}
+
+void STDataIOFile::readKeyed(const Symbol& symbol, const wxString& key)
+{
+    if (key.empty() || m_model == nullptr) {
         return;
     }
-    const wxString& key = *found;
     if (symbol.getOrder() == 0) {
         // A key config.txt lacks reads as 0.
         const int byte = fileByte(key, 0);
@@ -381,9 +464,25 @@ bool STDataIOFile::readAll()
     if (m_needsParse) {
         parseFiles();
     }
-    for (const Symbol* s : m_config->getSymbolsInOrder()) {
-        if (s->isConst()) {
-            readSymbol(*s);
+    // Only the constants with a key, in the ini's order: a constant
+    // without one reads nothing. Before any mapping none has one.
+    if (m_mapped && m_plan != nullptr) {
+        const KeyPlan& plan = *m_plan;
+        m_reads.clear();
+        m_reads.reserve(m_symbolMap.size() + plan.tableConstants.size());
+        for (const MappedKey& entry : m_symbolMap) {
+            // A fixed table's key takes precedence.
+            if (plan.constants[entry.constant].tableKey == nullptr) {
+                m_reads.emplace_back(entry.constant, entry.key);
+            }
+        }
+        for (const size_t c : plan.tableConstants) {
+            m_reads.emplace_back(c, plan.constants[c].tableKey);
+        }
+        std::sort(m_reads.begin(), m_reads.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& read : m_reads) {
+            readKeyed(*plan.constants[read.first].symbol, *read.second);
         }
     }
     m_needsParse = false;

@@ -4,9 +4,9 @@
 
 #include <wx/arrstr.h>
 
-#include <deque>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class FirmwareConfig;
@@ -30,8 +30,18 @@ public:
     // The page whose constants config.txt holds.
     static constexpr int CONFIG_PAGE = 5;
 
-    // Nothing is read yet; the description is not owned.
-    STDataIOFile(MTConfigData* config, const wxArrayString& files);
+    // What mapping and reading take from the description alone: its
+    // constants in the ini's order with their fixed table keys, and the
+    // configuration page's constants and bit fields. Valid while the
+    // description stays as it is.
+    class KeyPlan;
+    static std::shared_ptr<const KeyPlan> makeKeyPlan(const MTConfigData* config);
+
+    // Nothing is read yet; the description is not owned. Without a plan
+    // (or with one made for another description) each mapping works one
+    // out afresh.
+    STDataIOFile(MTConfigData* config, const wxArrayString& files,
+                 std::shared_ptr<const KeyPlan> plan = nullptr);
     ~STDataIOFile() override;
 
     // Loads every file of the list afresh from the config folder; a file
@@ -63,6 +73,8 @@ public:
 private:
     // A key the mapping gave, the fixed tables aside.
     const wxString* findMappedKey(const wxString& name) const;
+    // readSymbol with the key already found.
+    void readKeyed(const Symbol& symbol, const wxString& key);
     // The byte the loaded files hold under a key, read as the symbol's
     // order says (a scalar's value, a curve cell's low 8 bits, a table
     // cell's first two digits); -1 when they lack it.
@@ -71,22 +83,30 @@ private:
     MTConfigData* m_config;
     std::unique_ptr<FirmwareConfig> m_firmwareConfig;
     wxArrayString m_files;
+    // The plan handed in, and the one the current mapping was made with.
+    std::shared_ptr<const KeyPlan> m_givenPlan;
+    std::shared_ptr<const KeyPlan> m_plan;
     // Name -> file key, the key being the name itself where the files use
     // it. The fixed tables' keys stand apart, in force once a mapping was
-    // made. Sorted by name, one entry a name. A mapping is made for every
-    // read of the files: names and most keys point into the description,
-    // the keys that are no name into m_keyTexts, so that it copies no text.
+    // made. Sorted by name, one entry a name (a description's names are
+    // unique). A mapping is made for every read of the files: names and
+    // most keys point into the description, the keys that are no name into
+    // m_keyTexts, so that it copies no text. constant: the symbol's place
+    // among the plan's constants.
     struct MappedKey
     {
         const wxString* name;
         const wxString* key;
+        size_t constant;
     };
     std::vector<MappedKey> m_symbolMap;
-    std::deque<wxString> m_keyTexts;
+    // Never grown past the room made at its first text, so that the texts
+    // stay in place; an empty one holds no memory.
+    std::vector<wxString> m_keyTexts;
     // Room for an array's cells, reused from read to read.
     std::vector<int> m_cellBytes;
-    // Sorts the entries from first on by name, the last one of a name kept.
-    void settleMap();
+    // The constants readAll reads, by their place in the ini, with keys.
+    std::vector<std::pair<size_t, const wxString*>> m_reads;
     bool m_mapped = false;
     bool m_needsParse = false;
     // Whether files were loaded into m_firmwareConfig.

@@ -219,3 +219,57 @@ TEST(STDataIOFile, EditOfAValueWithoutKeyIsRefusedVisibly)
     EXPECT_EQ(f.file("config.txt"), sampleFile("config.txt"));
     EXPECT_EQ(f.file("tables.txt"), sampleFile("tables.txt"));
 }
+
+// A plan made once serves every back end of its description as the one a
+// back end works out for itself; one made for another description is
+// passed over.
+TEST(STDataIOFile, AKeyPlanMadeOnceMapsAndReadsAsTheBackEndsOwn)
+{
+    FileRig f(description("[Constants]\nnPages = 2\npageSize = 256, 16\n"
+                          "pageActivate = \"P\\001\", \"P\\005\"\npageChunkWrite = \"a\", \"b\"\n"
+                          "page = 1\n   veTable = array, U08, 0, [16x16]\n"
+                          "page = 5\n"
+                          "   ign3   = scalar, U08, 0\n"
+                          "   late   = bits,   U08, 2, [0:0]\n"
+                          "   first  = scalar, U08, 2\n"
+                          "   own    = bits,   U08, 2, [1:1]\n"
+                          "   loose  = bits,   U08, 7, [0:1]\n"
+                          "   rpmBins = array, U08, 8, [4]\n"),
+              "ign[3]=22\nfirst=44\nown=55\n", "j[0]=01 02\nj[2]=03\nr[0]=04 05 06\n");
+    const std::unique_ptr<MTConfigData> other = sampleDescription();
+    const std::shared_ptr<const STDataIOFile::KeyPlan> plans[] = {
+        nullptr, STDataIOFile::makeKeyPlan(f.rig.config.get()),
+        STDataIOFile::makeKeyPlan(other.get())};
+    std::vector<std::vector<std::string>> runs;
+    for (const auto& plan : plans) {
+        STDataModelSerial model(f.rig.config.get());
+        STDataIOFile io(f.rig.config.get(), tuningFiles(), plan);
+        io.setModel(&model);
+        std::vector<std::string> run;
+        LogCapture log;
+        // Twice: a plan serves every mapping.
+        for (int read = 0; read < 2; ++read) {
+            io.setMap();
+            io.readAll();
+            for (const Symbol* s : f.rig.config->getSymbolsInOrder()) {
+                run.push_back((s->getName() + "=" + io.getKey(s->getName())).utf8_string());
+            }
+            for (unsigned p = 0; p < STDataModelSerial::PAGE_COUNT; ++p) {
+                run.emplace_back(reinterpret_cast<const char*>(model.getPage(p)),
+                                 STDataModelBase::PAGE_LENGTH);
+            }
+        }
+        for (const wxString& line : log.lines()) {
+            run.push_back(line.AfterFirst(' ').utf8_string());
+        }
+        runs.push_back(run);
+    }
+    EXPECT_EQ(f.io.getKey("ign3"), "ign[3]");
+    EXPECT_EQ(f.io.getKey("late"), "first");
+    EXPECT_EQ(f.io.getKey("own"), "own");
+    EXPECT_EQ(f.io.getKey("rpmBins"), "r");
+    EXPECT_EQ(f.raw("own"), 0x55) << "a bit field with a key of its own reads it";
+    EXPECT_EQ(f.raw("veTable", 2 * 16), 0x03);
+    EXPECT_EQ(runs[1], runs[0]) << "the plan made for the description";
+    EXPECT_EQ(runs[2], runs[0]) << "a plan of another description";
+}
