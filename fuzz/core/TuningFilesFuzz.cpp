@@ -74,7 +74,16 @@ struct Setup
     // The plain scalars of the configuration page, in the ini's order: the
     // ones among them the files map are the scalars an input may edit.
     std::vector<const Symbol*> scalars;
+    // Their edit fields, made once: an edit clears what it sets.
+    std::vector<std::unique_ptr<Field>> scalarFields;
+    // Those of them an input's files map, refilled for every input.
+    std::vector<size_t> mapped;
     const Symbol* table = nullptr;
+    std::unique_ptr<Field> tableField;
+    // The edits of an input, emptied by the write.
+    STDataIOBase::ViewerList edited;
+    // What every back end would work out of the description alike.
+    std::shared_ptr<const STDataIOFile::KeyPlan> plan;
 
     Setup()
     {
@@ -97,8 +106,14 @@ struct Setup
                 scalars.push_back(sym);
             }
         }
+        for (const Symbol* sym : scalars) {
+            scalarFields.push_back(std::make_unique<Field>(*sym));
+        }
+        mapped.reserve(scalars.size());
         table = description.getSymbol("veTable");
         check(table != nullptr, "fuel table in the sample");
+        tableField = std::make_unique<Field>(*table);
+        plan = STDataIOFile::makeKeyPlan(&description);
     }
 };
 
@@ -148,45 +163,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeFile(s.tablesPath, text + tablesFrom, size - tablesFrom);
 
     STDataModelSerial model(&s.description);
-    STDataIOFile io(&s.description, s.files);
+    STDataIOFile io(&s.description, s.files, s.plan);
     const auto before = readPages(model, io);
 
     // The scalar to edit: one of the mapped plain scalars of the
     // configuration page, picked by the first byte.
-    std::vector<const Symbol*> scalars;
-    for (const Symbol* sym : s.scalars) {
-        const wxString* key = io.findKey(sym->getName());
+    std::vector<size_t>& scalars = s.mapped;
+    scalars.clear();
+    for (size_t i = 0; i < s.scalars.size(); ++i) {
+        const wxString* key = io.findKey(s.scalars[i]->getName());
         if (key != nullptr && !key->empty()) {
-            scalars.push_back(sym);
+            scalars.push_back(i);
         }
     }
     const Symbol* table = s.table;
     const size_t cell = data[0] % ValueRules::cellCount(*table);
 
-    STDataIOBase::ViewerList edited;
-    Field tableField(*table);
+    STDataIOBase::ViewerList& edited = s.edited;
+    check(edited.empty(), "no edit left from the last input");
+    Field& tableField = *s.tableField;
     const int oldCell = model.getRawCell(table->getName(), cell);
     const int newCell = (oldCell ^ 0x5A) & 0xFF;
     model.setRawCell(table->getName(), cell, newCell);
+    tableField.getCells().clear();
     tableField.getCells()[static_cast<int>(cell)] = 0;
     edited.push_back(&tableField);
 
-    const Symbol* scalar = scalars.empty() ? nullptr : scalars[data[0] % scalars.size()];
-    std::unique_ptr<Field> scalarField;
+    const size_t picked = scalars.empty() ? 0 : scalars[data[0] % scalars.size()];
+    const Symbol* scalar = scalars.empty() ? nullptr : s.scalars[picked];
     int oldScalar = -1;
     int newScalar = -1;
     if (scalar != nullptr) {
-        scalarField = std::make_unique<Field>(*scalar);
         oldScalar = model.getRaw(scalar->getName());
         newScalar = (oldScalar ^ 0xA5) & 0xFF;
         model.setRaw(scalar->getName(), newScalar);
-        edited.push_back(scalarField.get());
+        edited.push_back(s.scalarFields[picked].get());
     }
     io.writeData(edited);
     check(edited.empty(), "every edit taken");
 
     STDataModelSerial reloaded(&s.description);
-    STDataIOFile fresh(&s.description, s.files);
+    STDataIOFile fresh(&s.description, s.files, s.plan);
     auto after = readPages(reloaded, fresh);
 
     // The edited bytes: new, or old where the files could not take them
