@@ -4,6 +4,8 @@
 #include "description/Symbol.h"
 #include "description/ValueRules.h"
 
+#include <algorithm>
+
 STDataModelSerial::STDataModelSerial(MTConfigData* config) : m_config(config) {}
 
 bool STDataModelSerial::resolve(const wxString& name, const Symbol** symbol, unsigned char** page)
@@ -129,10 +131,16 @@ bool STDataModelSerial::setRawCells(const wxString& name, const std::vector<int>
     if (!resolve(name, &s, &page)) {
         return false;
     }
-    for (size_t i = 0; i < values.size(); ++i) {
-        size_t p = 0;
-        if (values[i] >= 0 && cellPosition(*s, i, &p)) {
-            page[p] = static_cast<unsigned char>(values[i] & 0xFF);
+    // The cells cellPosition allows, worked out once for all of them.
+    const int offset = s->getOffset();
+    if (offset < 0) {
+        return true;
+    }
+    const size_t first = static_cast<size_t>(offset);
+    const size_t n = std::min(values.size(), ValueRules::cellCount(*s));
+    for (size_t i = 0; i < n && first + i < PAGE_LENGTH; ++i) {
+        if (values[i] >= 0) {
+            page[first + i] = static_cast<unsigned char>(values[i] & 0xFF);
         }
     }
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -198,4 +199,32 @@ TEST_F(ModelTest, ViewerRefreshKeepsCellsTheModelDoesNotFill)
 
     RecordingSTViewer loose("half", rig.config.get());
     loose.unregister(); // never registered: nothing happens
+}
+
+// Cells set in one step land where setRawCell puts them one by one: inside
+// the symbol and its page only, a negative value leaving its cell.
+TEST_F(ModelTest, RawCellsInOneStepAsOneByOne)
+{
+    STDataModelSerial single(config.get());
+    std::vector<int> values(300);
+    for (size_t i = 0; i < values.size(); ++i) {
+        values[i] = i % 5 == 3 ? -1 : static_cast<int>(i * 7 + 0x155);
+    }
+    const std::pair<const char*, bool> cases[] = {
+        {"temp", true}, {"mode", true}, {"curve", true}, {"table", true},
+        {"wide", true}, {"tail", true}, {"rpm", false},  {"none", false},
+    };
+    for (const auto& c : cases) {
+        for (size_t i = 0; i < values.size(); ++i) {
+            if (values[i] >= 0) {
+                single.setRawCell(c.first, i, values[i]);
+            }
+        }
+        EXPECT_EQ(model.setRawCells(c.first, values), c.second) << c.first;
+        for (unsigned p = 0; p < STDataModelSerial::PAGE_COUNT; ++p) {
+            EXPECT_EQ(0, std::memcmp(model.getPage(p), single.getPage(p),
+                                     STDataModelBase::PAGE_LENGTH))
+                << c.first << " page " << p;
+        }
+    }
 }
