@@ -154,9 +154,18 @@ void STDataIOFile::parseFiles()
         m_firmwareConfig = std::make_unique<FirmwareConfig>();
     }
     m_loaded = true;
-    const wxString dir = DirHelper::getDir(DIR_CONFIG, true);
+    // One string for every file's path, the folder kept at its start.
+    wxString path = DirHelper::getDir(DIR_CONFIG, true);
+    const size_t dirLength = path.length();
+    size_t longest = 0;
     for (const wxString& file : m_files) {
-        m_firmwareConfig->load(dir + file);
+        longest = std::max(longest, file.length());
+    }
+    path.reserve(dirLength + longest);
+    for (const wxString& file : m_files) {
+        path.erase(dirLength);
+        path += file;
+        m_firmwareConfig->load(path);
     }
     Logger::logText(Logger::MESSAGE, "STDataIOFile::parseFiles() END");
 }
@@ -350,7 +359,20 @@ namespace {
 // A curve cell's low 8 bits, a table cell's first two digits.
 int cellByte(const wxString& text, int order)
 {
-    return static_cast<int>(Math::hexToInt(order == 2 ? text.Left(2) : text) & 0xFF);
+    if (order != 2) {
+        return static_cast<int>(Math::hexToInt(text) & 0xFF);
+    }
+    // As hexToInt reads the first two characters, without a string of them.
+    const size_t n = std::min<size_t>(text.length(), 2);
+    unsigned int value = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char d = Math::hexDigitValue(text[i]);
+        if (d == 255) {
+            return 0;
+        }
+        value = value * 16 + d;
+    }
+    return static_cast<int>(value & 0xFF);
 }
 
 } // namespace
@@ -518,13 +540,14 @@ bool STDataIOFile::writeData(ViewerList& viewers)
     FirmwareConfig::ValueHash scalars;
     FirmwareConfig::ValueHash cells;
     for (STDataViewerBase* v : viewers) {
-        const wxString key = getKey(v->getName());
+        const wxString* found = findKey(v->getName());
         const Symbol* s = m_config->getSymbol(v->getName());
-        if (key.empty() || s == nullptr) {
+        if (found == nullptr || found->empty() || s == nullptr) {
             Logger::log(Logger::WARNING, "STDataIOFile::writeData() -> symbol %s not found",
                         v->getName());
             continue;
         }
+        const wxString& key = *found;
         // Only what differs is written: a cell or line the tuner did not
         // change keeps its text.
         if (s->getOrder() == 0) {
