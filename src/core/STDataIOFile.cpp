@@ -186,29 +186,69 @@ void STDataIOFile::setMap()
     if (!values.empty()) {
         m_symbolMap.reserve(plan.configByName.size());
     }
-    // One string serves every candidate key below.
+    const auto byName = [](const MappedKey& a, const MappedKey& b) { return *a.name < *b.name; };
+    // An array element of global.h may stand in the ini as a scalar with
+    // its index as the last digit: ign3 for ign[3].
+    const auto addIndexedKey = [&](const KeyPlan::ConfigConstant& c, const wxString& key) {
+        // Room for them all at the first: the texts stay in place.
+        if (m_keyTexts.empty()) {
+            m_keyTexts.reserve(plan.digitScalars);
+        }
+        m_keyTexts.push_back(key);
+        m_symbolMap.push_back({&c.symbol->getName(), &m_keyTexts.back(), c.constant});
+    };
+    // One string serves every candidate key or name below.
     wxString candidate;
-    // By name, so that the entries come sorted.
-    for (const KeyPlan::ConfigConstant& c : plan.configByName) {
-        const wxString& name = c.symbol->getName();
-        if (values.count(name) > 0) {
-            m_symbolMap.push_back({&name, &name, c.constant});
-        } else if (c.plain) {
-            // An array element of global.h may stand in the ini as a
-            // scalar with its index as the last digit: ign3 for ign[3].
-            const wxUniChar last = name.empty() ? wxUniChar(' ') : name.Last();
-            if (last >= '0' && last <= '9') {
-                candidate.assign(name, 0, name.length() - 1);
-                candidate += wxS('[');
-                candidate += last;
-                candidate += wxS(']');
-                if (values.count(candidate) > 0) {
-                    // Room for them all at the first: the texts stay in place.
-                    if (m_keyTexts.empty()) {
-                        m_keyTexts.reserve(plan.digitScalars);
+    if (values.size() < plan.configByName.size()) {
+        // Fewer keys than names: each key looks for its name, the entries
+        // sorted after.
+        const auto findConfig = [&plan](const wxString& name) -> const KeyPlan::ConfigConstant* {
+            const auto it = std::lower_bound(
+                plan.configByName.begin(), plan.configByName.end(), name,
+                [](const KeyPlan::ConfigConstant& c, const wxString& n) {
+                    return c.symbol->getName() < n;
+                });
+            return it == plan.configByName.end() || it->symbol->getName() != name ? nullptr
+                                                                                  : &*it;
+        };
+        for (const auto& value : values) {
+            const wxString& key = value.first;
+            if (const KeyPlan::ConfigConstant* c = findConfig(key)) {
+                m_symbolMap.push_back({&c->symbol->getName(), &c->symbol->getName(), c->constant});
+            }
+            // key[d] stands for the plain scalar keyd the files do not name.
+            const size_t length = key.length();
+            if (length < 3 || key[length - 1] != wxS(']') || key[length - 3] != wxS('[')) {
+                continue;
+            }
+            const wxUniChar digit = key[length - 2];
+            if (digit < '0' || digit > '9') {
+                continue;
+            }
+            candidate.assign(key, 0, length - 3);
+            candidate += digit;
+            const KeyPlan::ConfigConstant* c = findConfig(candidate);
+            if (c != nullptr && c->plain && values.count(candidate) == 0) {
+                addIndexedKey(*c, key);
+            }
+        }
+        std::sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
+    } else {
+        // By name, so that the entries come sorted.
+        for (const KeyPlan::ConfigConstant& c : plan.configByName) {
+            const wxString& name = c.symbol->getName();
+            if (values.count(name) > 0) {
+                m_symbolMap.push_back({&name, &name, c.constant});
+            } else if (c.plain) {
+                const wxUniChar last = name.empty() ? wxUniChar(' ') : name.Last();
+                if (last >= '0' && last <= '9') {
+                    candidate.assign(name, 0, name.length() - 1);
+                    candidate += wxS('[');
+                    candidate += last;
+                    candidate += wxS(']');
+                    if (values.count(candidate) > 0) {
+                        addIndexedKey(c, candidate);
                     }
-                    m_keyTexts.push_back(candidate);
-                    m_symbolMap.push_back({&name, &m_keyTexts.back(), c.constant});
                 }
             }
         }
@@ -216,7 +256,6 @@ void STDataIOFile::setMap()
     // After the scalars, so that a bit field takes the key its scalar got;
     // in the ini's order for the log.
     const size_t scalars = m_symbolMap.size();
-    const auto byName = [](const MappedKey& a, const MappedKey& b) { return *a.name < *b.name; };
     for (const KeyPlan::Bit& bit : plan.bits) {
         if (values.count(bit.bit->getName()) > 0) {
             // Mapped by its own name above.

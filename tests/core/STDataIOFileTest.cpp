@@ -100,31 +100,34 @@ TEST(STDataIOFile, SampleConstantsMapOntoFileKeys)
 
 TEST(STDataIOFile, MappingRules)
 {
-    LogCapture log;
-    FileRig f(
-        description(
-            "[Constants]\nnPages = 2\npageSize = 16, 16\npageActivate = \"P\\004\", \"P\\005\"\n"
-            "pageChunkWrite = \"a\", \"b\"\n"
-            "page = 4\n   onFour = scalar, U08, 0\n"
-            "page = 5\n"
-            "   ign3   = scalar, U08, 0\n"
-            "   cyl12  = scalar, U08, 1\n"
-            "   late   = bits,   U08, 2, [0:0]\n"
-            "   first  = scalar, U08, 2\n"
-            "   second = scalar, U08, 2\n"
-            "   loose  = bits,   U08, 7, [0:1]\n"
-            "   absent = scalar, U08, 8\n"),
-        "onFour=11\nign[3]=22\ncyl1[2]=33\nfirst=44\nsecond=55\n", "");
-    const std::pair<const char*, const char*> cases[] = {
-        {"onFour", ""},       {"ign3", "ign[3]"}, {"cyl12", "cyl1[2]"}, {"first", "first"},
-        {"second", "second"}, {"late", "first"},  {"loose", ""},        {"absent", ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(f.io.getKey(c.first), c.second) << c.first;
+    // With fewer keys than the page has names, and with more.
+    for (const char* extra : {"", "z0=0\nz1=0\nz2=0\nz3=0\nz4=0\nz5=0\nz6=0\nz7=0\n"}) {
+        LogCapture log;
+        FileRig f(
+            description(
+                "[Constants]\nnPages = 2\npageSize = 16, 16\npageActivate = \"P\\004\", \"P\\005\"\n"
+                "pageChunkWrite = \"a\", \"b\"\n"
+                "page = 4\n   onFour = scalar, U08, 0\n"
+                "page = 5\n"
+                "   ign3   = scalar, U08, 0\n"
+                "   cyl12  = scalar, U08, 1\n"
+                "   late   = bits,   U08, 2, [0:0]\n"
+                "   first  = scalar, U08, 2\n"
+                "   second = scalar, U08, 2\n"
+                "   loose  = bits,   U08, 7, [0:1]\n"
+                "   absent = scalar, U08, 8\n"),
+            std::string("onFour=11\nign[3]=22\ncyl1[2]=33\nfirst=44\nsecond=55\n") + extra, "");
+        const std::pair<const char*, const char*> cases[] = {
+            {"onFour", ""},       {"ign3", "ign[3]"}, {"cyl12", "cyl1[2]"}, {"first", "first"},
+            {"second", "second"}, {"late", "first"},  {"loose", ""},        {"absent", ""},
+        };
+        for (const auto& c : cases) {
+            EXPECT_EQ(f.io.getKey(c.first), c.second) << c.first << " " << extra;
+        }
+        EXPECT_EQ(log.count("bit symbol loose scalar not found!"), 1);
+        EXPECT_EQ(f.raw("ign3"), 0x22);
+        EXPECT_EQ(f.raw("onFour"), 0) << "page 4 is not read from config.txt";
     }
-    EXPECT_EQ(log.count("bit symbol loose scalar not found!"), 1);
-    EXPECT_EQ(f.raw("ign3"), 0x22);
-    EXPECT_EQ(f.raw("onFour"), 0) << "page 4 is not read from config.txt";
 }
 
 TEST(STDataIOFile, CellTextsBecomeBytes)
