@@ -65,8 +65,11 @@ public:
         const Symbol* bit;
         // The first plain scalar in the ini's order on its byte; null for none.
         const Symbol* scalar;
-        size_t constant;
+        // Their places in configByName (the scalar's: NONE without one).
+        size_t at;
+        size_t scalarAt;
     };
+    static constexpr size_t NONE = static_cast<size_t>(-1);
 
     const MTConfigData* config = nullptr;
     // Every constant in the ini's order.
@@ -89,8 +92,9 @@ std::shared_ptr<const STDataIOFile::KeyPlan> STDataIOFile::makeKeyPlan(const MTC
     const std::vector<Symbol*>& symbols = config->getSymbolsInOrder();
     plan->constants.reserve(symbols.size());
     // A bit field's key is that of the first plain scalar in the ini's
-    // order on its page and byte: the scalars by byte, stably sorted.
-    std::vector<std::pair<int, const Symbol*>> scalarAt;
+    // order on its page and byte: the scalars by byte, stably sorted, with
+    // their places in constants.
+    std::vector<std::pair<int, size_t>> scalarAt;
     for (const Symbol* s : symbols) {
         if (!s->isConst()) {
             continue;
@@ -108,28 +112,38 @@ std::shared_ptr<const STDataIOFile::KeyPlan> STDataIOFile::makeKeyPlan(const MTC
         const bool plain = isPlainScalar(*s);
         plan->configByName.push_back({s, at, plain});
         if (plain) {
-            scalarAt.emplace_back(s->getOffset(), s);
+            scalarAt.emplace_back(s->getOffset(), at);
             const wxString& name = s->getName();
             if (!name.empty() && name.Last() >= '0' && name.Last() <= '9') {
                 ++plan->digitScalars;
             }
         } else if (s->isBitField()) {
-            plan->bits.push_back({s, nullptr, at});
+            plan->bits.push_back({s, nullptr, at, KeyPlan::NONE});
         }
     }
     std::stable_sort(scalarAt.begin(), scalarAt.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (KeyPlan::Bit& bit : plan->bits) {
-        const int offset = bit.bit->getOffset();
-        const auto at = std::lower_bound(
-            scalarAt.begin(), scalarAt.end(), offset,
-            [](const std::pair<int, const Symbol*>& a, int o) { return a.first < o; });
-        bit.scalar = at == scalarAt.end() || at->first != offset ? nullptr : at->second;
-    }
     std::stable_sort(plan->configByName.begin(), plan->configByName.end(),
                      [](const KeyPlan::ConfigConstant& a, const KeyPlan::ConfigConstant& b) {
                          return a.symbol->getName() < b.symbol->getName();
                      });
+    // Places in constants to places in configByName.
+    std::vector<size_t> byNameAt(plan->constants.size(), KeyPlan::NONE);
+    for (size_t i = 0; i < plan->configByName.size(); ++i) {
+        byNameAt[plan->configByName[i].constant] = i;
+    }
+    for (KeyPlan::Bit& bit : plan->bits) {
+        // at still holds the place in constants.
+        bit.at = byNameAt[bit.at];
+        const int offset = bit.bit->getOffset();
+        const auto at = std::lower_bound(
+            scalarAt.begin(), scalarAt.end(), offset,
+            [](const std::pair<int, size_t>& a, int o) { return a.first < o; });
+        if (at != scalarAt.end() && at->first == offset) {
+            bit.scalar = plan->constants[at->second].symbol;
+            bit.scalarAt = byNameAt[at->second];
+        }
+    }
     return plan;
 }
 
@@ -186,35 +200,39 @@ void STDataIOFile::setMap()
     if (!values.empty()) {
         m_symbolMap.reserve(plan.configByName.size());
     }
-    const auto byName = [](const MappedKey& a, const MappedKey& b) { return *a.name < *b.name; };
+    // Places in configByName follow the names' order.
+    const auto byName = [](const MappedKey& a, const MappedKey& b) { return a.at < b.at; };
     // An array element of global.h may stand in the ini as a scalar with
     // its index as the last digit: ign3 for ign[3].
-    const auto addIndexedKey = [&](const KeyPlan::ConfigConstant& c, const wxString& key) {
+    const auto addIndexedKey = [&](size_t at, const wxString& key) {
         // Room for them all at the first: the texts stay in place.
         if (m_keyTexts.empty()) {
             m_keyTexts.reserve(plan.digitScalars);
         }
         m_keyTexts.push_back(key);
-        m_symbolMap.push_back({&c.symbol->getName(), &m_keyTexts.back(), c.constant});
+        m_symbolMap.push_back({&plan.configByName[at].symbol->getName(), &m_keyTexts.back(), at});
     };
     // One string serves every candidate key or name below.
     wxString candidate;
     if (values.size() < plan.configByName.size()) {
         // Fewer keys than names: each key looks for its name, the entries
         // sorted after.
-        const auto findConfig = [&plan](const wxString& name) -> const KeyPlan::ConfigConstant* {
+        const auto findConfig = [&plan](const wxString& name) {
             const auto it = std::lower_bound(
                 plan.configByName.begin(), plan.configByName.end(), name,
                 [](const KeyPlan::ConfigConstant& c, const wxString& n) {
                     return c.symbol->getName() < n;
                 });
-            return it == plan.configByName.end() || it->symbol->getName() != name ? nullptr
-                                                                                  : &*it;
+            return it == plan.configByName.end() || it->symbol->getName() != name
+                       ? KeyPlan::NONE
+                       : static_cast<size_t>(it - plan.configByName.begin());
         };
         for (const auto& value : values) {
             const wxString& key = value.first;
-            if (const KeyPlan::ConfigConstant* c = findConfig(key)) {
-                m_symbolMap.push_back({&c->symbol->getName(), &c->symbol->getName(), c->constant});
+            const size_t named = findConfig(key);
+            if (named != KeyPlan::NONE) {
+                const wxString& name = plan.configByName[named].symbol->getName();
+                m_symbolMap.push_back({&name, &name, named});
             }
             // key[d] stands for the plain scalar keyd the files do not name.
             const size_t length = key.length();
@@ -227,18 +245,20 @@ void STDataIOFile::setMap()
             }
             candidate.assign(key, 0, length - 3);
             candidate += digit;
-            const KeyPlan::ConfigConstant* c = findConfig(candidate);
-            if (c != nullptr && c->plain && values.count(candidate) == 0) {
-                addIndexedKey(*c, key);
+            const size_t at = findConfig(candidate);
+            if (at != KeyPlan::NONE && plan.configByName[at].plain &&
+                values.count(candidate) == 0) {
+                addIndexedKey(at, key);
             }
         }
         std::sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
     } else {
         // By name, so that the entries come sorted.
-        for (const KeyPlan::ConfigConstant& c : plan.configByName) {
+        for (size_t at = 0; at < plan.configByName.size(); ++at) {
+            const KeyPlan::ConfigConstant& c = plan.configByName[at];
             const wxString& name = c.symbol->getName();
             if (values.count(name) > 0) {
-                m_symbolMap.push_back({&name, &name, c.constant});
+                m_symbolMap.push_back({&name, &name, at});
             } else if (c.plain) {
                 const wxUniChar last = name.empty() ? wxUniChar(' ') : name.Last();
                 if (last >= '0' && last <= '9') {
@@ -247,7 +267,7 @@ void STDataIOFile::setMap()
                     candidate += last;
                     candidate += wxS(']');
                     if (values.count(candidate) > 0) {
-                        addIndexedKey(c, candidate);
+                        addIndexedKey(at, candidate);
                     }
                 }
             }
@@ -269,19 +289,17 @@ void STDataIOFile::setMap()
         }
         // The fixed tables are not mapped yet at this point.
         const auto end = m_symbolMap.begin() + static_cast<std::ptrdiff_t>(scalars);
-        const auto it = std::lower_bound(m_symbolMap.begin(), end, bit.scalar->getName(),
-                                         [](const MappedKey& entry, const wxString& n) {
-                                             return *entry.name < n;
-                                         });
-        const wxString* key =
-            it == end || *it->name != bit.scalar->getName() ? nullptr : it->key;
+        const auto it = std::lower_bound(
+            m_symbolMap.begin(), end, bit.scalarAt,
+            [](const MappedKey& entry, size_t at) { return entry.at < at; });
+        const wxString* key = it == end || it->at != bit.scalarAt ? nullptr : it->key;
         if (key == nullptr || key->empty()) {
             Logger::log(Logger::WARNING,
                         "STDataIOFile::setMap() -> bit symbol %s: scalar %s has no key",
                         bit.bit->getName(), bit.scalar->getName());
             continue;
         }
-        m_symbolMap.push_back({&bit.bit->getName(), key, bit.constant});
+        m_symbolMap.push_back({&bit.bit->getName(), key, bit.at});
     }
     if (m_symbolMap.size() > scalars) {
         std::sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
@@ -533,8 +551,9 @@ bool STDataIOFile::readAll()
         m_reads.reserve(m_symbolMap.size() + plan.tableConstants.size());
         for (const MappedKey& entry : m_symbolMap) {
             // A fixed table's key takes precedence.
-            if (plan.constants[entry.constant].tableKey == nullptr) {
-                m_reads.emplace_back(entry.constant, entry.key);
+            const size_t constant = plan.configByName[entry.at].constant;
+            if (plan.constants[constant].tableKey == nullptr) {
+                m_reads.emplace_back(constant, entry.key);
             }
         }
         for (const size_t c : plan.tableConstants) {

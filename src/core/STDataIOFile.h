@@ -91,13 +91,13 @@ private:
     // made. Sorted by name, one entry a name (a description's names are
     // unique). A mapping is made for every read of the files: names and
     // most keys point into the description, the keys that are no name into
-    // m_keyTexts, so that it copies no text. constant: the symbol's place
-    // among the plan's constants.
+    // m_keyTexts, so that it copies no text. at: the symbol's place among
+    // the plan's configuration constants, which are sorted by name.
     struct MappedKey
     {
         const wxString* name;
         const wxString* key;
-        size_t constant;
+        size_t at;
     };
     std::vector<MappedKey> m_symbolMap;
     // Never grown past the room made at its first text, so that the texts
