@@ -133,12 +133,12 @@ bool STDataModelSerial::setRawCells(const wxString& name, const std::vector<int>
     }
     // The cells cellPosition allows, worked out once for all of them.
     const int offset = s->getOffset();
-    if (offset < 0) {
+    if (offset < 0 || static_cast<size_t>(offset) >= PAGE_LENGTH) {
         return true;
     }
     const size_t first = static_cast<size_t>(offset);
-    const size_t n = std::min(values.size(), ValueRules::cellCount(*s));
-    for (size_t i = 0; i < n && first + i < PAGE_LENGTH; ++i) {
+    const size_t n = std::min({values.size(), ValueRules::cellCount(*s), PAGE_LENGTH - first});
+    for (size_t i = 0; i < n; ++i) {
         if (values[i] >= 0) {
             page[first + i] = static_cast<unsigned char>(values[i] & 0xFF);
         }
