@@ -34,16 +34,22 @@ bool AtomicFile::write(const wxString& fileName, const std::string& bytes)
     }
     std::string target(fileName.fn_str());
     struct stat st;
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    // Only a link as the last name needs resolving: a linked folder on
+    // the way leads the rename where it leads the name, and resolving each
+    // name costs a system call.
+    bool exists = ::lstat(target.c_str(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        exists = ::stat(target.c_str(), &st) == 0;
+        if (exists && S_ISREG(st.st_mode)) {
+            // Write through a link to the file it names, not over the link.
+            char resolved[PATH_MAX];
+            if (::realpath(target.c_str(), resolved)) {
+                target = resolved;
+            }
+        }
+    }
     if (exists && !S_ISREG(st.st_mode)) {
         return false;
-    }
-    if (exists) {
-        // Write through a link to the file it names, not over the link.
-        char resolved[PATH_MAX];
-        if (::realpath(target.c_str(), resolved)) {
-            target = resolved;
-        }
     }
     std::string temp = target + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);

@@ -8,7 +8,6 @@
 #include "base/TrackedFileConfig.h"
 
 #include <wx/fileconf.h>
-#include <wx/file.h>
 #include <wx/log.h>
 #include <wx/filename.h>
 #include <wx/mstream.h>
@@ -17,6 +16,7 @@
 #include <wx/wxcrt.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <memory>
@@ -255,28 +255,50 @@ bool savesAsRead(const std::string& bytes)
                              bytes.find("\n\n") == std::string::npos);
 }
 
-// Reads the settings file at path; with a slot, notes there what the file
-// held and its identity, and that the object saves as the file is when it
-// does.
-std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& readable, Slot* known)
+// The file's bytes, as many as the look at it before found; false when
+// it cannot be opened or holds fewer.
+bool readBytes(const char* file, size_t length, std::string& bytes)
+{
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    bytes.resize(length);
+    size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::read(fd, &bytes[done], length - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return done == length;
+}
+
+// Reads the settings file at path, created empty first when create is
+// set and it is missing; with a slot, notes there what the file held and
+// its identity, and that the object saves as the file is when it does.
+std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& readable, Slot* known,
+                                                bool create = false)
 {
     readable = true;
     std::string bytes;
+    // The name converted once for every call below.
+    const wxCharBuffer file = path.fn_str();
     struct stat st;
-    if (::stat(path.fn_str(), &st) == 0) {
-        wxFile file;
-        wxFileOffset length = -1;
+    bool exists = ::stat(file, &st) == 0;
+    if (!exists && create) {
+        ConfigHelper::createIfMissing(path);
+        exists = ::stat(file, &st) == 0;
+    }
+    if (exists) {
         // Not a regular file (a pipe would block the start-up): unreadable.
-        if (S_ISREG(st.st_mode)) {
-            wxLogNull quiet; // the error line below says it once
-            if (file.Open(path) && (length = file.Length()) >= 0) {
-                bytes.resize(static_cast<size_t>(length));
-                if (length > 0 && file.Read(bytes.data(), bytes.size()) != length) {
-                    length = -1;
-                }
-            }
-        }
-        if (length < 0) {
+        const bool read = S_ISREG(st.st_mode) && readBytes(file, static_cast<size_t>(st.st_size), bytes);
+        if (!read) {
             Logger::log(Logger::ERROR, "ConfigHelper::readSettingsFile() cannot read %s", path);
             readable = false;
             bytes.clear();
@@ -329,11 +351,10 @@ void ConfigHelper::openConfig(int index)
         return;
     }
     const wxString path = getConfigFile(index);
-    createIfMissing(path);
     Slot& s = slot(index);
     s.known = false;
     s.synced = false;
-    s.config = readSettings(path, s.readable, &s);
+    s.config = readSettings(path, s.readable, &s, true);
 }
 
 std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& path, bool& readable)
@@ -393,8 +414,9 @@ bool ConfigHelper::saveConfig(int index)
     }
     // A file that already holds these settings is left alone: loading a
     // project's file list saves once per type, and a rewrite costs a sync.
+    const wxCharBuffer file = path.fn_str();
     struct stat now;
-    const bool unchanged = s.known && ::stat(path.fn_str(), &now) == 0 && sameFile(now, s.stamp);
+    const bool unchanged = s.known && ::stat(file, &now) == 0 && sameFile(now, s.stamp);
     if (unchanged && s.synced && s.changes == s.config->changes()) {
         return true;
     }
@@ -407,7 +429,7 @@ bool ConfigHelper::saveConfig(int index)
     }
     if (!unchanged || bytes != s.onDisk) {
         s.onDisk = std::move(bytes);
-        s.known = ::stat(path.fn_str(), &s.stamp) == 0;
+        s.known = ::stat(file, &s.stamp) == 0;
     }
     s.synced = true;
     s.changes = s.config->changes();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <wx/config.h>
 #include <wx/filename.h>
@@ -243,6 +244,42 @@ TEST_F(ConfigHelperTest, SaveThatChangesNothingLeavesTheFileAlone)
     ConfigHelper::getConfig(ConfigHelper::MAIN)->DeleteEntry("/currSession");
     EXPECT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
     EXPECT_EQ(readFileBytes(path), "");
+}
+
+// Settings kept elsewhere and linked in: read and saved through the link
+// (also a link to a link), which stays a link; a link to nothing is
+// replaced by the file.
+TEST_F(ConfigHelperTest, LinkedSettingsAreSavedThroughTheLink)
+{
+    const wxString path = dir.file("config/orvex.cfg");
+    const wxString real = dir.write("real.cfg", "currSession=golf\n");
+    const struct
+    {
+        wxString target;
+        bool viaSecondLink;
+    } cases[] = {{real, false}, {real, true}, {dir.file("missing.cfg"), false}};
+    for (const auto& c : cases) {
+        ConfigHelper::closeAll();
+        wxRemoveFile(path);
+        wxRemoveFile(dir.file("link.cfg"));
+        if (c.viaSecondLink) {
+            ASSERT_EQ(::symlink(c.target.fn_str(), dir.file("link.cfg").fn_str()), 0);
+            ASSERT_EQ(::symlink(dir.file("link.cfg").fn_str(), path.fn_str()), 0);
+        } else {
+            ASSERT_EQ(::symlink(c.target.fn_str(), path.fn_str()), 0);
+        }
+        ConfigHelper::openConfig(ConfigHelper::MAIN);
+        const bool dangling = c.target != real;
+        EXPECT_EQ(ConfigHelper::readString("/", "currSession", ""), dangling ? "" : "golf");
+        ConfigHelper::getConfig(ConfigHelper::MAIN)->Write("/currSession", "polo");
+        ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+        struct stat st = {};
+        ASSERT_EQ(::lstat(path.fn_str(), &st), 0);
+        EXPECT_EQ(S_ISLNK(st.st_mode), !dangling);
+        EXPECT_EQ(readFileBytes(path), "currSession=polo\n");
+        EXPECT_EQ(readFileBytes(real), dangling ? "currSession=golf\n" : "currSession=polo\n");
+        dir.write("real.cfg", "currSession=golf\n");
+    }
 }
 
 TEST(SettingsText, RepeatedGroupsAndKeys)
