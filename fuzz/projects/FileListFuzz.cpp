@@ -35,10 +35,18 @@ struct Items
     }
     explicit Items(const wxString& session)
     {
+        // Whether a type's items come from the file, asked only until one
+        // does, and not at all when the project has no group: each look
+        // splits the whole path, and the load looks again.
+        const wxString project = L"/sessions/" + session;
+        bool unknown = ConfigHelper::getConfig(ConfigHelper::MAIN)->HasGroup(project);
         for (const wxString& type : types()) {
-            wxArrayString numbers;
-            Helper::getGroupArray(L"/sessions/" + session + L"/" + type, numbers);
-            stored = stored || !numbers.empty();
+            if (unknown) {
+                wxArrayString numbers;
+                Helper::getGroupArray(project + L"/" + type, numbers);
+                stored = !numbers.empty();
+                unknown = !stored;
+            }
             const size_t first = items.size();
             Helper::loadConfigItemArray(session, type, items);
             for (size_t i = first; i < items.size(); ++i) {
