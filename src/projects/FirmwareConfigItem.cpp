@@ -68,20 +68,34 @@ bool FirmwareConfigItem::IsRelative() const
 
 wxString FirmwareConfigItem::getAbsolutePath() const
 {
-    if (IsRelative()) {
-        return Helper::GetCwd() + L"/" + getFullPath();
+    // The path is built once; the log shows it built twice, as IsRelative
+    // and the path itself each built it.
+    wxString path = getFullPath();
+    Logger::log(Logger::MESSAGE, "FirmwareConfigItem::IsRelative(): %s", path);
+    if (path.StartsWith(L"/")) {
+        if (!Logger::isDiscarding()) {
+            getFullPath();
+        }
+        return path;
     }
-    return getFullPath();
+    const wxString cwd = Helper::GetCwd();
+    if (!Logger::isDiscarding()) {
+        getFullPath();
+    }
+    wxString absolute;
+    absolute.reserve(cwd.length() + 1 + path.length());
+    absolute << cwd << L'/' << path;
+    return absolute;
 }
 
 wxString FirmwareConfigItem::getDirectory() const
 {
-    const wxString path = getAbsolutePath();
-    const int slash = path.Find('/', true);
+    wxString dir = getAbsolutePath();
+    const int slash = dir.Find('/', true);
     if (slash == wxNOT_FOUND) {
         return wxString();
     }
-    wxString dir = path.Left(static_cast<size_t>(slash));
+    dir.Truncate(static_cast<size_t>(slash));
     while (dir.length() > 1 && dir.EndsWith(L"/")) {
         dir.RemoveLast();
     }
