@@ -133,8 +133,10 @@ bool writeConfigItem(const wxString& session, int number, const FirmwareConfigIt
     return true;
 }
 
-FirmwareConfigItem* newItem(const wxString& type, const wxString& name, const wxString& value,
-                            const wxString& parentName, bool mandatory, bool isFile, bool active,
+// The texts are literals: a wxString parameter made each one a string
+// that was then copied.
+FirmwareConfigItem* newItem(const wxString& type, const wchar_t* name, const wchar_t* value,
+                            const wchar_t* parentName, bool mandatory, bool isFile, bool active,
                             bool validate)
 {
     auto* item = new FirmwareConfigItem;
@@ -441,8 +443,14 @@ CarParameters* Helper::getCarParameters()
 void Helper::getDefaultConfigItems(const wxString& type, FirmwareConfigItemArray& items)
 {
     if (type == L"base") {
-        const wxString base = state().sessionDir.empty() ? wxGetCwd() : state().sessionDir;
-        items.Add(newItem(type, L"Base", base, L"", true, false, true, true));
+        FirmwareConfigItem* base = newItem(type, L"Base", L"", L"", true, false, true, true);
+        if (state().sessionDir.empty()) {
+            wxString cwd = wxGetCwd();
+            base->m_value.swap(cwd); // no copy
+        } else {
+            base->m_value = state().sessionDir;
+        }
+        items.Add(base);
     } else if (type == L"header") {
         items.Add(newItem(type, L"Global header", L"global.h", L"Base", true, true, true, true));
     } else if (type == L"config") {
@@ -501,17 +509,19 @@ FirmwareConfigItem* readConfigItem(wxConfigBase* c, SettingsGroup& group)
     for (bool more = c->GetFirstEntry(key, index); more; more = c->GetNextEntry(key, index)) {
         wxString value;
         group.read(key, &value);
+        // The texts are handed over, not copied: value is read anew for
+        // each key.
         if (key == L"type") {
-            item->m_type = value;
+            item->m_type.swap(value);
         } else if (key == L"name") {
-            item->m_name = value;
+            item->m_name.swap(value);
         } else if (key == L"value") {
-            item->m_value = value;
+            item->m_value.swap(value);
         } else if (key == L"parent") {
             if (value.empty()) {
                 Logger::log(Logger::MESSAGE, "PARENT NULL!!!!!!!!!!!!!!!!!!!!!!!!!");
             }
-            item->m_parentName = value;
+            item->m_parentName.swap(value);
         } else if (key == L"mandatory") {
             item->m_mandatory = readFlag(value, false);
         } else if (key == L"isFile") {
