@@ -61,7 +61,8 @@ bool SettingsText::hasRepeats(const wxString& text)
 {
     // Read on every settings load: the lines are walked in place, and a key
     // is kept with the number of its group rather than the group's name.
-    const std::wstring whole = text.ToStdWstring();
+    // The string's own characters, not a copy of them.
+    const std::wstring_view whole(text.wc_str(), text.length());
     // Every group opened or above one opened, in one buffer: each is kept
     // as its place there, sorted by name.
     struct Span
@@ -88,7 +89,7 @@ bool SettingsText::hasRepeats(const wxString& text)
     size_t next = 0;
     for (size_t from = 0; from <= whole.length();) {
         size_t to = whole.find_first_of(L"\r\n", from);
-        if (to == std::wstring::npos) {
+        if (to == std::wstring_view::npos) {
             to = whole.length();
         }
         // The parser reads a line as a C string.

@@ -33,8 +33,8 @@ bool TrackedFileConfig::DeleteAll()
 bool TrackedFileConfig::DoWriteString(const wxString& key, const wxString& value)
 {
     // The toolkit leaves an entry that already holds the value as it is.
-    wxString old;
-    if (!wxFileConfig::DoReadString(key, &old) || old != value) {
+    // Read into a kept string: most values fit the room an earlier one left.
+    if (!wxFileConfig::DoReadString(key, &m_old) || m_old != value) {
         ++m_changes;
     }
     return wxFileConfig::DoWriteString(key, value);

@@ -24,4 +24,5 @@ protected:
 
 private:
     unsigned long m_changes = 0;
+    wxString m_old; // the value a write replaces
 };
