@@ -33,13 +33,14 @@ struct Items
             delete item;
         }
     }
-    explicit Items(const wxString& session)
+    // With whether the items are stored only when asked.
+    Items(const wxString& session, bool askStored)
     {
         // Whether a type's items come from the file, asked only until one
         // does, and not at all when the project has no group: each look
         // splits the whole path, and the load looks again.
         const wxString project = L"/sessions/" + session;
-        bool unknown = ConfigHelper::getConfig(ConfigHelper::MAIN)->HasGroup(project);
+        bool unknown = askStored && ConfigHelper::getConfig(ConfigHelper::MAIN)->HasGroup(project);
         for (const wxString& type : types()) {
             if (unknown) {
                 wxArrayString numbers;
@@ -79,7 +80,7 @@ struct Items
 
 void fileListPass(const wxString& session, size_t inputSize)
 {
-    Items first(session);
+    Items first(session, true);
     size_t valueLengths = 0;
     for (const FirmwareConfigItem* item : first.items) {
         valueLengths += item->m_value.length() + 1;
@@ -98,15 +99,19 @@ void fileListPass(const wxString& session, size_t inputSize)
         return;
     }
     // The old lists go in memory only: one save, the list's own, per run.
+    // From inside the project's group (stored items put it there): a
+    // name without a path deletes without two path changes each.
     wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
+    c->SetPath(L"/sessions/" + session);
     for (const wxString& type : types()) {
-        c->DeleteGroup(L"/sessions/" + session + L"/" + type);
+        c->DeleteGroup(type);
     }
+    c->SetPath(L"/");
     check(Helper::saveConfigItemArray(session, first.items), "file list saved");
     // What was written is what the next start reads.
     ConfigHelper::closeAll();
     ConfigHelper::openConfig(ConfigHelper::MAIN);
-    Items again(session);
+    Items again(session, false);
     if (!again.sameAs(first)) {
         fprintf(stderr, "saved:\n%s\nloaded:\n%s\n", static_cast<const char*>(first.describe().utf8_str()),
                 static_cast<const char*>(again.describe().utf8_str()));
