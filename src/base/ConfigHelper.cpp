@@ -38,6 +38,18 @@ struct Slot
     // The object saves as onDisk for as long as its change count stays.
     bool synced = false;
     unsigned long changes = 0;
+    // The file's name and its conversion for the system calls, kept: a
+    // project's file list saves once per type.
+    wxString path;
+    wxCharBuffer native;
+    const char* nativeName(const wxString& name)
+    {
+        if (!native.data() || name != path) {
+            path = name;
+            native = name.fn_str();
+        }
+        return native;
+    }
 };
 
 Slot& slot(int index)
@@ -384,9 +396,9 @@ wxString ConfigHelper::getConfigFile(int index)
     Logger::log(Logger::MESSAGE, "ConfigHelper::getConfigFile() current dir: %s", dir);
     switch (index) {
     case MAIN:
-        return dir + "orvex.cfg";
+        return dir + L"orvex.cfg";
     case GUI:
-        return dir + "gui.cfg";
+        return dir + L"gui.cfg";
     default:
         return dir;
     }
@@ -414,7 +426,7 @@ bool ConfigHelper::saveConfig(int index)
     }
     // A file that already holds these settings is left alone: loading a
     // project's file list saves once per type, and a rewrite costs a sync.
-    const wxCharBuffer file = path.fn_str();
+    const char* file = s.nativeName(path);
     struct stat now;
     const bool unchanged = s.known && ::stat(file, &now) == 0 && sameFile(now, s.stamp);
     if (unchanged && s.synced && s.changes == s.config->changes()) {
