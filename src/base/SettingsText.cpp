@@ -20,17 +20,39 @@ bool isTrailingSpace(wchar_t c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
 }
 
+// Lower case as the C library gives it for the current locale, asked once
+// per ASCII character of one check: names are mostly ASCII, and the
+// library's case folding was half of the check's time.
+class Lower
+{
+public:
+    wchar_t operator()(wchar_t c)
+    {
+        if (static_cast<unsigned long>(c) >= 128) {
+            return static_cast<wchar_t>(wxTolower(c));
+        }
+        wchar_t& known = m_ascii[c];
+        if (known == 0) {
+            known = static_cast<wchar_t>(wxTolower(c));
+        }
+        return known;
+    }
+
+private:
+    wchar_t m_ascii[128] = {};
+};
+
 // The group a header opens, as groupPath resolves it from the root, in
 // lower case, appended to paths: "/" for the root. The header's name has
 // its backslash escapes resolved first, so an escaped "/" still divides.
-void appendGroupPath(const wchar_t* raw, size_t length, std::wstring& name, std::wstring& paths)
+void appendGroupPath(const wchar_t* raw, size_t length, std::wstring& name, std::wstring& paths, Lower& lower)
 {
     name.clear();
     for (size_t i = 0; i < length; ++i) {
         if (raw[i] == '\\' && ++i == length) {
             break;
         }
-        name += static_cast<wchar_t>(wxTolower(raw[i]));
+        name += lower(raw[i]);
     }
     const size_t at = paths.size();
     for (size_t i = 0; i < name.length();) {
@@ -73,6 +95,7 @@ bool SettingsText::hasRepeats(const wxString& text)
     std::wstring paths = L"/";
     std::vector<Span> groups{{0, 1}};
     std::wstring header; // a header's name, reused
+    Lower lower;
     const auto view = [&paths](const Span& g) { return std::wstring_view(paths.data() + g.start, g.length); };
     const auto byName = [&view](const Span& a, const Span& b) { return view(a) < view(b); };
     // Every key's name, unescaped and in lower case, goes into one buffer;
@@ -113,7 +136,7 @@ bool SettingsText::hasRepeats(const wxString& text)
             }
             // Group and key names match whatever their case.
             const size_t at = paths.size();
-            appendGroupPath(line + start + 1, end - start - 1, header, paths);
+            appendGroupPath(line + start + 1, end - start - 1, header, paths, lower);
             Span path{at, paths.size() - at};
             auto it = std::lower_bound(groups.begin(), groups.end(), path, byName);
             if (it != groups.end() && view(*it) == view(path)) {
@@ -146,7 +169,7 @@ bool SettingsText::hasRepeats(const wxString& text)
             if (line[i] == '\\' && ++i == end) {
                 break;
             }
-            names += static_cast<wchar_t>(wxTolower(line[i]));
+            names += lower(line[i]);
         }
         keys.push_back({group, at, names.size() - at});
     }
