@@ -71,28 +71,37 @@ const wchar_t* flagText(bool flag)
     return flag ? L"1" : L"0";
 }
 
-// Numbered item groups in number order ("2" before "10"); other names
-// after them, as the settings list them.
-void sortItemNumbers(wxArrayString& names)
+// The order to read item groups in: numbered ones in number order ("2"
+// before "10"), other names after them, as the settings list them. Each
+// name is read as a number once and no name is copied.
+std::vector<size_t> itemOrder(const wxArrayString& names)
 {
-    std::vector<wxString> sorted(names.begin(), names.end());
-    auto number = [](const wxString& s, unsigned long& n) {
-        return !s.empty() && s.find_first_not_of("0123456789") == wxString::npos && s.ToULong(&n);
+    struct Key
+    {
+        bool numbered;
+        unsigned long number;
+        size_t at;
     };
-    std::stable_sort(sorted.begin(), sorted.end(), [&](const wxString& a, const wxString& b) {
-        unsigned long na = 0;
-        unsigned long nb = 0;
-        const bool aNum = number(a, na);
-        const bool bNum = number(b, nb);
-        if (aNum != bNum) {
-            return aNum;
-        }
-        return aNum && na < nb;
-    });
-    names.clear();
-    for (const wxString& s : sorted) {
-        names.Add(s);
+    std::vector<Key> keys;
+    keys.reserve(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const wxString& s = names[i];
+        unsigned long n = 0;
+        const bool numbered = !s.empty() && s.find_first_not_of(L"0123456789") == wxString::npos && s.ToULong(&n);
+        keys.push_back({numbered, n, i});
     }
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.numbered != b.numbered) {
+            return a.numbered;
+        }
+        return a.numbered && a.number < b.number;
+    });
+    std::vector<size_t> order;
+    order.reserve(keys.size());
+    for (const Key& k : keys) {
+        order.push_back(k.at);
+    }
+    return order;
 }
 
 // Writes one item's group without saving the file.
@@ -577,13 +586,16 @@ void Helper::loadConfigItemArray(const wxString& session, const wxString& type,
         setCurrentSession(session);
         return;
     }
-    sortItemNumbers(names);
-    for (const wxString& name : names) {
+    wxString path; // each item's group, built in one string kept for all
+    for (const size_t at : itemOrder(names)) {
+        const wxString& name = names[at];
         Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray Path: %s", name);
         // Listed just now, so it is there: entering it creates nothing, and
         // it is not looked up again.
         SettingsGroup entered(settings());
-        entered.create(group + L"/" + name);
+        path.clear();
+        path << group << L'/' << name;
+        entered.create(path);
         items.Add(readConfigItem(settings(), entered));
     }
     linkConfigItemParents(items);
@@ -632,7 +644,8 @@ void Helper::setStatusText(const wxString& text, int field)
 
 void Helper::showCurrentSession()
 {
-    setStatusText("Project: " + state().currentSession, 2);
+    // A wide literal: a narrow one is converted on every call.
+    setStatusText(L"Project: " + state().currentSession, 2);
 }
 
 void Helper::setFrame(wxFrame* frame)

@@ -215,6 +215,22 @@ TEST_F(FileListTest, HandWrittenItemsReadWithTheirDefaults)
     EXPECT_TRUE(missing->m_validate);
 }
 
+// Numbered groups load in number order, other names (a number too long
+// to read among them) after them in the order the settings list them.
+TEST_F(FileListTest, HandWrittenGroupsLoadNumbersFirst)
+{
+    settings("[sessions/golf/config/10]\nname=10\n[sessions/golf/config/99999999999999999999999]\nname=long\n"
+             "[sessions/golf/config/2]\nname=2\n[sessions/golf/config/b]\nname=b\n"
+             "[sessions/golf/config/x]\nname=x\n");
+    ItemList list;
+    list.load("golf", {"config"});
+    const char* const expected[] = {"2", "10", "long", "b", "x"};
+    ASSERT_EQ(list.items.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(list[i]->m_name, expected[i]);
+    }
+}
+
 TEST_F(FileListTest, PathsOfTheItemTree)
 {
     Helper::initCwd(dir.path());
