@@ -1,12 +1,15 @@
 // Sanitizer settings built into every fuzz target. The targets allocate
-// and free much per run; with the default 256 MB quarantine each run
-// faulted in fresh pages, and a small one reuses freed memory sooner
-// while still catching a use right after a free. Freed pages are kept
-// rather than handed back to the system every few seconds, which cost
-// a tenth of a run's time in madvise calls.
+// and free much per run. Freed memory waits in a quarantine of 1 MB:
+// more than one input frees (a settings-file round trip about 0.4 MB, a
+// tuning-file pass 0.2 MB), so a use after a free within an input is
+// still caught, while 16 MB (or the default 256 MB) made every
+// allocation touch memory long out of the cache: a quarter of the
+// slowest target's time. Freed pages are kept rather than handed
+// back to the system every few seconds, which cost a tenth of a run's
+// time in madvise calls.
 extern "C" const char* __asan_default_options()
 {
-    return "quarantine_size_mb=16:allocator_release_to_os_interval_ms=-1";
+    return "quarantine_size_mb=1:allocator_release_to_os_interval_ms=-1";
 }
 
 #include <wx/debug.h>
