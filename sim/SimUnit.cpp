@@ -315,8 +315,12 @@ void SimUnit::reply(const std::string& bytes, Clock::duration pause, size_t burs
     } else {
         queueOut(out, currentRate(), notBefore);
     }
-    // The reply was queued last: its bytes end the queue.
-    const size_t together = std::min(burstTail, out.size());
+    // The reply was queued last: its bytes end the queue. A pause fault
+    // stays where it is: the burst starts after it at the earliest.
+    size_t together = std::min(burstTail, out.size());
+    if (pauseAt > 0 && m_faults.pauseMs > 0 && out.size() > pauseAt) {
+        together = std::min(together, out.size() - pauseAt);
+    }
     for (size_t i = m_out.size() - together; i < m_out.size(); ++i) {
         m_out[i].due = m_lineFreeAt;
     }
@@ -342,7 +346,10 @@ void SimUnit::sendFrame()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const std::shared_ptr<SimFrameGenerator> frames = m_frames;
-    reply(frames->frame(m_frameNo++, m_frameLength));
+    // A frame's last bytes come as one packet, as from a USB adapter: a
+    // late wake of this thread opens no gap near its end, where a frame
+    // longer than the reader expects would otherwise pass as one cut short.
+    reply(frames->frame(m_frameNo++, m_frameLength), Clock::duration::zero(), FRAME_BURST_TAIL);
 }
 
 void SimUnit::wake()

@@ -112,6 +112,8 @@ public:
     // last burstTail bytes leave in one write, as a USB adapter hands on
     // one packet: a late wake of this thread opens no gap between them.
     void reply(const std::string& bytes, Clock::duration pause = Clock::duration::zero(), size_t burstTail = 0);
+    // Bytes at a frame's end handed on together.
+    static constexpr size_t FRAME_BURST_TAIL = 8;
     void changeState(int to, const std::string& command);
     void sendFrame();
 
