@@ -237,7 +237,7 @@ private:
     // Room for what the model only adds and keeps while it lives (rows
     // and line sources), taken in large blocks rather than one allocation
     // each. Made before, and gone after, everything placed in it.
-    std::pmr::monotonic_buffer_resource m_arena{4096};
+    std::pmr::unsynchronized_pool_resource m_arena;
     ParseHeader m_header;
     wxArrayString m_configKeys;
     StringHash m_configHash;
