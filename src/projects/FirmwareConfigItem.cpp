@@ -68,20 +68,13 @@ bool FirmwareConfigItem::IsRelative() const
 
 wxString FirmwareConfigItem::getAbsolutePath() const
 {
-    // The path is built once; the log shows it built twice, as IsRelative
-    // and the path itself each built it.
-    wxString path = getFullPath();
+    // One walk up the parents: a loop among them is logged once.
+    const wxString path = getFullPath();
     Logger::log(Logger::MESSAGE, "FirmwareConfigItem::IsRelative(): %s", path);
     if (path.StartsWith(L"/")) {
-        if (!Logger::isDiscarding()) {
-            getFullPath();
-        }
         return path;
     }
     const wxString cwd = Helper::GetCwd();
-    if (!Logger::isDiscarding()) {
-        getFullPath();
-    }
     wxString absolute;
     absolute.reserve(cwd.length() + 1 + path.length());
     absolute << cwd << L'/' << path;
