@@ -119,20 +119,7 @@ bool writeConfigItem(const wxString& session, int number, const FirmwareConfigIt
         return false;
     }
     wxString path = sessionPath(session);
-    path << L'/' << item->m_type << L'/';
-    // The number's digits appended as they are: a number put into a string
-    // goes through the formatted printing of the C library.
-    wchar_t digits[16];
-    size_t at = std::size(digits);
-    unsigned long n = number < 0 ? 0UL - static_cast<unsigned long>(number) : static_cast<unsigned long>(number);
-    do {
-        digits[--at] = static_cast<wchar_t>(L'0' + n % 10);
-        n /= 10;
-    } while (n > 0);
-    if (number < 0) {
-        digits[--at] = L'-';
-    }
-    path.append(digits + at, std::size(digits) - at);
+    path << L'/' << item->m_type << L'/' << number;
     Logger::log(Logger::MESSAGE, "Helper::saveConfigItem(): path=%s", path);
     // The keys as strings once: each write made its key's string anew.
     static const wxString TYPE(L"type"), NAME(L"name"), VALUE(L"value"), PARENT(L"parent"),
