@@ -34,9 +34,10 @@ int Math::intPower(int base, int exponent)
     return static_cast<int>(result);
 }
 
-unsigned int Math::hexToInt(const wxString& text)
+unsigned int Math::hexToInt(const wxString& text, size_t digits)
 {
-    const size_t n = text.length() < 8 ? text.length() : 8;
+    const size_t most = digits < 8 ? digits : 8;
+    const size_t n = text.length() < most ? text.length() : most;
     unsigned int value = 0;
     for (size_t i = 0; i < n; ++i) {
         const unsigned char d = hexDigitValue(text[i]);

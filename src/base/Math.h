@@ -22,8 +22,9 @@ public:
     // 0-15 for a hex digit, 255 for anything else.
     static unsigned char hexDigitValue(wxUniChar c);
     static int intPower(int base, int exponent);
-    // The first eight characters as hex; 0 when any of them is not a digit.
-    static unsigned int hexToInt(const wxString& text);
+    // The first eight characters (or fewer digits) as hex; 0 when any of
+    // them is not a digit.
+    static unsigned int hexToInt(const wxString& text, size_t digits = 8);
     // " %02X" per byte.
     static wxString toHexString(const unsigned char* bytes, int count);
 

@@ -416,20 +416,7 @@ namespace {
 // A curve cell's low 8 bits, a table cell's first two digits.
 int cellByte(const wxString& text, int order)
 {
-    if (order != 2) {
-        return static_cast<int>(Math::hexToInt(text) & 0xFF);
-    }
-    // As hexToInt reads the first two characters, without a string of them.
-    const size_t n = std::min<size_t>(text.length(), 2);
-    unsigned int value = 0;
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned char d = Math::hexDigitValue(text[i]);
-        if (d == 255) {
-            return 0;
-        }
-        value = value * 16 + d;
-    }
-    return static_cast<int>(value & 0xFF);
+    return static_cast<int>(Math::hexToInt(text, order == 2 ? 2 : 8) & 0xFF);
 }
 
 } // namespace

@@ -85,10 +85,7 @@ bool startsWithKey(const wchar_t* line, size_t length, std::wstring_view key)
     if (keyAt(0)) {
         return true;
     }
-    size_t space = 0;
-    while (space < length && ParserUtil::isSpace(line[space])) {
-        ++space;
-    }
+    const size_t space = ParserUtil::leadingSpace(line, length);
     return space > 0 && keyAt(space);
 }
 
@@ -436,6 +433,11 @@ const wxString& FirmwareConfig::entryKey(const KeyEntry& entry, wxString& room)
     return room;
 }
 
+const wxString& FirmwareConfig::entryValue(const KeyEntry& entry)
+{
+    return entry.plain != nullptr ? entry.plain->second : entry.row->second.cells[entry.column].value;
+}
+
 int FirmwareConfig::keyIndex(const wxString& key) const
 {
     wxString prefix;
@@ -483,9 +485,7 @@ const FirmwareConfig::StringHash& FirmwareConfig::getKeyValueHash() const
         // Cell keys are built in one string, each copied once into the map.
         wxString room;
         for (const KeyEntry& e : m_keyOrder) {
-            m_keyValueHash.emplace(entryKey(e, room), e.plain != nullptr
-                                                    ? e.plain->second
-                                                    : e.row->second.cells[e.column].value);
+            m_keyValueHash.emplace(entryKey(e, room), entryValue(e));
         }
         m_hashStale = false;
     }
@@ -954,15 +954,10 @@ void FirmwareConfig::buildUploadList(const wxString& caller, bool dump)
     m_uploadCommands.Add("Manmtt");
 
     std::string dumpText;
-    wxString key;
+    wxString room;
     for (const KeyEntry& e : m_keyOrder) {
-        if (e.plain != nullptr) {
-            key = e.plain->first;
-        } else {
-            key = e.row->first;
-            setCellKey(key, key.length(), e.column);
-        }
-        const wxString& value = e.plain != nullptr ? e.plain->second : e.row->second.cells[e.column].value;
+        const wxString& key = entryKey(e, room);
+        const wxString& value = entryValue(e);
         wxString command;
         wxString reason;
         const CommandResult result = buildCommand(key, value, command, reason);
@@ -1012,7 +1007,7 @@ bool FirmwareConfig::writeTableBytes()
         for (size_t i = 0; i < values.size(); ++i) {
             m_tableBytes.push_back(static_cast<unsigned char>(desc.getPageLetter()));
             m_tableBytes.push_back(static_cast<unsigned char>(desc.getOffset() + i));
-            m_tableBytes.push_back(static_cast<unsigned char>(Math::hexToInt(values[i].Left(2))));
+            m_tableBytes.push_back(static_cast<unsigned char>(Math::hexToInt(values[i], 2)));
         }
     }
     m_tableBytes.push_back('B');

@@ -193,6 +193,7 @@ private:
     int keyIndex(const wxString& key) const;
     // A plain key's own text, or a cell's key built in room.
     static const wxString& entryKey(const KeyEntry& entry, wxString& room);
+    static const wxString& entryValue(const KeyEntry& entry);
     // A plain key's entry (in the scalar map or kept apart); null for a
     // cell or a key the model lacks.
     const StringHash::value_type* findPlain(const wxString& key) const;

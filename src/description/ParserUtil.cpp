@@ -47,8 +47,13 @@ bool ParserUtil::isDigit(wxUniChar c)
 
 size_t ParserUtil::leadingSpace(const wxString& text)
 {
+    return leadingSpace(text.wc_str(), text.length());
+}
+
+size_t ParserUtil::leadingSpace(const wchar_t* text, size_t length)
+{
     size_t i = 0;
-    while (i < text.length() && isSpace(text[i])) {
+    while (i < length && isSpace(text[i])) {
         ++i;
     }
     return i;

@@ -93,4 +93,5 @@ public:
     static bool isDigit(wxUniChar c);
     // Length of the white space the text starts with.
     static size_t leadingSpace(const wxString& text);
+    static size_t leadingSpace(const wchar_t* text, size_t length);
 };

@@ -20,6 +20,11 @@ TEST(Math, HexParsing)
     for (const auto& c : cases) {
         EXPECT_EQ(Math::hexToInt(c.text), c.value) << c.text;
     }
+    // A table cell's first two digits; a bad one among them gives 0.
+    EXPECT_EQ(Math::hexToInt("A5 junk", 2), 0xA5u);
+    EXPECT_EQ(Math::hexToInt("1", 2), 1u);
+    EXPECT_EQ(Math::hexToInt("1G", 2), 0u);
+    EXPECT_EQ(Math::hexToInt("123456789", 20), 0x12345678u);
     EXPECT_EQ(Math::hexDigitValue('f'), 15);
     EXPECT_EQ(Math::hexDigitValue('g'), 255);
     EXPECT_EQ(Math::intPower(16, 2), 256);
