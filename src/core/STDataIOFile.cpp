@@ -212,67 +212,41 @@ void STDataIOFile::setMap()
         m_keyTexts.push_back(key);
         m_symbolMap.push_back({&plan.configByName[at].symbol->getName(), &m_keyTexts.back(), at});
     };
-    // One string serves every candidate key or name below.
+    // Each key looks for its name, the entries sorted after.
+    const auto findConfig = [&plan](const wxString& name) {
+        const auto it = std::lower_bound(
+            plan.configByName.begin(), plan.configByName.end(), name,
+            [](const KeyPlan::ConfigConstant& c, const wxString& n) { return c.symbol->getName() < n; });
+        return it == plan.configByName.end() || it->symbol->getName() != name
+                   ? KeyPlan::NONE
+                   : static_cast<size_t>(it - plan.configByName.begin());
+    };
+    // One string serves every candidate name below.
     wxString candidate;
-    if (values.size() < plan.configByName.size()) {
-        // Fewer keys than names: each key looks for its name, the entries
-        // sorted after.
-        const auto findConfig = [&plan](const wxString& name) {
-            const auto it = std::lower_bound(
-                plan.configByName.begin(), plan.configByName.end(), name,
-                [](const KeyPlan::ConfigConstant& c, const wxString& n) {
-                    return c.symbol->getName() < n;
-                });
-            return it == plan.configByName.end() || it->symbol->getName() != name
-                       ? KeyPlan::NONE
-                       : static_cast<size_t>(it - plan.configByName.begin());
-        };
-        for (const auto& value : values) {
-            const wxString& key = value.first;
-            const size_t named = findConfig(key);
-            if (named != KeyPlan::NONE) {
-                const wxString& name = plan.configByName[named].symbol->getName();
-                m_symbolMap.push_back({&name, &name, named});
-            }
-            // key[d] stands for the plain scalar keyd the files do not name.
-            const size_t length = key.length();
-            if (length < 3 || key[length - 1] != wxS(']') || key[length - 3] != wxS('[')) {
-                continue;
-            }
-            const wxUniChar digit = key[length - 2];
-            if (digit < '0' || digit > '9') {
-                continue;
-            }
-            candidate.assign(key, 0, length - 3);
-            candidate += digit;
-            const size_t at = findConfig(candidate);
-            if (at != KeyPlan::NONE && plan.configByName[at].plain &&
-                values.count(candidate) == 0) {
-                addIndexedKey(at, key);
-            }
+    for (const auto& value : values) {
+        const wxString& key = value.first;
+        const size_t named = findConfig(key);
+        if (named != KeyPlan::NONE) {
+            const wxString& name = plan.configByName[named].symbol->getName();
+            m_symbolMap.push_back({&name, &name, named});
         }
-        std::sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
-    } else {
-        // By name, so that the entries come sorted.
-        for (size_t at = 0; at < plan.configByName.size(); ++at) {
-            const KeyPlan::ConfigConstant& c = plan.configByName[at];
-            const wxString& name = c.symbol->getName();
-            if (values.count(name) > 0) {
-                m_symbolMap.push_back({&name, &name, at});
-            } else if (c.plain) {
-                const wxUniChar last = name.empty() ? wxUniChar(' ') : name.Last();
-                if (last >= '0' && last <= '9') {
-                    candidate.assign(name, 0, name.length() - 1);
-                    candidate += wxS('[');
-                    candidate += last;
-                    candidate += wxS(']');
-                    if (values.count(candidate) > 0) {
-                        addIndexedKey(at, candidate);
-                    }
-                }
-            }
+        // key[d] stands for the plain scalar keyd the files do not name.
+        const size_t length = key.length();
+        if (length < 3 || key[length - 1] != wxS(']') || key[length - 3] != wxS('[')) {
+            continue;
+        }
+        const wxUniChar digit = key[length - 2];
+        if (digit < '0' || digit > '9') {
+            continue;
+        }
+        candidate.assign(key, 0, length - 3);
+        candidate += digit;
+        const size_t at = findConfig(candidate);
+        if (at != KeyPlan::NONE && plan.configByName[at].plain && values.count(candidate) == 0) {
+            addIndexedKey(at, key);
         }
     }
+    std::sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
     // After the scalars, so that a bit field takes the key its scalar got;
     // in the ini's order for the log.
     const size_t scalars = m_symbolMap.size();

@@ -100,7 +100,7 @@ TEST(STDataIOFile, SampleConstantsMapOntoFileKeys)
 
 TEST(STDataIOFile, MappingRules)
 {
-    // With fewer keys than the page has names, and with more.
+    // Without keys the page has no name for, and with some.
     for (const char* extra : {"", "z0=0\nz1=0\nz2=0\nz3=0\nz4=0\nz5=0\nz6=0\nz7=0\n"}) {
         LogCapture log;
         FileRig f(
