@@ -14,6 +14,13 @@ const FirmwareConfigItem* ancestor(const FirmwareConfigItem* item, size_t depth)
     return item;
 }
 
+// Whether an item's full path is relative, logged as every check is.
+bool relativePath(const wxString& path)
+{
+    Logger::log(Logger::MESSAGE, "FirmwareConfigItem::IsRelative(): %s", path);
+    return !path.StartsWith(L"/");
+}
+
 } // namespace
 
 wxString FirmwareConfigItem::getFullPath() const
@@ -61,17 +68,14 @@ wxString FirmwareConfigItem::getFullPath() const
 
 bool FirmwareConfigItem::IsRelative() const
 {
-    const wxString path = getFullPath();
-    Logger::log(Logger::MESSAGE, "FirmwareConfigItem::IsRelative(): %s", path);
-    return !path.StartsWith(L"/");
+    return relativePath(getFullPath());
 }
 
 wxString FirmwareConfigItem::getAbsolutePath() const
 {
     // One walk up the parents: a loop among them is logged once.
     const wxString path = getFullPath();
-    Logger::log(Logger::MESSAGE, "FirmwareConfigItem::IsRelative(): %s", path);
-    if (path.StartsWith(L"/")) {
+    if (!relativePath(path)) {
         return path;
     }
     const wxString cwd = Helper::GetCwd();
