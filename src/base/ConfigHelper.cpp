@@ -2,6 +2,7 @@
 
 #include "base/AtomicFile.h"
 #include "base/DirHelper.h"
+#include "base/FileBytes.h"
 #include "base/Logger.h"
 #include "base/SerialConfig.h"
 #include "base/SettingsText.h"
@@ -16,8 +17,8 @@
 #include <wx/wxcrt.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <memory>
 #include <utility>
@@ -267,30 +268,6 @@ bool savesAsRead(const std::string& bytes)
                              bytes.find("\n\n") == std::string::npos);
 }
 
-// The file's bytes, as many as the look at it before found; false when
-// it cannot be opened or holds fewer.
-bool readBytes(const char* file, size_t length, std::string& bytes)
-{
-    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    bytes.resize(length);
-    size_t done = 0;
-    while (done < length) {
-        const ssize_t n = ::read(fd, &bytes[done], length - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    return done == length;
-}
-
 // Reads the settings file at path, created empty first when create is
 // set and it is missing; with a slot, notes there what the file held and
 // its identity, and that the object saves as the file is when it does.
@@ -309,7 +286,9 @@ std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& read
     }
     if (exists) {
         // Not a regular file (a pipe would block the start-up): unreadable.
-        const bool read = S_ISREG(st.st_mode) && readBytes(file, static_cast<size_t>(st.st_size), bytes);
+        // The identity noted is that of the file read.
+        bool tooLarge = false;
+        const bool read = FileBytes::read(file, bytes, std::numeric_limits<size_t>::max(), tooLarge, &st);
         if (!read) {
             Logger::log(Logger::ERROR, "ConfigHelper::readSettingsFile() cannot read %s", path);
             readable = false;

@@ -1,16 +1,13 @@
 #include "expr/ParserBase.h"
 
 #include "base/DirHelper.h"
+#include "base/FileBytes.h"
 #include "base/UnicodeHelper.h"
 
 #include <wx/dir.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
 #include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool ParserBase::readFile(const wxString& fileName, std::string& data)
 {
@@ -20,50 +17,7 @@ bool ParserBase::readFile(const wxString& fileName, std::string& data)
 
 bool ParserBase::readFile(const wxString& fileName, std::string& data, size_t maxSize, bool& tooLarge)
 {
-    tooLarge = false;
-    // Non-blocking, so that opening a FIFO cannot hang; only regular files
-    // are read.
-    const int fd = ::open(fileName.fn_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    if (static_cast<unsigned long long>(st.st_size) > maxSize) {
-        tooLarge = true;
-        ::close(fd);
-        return false;
-    }
-    data.clear();
-    data.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            ::close(fd);
-            data.clear();
-            return false;
-        }
-        if (n == 0) {
-            break;
-        }
-        data.append(buf, static_cast<size_t>(n));
-        // The file may have grown since its size was taken.
-        if (data.size() > maxSize) {
-            tooLarge = true;
-            ::close(fd);
-            data.clear();
-            return false;
-        }
-    }
-    ::close(fd);
-    return true;
+    return FileBytes::read(fileName.fn_str(), data, maxSize, tooLarge);
 }
 
 void ParserBase::splitLines(const std::string& data, std::vector<std::pair<size_t, size_t>>& lines)
