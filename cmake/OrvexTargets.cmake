@@ -120,10 +120,13 @@ endfunction()
 # orvex_test(<name> GUI? LINE? SCREEN? THREADED? SOURCES ... DEPS ... TIMEOUT s)
 # One GoogleTest program. GUI tests run with the wx test main of
 # tests/support and need a display (scripts/test runs them under Xvfb).
-# LINE tests talk to the simulated unit in real time: they run one at a
-# time, so two units never compete for the cores, and every other test
-# runs at idle priority (ORVEX_TEST_NICE, taken by the test mains), so
-# that beside a test on the line it only gets the time the line leaves over.
+# LINE tests talk to the simulated unit in real time and mostly wait on
+# it (a tenth of a core or less): each takes one of a few line slots, not a
+# core, so a handful of them run side by side beside the others. Every
+# other test takes a core slot and runs at idle priority (ORVEX_TEST_NICE,
+# taken by the test mains), so that beside a test on the line it only gets
+# the time the line leaves over. The slots are ctest resources
+# (test-resources.json in the build folder; scripts/test writes its own).
 # scripts/test runs each pass in a session of its own, so that idle yields to
 # the pass's own tests only and not to the machine's other work.
 # SCREEN tests read pixels back from the shared display: they run with no
@@ -182,9 +185,9 @@ function(orvex_test name)
   # as a flat list.
   if(A_LINE)
     # Started first: they are the longest chain, the rest fills in beside.
-    set(props RESOURCE_LOCK serial_line COST 1000)
+    set(props RESOURCE_GROUPS lines:1 COST 1000)
   else()
-    set(props ENVIRONMENT "ORVEX_TEST_NICE=${ORVEX_TEST_NICE}")
+    set(props RESOURCE_GROUPS cores:1 ENVIRONMENT "ORVEX_TEST_NICE=${ORVEX_TEST_NICE}")
   endif()
   if(A_SCREEN)
     list(APPEND props RUN_SERIAL ON)
