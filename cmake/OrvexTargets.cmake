@@ -126,7 +126,8 @@ endfunction()
 # other test takes a core slot and runs at idle priority (ORVEX_TEST_NICE,
 # taken by the test mains), so that beside a test on the line it only gets
 # the time the line leaves over. The slots are ctest resources
-# (test-resources.json in the build folder; scripts/test writes its own).
+# (test-resources.json in the build folder, from ORVEX_TEST_CORES and
+# ORVEX_LINE_SLOTS, which scripts/test sets from the cores it has).
 # scripts/test runs each pass in a session of its own, so that idle yields to
 # the pass's own tests only and not to the machine's other work.
 # SCREEN tests read pixels back from the shared display: they run with no
