@@ -35,6 +35,10 @@ void SimTranscript::push(const Entry& e, std::vector<Entry>& report)
 
 void SimTranscript::notify(const std::vector<Entry>& report)
 {
+    if (report.empty()) {
+        return;
+    }
+    const std::lock_guard<std::mutex> calling(m_calling);
     std::function<void(const Entry&)> listener;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -136,6 +140,7 @@ void SimTranscript::clear()
 
 void SimTranscript::setListener(std::function<void(const Entry&)> listener)
 {
+    const std::lock_guard<std::mutex> calling(m_calling);
     std::lock_guard<std::mutex> lock(m_mutex);
     m_listener = std::move(listener);
 }

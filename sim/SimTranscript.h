@@ -54,7 +54,10 @@ public:
     std::vector<Entry> stateChanges() const { return entries(STATE); }
     void clear();
 
-    // Called with each entry once it is complete (the quorsim trace).
+    // Called with each entry once it is complete (the quorsim trace), on
+    // the thread that completed it and never from inside the listener.
+    // Once this returns no call of the one it replaces is under way, so
+    // what that one refers to may go.
     void setListener(std::function<void(const Entry&)> listener);
 
     static std::string kindName(Kind kind);
@@ -68,6 +71,8 @@ private:
     void notify(const std::vector<Entry>& report);
 
     mutable std::mutex m_mutex;
+    // Held while the listener runs: entries are reported outside m_mutex.
+    std::mutex m_calling;
     std::vector<Entry> m_entries;
     size_t m_capacity;
     std::chrono::steady_clock::time_point m_start;

@@ -20,13 +20,6 @@ namespace {
 class StateWindowTest : public TransferFixture
 {
 protected:
-    void TearDown() override
-    {
-        if (rig) {
-            rig->ecu.unit.transcript().setListener({});
-        }
-        TransferFixture::TearDown();
-    }
 
     // A controller that has made its protocol and found nothing yet.
     static std::unique_ptr<ControllerRig> bareRig()
@@ -116,7 +109,8 @@ TEST_F(StateWindowTest, GoToStateMovesTheUnitWhileTheProducerIsParked)
     // unit's change into its menu, seen from the unit's side.
     std::atomic<int> leasedRequests{0};
     std::atomic<int> leasedChanges{0};
-    rig->ecu.unit.transcript().setListener([&](const SimTranscript::Entry& e) {
+    SimTranscript& transcript = rig->ecu.unit.transcript();
+    transcript.setListener([&](const SimTranscript::Entry& e) {
         if (e.kind == SimTranscript::COMMAND && e.bytes == "A" && controller->isEcuPortLeased()) {
             ++leasedRequests;
         }
@@ -125,6 +119,13 @@ TEST_F(StateWindowTest, GoToStateMovesTheUnitWhileTheProducerIsParked)
             ++leasedChanges;
         }
     });
+    // The unit goes on streaming after the test: the listener goes before
+    // what it refers to, however the test ends.
+    struct Unlisten
+    {
+        SimTranscript& transcript;
+        ~Unlisten() { transcript.setListener({}); }
+    } unlisten{transcript};
 
     ECUStateChangeFrame* first = openWindow(controller);
     EXPECT_EQ(first->GetTitle(), "Go to state frame");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -274,4 +275,27 @@ TEST(SimFrameGenerator, LaysFramesOutAsTheSampleDescription)
     std::vector<SimFrameField> none;
     EXPECT_FALSE(SimFrameGenerator::layoutFromIni(ORVEX_TEST_SOURCE_DIR "/data/config/none.ini", none, length, error));
     EXPECT_NE(error.find("cannot read"), std::string::npos);
+}
+
+// A test hands the transcript a listener over its own locals: once the
+// listener is replaced, no call of it may still be running on the unit's
+// thread.
+TEST(SimTranscript, AReplacedListenerIsNoLongerRunning)
+{
+    SimTranscript transcript;
+    std::atomic<bool> inside{false};
+    std::atomic<bool> entered{false};
+    transcript.setListener([&](const SimTranscript::Entry&) {
+        inside = true;
+        entered = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        inside = false;
+    });
+    std::thread unit([&] { transcript.add(Clock::now(), SimTranscript::COMMAND, "A", 9600, 0); });
+    while (!entered) {
+        std::this_thread::yield();
+    }
+    transcript.setListener({});
+    EXPECT_FALSE(inside);
+    unit.join();
 }
