@@ -223,8 +223,5 @@ void SimMemoryCard::sendBlock(const std::string& args)
             }
         }
     }
-    // A block's last bytes come as one packet, as a frame's do: a late
-    // wake of the unit's thread opens no gap there, where a stale byte in
-    // front would make the block look whole one packet early.
-    m_unit.reply(reply, SimUnit::Clock::duration::zero(), SimUnit::FRAME_BURST_TAIL);
+    m_unit.reply(reply);
 }

@@ -200,16 +200,14 @@ void SimTuningPages::read(size_t index)
         reply.assign(m_pages[index].ram.begin(), m_pages[index].ram.end());
         ++m_reads;
     }
-    size_t burstTail = 0;
     if (m_unit.takeFault(&SimFaults::shortPageReplies) && !reply.empty()) {
         reply.pop_back();
     } else if (m_unit.takeFault(&SimFaults::longPageReplies)) {
+        // Comes with the page's last bytes, as every reply's end does: a
+        // reply too long shows as one, never as a page and a late byte.
         reply.push_back(EXTRA_BYTE);
-        // The extra byte comes with the page's last one: a reply too long
-        // shows as one, never as a page and a late byte.
-        burstTail = 2;
     }
-    m_unit.reply(reply, SimUnit::Clock::duration::zero(), burstTail);
+    m_unit.reply(reply);
 }
 
 void SimTuningPages::write(size_t index, const std::string& args)

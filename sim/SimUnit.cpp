@@ -346,10 +346,7 @@ void SimUnit::sendFrame()
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     const std::shared_ptr<SimFrameGenerator> frames = m_frames;
-    // A frame's last bytes come as one packet, as from a USB adapter: a
-    // late wake of this thread opens no gap near its end, where a frame
-    // longer than the reader expects would otherwise pass as one cut short.
-    reply(frames->frame(m_frameNo++, m_frameLength), Clock::duration::zero(), FRAME_BURST_TAIL);
+    reply(frames->frame(m_frameNo++, m_frameLength));
 }
 
 void SimUnit::wake()

@@ -107,13 +107,16 @@ public:
     void addCommand(int state, SimCommand command);
     void removeCommand(int state, const std::string& literal);
 
+    // A reply's last bytes handed on together, as a USB adapter hands on
+    // one packet: a late wake of the unit's thread opens no gap near a
+    // reply's end, where a reply longer than the reader expects would pass
+    // as one cut short, and a short reply (a checksum, a status) comes whole.
+    static constexpr size_t REPLY_BURST_TAIL = 8;
     // For command actions, which run on the unit's thread. With a pause
     // the line stays quiet that long after what is queued before. The
-    // last burstTail bytes leave in one write, as a USB adapter hands on
-    // one packet: a late wake of this thread opens no gap between them.
-    void reply(const std::string& bytes, Clock::duration pause = Clock::duration::zero(), size_t burstTail = 0);
-    // Bytes at a frame's end handed on together.
-    static constexpr size_t FRAME_BURST_TAIL = 8;
+    // last burstTail bytes leave in one write.
+    void reply(const std::string& bytes, Clock::duration pause = Clock::duration::zero(),
+               size_t burstTail = REPLY_BURST_TAIL);
     void changeState(int to, const std::string& command);
     void sendFrame();
 

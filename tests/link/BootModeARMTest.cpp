@@ -84,12 +84,9 @@ TEST(BootModeARM, WriteAnsweredWithAChecksumFails)
     };
     for (const auto& c : cases) {
         const uint32_t answer = c.answer;
-        // The four bytes in one packet: a late wake of the unit's thread
-        // after the first would leave a reply of one byte.
         rig.line.unit.addCommand(STATE_BOOT, {"Dkk", 260, false, [answer](SimUnit& u, const std::string&) {
                                                   u.reply({char(answer >> 24), char((answer >> 16) & 0xFF),
-                                                           char((answer >> 8) & 0xFF), char(answer & 0xFF)},
-                                                          SimUnit::Clock::duration::zero(), 4);
+                                                           char((answer >> 8) & 0xFF), char(answer & 0xFF)});
                                               }});
         rig.observer.calls.clear();
         auto dialect = rig.dialect();
