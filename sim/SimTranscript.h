@@ -55,9 +55,10 @@ public:
     void clear();
 
     // Called with each entry once it is complete (the quorsim trace), on
-    // the thread that completed it and never from inside the listener.
-    // Once this returns no call of the one it replaces is under way, so
-    // what that one refers to may go.
+    // the thread that completed it. Once this returns no call of the one
+    // it replaces is under way, so what that one refers to may go. A
+    // listener must neither set a listener nor add entries: its call
+    // holds the lock this waits on.
     void setListener(std::function<void(const Entry&)> listener);
 
     static std::string kindName(Kind kind);

@@ -20,7 +20,6 @@ namespace {
 class StateWindowTest : public TransferFixture
 {
 protected:
-
     // A controller that has made its protocol and found nothing yet.
     static std::unique_ptr<ControllerRig> bareRig()
     {
