@@ -8,7 +8,6 @@
 // from one table, so a value can turn up as a name or a path.
 #include "support/FuzzCheck.h"
 
-#include "base/SettingsText.h"
 #include "base/TrackedFileConfig.h"
 
 #include <wx/debug.h>
@@ -411,7 +410,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run.same(shown(ours.GetPath()), shown(theirs.GetPath()), "path after reading");
     run.same(dumpAll(ours), dumpAll(theirs), "groups and values as read");
     // The program writes nothing into such a text (it reads it only).
-    if (SettingsText::hasRepeats(text)) {
+    if (ours.hasRepeats()) {
         return 0;
     }
     run.same(saved(ours), saved(theirs), "saved text as read");

@@ -13,7 +13,6 @@
 #include "projects/Helper.h"
 
 #include <wx/config.h>
-#include <wx/mstream.h>
 
 #include <algorithm>
 #include <iterator>
@@ -56,10 +55,7 @@ Snapshot snapshot()
     Snapshot s;
     s.changes = c->changes();
     s.path = c->GetPath();
-    wxMemoryOutputStream out;
-    c->Save(out, wxConvUTF8);
-    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
-    s.text.assign(static_cast<const char*>(buffer->GetBufferStart()), buffer->GetIntPosition());
+    c->save(s.text);
     // Counted from the root; each path change splits the whole path, so
     // none when the object is there already.
     if (!s.path.empty()) {

@@ -5,15 +5,11 @@
 #include "base/FileBytes.h"
 #include "base/Logger.h"
 #include "base/SerialConfig.h"
-#include "base/SettingsText.h"
 #include "base/TrackedFileConfig.h"
 
-#include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/filename.h>
-#include <wx/mstream.h>
 #include <wx/utils.h>
-#include <wx/wfstream.h>
 #include <wx/wxcrt.h>
 
 #include <algorithm>
@@ -67,31 +63,6 @@ bool sameFile(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-// Appends what is written to a string. The settings are saved a line at a
-// time, and a memory stream's buffer grew for each line.
-class StringOutput : public wxOutputStream
-{
-public:
-    explicit StringOutput(std::string& bytes) : m_bytes(bytes) {}
-
-protected:
-    size_t OnSysWrite(const void* buffer, size_t size) override
-    {
-        m_bytes.append(static_cast<const char*>(buffer), size);
-        return size;
-    }
-
-private:
-    std::string& m_bytes;
-};
-
-bool settingsBytes(wxFileConfig& config, std::string& bytes)
-{
-    bytes.clear();
-    bytes.reserve(4096);
-    StringOutput out(bytes);
-    return config.Save(out, wxConvUTF8);
-}
 
 bool validIndex(int index)
 {
@@ -119,17 +90,9 @@ wxString ecuPortOverride()
 }
 
 
-std::unique_ptr<TrackedFileConfig> emptySettings()
-{
-    wxMemoryInputStream empty("", 0);
-    auto config = std::make_unique<TrackedFileConfig>(empty, wxConvUTF8);
-    config->SetExpandEnvVars(false);
-    return config;
-}
-
 // Every group and value of one settings object into another, which then
 // holds one line per group and key.
-void copySettings(wxFileConfig& from, wxFileConfig& to)
+void copySettings(TrackedFileConfig& from, TrackedFileConfig& to)
 {
     ConfigHelper::forEachGroup(from, [&](const wxString& path) {
         to.SetPath(path);
@@ -152,52 +115,6 @@ void copySettings(wxFileConfig& from, wxFileConfig& to)
 // Wide literals here and in the group walk: a narrow one goes through
 // the C library's converter, and an allocation, on every use.
 
-// A name as wxFileConfig writes it: a backslash before each character
-// other than letters, digits and "@_/-!.*%()"; it stops at a NUL.
-void appendName(wxString& text, const wxString& name)
-{
-    for (const wxChar* c = name.wx_str(); *c != '\0'; ++c) {
-        if (!wxIsalnum(*c) && !wxStrchr(wxT("@_/-!.*%()"), *c)) {
-            text += '\\';
-        }
-        text += *c;
-    }
-}
-
-// A value as wxFileConfig writes it: line breaks, tabs and backslashes
-// escaped, quoted when it starts with a space or a quote.
-void appendValue(wxString& text, const wxString& value)
-{
-    const bool quoted = !value.empty() && (wxIsspace(value[0]) || value[0] == '"');
-    if (quoted) {
-        text += '"';
-    }
-    for (const wxUniChar c : value) {
-        switch (c.GetValue()) {
-        case '\n':
-            text += L"\\n";
-            break;
-        case '\r':
-            text += L"\\r";
-            break;
-        case '\t':
-            text += L"\\t";
-            break;
-        case '\\':
-            text += L"\\\\";
-            break;
-        case '"':
-            text += quoted ? L"\\\"" : L"\"";
-            break;
-        default:
-            text += c;
-        }
-    }
-    if (quoted) {
-        text += '"';
-    }
-}
-
 // The copy copySettings makes, read from the text it would hold: reading a
 // text costs a fraction of writing each value. The text has a header for
 // every group but the root (writing into a group, or into one below it,
@@ -205,7 +122,7 @@ void appendValue(wxString& text, const wxString& value)
 // would be read back otherwise (starting with "!", ending in a space,
 // holding "/" or a NUL), two entries share a name or a value holds a NUL:
 // copySettings copies those.
-std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
+std::unique_ptr<TrackedFileConfig> readCopy(TrackedFileConfig& from)
 {
     wxString text;
     bool plain = true;
@@ -215,7 +132,7 @@ std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
         }
         if (path != L"/") {
             text += '[';
-            appendName(text, path.Mid(1));
+            TrackedFileConfig::appendName(text, path.Mid(1));
             text += L"]\n";
         }
         wxString name;
@@ -240,32 +157,26 @@ std::unique_ptr<TrackedFileConfig> readCopy(wxFileConfig& from)
                 plain = false;
                 return;
             }
-            appendName(text, name);
+            TrackedFileConfig::appendName(text, name);
             text += '=';
-            appendValue(text, value);
+            TrackedFileConfig::appendValue(text, value);
             text += '\n';
         }
     });
     if (!plain) {
         return nullptr;
     }
-    const wxScopedCharBuffer utf8 = text.utf8_str();
-    wxMemoryInputStream in(utf8.data(), utf8.length());
-    auto config = std::make_unique<TrackedFileConfig>(in, wxConvUTF8);
-    config->SetExpandEnvVars(false);
-    return config;
+    return std::make_unique<TrackedFileConfig>(text);
 }
 
 // The settings object parsed from bytes (UTF-8) saves them back as they
 // are: it keeps every line that is not empty as it was read and saves
-// each with a line feed after it, so the text must hold no empty line, no
-// carriage return and no NUL (the parser stops there), and end in a line
-// feed.
+// each with a line feed after it, so the text must hold no empty line and
+// no carriage return, and end in a line feed.
 bool savesAsRead(const std::string& bytes)
 {
     return bytes.empty() || (bytes.front() != '\n' && bytes.back() == '\n' &&
-                             bytes.find_first_of(std::string("\r\0", 2)) == std::string::npos &&
-                             bytes.find("\n\n") == std::string::npos);
+                             bytes.find('\r') == std::string::npos && bytes.find("\n\n") == std::string::npos);
 }
 
 // Reads the settings file at path, created empty first when create is
@@ -310,11 +221,8 @@ std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& read
         const wxScopedCharBuffer utf8 = text.utf8_str();
         bytes.assign(utf8.data(), utf8.length());
     }
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    auto config = std::make_unique<TrackedFileConfig>(in, wxConvUTF8);
-    // A value holding "$HOME" is a value, not a reference to the environment.
-    config->SetExpandEnvVars(false);
-    if (SettingsText::hasRepeats(text)) {
+    auto config = std::make_unique<TrackedFileConfig>(text);
+    if (config->hasRepeats()) {
         Logger::log(Logger::WARNING,
                     "ConfigHelper::readSettingsFile() %s repeats a group or key; the last value of each "
                     "key is kept and comments are dropped",
@@ -322,7 +230,7 @@ std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& read
         if (auto copy = readCopy(*config)) {
             return copy;
         }
-        auto copy = emptySettings();
+        auto copy = std::make_unique<TrackedFileConfig>();
         copySettings(*config, *copy);
         return copy;
     }
@@ -348,15 +256,16 @@ void ConfigHelper::openConfig(int index)
     s.config = readSettings(path, s.readable, &s, true);
 }
 
-std::unique_ptr<wxFileConfig> ConfigHelper::readSettingsFile(const wxString& path, bool& readable)
+std::unique_ptr<TrackedFileConfig> ConfigHelper::readSettingsFile(const wxString& path, bool& readable)
 {
     return readSettings(path, readable, nullptr);
 }
 
-bool ConfigHelper::writeSettingsFile(wxFileConfig& config, const wxString& path)
+bool ConfigHelper::writeSettingsFile(TrackedFileConfig& config, const wxString& path)
 {
     std::string bytes;
-    return settingsBytes(config, bytes) && AtomicFile::write(path, bytes);
+    config.save(bytes);
+    return AtomicFile::write(path, bytes);
 }
 
 bool ConfigHelper::isReadable(int index)
@@ -412,8 +321,8 @@ bool ConfigHelper::saveConfig(int index)
         return true;
     }
     std::string bytes;
-    const bool written = settingsBytes(*s.config, bytes) &&
-                         ((unchanged && bytes == s.onDisk) || AtomicFile::write(path, bytes));
+    s.config->save(bytes);
+    const bool written = (unchanged && bytes == s.onDisk) || AtomicFile::write(path, bytes);
     if (!written) {
         Logger::log(Logger::ERROR, "ConfigHelper::saveConfig() cannot write %s", path);
         return false;

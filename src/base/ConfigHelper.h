@@ -6,7 +6,7 @@
 #include <memory>
 
 class wxConfigBase;
-class wxFileConfig;
+class TrackedFileConfig;
 class SerialConfig;
 
 // The two settings files and the few settings this layer reads itself.
@@ -41,10 +41,10 @@ public:
     // UTF-8 is read as ISO-8859-1 with a warning, so no character is lost.
     // A missing file gives an empty object; one that exists but cannot be
     // read gives an empty object, an error line and readable = false.
-    static std::unique_ptr<wxFileConfig> readSettingsFile(const wxString& path, bool& readable);
+    static std::unique_ptr<TrackedFileConfig> readSettingsFile(const wxString& path, bool& readable);
 
     // Writes the whole object to path in UTF-8, atomically.
-    static bool writeSettingsFile(wxFileConfig& config, const wxString& path);
+    static bool writeSettingsFile(TrackedFileConfig& config, const wxString& path);
 
     // Reads "port" and "baudrate" of group and leaves it the current group;
     // a group the settings lack is not created: its defaults are read and

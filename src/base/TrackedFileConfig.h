@@ -1,16 +1,69 @@
 #pragma once
 
-#include <wx/fileconf.h>
+#include <wx/confbase.h>
 
-// A settings object that counts the calls that can change what it saves,
-// so that a save can tell it holds nothing new. A write of the value a key
-// already holds changes nothing and is not counted.
-class TrackedFileConfig : public wxFileConfig
+#include <memory>
+#include <string>
+#include <vector>
+
+class wxMemoryBuffer;
+
+// The settings text held as a settings object: groups, keys and values,
+// with the text kept line by line so that comments, unknown lines and the
+// order of the lines survive a save. It reads a text as wxFileConfig reads
+// it and saves what wxFileConfig would save after the same calls, with a
+// fraction of its allocations: a project's file list reads and saves the
+// whole settings file several times over.
+//
+// It also counts the calls that can change what it saves, so that a save
+// can tell it holds nothing new. A write of the value a key already holds
+// changes nothing and is not counted.
+class TrackedFileConfig : public wxConfigBase
 {
 public:
-    TrackedFileConfig(wxInputStream& in, const wxMBConv& conv) : wxFileConfig(in, conv) {}
+    // No lines.
+    TrackedFileConfig();
+    // The lines of text: a line ends at "\n", "\r\n" or "\r".
+    explicit TrackedFileConfig(const wxString& text);
+    ~TrackedFileConfig() override;
+
+    TrackedFileConfig(const TrackedFileConfig&) = delete;
+    TrackedFileConfig& operator=(const TrackedFileConfig&) = delete;
 
     unsigned long changes() const { return m_changes; }
+
+    // True when the text read names a key twice in one group (as written,
+    // whatever its case) or opens a group that exists already (a second
+    // "[g]", or "[a]" after "[a/b]"). The toolkit's way of reading such a
+    // text, kept here, reads the last value of a repeated key but leaves
+    // its other lines behind when the group goes.
+    bool hasRepeats() const { return m_repeats; }
+
+    // The text as saved, in UTF-8: every line with a line feed after it.
+    void save(std::string& utf8) const;
+
+    // A name as a line holds it: a backslash before each character other
+    // than letters, digits and "@_/-!.*%()"; it stops at a NUL.
+    static void appendName(wxString& line, const wxString& name);
+    // A value as a line holds it: line breaks, tabs and backslashes
+    // escaped, quoted when it starts with a space or a quote.
+    static void appendValue(wxString& line, const wxString& value);
+
+    void SetPath(const wxString& path) override;
+    const wxString& GetPath() const override { return m_path; }
+
+    bool GetFirstGroup(wxString& name, long& index) const override;
+    bool GetNextGroup(wxString& name, long& index) const override;
+    bool GetFirstEntry(wxString& name, long& index) const override;
+    bool GetNextEntry(wxString& name, long& index) const override;
+    size_t GetNumberOfEntries(bool recursive = false) const override;
+    size_t GetNumberOfGroups(bool recursive = false) const override;
+
+    bool HasGroup(const wxString& name) const override;
+    bool HasEntry(const wxString& name) const override;
+
+    // Nothing to do: the object is tied to no file.
+    bool Flush(bool currentOnly = false) override;
 
     bool RenameEntry(const wxString& oldName, const wxString& newName) override;
     bool RenameGroup(const wxString& oldName, const wxString& newName) override;
@@ -19,10 +72,57 @@ public:
     bool DeleteAll() override;
 
 protected:
+    bool DoReadString(const wxString& key, wxString* value) const override;
+    bool DoReadLong(const wxString& key, long* value) const override;
+    bool DoReadBinary(const wxString& key, wxMemoryBuffer* value) const override;
     // Long, double, bool and binary values are written through here too.
     bool DoWriteString(const wxString& key, const wxString& value) override;
+    bool DoWriteLong(const wxString& key, long value) override;
+    bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& value) override;
 
 private:
+    struct Line;
+    struct Entry;
+    struct Group;
+
+    void parse();
+    // The group path names (relative to the current one unless it starts
+    // with "/"), its parts created when create is set, else null at the
+    // first missing one; the path it resolves to is left in m_resolved.
+    Group* resolve(const wxChar* path, size_t length, bool create);
+    Group* resolve(const wxString& path, bool create) { return resolve(path.wx_str(), path.length(), create); }
+    bool readIn(const Group& group, const wxString& name, wxString* value) const;
+    bool writeIn(const wxString& name, const wxString& value);
+
+    // The line list: lines live in m_lines and link by index; -1 is none.
+    // The text given is taken (swapped out).
+    int insertLine(wxString& text, int after);
+    void removeLine(int line);
+    void setLineText(int line, wxString& text);
+
+    int groupLine(Group& group);
+    int lastEntryLine(Group& group);
+    int lastGroupLine(Group& group);
+    void setLastEntry(Group& group, int line);
+    void setValue(Group& group, Entry& entry, const wxString& value);
+    // Takes the name (swapped out).
+    Entry& addEntry(Group& group, wxString& name);
+    // A key written as raw was read into the group before.
+    bool keyRead(const Group& group, const wxString& raw) const;
+    bool deleteEntry(Group& group, const wxString& name);
+    void deleteSubgroup(Group& parent, Group* group);
+    void updateGroupLines(Group& group);
+
+    std::vector<Line> m_lines;
+    int m_head = -1;
+    int m_tail = -1;
+    int m_free = -1; // removed lines, linked by next
+    wxString m_source; // the text read: unchanged lines are spans of it
+    std::unique_ptr<Group> m_root;
+    Group* m_current = nullptr;
+    wxString m_path;
+    wxString m_resolved; // reused by every path resolved
+    wxString m_header;   // reused by every group header read
     unsigned long m_changes = 0;
-    wxString m_old; // the value a write replaces
+    bool m_repeats = false;
 };

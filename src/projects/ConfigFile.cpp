@@ -6,7 +6,6 @@
 #include "base/TrackedFileConfig.h"
 #include "projects/SettingsGroup.h"
 
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 
 #include <climits>
@@ -15,7 +14,7 @@
 struct ConfigFile::Shared
 {
     wxString path;
-    std::unique_ptr<wxFileConfig> config;
+    std::unique_ptr<TrackedFileConfig> config;
     bool readable = true;
 };
 
@@ -77,14 +76,13 @@ void ConfigFile::attach()
         return canonical;
     };
     for (int index : {ConfigHelper::MAIN, ConfigHelper::GUI}) {
-        auto* config = dynamic_cast<wxFileConfig*>(ConfigHelper::getConfig(index));
+        auto* config = dynamic_cast<TrackedFileConfig*>(ConfigHelper::getConfig(index));
         if (!config) {
             continue;
         }
         const wxString file = ConfigHelper::getConfigFile(index);
         if (file == m_fileName || canonicalPath(file) == canonicalName()) {
             m_config = config;
-            m_tracked = dynamic_cast<const TrackedFileConfig*>(config);
             m_helperIndex = index;
             return;
         }
@@ -101,7 +99,6 @@ void ConfigFile::attach()
         files[canonicalName()] = m_shared;
     }
     m_config = m_shared->config.get();
-    m_tracked = dynamic_cast<const TrackedFileConfig*>(m_config);
 }
 
 int ConfigFile::Save()
@@ -137,16 +134,14 @@ const wxString& ConfigFile::GetPath()
 bool ConfigFile::enterForRead(SettingsGroup& group)
 {
     // A walk through the entries enters the same group twice per entry.
-    if (m_tracked && m_tracked->changes() == m_foundAt && m_path == m_foundPath) {
+    if (m_config && m_config->changes() == m_foundAt && m_path == m_foundPath) {
         return group.create(m_path); // it is there: entering creates nothing
     }
     if (!group.enter(m_path)) {
         return false;
     }
-    if (m_tracked) {
-        m_foundPath = m_path;
-        m_foundAt = m_tracked->changes();
-    }
+    m_foundPath = m_path;
+    m_foundAt = m_config->changes();
     return true;
 }
 

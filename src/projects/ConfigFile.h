@@ -7,7 +7,6 @@
 
 class SettingsGroup;
 class TrackedFileConfig;
-class wxFileConfig;
 
 // A settings store over one settings file. There is one in-memory copy
 // per file, so no store's save can undo another's: a store over one of
@@ -50,14 +49,13 @@ private:
     bool enterForRead(SettingsGroup& group);
 
     const wxString m_fileName;
-    wxFileConfig* m_config = nullptr; // not owned
+    TrackedFileConfig* m_config = nullptr; // not owned
     int m_helperIndex = -1;           // the ConfigHelper file it works on, -1 for none
     std::shared_ptr<Shared> m_shared;
     wxString m_path = "/";
     // The group last found, and the object's change count then: only a
     // counted change (a delete or rename) takes a group away, so until
     // the count moves it is entered without looking it up again.
-    const TrackedFileConfig* m_tracked = nullptr;
     wxString m_foundPath;
     unsigned long m_foundAt = 0;
 };

@@ -4,7 +4,7 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 
-#include <wx/fileconf.h>
+#include "base/TrackedFileConfig.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -16,7 +16,7 @@ const char* const kCacheFile = "racesCache.cfg";
 
 struct CacheState
 {
-    std::unique_ptr<wxFileConfig> config;
+    std::unique_ptr<TrackedFileConfig> config;
     // An existing file that could not be read is never written over, so its
     // gears are not lost.
     bool writable = true;
@@ -28,7 +28,7 @@ CacheState& state()
     return s;
 }
 
-wxFileConfig& config()
+TrackedFileConfig& config()
 {
     CacheState& s = state();
     if (!s.config) {
@@ -69,7 +69,7 @@ bool RacesCache::save()
 
 int RacesCache::getGear(const wxString& fileName, int raceNo)
 {
-    wxFileConfig& c = config();
+    TrackedFileConfig& c = config();
     const wxString key = getChecksum(fileName);
     if (!c.HasGroup("/" + key)) {
         return 1;
@@ -83,7 +83,7 @@ int RacesCache::getGear(const wxString& fileName, int raceNo)
 
 void RacesCache::setGear(const wxString& fileName, int raceNo, int gear)
 {
-    wxFileConfig& c = config();
+    TrackedFileConfig& c = config();
     const wxString previous = c.GetPath();
     c.SetPath("/" + getChecksum(fileName));
     c.Write(raceKey(raceNo), static_cast<long>(gear));

@@ -1,6 +1,6 @@
 #include "base/ConfigHelper.h"
 #include "base/SerialConfig.h"
-#include "base/SettingsText.h"
+#include "base/TrackedFileConfig.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -282,7 +282,7 @@ TEST_F(ConfigHelperTest, LinkedSettingsAreSavedThroughTheLink)
     }
 }
 
-TEST(SettingsText, RepeatedGroupsAndKeys)
+TEST(SettingsRepeats, RepeatedGroupsAndKeys)
 {
     const std::pair<const char*, bool> cases[] = {
         {"a=1\nb=2\n[g]\na=1\n[g/h]\na=1\n", false},
@@ -299,13 +299,16 @@ TEST(SettingsText, RepeatedGroupsAndKeys)
         {"name=a\nNAME=b\n", true},
         {"[g]\nk=1\n[G]\n", true},
         {"[g]\nk=1\n[h]\nK=1\n", false},
-        {"[a/./b//]\n[A/B]\n", true},
+        {"[a/b//]\n[A/B]\n", true},
+        // Read as the toolkit reads it: "a/./b" is "a/.b".
+        {"[a/./b]\n[A/B]\n", false},
+        {"[a/./b]\n[A/.B]\n", true},
         {"[../a]\n[b/../A]\n", true},
         {"[a\\/b]\n[a/b]\n", true},
         {"[a/b]\n[a/c]\n[a/b/c]\n", false},
     };
     for (const auto& [text, repeats] : cases) {
-        EXPECT_EQ(SettingsText::hasRepeats(text), repeats) << text;
+        EXPECT_EQ(TrackedFileConfig(text).hasRepeats(), repeats) << text;
     }
 }
 
