@@ -200,7 +200,7 @@ TEST(TrackedFileConfigTest, SavesAndReadsAsWxFileConfigAfterTheSameCalls)
             c->SetExpandEnvVars(false);
             s.calls(*c);
         }
-        EXPECT_EQ(ours.GetPath(), theirs.GetPath());
+        EXPECT_EQ(ours.GetPath().utf8_string(), theirs.GetPath().utf8_string());
         EXPECT_EQ(saved(ours), saved(theirs));
         EXPECT_EQ(dumpAll(ours), dumpAll(theirs));
     }
