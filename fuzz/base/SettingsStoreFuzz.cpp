@@ -76,38 +76,47 @@ const wxString& word(uint8_t b)
     return all[b % WORD_COUNT];
 }
 
-// A string as a C literal, so that a report shows every character.
+// A string as a C literal, so that a report shows every character, also
+// one beyond Unicode that FromUTF8 lets through and UTF-8 cannot hold.
 std::string shown(const wxString& s)
 {
     std::string out = "\"";
-    const wxScopedCharBuffer utf8 = s.utf8_str();
-    for (size_t i = 0; i < utf8.length(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(utf8.data()[i]);
+    for (wxUniChar u : s) {
+        const unsigned long c = u.GetValue();
+        char escape[16] = {};
         switch (c) {
         case '\\':
             out += "\\\\";
-            break;
+            continue;
         case '"':
             out += "\\\"";
-            break;
+            continue;
         case '\n':
             out += "\\n";
-            break;
+            continue;
         case '\r':
             out += "\\r";
-            break;
+            continue;
         case '\t':
             out += "\\t";
-            break;
-        default:
-            if (c < 0x20 || c == 0x7f) {
-                char hex[8];
-                std::snprintf(hex, sizeof hex, "\\x%02x", c);
-                out += hex;
-            } else {
-                out += static_cast<char>(c);
+            continue;
+        }
+        if (c < 0x20 || c == 0x7f) {
+            std::snprintf(escape, sizeof escape, "\\x%02lx", c);
+        } else if (c > 0x10ffff || (c >= 0xd800 && c < 0xe000)) {
+            std::snprintf(escape, sizeof escape, "\\U%08lx", c);
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else {
+            // UTF-8 by hand: every value in every dump passes through here.
+            const int tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+            const unsigned long lead[] = {0, 0xc0, 0xe0, 0xf0};
+            out += static_cast<char>(lead[tail] | (c >> (6 * tail)));
+            for (int i = tail - 1; i >= 0; --i) {
+                out += static_cast<char>(0x80 | ((c >> (6 * i)) & 0x3f));
             }
         }
+        out += escape;
     }
     return out + "\"";
 }
