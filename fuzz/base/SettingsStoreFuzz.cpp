@@ -8,6 +8,7 @@
 // from one table, so a value can turn up as a name or a path.
 #include "support/FuzzCheck.h"
 
+#include "base/SettingsText.h"
 #include "base/TrackedFileConfig.h"
 
 #include <wx/debug.h>
@@ -400,6 +401,40 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace {
+
+// wxFileConfig cannot save a character beyond U+10FFFF (the reader takes
+// its four-byte form) and drops its line; ours saves it as read.
+bool beyondUnicode(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        if (c.GetValue() > 0x10FFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Whether a key deleted or renamed may be one of the root's. wxFileConfig
+// keeps the line of the root's first key as the root's own, and goes on
+// using it once that key is gone: a key or group written next is lost
+// from its save. Ours puts it first. A path with a "." in it counts,
+// as the two resolve "." apart.
+bool mayBeRootKey(const wxConfigBase& c, Op op, const wxString& key)
+{
+    if (op != DELETE_ENTRY && op != RENAME_ENTRY) {
+        return false;
+    }
+    const size_t slash = key.rfind('/');
+    if (op == RENAME_ENTRY || slash == wxString::npos) {
+        return c.GetPath().empty();
+    }
+    const wxString path = slash == 0 ? wxString("/") : key.Left(slash);
+    return path.find('.') != wxString::npos || SettingsText::groupPath(c.GetPath(), path) == "/";
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const uint8_t* zero = static_cast<const uint8_t*>(std::memchr(data, 0, size));
@@ -422,7 +457,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ours.hasRepeats()) {
         return 0;
     }
-    run.same(saved(ours), saved(theirs), "saved text as read");
+    bool compareSaves = !beyondUnicode(text);
+    if (compareSaves) {
+        run.same(saved(ours), saved(theirs), "saved text as read");
+    }
 
     Script script(data + textSize + (zero != nullptr ? 1 : 0),
                   size - textSize - (zero != nullptr ? 1 : 0));
@@ -435,6 +473,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         run.call(described(op, a, b, n));
 
         const unsigned long changes = ours.changes();
+        compareSaves = compareSaves && !mayBeRootKey(ours, op, a);
         run.same(apply(ours, op, a, b, n), apply(theirs, op, a, b, n), "answer and path");
         // A save trusts the count: a call it did not count changed nothing.
         std::string after = saved(ours);
@@ -446,6 +485,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     run.same(dumpAll(ours), dumpAll(theirs), "groups and values after the calls");
-    run.same(saved(ours), saved(theirs), "saved text after the calls");
+    if (compareSaves) {
+        run.same(saved(ours), saved(theirs), "saved text after the calls");
+    }
     return 0;
 }

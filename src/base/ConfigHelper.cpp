@@ -112,61 +112,16 @@ void copySettings(TrackedFileConfig& from, TrackedFileConfig& to)
     to.SetPath("/");
 }
 
-// Wide literals here and in the group walk: a narrow one goes through
-// the C library's converter, and an allocation, on every use.
+// Wide literals in the group walk: a narrow one goes through the C
+// library's converter, and an allocation, on every use.
 
 // The copy copySettings makes, read from the text it would hold: reading a
-// text costs a fraction of writing each value. The text has a header for
-// every group but the root (writing into a group, or into one below it,
-// gives it one) and the group's values, in walk order. Null when a name
-// would be read back otherwise (starting with "!", ending in a space,
-// holding "/" or a NUL), two entries share a name or a value holds a NUL:
-// copySettings copies those.
-std::unique_ptr<TrackedFileConfig> readCopy(TrackedFileConfig& from)
+// text costs a fraction of writing each value. Null where the text would
+// not do: copySettings copies those.
+std::unique_ptr<TrackedFileConfig> readCopy(const TrackedFileConfig& from)
 {
     wxString text;
-    bool plain = true;
-    ConfigHelper::forEachGroup(from, [&](const wxString& path) {
-        if (!plain) {
-            return;
-        }
-        if (path != L"/") {
-            text += '[';
-            TrackedFileConfig::appendName(text, path.Mid(1));
-            text += L"]\n";
-        }
-        wxString name;
-        wxString previous;
-        long index = 0;
-        for (bool more = from.GetFirstEntry(name, index); more; more = from.GetNextEntry(name, index)) {
-            // A line "=v" names no key: the copy writes nothing for it but
-            // the group's header, which the text has anyway.
-            if (name.empty()) {
-                continue;
-            }
-            // Two entries of one name ("!k" twice makes them) become one.
-            if (name[0] == '!' || wxIsspace(name.Last()) ||
-                name.find_first_of(wxString(L"/\0", 2)) != wxString::npos || name.IsSameAs(previous, false)) {
-                plain = false;
-                return;
-            }
-            previous = name;
-            wxString value;
-            from.Read(name, &value);
-            if (value.find('\0') != wxString::npos) {
-                plain = false;
-                return;
-            }
-            TrackedFileConfig::appendName(text, name);
-            text += '=';
-            TrackedFileConfig::appendValue(text, value);
-            text += '\n';
-        }
-    });
-    if (!plain) {
-        return nullptr;
-    }
-    return std::make_unique<TrackedFileConfig>(text);
+    return from.copyText(text) ? std::make_unique<TrackedFileConfig>(text) : nullptr;
 }
 
 // The settings object parsed from bytes (UTF-8) saves them back as they

@@ -90,6 +90,10 @@ namespace {
 int compareNames(const wxChar* a, size_t an, const wxChar* b, size_t bn)
 {
     const size_t n = an < bn ? an : bn;
+    // Most lookups find their name as it was written.
+    if (wmemcmp(a, b, n) == 0) {
+        return an == bn ? 0 : (an < bn ? -1 : 1);
+    }
     for (size_t i = 0; i < n; ++i) {
         if (a[i] != b[i]) {
             const long la = static_cast<long>(wxTolower(a[i]));
@@ -352,9 +356,9 @@ void TrackedFileConfig::parse()
             // The header names its group from the root.
             m_header = L"/";
             appendFilteredName(m_header, p + 1, q);
-            Group* opened = resolve(m_header, false);
-            m_repeats = m_repeats || opened;
-            m_current = opened ? opened : resolve(m_header, true);
+            bool existed = false;
+            m_current = resolve(m_header, true, &existed);
+            m_repeats = m_repeats || existed;
             if (m_current->parent) {
                 m_current->parent->lastGroup = m_current;
             }
@@ -450,25 +454,95 @@ TrackedFileConfig::Entry& TrackedFileConfig::addEntry(Group& group, wxString& na
     return *group.entries.insert(group.entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
 }
 
+bool TrackedFileConfig::copyText(wxString& text) const
+{
+    text.clear();
+    // Iterative: a hand-written "[a/a/a/...]" nests as deep as it is long.
+    std::vector<const Group*> groups{m_root.get()};
+    while (!groups.empty()) {
+        const Group* group = groups.back();
+        groups.pop_back();
+        if (group->parent) {
+            text += '[';
+            ::appendName(text, group->fullName().wx_str() + 1);
+            text += L"]\n";
+        }
+        const wxString* previous = nullptr;
+        for (const Entry& entry : group->entries) {
+            const wxString& name = entry.name;
+            // A line "=v" names no key: the copy has nothing for it but the
+            // group's header, which it has anyway.
+            if (name.empty()) {
+                continue;
+            }
+            // Two keys of one name ("!k" twice makes them) would become one.
+            if (name[0] == '!' || wxIsspace(name.Last()) ||
+                name.find_first_of(wxString(L"/\0", 2)) != wxString::npos ||
+                (previous && compareNames(name, *previous) == 0) || entry.value.find('\0') != wxString::npos) {
+                return false;
+            }
+            previous = &name;
+            appendName(text, name);
+            text += '=';
+            appendValue(text, entry.value);
+            text += '\n';
+        }
+        for (auto sub = group->groups.rbegin(); sub != group->groups.rend(); ++sub) {
+            groups.push_back(sub->get());
+        }
+    }
+    return true;
+}
+
+namespace {
+
+// UTF-8 of each character as read. The reader's decoding also takes the
+// four-byte forms beyond U+10FFFF, which the toolkit's encoder refuses,
+// giving nothing: written here as they came, so a save keeps the file.
+void appendUtf8(std::string& out, const wxChar* chars, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const auto c = static_cast<unsigned long>(chars[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < 0x800) {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += static_cast<char>(0xE0 | (c >> 12));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x200000) {
+            out += static_cast<char>(0xF0 | (c >> 18));
+            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            out += "\xEF\xBF\xBD"; // no text read holds one: U+FFFD
+        }
+    }
+}
+
+} // namespace
+
 void TrackedFileConfig::save(std::string& utf8) const
 {
-    wxString text;
+    utf8.clear();
     size_t size = 0;
     for (int i = m_head; i != -1; i = m_lines[i].next) {
         size += (m_lines[i].own ? m_lines[i].text.length() : m_lines[i].length) + 1;
     }
-    text.reserve(size);
+    utf8.reserve(size + size / 8);
+    const wxChar* const source = m_source.wx_str();
     for (int i = m_head; i != -1; i = m_lines[i].next) {
         const Line& line = m_lines[i];
         if (line.own) {
-            text += line.text;
+            appendUtf8(utf8, line.text.wx_str(), line.text.length());
         } else {
-            text.append(m_source, line.start, line.length);
+            appendUtf8(utf8, source + line.start, line.length);
         }
-        text += '\n';
+        utf8 += '\n';
     }
-    const wxScopedCharBuffer bytes = text.utf8_str();
-    utf8.assign(bytes.data(), bytes.length());
 }
 
 int TrackedFileConfig::insertLine(wxString& text, int after)
@@ -594,17 +668,54 @@ void TrackedFileConfig::setValue(Group& group, Entry& entry, const wxString& val
     }
 }
 
-TrackedFileConfig::Group* TrackedFileConfig::resolve(const wxChar* chars, size_t size, bool create)
+namespace {
+
+// An absolute path with no empty part, no part starting with "." and no
+// trailing "/" is its own resolution, as most are.
+bool plainPath(const wxChar* path, size_t size)
+{
+    const wxChar* const end = path + size;
+    if (size == 0 || path[0] != '/' || end[-1] == '/') {
+        return false;
+    }
+    for (const wxChar* slash = path; slash;
+         slash = static_cast<const wxChar*>(wmemchr(slash + 1, '/', static_cast<size_t>(end - slash - 1)))) {
+        if (slash[1] == '/' || slash[1] == '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+TrackedFileConfig::Group* TrackedFileConfig::resolve(const wxChar* chars, size_t size, bool create, bool* existed)
 {
     const Name path(chars, size);
+    wxString& out = m_resolved;
+    if (existed) {
+        *existed = true;
+    }
+    if (path.length == 0) {
+        out.clear();
+        return m_root.get();
+    }
+    if (plainPath(chars, size)) {
+        out.assign(chars, size);
+    } else {
+        buildPath(path.chars, path.length);
+    }
+    return walk(create, existed);
+}
+
+void TrackedFileConfig::buildPath(const wxChar* chars, size_t size)
+{
     // Built in place, as the toolkit splits a path: empty parts count for
     // nothing, ".." goes up, and "." is dropped but what follows it joins
     // on ("a/./b" is "a/.b").
+    const Name path(chars, size);
     wxString& out = m_resolved;
     out.clear();
-    if (path.length == 0) {
-        return m_root.get();
-    }
     size_t part = wxString::npos; // where the open part's "/" is
     const auto close = [&out, &part](bool atEnd) {
         if (part == wxString::npos) {
@@ -647,21 +758,25 @@ TrackedFileConfig::Group* TrackedFileConfig::resolve(const wxChar* chars, size_t
     }
     feed(path.chars, path.length);
     close(true);
+}
 
+TrackedFileConfig::Group* TrackedFileConfig::walk(bool create, bool* existed)
+{
     Group* group = m_root.get();
-    const wxChar* o = out.wx_str();
-    const size_t length = out.length();
+    const wxChar* o = m_resolved.wx_str();
+    const size_t length = m_resolved.length();
     for (size_t i = 0; i < length;) {
-        size_t j = i + 1;
-        while (j < length && o[j] != '/') {
-            ++j;
-        }
+        const auto* slash = static_cast<const wxChar*>(wmemchr(o + i + 1, '/', length - i - 1));
+        const size_t j = slash ? static_cast<size_t>(slash - o) : length;
         const Name name(o + i + 1, j - i - 1);
         if (const auto found = findByName(group->groups, name, groupName)) {
             group = found->get();
         } else if (!create) {
             return nullptr;
         } else {
+            if (existed) {
+                *existed = false;
+            }
             auto added = std::make_unique<Group>();
             added->name.assign(name.chars, name.length);
             added->parent = group;

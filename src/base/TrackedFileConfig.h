@@ -42,12 +42,12 @@ public:
     // The text as saved, in UTF-8: every line with a line feed after it.
     void save(std::string& utf8) const;
 
-    // A name as a line holds it: a backslash before each character other
-    // than letters, digits and "@_/-!.*%()"; it stops at a NUL.
-    static void appendName(wxString& line, const wxString& name);
-    // A value as a line holds it: line breaks, tabs and backslashes
-    // escaped, quoted when it starts with a space or a quote.
-    static void appendValue(wxString& line, const wxString& value);
+    // The text of a copy that holds every group and key once: a header for
+    // every group but the root and the group's keys, groups and keys in
+    // the order they are listed. False when a name would be read back
+    // otherwise (starting with "!", ending in a space, holding "/" or a
+    // NUL), two keys share a name or a value holds a NUL.
+    bool copyText(wxString& text) const;
 
     void SetPath(const wxString& path) override;
     const wxString& GetPath() const override { return m_path; }
@@ -81,6 +81,13 @@ protected:
     bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& value) override;
 
 private:
+    // A name as a line holds it: a backslash before each character other
+    // than letters, digits and "@_/-!.*%()"; it stops at a NUL.
+    static void appendName(wxString& line, const wxString& name);
+    // A value as a line holds it: line breaks, tabs and backslashes
+    // escaped, quoted when it starts with a space or a quote.
+    static void appendValue(wxString& line, const wxString& value);
+
     struct Line;
     struct Entry;
     struct Group;
@@ -89,8 +96,14 @@ private:
     // The group path names (relative to the current one unless it starts
     // with "/"), its parts created when create is set, else null at the
     // first missing one; the path it resolves to is left in m_resolved.
-    Group* resolve(const wxChar* path, size_t length, bool create);
-    Group* resolve(const wxString& path, bool create) { return resolve(path.wx_str(), path.length(), create); }
+    // With existed, tells whether the group was there before.
+    Group* resolve(const wxChar* path, size_t length, bool create, bool* existed = nullptr);
+    Group* resolve(const wxString& path, bool create, bool* existed = nullptr)
+    {
+        return resolve(path.wx_str(), path.length(), create, existed);
+    }
+    void buildPath(const wxChar* path, size_t length);
+    Group* walk(bool create, bool* existed);
     bool readIn(const Group& group, const wxString& name, wxString* value) const;
     bool writeIn(const wxString& name, const wxString& value);
 

@@ -223,6 +223,39 @@ TEST(TrackedFileConfigTest, CountsWritesThatChangeAValueAndDeletes)
     EXPECT_EQ(c.changes(), 3u);
 }
 
+// Where wxFileConfig loses what it read, the store keeps it.
+TEST(TrackedFileConfigTest, KeepsWhatTheToolkitWouldLose)
+{
+    const std::string nul("x=\0y\nz=3\n", 9);
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::function<void(wxConfigBase&)> calls;
+        std::string expected;
+    } cases[] = {
+        // The toolkit's encoder refuses a character beyond U+10FFFF and
+        // drops its line.
+        {"beyond Unicode", "a=\xF4\x90\x80\x80\nb=2\n", [](wxConfigBase&) {}, "a=\xF4\x90\x80\x80\nb=2\n"},
+        // The toolkit goes on using the line of the root's first key once
+        // that key is gone, and loses the next key written.
+        {"root's first key gone", "a=1\n;c\nb=2\n",
+         [](wxConfigBase& c) {
+             c.DeleteEntry("b");
+             c.DeleteEntry("a", false);
+             c.Write("k", "1");
+         },
+         "k=1\n;c\n"},
+        // The toolkit stops reading the file at a NUL.
+        {"a NUL", nul, [](wxConfigBase& c) { EXPECT_EQ(c.Read("z", wxString()), "3"); }, nul},
+    };
+    for (const auto& c : cases) {
+        TrackedFileConfig config(wxString::FromUTF8(c.text.data(), c.text.size()));
+        c.calls(config);
+        EXPECT_EQ(saved(config), c.expected) << c.what;
+    }
+}
+
 TEST(TrackedFileConfigTest, AnEmptyStoreSavesNothing)
 {
     TrackedFileConfig c;
