@@ -7,83 +7,38 @@
 #include <cwchar>
 #include <utility>
 
-// wxString has no move: the vectors below would copy every string each
-// time they grow, so their items move by swapping.
 struct TrackedFileConfig::Line
 {
-    // A line read and not changed since is a span of the text read.
-    size_t start = 0;
-    size_t length = 0;
-    wxString text;
-    bool own = false;
+    Span text;
     int prev = -1;
     int next = -1;
-
-    Line() = default;
-    Line(Line&& o) noexcept { *this = std::move(o); }
-    Line& operator=(Line&& o) noexcept
-    {
-        start = o.start;
-        length = o.length;
-        text.swap(o.text);
-        own = o.own;
-        prev = o.prev;
-        next = o.next;
-        return *this;
-    }
 };
 
 struct TrackedFileConfig::Entry
 {
-    wxString name;
-    wxString value;
+    Span name;
+    Span value;
     int line = -1;
     bool immutable = false; // read from a "!name" line: writes leave it
     bool hasValue = false;
-
-    Entry() = default;
-    Entry(Entry&& o) noexcept { *this = std::move(o); }
-    Entry& operator=(Entry&& o) noexcept
-    {
-        name.swap(o.name);
-        value.swap(o.value);
-        line = o.line;
-        immutable = o.immutable;
-        hasValue = o.hasValue;
-        return *this;
-    }
 };
 
 struct TrackedFileConfig::Group
 {
-    wxString name;
+    Span name;
     Group* parent = nullptr;
     // Both sorted by name whatever its case, as the toolkit lists them.
-    std::vector<std::unique_ptr<Group>> groups;
+    std::vector<Group*> groups;
     std::vector<Entry> entries;
     int line = -1;              // the header; the root's is its first key's
     int lastEntry = -1;         // the line new keys go after
     Group* lastGroup = nullptr; // the subgroup new subgroups go after
-
-    // "/a/b"; "" for the root.
-    wxString fullName() const
-    {
-        size_t length = 0;
-        for (const Group* g = this; g->parent; g = g->parent) {
-            length += g->name.length() + 1;
-        }
-        wxString out(L'/', length);
-        for (const Group* g = this; g->parent; g = g->parent) {
-            length -= g->name.length() + 1;
-            for (size_t i = 0; i < g->name.length(); ++i) {
-                out[length + 1 + i] = g->name[i];
-            }
-        }
-        return out;
-    }
+    bool deleted = false;
 };
 
 namespace {
+
+constexpr size_t GROUP_BLOCK = 32;
 
 // Names match whatever their case, as the toolkit compares them: by the
 // C library's lower case of each character.
@@ -115,13 +70,8 @@ struct Name
     Name(const wxChar* c, size_t n) : chars(c), length(n) {}
 };
 
-int compareNames(const wxString& a, Name b)
-{
-    return compareNames(a.wx_str(), a.length(), b.chars, b.length);
-}
-
 // The toolkit's binary search: with two equal names (two "!k" lines make
-// them) the one it meets first.
+// them) the one it meets first. nameOf gives an item's name.
 template <typename T, typename NameOf>
 T* findByName(const std::vector<T>& items, Name name, NameOf nameOf)
 {
@@ -129,7 +79,8 @@ T* findByName(const std::vector<T>& items, Name name, NameOf nameOf)
     size_t hi = items.size();
     while (lo < hi) {
         const size_t i = (lo + hi) / 2;
-        const int res = compareNames(nameOf(items[i]), name);
+        const Name item = nameOf(items[i]);
+        const int res = compareNames(item.chars, item.length, name.chars, name.length);
         if (res > 0) {
             hi = i;
         } else if (res < 0) {
@@ -143,13 +94,14 @@ T* findByName(const std::vector<T>& items, Name name, NameOf nameOf)
 
 // Where the toolkit's sorted array puts a new item: before any equal one.
 template <typename T, typename NameOf>
-size_t insertAt(const std::vector<T>& items, const wxString& name, NameOf nameOf)
+size_t insertAt(const std::vector<T>& items, Name name, NameOf nameOf)
 {
     size_t lo = 0;
     size_t hi = items.size();
     while (lo < hi) {
         const size_t i = (lo + hi) / 2;
-        if (compareNames(nameOf(items[i]), name) < 0) {
+        const Name item = nameOf(items[i]);
+        if (compareNames(item.chars, item.length, name.chars, name.length) < 0) {
             lo = i + 1;
         } else {
             hi = i;
@@ -159,7 +111,8 @@ size_t insertAt(const std::vector<T>& items, const wxString& name, NameOf nameOf
 }
 
 // A name in a line: a backslash escapes the next character; a NUL ends it.
-void appendFilteredName(wxString& out, const wxChar* from, const wxChar* to)
+template <typename Out>
+void appendFilteredName(Out& out, const wxChar* from, const wxChar* to)
 {
     for (const wxChar* c = from; c < to && *c != '\0'; ++c) {
         if (*c == '\\' && (++c == to || *c == '\0')) {
@@ -169,87 +122,33 @@ void appendFilteredName(wxString& out, const wxChar* from, const wxChar* to)
     }
 }
 
-wxString filterInName(const wxChar* from, const wxChar* to)
+// A name as a line holds it: a backslash before each character other
+// than letters, digits and "@_/-!.*%()"; it stops at a NUL.
+template <typename Out>
+void appendNameTo(Out& out, const wxChar* name, size_t length)
 {
-    wxString out;
-    out.reserve(static_cast<size_t>(to - from));
-    appendFilteredName(out, from, to);
-    return out;
-}
-
-// A name as written: a backslash before each character other than
-// letters, digits and "@_/-!.*%()"; it stops at a NUL.
-void appendName(wxString& out, const wxChar* name)
-{
-    for (const wxChar* c = name; *c != '\0'; ++c) {
-        if (!wxIsalnum(*c) && !wxStrchr(wxT("@_/-!.*%()"), *c)) {
-            out += '\\';
+    for (size_t i = 0; i < length && name[i] != '\0'; ++i) {
+        if (!wxIsalnum(name[i]) && !wxStrchr(wxT("@_/-!.*%()"), name[i])) {
+            out += wxChar('\\');
         }
-        out += *c;
+        out += name[i];
     }
 }
 
-
-
-// A value as read: quotes taken off, escapes resolved, an unknown escape
-// and a stray quote in a quoted value dropped.
-wxString filterInValue(const wxChar* from, const wxChar* to)
+// A value as a line holds it: line breaks, tabs and backslashes escaped,
+// quoted when it starts with a space or a quote.
+template <typename Out>
+void appendValueTo(Out& out, const wxChar* value, size_t length)
 {
-    wxString out;
-    if (from == to) {
-        return out;
-    }
-    out.reserve(static_cast<size_t>(to - from));
-    const bool quoted = *from == '"';
-    for (const wxChar* c = quoted ? from + 1 : from; c < to; ++c) {
-        if (*c == '\\') {
-            if (++c == to) {
-                break;
-            }
-            switch (*c) {
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case '\\':
-                out += '\\';
-                break;
-            case '"':
-                out += '"';
-                break;
-            default:
-                break;
-            }
-        } else if (*c != '"' || !quoted) {
-            out += *c;
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-void TrackedFileConfig::appendName(wxString& out, const wxString& name)
-{
-    ::appendName(out, name.wx_str());
-}
-
-void TrackedFileConfig::appendValue(wxString& out, const wxString& value)
-{
-    if (value.empty()) {
+    if (length == 0) {
         return;
     }
     const bool quoted = wxIsspace(value[0]) || value[0] == '"';
     if (quoted) {
-        out += '"';
+        out += wxChar('"');
     }
-    for (const wxUniChar c : value) {
-        switch (c.GetValue()) {
+    for (size_t i = 0; i < length; ++i) {
+        switch (value[i]) {
         case '\n':
             out += L"\\n";
             break;
@@ -266,235 +165,13 @@ void TrackedFileConfig::appendValue(wxString& out, const wxString& value)
             out += quoted ? L"\\\"" : L"\"";
             break;
         default:
-            out += c;
+            out += value[i];
         }
     }
     if (quoted) {
-        out += '"';
+        out += wxChar('"');
     }
 }
-
-namespace {
-
-const auto groupName = [](const auto& group) -> const wxString& { return group->name; };
-const auto entryName = [](const auto& entry) -> const wxString& { return entry.name; };
-
-} // namespace
-
-TrackedFileConfig::TrackedFileConfig() : m_root(std::make_unique<Group>()), m_current(m_root.get())
-{
-    SetStyle(GetStyle() | wxCONFIG_USE_LOCAL_FILE);
-    // A value holding "$HOME" is a value, not a reference to the environment.
-    SetExpandEnvVars(false);
-}
-
-TrackedFileConfig::TrackedFileConfig(const wxString& text) : TrackedFileConfig()
-{
-    m_source = text;
-    parse();
-}
-
-TrackedFileConfig::~TrackedFileConfig() = default;
-
-void TrackedFileConfig::parse()
-{
-    const wxChar* const text = m_source.wx_str();
-    const size_t size = m_source.length();
-    // The C library's searches where they can stand in for a walk: a walk
-    // here is compiled with a fuzzer's check on every comparison.
-    const bool returns = size != 0 && wmemchr(text, '\r', size);
-    size_t from = 0;
-    while (from < size) {
-        size_t to = from;
-        if (returns) {
-            while (to < size && text[to] != '\n' && text[to] != '\r') {
-                ++to;
-            }
-        } else {
-            const wxChar* feed = wmemchr(text + from, '\n', size - from);
-            to = feed ? static_cast<size_t>(feed - text) : size;
-        }
-        const size_t next = to < size && text[to] == '\r' && to + 1 < size && text[to + 1] == '\n' ? to + 2 : to + 1;
-        const size_t start = from;
-        from = next;
-        // An empty line goes, as the toolkit drops it.
-        if (to == start) {
-            continue;
-        }
-        wxString none;
-        const int line = insertLine(none, m_tail);
-        m_lines[line].own = false;
-        m_lines[line].start = start;
-        m_lines[line].length = to - start;
-        // The line is read as far as a NUL in it; it is saved whole.
-        const wxChar* end = wmemchr(text + start, '\0', to - start);
-        if (!end) {
-            end = text + to;
-        }
-        const wxChar* p = text + start;
-        while (p < end && wxIsspace(*p)) {
-            ++p;
-        }
-        if (p == end || *p == ';' || *p == '#') {
-            continue;
-        }
-        const auto at = [end](const wxChar* c) { return c < end ? *c : wxChar('\0'); };
-        if (*p == '[') {
-            const wxChar* q = p;
-            while (at(++q) != ']') {
-                if (at(q) == '\\') {
-                    ++q;
-                }
-                if (at(q) == '\0') {
-                    break;
-                }
-            }
-            if (at(q) != ']') {
-                wxLogWarning("settings line %s: no \"]\" after the group name", m_source.substr(start, to - start));
-                continue;
-            }
-            // The header names its group from the root.
-            m_header = L"/";
-            appendFilteredName(m_header, p + 1, q);
-            bool existed = false;
-            m_current = resolve(m_header, true, &existed);
-            m_repeats = m_repeats || existed;
-            if (m_current->parent) {
-                m_current->parent->lastGroup = m_current;
-            }
-            m_current->line = line;
-            continue;
-        }
-        const wxChar* q = p;
-        if (!wmemchr(p, '\\', static_cast<size_t>(end - p))) {
-            q = wmemchr(p, '=', static_cast<size_t>(end - p));
-            if (!q) {
-                q = end;
-            }
-        } else {
-            while (q < end && *q != '=') {
-                if (*q == '\\' && ++q == end) {
-                    break;
-                }
-                ++q;
-            }
-        }
-        // The name before "=" loses its trailing spaces before its escapes.
-        const wxChar* nameEnd = q;
-        while (nameEnd > p && static_cast<unsigned long>(nameEnd[-1]) < 127 && wxIsspace(nameEnd[-1])) {
-            --nameEnd;
-        }
-        wxString name = filterInName(p, nameEnd);
-        while (q < end && wxIsspace(*q)) {
-            ++q;
-        }
-        if (at(q) != '=') {
-            wxLogWarning("settings line %s: \"=\" expected", m_source.substr(start, to - start));
-            continue;
-        }
-        ++q;
-        Group& group = *m_current;
-        m_repeats = m_repeats || keyRead(group, name);
-        Entry* entry = findByName(group.entries, name, entryName);
-        if (!entry) {
-            entry = &addEntry(group, name);
-        } else if (entry->immutable) {
-            continue;
-        }
-        entry->line = line;
-        setLastEntry(group, line);
-        while (q < end && wxIsspace(*q)) {
-            ++q;
-        }
-        wxString value = filterInValue(q, end);
-        if (!entry->hasValue || value != entry->value) {
-            entry->hasValue = true;
-            entry->value.swap(value);
-        }
-    }
-    m_current = m_root.get();
-    m_path.clear();
-}
-
-bool TrackedFileConfig::keyRead(const Group& group, const wxString& raw) const
-{
-    // Written "!k", the key is the read-only "k".
-    const bool immutable = !raw.empty() && raw[0] == '!';
-    const Name name(raw.wx_str() + (immutable ? 1 : 0), raw.length() - (immutable ? 1 : 0));
-    const auto& entries = group.entries;
-    size_t lo = 0;
-    size_t hi = entries.size();
-    while (lo < hi) {
-        const size_t i = (lo + hi) / 2;
-        if (compareNames(entries[i].name, name) < 0) {
-            lo = i + 1;
-        } else {
-            hi = i;
-        }
-    }
-    for (size_t i = lo; i < entries.size() && compareNames(entries[i].name, name) == 0; ++i) {
-        if (entries[i].immutable == immutable) {
-            return true;
-        }
-    }
-    return false;
-}
-
-TrackedFileConfig::Entry& TrackedFileConfig::addEntry(Group& group, wxString& name)
-{
-    Entry entry;
-    // "!name" is read only.
-    entry.immutable = !name.empty() && name[0] == '!';
-    if (entry.immutable) {
-        entry.name = name.Mid(1);
-    } else {
-        entry.name.swap(name);
-    }
-    const size_t at = insertAt(group.entries, entry.name, entryName);
-    return *group.entries.insert(group.entries.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
-}
-
-bool TrackedFileConfig::copyText(wxString& text) const
-{
-    text.clear();
-    // Iterative: a hand-written "[a/a/a/...]" nests as deep as it is long.
-    std::vector<const Group*> groups{m_root.get()};
-    while (!groups.empty()) {
-        const Group* group = groups.back();
-        groups.pop_back();
-        if (group->parent) {
-            text += '[';
-            ::appendName(text, group->fullName().wx_str() + 1);
-            text += L"]\n";
-        }
-        const wxString* previous = nullptr;
-        for (const Entry& entry : group->entries) {
-            const wxString& name = entry.name;
-            // A line "=v" names no key: the copy has nothing for it but the
-            // group's header, which it has anyway.
-            if (name.empty()) {
-                continue;
-            }
-            // Two keys of one name ("!k" twice makes them) would become one.
-            if (name[0] == '!' || wxIsspace(name.Last()) ||
-                name.find_first_of(wxString(L"/\0", 2)) != wxString::npos ||
-                (previous && compareNames(name, *previous) == 0) || entry.value.find('\0') != wxString::npos) {
-                return false;
-            }
-            previous = &name;
-            appendName(text, name);
-            text += '=';
-            appendValue(text, entry.value);
-            text += '\n';
-        }
-        for (auto sub = group->groups.rbegin(); sub != group->groups.rend(); ++sub) {
-            groups.push_back(sub->get());
-        }
-    }
-    return true;
-}
-
-namespace {
 
 // UTF-8 of each character as read. The reader's decoding also takes the
 // four-byte forms beyond U+10FFFF, which the toolkit's encoder refuses,
@@ -523,29 +200,351 @@ void appendUtf8(std::string& out, const wxChar* chars, size_t length)
     }
 }
 
+// An absolute path with no empty part, no part starting with "." and no
+// trailing "/" is its own resolution, as most are.
+bool plainPath(const wxChar* path, size_t size)
+{
+    const wxChar* const end = path + size;
+    if (size == 0 || path[0] != '/' || end[-1] == '/') {
+        return false;
+    }
+    for (const wxChar* slash = path; slash;
+         slash = static_cast<const wxChar*>(wmemchr(slash + 1, '/', static_cast<size_t>(end - slash - 1)))) {
+        if (slash[1] == '/' || slash[1] == '.') {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
+
+TrackedFileConfig::TrackedFileConfig()
+{
+    SetStyle(GetStyle() | wxCONFIG_USE_LOCAL_FILE);
+    // A value holding "$HOME" is a value, not a reference to the environment.
+    SetExpandEnvVars(false);
+    m_root = m_current = newGroup(Span(), nullptr);
+}
+
+TrackedFileConfig::TrackedFileConfig(const wxString& text) : TrackedFileConfig()
+{
+    // Room for every name and value read to be unescaped behind the text,
+    // so that the text stays where it is while it is read.
+    m_heap.reserve(2 * text.length() + 16);
+    m_heap.assign(text.wx_str(), text.length());
+    parse();
+}
+
+TrackedFileConfig::~TrackedFileConfig() = default;
+
+TrackedFileConfig::Group* TrackedFileConfig::newGroup(Span name, Group* parent)
+{
+    if (m_blocks.empty() || m_used == GROUP_BLOCK) {
+        m_blocks.push_back(std::make_unique<Group[]>(GROUP_BLOCK));
+        m_used = 0;
+    }
+    Group* group = &m_blocks.back()[m_used++];
+    group->name = name;
+    group->parent = parent;
+    return group;
+}
+
+TrackedFileConfig::Span TrackedFileConfig::append(const wxChar* text, size_t length)
+{
+    const Span s{m_heap.size(), length};
+    m_heap.append(text, length);
+    return s;
+}
+
+void TrackedFileConfig::parse()
+{
+    const size_t size = m_heap.size();
+    const wxChar* const text = m_heap.data();
+    // The C library's searches where they can stand in for a walk: a walk
+    // here is compiled with a fuzzer's check on every comparison.
+    const bool returns = size != 0 && wmemchr(text, '\r', size);
+    size_t from = 0;
+    while (from < size) {
+        size_t to = from;
+        if (returns) {
+            while (to < size && text[to] != '\n' && text[to] != '\r') {
+                ++to;
+            }
+        } else {
+            const wxChar* feed = wmemchr(text + from, '\n', size - from);
+            to = feed ? static_cast<size_t>(feed - text) : size;
+        }
+        const size_t next = to < size && text[to] == '\r' && to + 1 < size && text[to + 1] == '\n' ? to + 2 : to + 1;
+        const size_t start = from;
+        from = next;
+        // An empty line goes, as the toolkit drops it.
+        if (to == start) {
+            continue;
+        }
+        const int line = insertLine(Span{start, to - start}, m_tail);
+        // The line is read as far as a NUL in it; it is saved whole.
+        const wxChar* end = wmemchr(text + start, '\0', to - start);
+        if (!end) {
+            end = text + to;
+        }
+        const wxChar* p = text + start;
+        while (p < end && wxIsspace(*p)) {
+            ++p;
+        }
+        if (p == end || *p == ';' || *p == '#') {
+            continue;
+        }
+        const auto at = [end](const wxChar* c) { return c < end ? *c : wxChar('\0'); };
+        if (*p == '[') {
+            const wxChar* q = p;
+            while (at(++q) != ']') {
+                if (at(q) == '\\') {
+                    ++q;
+                }
+                if (at(q) == '\0') {
+                    break;
+                }
+            }
+            if (at(q) != ']') {
+                wxLogWarning("settings line %s: no \"]\" after the group name", wxString(text + start, to - start));
+                continue;
+            }
+            // The header names its group from the root.
+            m_header = L"/";
+            appendFilteredName(m_header, p + 1, q);
+            bool existed = false;
+            m_current = resolve(m_header, true, &existed);
+            m_repeats = m_repeats || existed;
+            if (m_current->parent) {
+                m_current->parent->lastGroup = m_current;
+            }
+            m_current->line = line;
+            continue;
+        }
+        const wxChar* q = p;
+        const bool escapes = wmemchr(p, '\\', static_cast<size_t>(end - p)) != nullptr;
+        if (!escapes) {
+            q = wmemchr(p, '=', static_cast<size_t>(end - p));
+            if (!q) {
+                q = end;
+            }
+        } else {
+            while (q < end && *q != '=') {
+                if (*q == '\\' && ++q == end) {
+                    break;
+                }
+                ++q;
+            }
+        }
+        // The name before "=" loses its trailing spaces before its escapes.
+        const wxChar* nameEnd = q;
+        while (nameEnd > p && static_cast<unsigned long>(nameEnd[-1]) < 127 && wxIsspace(nameEnd[-1])) {
+            --nameEnd;
+        }
+        while (q < end && wxIsspace(*q)) {
+            ++q;
+        }
+        if (at(q) != '=') {
+            wxLogWarning("settings line %s: \"=\" expected", wxString(text + start, to - start));
+            continue;
+        }
+        ++q;
+        // A name without a backslash is its own span of the text.
+        Span name{static_cast<size_t>(p - text), static_cast<size_t>(nameEnd - p)};
+        if (escapes && wmemchr(p, '\\', static_cast<size_t>(nameEnd - p))) {
+            name.at = m_heap.size();
+            appendFilteredName(m_heap, p, nameEnd);
+            name.length = m_heap.size() - name.at;
+        }
+        Group& group = *m_current;
+        m_repeats = m_repeats || keyRead(group, chars(name), name.length);
+        Entry* entry = findByName(group.entries, Name(chars(name), name.length),
+                                  [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
+        if (!entry) {
+            entry = &addEntry(group, name);
+        } else if (entry->immutable) {
+            continue;
+        }
+        entry->line = line;
+        setLastEntry(group, line);
+        while (q < end && wxIsspace(*q)) {
+            ++q;
+        }
+        // A value as read: quotes taken off, escapes resolved, an unknown
+        // escape and a stray quote in a quoted value dropped. One with
+        // neither is its own span of the text.
+        Span value{static_cast<size_t>(q - text), static_cast<size_t>(end - q)};
+        if (q < end && (*q == '"' || wmemchr(q, '\\', static_cast<size_t>(end - q)))) {
+            value.at = m_heap.size();
+            const bool quoted = *q == '"';
+            for (const wxChar* c = quoted ? q + 1 : q; c < end; ++c) {
+                if (*c == '\\') {
+                    if (++c == end) {
+                        break;
+                    }
+                    switch (*c) {
+                    case 'n':
+                        m_heap += '\n';
+                        break;
+                    case 'r':
+                        m_heap += '\r';
+                        break;
+                    case 't':
+                        m_heap += '\t';
+                        break;
+                    case '\\':
+                        m_heap += '\\';
+                        break;
+                    case '"':
+                        m_heap += '"';
+                        break;
+                    default:
+                        break;
+                    }
+                } else if (*c != '"' || !quoted) {
+                    m_heap += *c;
+                }
+            }
+            value.length = m_heap.size() - value.at;
+        }
+        entry->hasValue = true;
+        entry->value = value;
+    }
+    m_current = m_root;
+    m_path.clear();
+}
+
+TrackedFileConfig::Entry& TrackedFileConfig::addEntry(Group& group, Span name)
+{
+    Entry entry;
+    // "!name" is read only.
+    entry.immutable = name.length != 0 && chars(name)[0] == '!';
+    if (entry.immutable) {
+        ++name.at;
+        --name.length;
+    }
+    entry.name = name;
+    const size_t at = insertAt(group.entries, Name(chars(name), name.length),
+                               [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
+    return *group.entries.insert(group.entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
+}
+
+bool TrackedFileConfig::keyRead(const Group& group, const wxChar* raw, size_t length) const
+{
+    // Written "!k", the key is the read-only "k".
+    const bool immutable = length != 0 && raw[0] == '!';
+    const Name name(raw + (immutable ? 1 : 0), length - (immutable ? 1 : 0));
+    const auto& entries = group.entries;
+    const auto nameOf = [this](const Entry& e) { return Name(chars(e.name), e.name.length); };
+    for (size_t i = insertAt(entries, name, nameOf); i < entries.size(); ++i) {
+        const Name item = nameOf(entries[i]);
+        if (compareNames(item.chars, item.length, name.chars, name.length) != 0) {
+            break;
+        }
+        if (entries[i].immutable == immutable) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void TrackedFileConfig::appendName(Span name)
+{
+    m_heap.reserve(m_heap.size() + 2 * name.length);
+    appendNameTo(m_heap, chars(name), name.length);
+}
+
+void TrackedFileConfig::compactIfWasteful()
+{
+    if (m_garbage < 16 * 1024 || m_garbage < m_heap.size() / 2) {
+        return;
+    }
+    std::wstring heap;
+    heap.reserve(m_heap.size() - m_garbage + 64);
+    const auto keep = [&](Span& s) {
+        const size_t at = heap.size();
+        heap.append(m_heap, s.at, s.length);
+        s.at = at;
+    };
+    for (int i = m_head; i != -1; i = m_lines[i].next) {
+        keep(m_lines[i].text);
+    }
+    for (const auto& block : m_blocks) {
+        for (size_t i = 0; i < GROUP_BLOCK; ++i) {
+            Group& g = block[i];
+            if (g.deleted) {
+                continue;
+            }
+            keep(g.name);
+            for (Entry& e : g.entries) {
+                keep(e.name);
+                keep(e.value);
+            }
+        }
+    }
+    m_heap.swap(heap);
+    m_garbage = 0;
+}
+
+bool TrackedFileConfig::copyText(wxString& text) const
+{
+    text.clear();
+    // Iterative: a hand-written "[a/a/a/...]" nests as deep as it is long.
+    std::vector<const Group*> groups{m_root};
+    while (!groups.empty()) {
+        const Group* group = groups.back();
+        groups.pop_back();
+        if (group->parent) {
+            const wxString full = fullName(*group);
+            text += '[';
+            appendNameTo(text, full.wx_str() + 1, full.length() - 1);
+            text += L"]\n";
+        }
+        const Entry* previous = nullptr;
+        for (const Entry& entry : group->entries) {
+            const wxChar* name = chars(entry.name);
+            const size_t length = entry.name.length;
+            // A line "=v" names no key: the copy has nothing for it but the
+            // group's header, which it has anyway.
+            if (length == 0) {
+                continue;
+            }
+            // Two keys of one name ("!k" twice makes them) would become one.
+            if (name[0] == '!' || wxIsspace(name[length - 1]) || wmemchr(name, '/', length) ||
+                wmemchr(name, '\0', length) ||
+                (previous && compareNames(name, length, chars(previous->name), previous->name.length) == 0) ||
+                wmemchr(chars(entry.value), '\0', entry.value.length)) {
+                return false;
+            }
+            previous = &entry;
+            appendNameTo(text, name, length);
+            text += '=';
+            appendValueTo(text, chars(entry.value), entry.value.length);
+            text += '\n';
+        }
+        for (auto sub = group->groups.rbegin(); sub != group->groups.rend(); ++sub) {
+            groups.push_back(*sub);
+        }
+    }
+    return true;
+}
 
 void TrackedFileConfig::save(std::string& utf8) const
 {
     utf8.clear();
     size_t size = 0;
     for (int i = m_head; i != -1; i = m_lines[i].next) {
-        size += (m_lines[i].own ? m_lines[i].text.length() : m_lines[i].length) + 1;
+        size += m_lines[i].text.length + 1;
     }
     utf8.reserve(size + size / 8);
-    const wxChar* const source = m_source.wx_str();
     for (int i = m_head; i != -1; i = m_lines[i].next) {
-        const Line& line = m_lines[i];
-        if (line.own) {
-            appendUtf8(utf8, line.text.wx_str(), line.text.length());
-        } else {
-            appendUtf8(utf8, source + line.start, line.length);
-        }
+        appendUtf8(utf8, chars(m_lines[i].text), m_lines[i].text.length);
         utf8 += '\n';
     }
 }
 
-int TrackedFileConfig::insertLine(wxString& text, int after)
+int TrackedFileConfig::insertLine(Span text, int after)
 {
     int line = m_free;
     if (line != -1) {
@@ -556,8 +555,7 @@ int TrackedFileConfig::insertLine(wxString& text, int after)
         m_lines.emplace_back();
     }
     Line& l = m_lines[line];
-    l.text.swap(text);
-    l.own = true;
+    l.text = text;
     if (after == -1) {
         // At the head.
         l.next = m_head;
@@ -584,6 +582,7 @@ int TrackedFileConfig::insertLine(wxString& text, int after)
 void TrackedFileConfig::removeLine(int line)
 {
     Line& l = m_lines[line];
+    dropped(l.text);
     if (l.prev == -1) {
         m_head = l.next;
     } else {
@@ -595,7 +594,8 @@ void TrackedFileConfig::removeLine(int line)
         m_lines[l.next].prev = l.prev;
     }
     // The root's line may be the line of a key that goes: new keys then go
-    // to the head, where there is no line left to follow.
+    // to the head, where there is no line left to follow. (The toolkit goes
+    // on using the line it freed, and loses what it writes next.)
     if (m_root->line == line) {
         m_root->line = -1;
     }
@@ -604,22 +604,34 @@ void TrackedFileConfig::removeLine(int line)
     m_free = line;
 }
 
-void TrackedFileConfig::setLineText(int line, wxString& text)
+wxString TrackedFileConfig::fullName(const Group& group) const
 {
-    m_lines[line].text.swap(text);
-    m_lines[line].own = true;
+    size_t length = 0;
+    for (const Group* g = &group; g->parent; g = g->parent) {
+        length += g->name.length + 1;
+    }
+    wxString out(L'/', length);
+    for (const Group* g = &group; g->parent; g = g->parent) {
+        length -= g->name.length + 1;
+        const wxChar* name = chars(g->name);
+        for (size_t i = 0; i < g->name.length; ++i) {
+            out[length + 1 + i] = name[i];
+        }
+    }
+    return out;
 }
 
 int TrackedFileConfig::groupLine(Group& group)
 {
     if (group.line == -1 && group.parent) {
-        const wxString full = group.fullName();
-        wxString header;
-        header.reserve(full.length() + 4);
-        header += L"[";
-        ::appendName(header, full.wx_str() + 1);
-        header += L"]";
-        group.line = insertLine(header, lastGroupLine(*group.parent));
+        const wxString full = fullName(group);
+        const int after = lastGroupLine(*group.parent);
+        m_heap.reserve(m_heap.size() + 2 * full.length() + 4);
+        const size_t at = m_heap.size();
+        m_heap += '[';
+        appendNameTo(m_heap, full.wx_str() + 1, full.length() - 1);
+        m_heap += ']';
+        group.line = insertLine(Span{at, m_heap.size() - at}, after);
         group.parent->lastGroup = &group;
     }
     return group.line;
@@ -647,63 +659,47 @@ void TrackedFileConfig::setLastEntry(Group& group, int line)
 void TrackedFileConfig::setValue(Group& group, Entry& entry, const wxString& value)
 {
     if (entry.immutable) {
-        wxLogWarning("settings key %s is read only, not changed", entry.name);
+        wxLogWarning("settings key %s is read only, not changed", wxString(chars(entry.name), entry.name.length));
         return;
     }
-    if (entry.hasValue && value == entry.value) {
+    if (entry.hasValue && value.length() == entry.value.length &&
+        wmemcmp(value.wx_str(), chars(entry.value), value.length()) == 0) {
         return;
     }
+    // The line goes after the group's last key, which may give the group
+    // its header first.
+    const int after = entry.line == -1 ? lastEntryLine(group) : -1;
     entry.hasValue = true;
-    entry.value = value;
-    wxString text;
-    text.reserve(entry.name.length() + value.length() + 8);
-    appendName(text, entry.name);
-    text += '=';
-    appendValue(text, value);
+    dropped(entry.value);
+    entry.value = append(value);
+    m_heap.reserve(m_heap.size() + 2 * (entry.name.length + value.length()) + 4);
+    const size_t at = m_heap.size();
+    appendName(entry.name);
+    m_heap += '=';
+    appendValueTo(m_heap, value.wx_str(), value.length());
+    const Span text{at, m_heap.size() - at};
     if (entry.line != -1) {
-        setLineText(entry.line, text);
+        dropped(m_lines[entry.line].text);
+        m_lines[entry.line].text = text;
     } else {
-        entry.line = insertLine(text, lastEntryLine(group));
+        entry.line = insertLine(text, after);
         setLastEntry(group, entry.line);
     }
 }
 
-namespace {
-
-// An absolute path with no empty part, no part starting with "." and no
-// trailing "/" is its own resolution, as most are.
-bool plainPath(const wxChar* path, size_t size)
-{
-    const wxChar* const end = path + size;
-    if (size == 0 || path[0] != '/' || end[-1] == '/') {
-        return false;
-    }
-    for (const wxChar* slash = path; slash;
-         slash = static_cast<const wxChar*>(wmemchr(slash + 1, '/', static_cast<size_t>(end - slash - 1)))) {
-        if (slash[1] == '/' || slash[1] == '.') {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
-
 TrackedFileConfig::Group* TrackedFileConfig::resolve(const wxChar* chars, size_t size, bool create, bool* existed)
 {
-    const Name path(chars, size);
-    wxString& out = m_resolved;
     if (existed) {
         *existed = true;
     }
-    if (path.length == 0) {
-        out.clear();
-        return m_root.get();
+    if (size == 0) {
+        m_resolved.clear();
+        return m_root;
     }
     if (plainPath(chars, size)) {
-        out.assign(chars, size);
+        m_resolved.assign(chars, size);
     } else {
-        buildPath(path.chars, path.length);
+        buildPath(chars, size);
     }
     return walk(create, existed);
 }
@@ -713,7 +709,6 @@ void TrackedFileConfig::buildPath(const wxChar* chars, size_t size)
     // Built in place, as the toolkit splits a path: empty parts count for
     // nothing, ".." goes up, and "." is dropped but what follows it joins
     // on ("a/./b" is "a/.b").
-    const Name path(chars, size);
     wxString& out = m_resolved;
     out.clear();
     size_t part = wxString::npos; // where the open part's "/" is
@@ -752,37 +747,36 @@ void TrackedFileConfig::buildPath(const wxChar* chars, size_t size)
             }
         }
     };
-    if (path.chars[0] != '/') {
+    if (chars[0] != '/') {
         feed(m_path.wx_str(), m_path.length());
         close(false);
     }
-    feed(path.chars, path.length);
+    feed(chars, size);
     close(true);
 }
 
 TrackedFileConfig::Group* TrackedFileConfig::walk(bool create, bool* existed)
 {
-    Group* group = m_root.get();
+    Group* group = m_root;
     const wxChar* o = m_resolved.wx_str();
     const size_t length = m_resolved.length();
+    const auto nameOf = [this](const Group* g) { return Name(chars(g->name), g->name.length); };
     for (size_t i = 0; i < length;) {
         const auto* slash = static_cast<const wxChar*>(wmemchr(o + i + 1, '/', length - i - 1));
         const size_t j = slash ? static_cast<size_t>(slash - o) : length;
         const Name name(o + i + 1, j - i - 1);
-        if (const auto found = findByName(group->groups, name, groupName)) {
-            group = found->get();
+        if (Group** found = findByName(group->groups, name, nameOf)) {
+            group = *found;
         } else if (!create) {
             return nullptr;
         } else {
             if (existed) {
                 *existed = false;
             }
-            auto added = std::make_unique<Group>();
-            added->name.assign(name.chars, name.length);
-            added->parent = group;
-            const size_t at = insertAt(group->groups, added->name, groupName);
-            group = group->groups.insert(group->groups.begin() + static_cast<std::ptrdiff_t>(at), std::move(added))
-                        ->get();
+            Group* added = newGroup(append(name.chars, name.length), group);
+            const size_t at = insertAt(group->groups, name, nameOf);
+            group->groups.insert(group->groups.begin() + static_cast<std::ptrdiff_t>(at), added);
+            group = added;
         }
         i = j;
     }
@@ -806,7 +800,8 @@ bool TrackedFileConfig::GetNextGroup(wxString& name, long& index) const
     if (index < 0 || static_cast<size_t>(index) >= m_current->groups.size()) {
         return false;
     }
-    name = m_current->groups[static_cast<size_t>(index++)]->name;
+    const Group* group = m_current->groups[static_cast<size_t>(index++)];
+    name.assign(chars(group->name), group->name.length);
     return true;
 }
 
@@ -821,7 +816,8 @@ bool TrackedFileConfig::GetNextEntry(wxString& name, long& index) const
     if (index < 0 || static_cast<size_t>(index) >= m_current->entries.size()) {
         return false;
     }
-    name = m_current->entries[static_cast<size_t>(index++)].name;
+    const Entry& entry = m_current->entries[static_cast<size_t>(index++)];
+    name.assign(chars(entry.name), entry.name.length);
     return true;
 }
 
@@ -830,7 +826,7 @@ template <typename G>
 size_t countBelow(const G& group, bool entries)
 {
     size_t n = entries ? group.entries.size() : group.groups.size();
-    for (const auto& sub : group.groups) {
+    for (const auto* sub : group.groups) {
         n += countBelow(*sub, entries);
     }
     return n;
@@ -856,15 +852,17 @@ bool TrackedFileConfig::HasGroup(const wxString& name) const
 bool TrackedFileConfig::HasEntry(const wxString& name) const
 {
     // The path is what comes before the last "/" ("/" itself for "/key").
-    const wxChar* chars = name.wx_str();
+    const wxChar* text = name.wx_str();
     const size_t slash = name.rfind('/');
     const Group* group = m_current;
     Name key(name);
     if (slash != wxString::npos) {
-        group = const_cast<TrackedFileConfig*>(this)->resolve(chars, slash == 0 ? 1 : slash, false);
-        key = Name(chars + slash + 1, name.length() - slash - 1);
+        group = const_cast<TrackedFileConfig*>(this)->resolve(text, slash == 0 ? 1 : slash, false);
+        key = Name(text + slash + 1, name.length() - slash - 1);
     }
-    return group && findByName(group->entries, key, entryName) != nullptr;
+    return group && findByName(group->entries, key, [this](const Entry& e) {
+               return Name(chars(e.name), e.name.length);
+           }) != nullptr;
 }
 
 bool TrackedFileConfig::Flush(bool)
@@ -884,11 +882,12 @@ bool TrackedFileConfig::DoReadString(const wxString& key, wxString* value) const
 
 bool TrackedFileConfig::readIn(const Group& group, const wxString& name, wxString* value) const
 {
-    const Entry* entry = findByName(group.entries, name, entryName);
+    const Entry* entry =
+        findByName(group.entries, name, [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
     if (!entry) {
         return false;
     }
-    *value = entry->value;
+    value->assign(chars(entry->value), entry->value.length);
     return true;
 }
 
@@ -923,6 +922,7 @@ bool TrackedFileConfig::DoWriteString(const wxString& key, const wxString& value
 
 bool TrackedFileConfig::writeIn(const wxString& name, const wxString& value)
 {
+    compactIfWasteful();
     if (name.empty()) {
         // Writing "" to a group gives it its header.
         if (m_current->line == -1 && m_current->parent) {
@@ -937,12 +937,13 @@ bool TrackedFileConfig::writeIn(const wxString& name, const wxString& value)
         return false;
     }
     Group& group = *m_current;
-    Entry* entry = findByName(group.entries, name, entryName);
+    Entry* entry =
+        findByName(group.entries, name, [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
     if (!entry) {
-        wxString added = name;
-        entry = &addEntry(group, added);
+        entry = &addEntry(group, append(name));
     }
-    if (!entry->hasValue || entry->value != value) {
+    if (!entry->hasValue || entry->value.length != value.length() ||
+        wmemcmp(chars(entry->value), value.wx_str(), value.length()) != 0) {
         ++m_changes;
     }
     setValue(group, *entry, value);
@@ -961,7 +962,8 @@ bool TrackedFileConfig::DoWriteBinary(const wxString& key, const wxMemoryBuffer&
 
 bool TrackedFileConfig::deleteEntry(Group& group, const wxString& name)
 {
-    Entry* entry = findByName(group.entries, name, entryName);
+    Entry* entry =
+        findByName(group.entries, name, [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
     if (!entry) {
         return false;
     }
@@ -980,6 +982,8 @@ bool TrackedFileConfig::deleteEntry(Group& group, const wxString& name)
         }
         removeLine(line);
     }
+    dropped(entry->name);
+    dropped(entry->value);
     group.entries.erase(group.entries.begin() + (entry - group.entries.data()));
     return true;
 }
@@ -990,9 +994,11 @@ void TrackedFileConfig::deleteSubgroup(Group& parent, Group* group)
         if (e.line != -1) {
             removeLine(e.line);
         }
+        dropped(e.name);
+        dropped(e.value);
     }
     while (!group->groups.empty()) {
-        deleteSubgroup(*group, group->groups.front().get());
+        deleteSubgroup(*group, group->groups.front());
     }
     const int line = group->line;
     if (line != -1) {
@@ -1000,9 +1006,9 @@ void TrackedFileConfig::deleteSubgroup(Group& parent, Group* group)
             // The new last subgroup is the nearest one whose header is above.
             parent.lastGroup = nullptr;
             for (int l = m_lines[line].prev; l != -1 && !parent.lastGroup; l = m_lines[l].prev) {
-                for (const auto& sub : parent.groups) {
+                for (Group* sub : parent.groups) {
                     if (sub->line == l) {
-                        parent.lastGroup = sub.get();
+                        parent.lastGroup = sub;
                         break;
                     }
                 }
@@ -1017,11 +1023,16 @@ void TrackedFileConfig::deleteSubgroup(Group& parent, Group* group)
         m_current = &parent;
     }
     for (auto it = parent.groups.begin(); it != parent.groups.end(); ++it) {
-        if (it->get() == group) {
+        if (*it == group) {
             parent.groups.erase(it);
             break;
         }
     }
+    dropped(group->name);
+    // Its slot stays unused: nothing points at it any more.
+    group->deleted = true;
+    group->entries = std::vector<Entry>();
+    group->groups = std::vector<Group*>();
 }
 
 bool TrackedFileConfig::DeleteEntry(const wxString& key, bool groupIfEmptyAlso)
@@ -1048,11 +1059,12 @@ bool TrackedFileConfig::DeleteGroup(const wxString& key)
         name.RemoveLast();
     }
     wxConfigPathChanger path(this, name);
-    const auto found = findByName(m_current->groups, path.Name(), groupName);
+    Group** found = findByName(m_current->groups, path.Name(),
+                               [this](const Group* g) { return Name(chars(g->name), g->name.length); });
     if (!found) {
         return false;
     }
-    deleteSubgroup(*m_current, found->get());
+    deleteSubgroup(*m_current, *found);
     path.UpdateIfDeleted();
     return true;
 }
@@ -1060,17 +1072,18 @@ bool TrackedFileConfig::DeleteGroup(const wxString& key)
 bool TrackedFileConfig::RenameEntry(const wxString& oldName, const wxString& newName)
 {
     ++m_changes;
+    compactIfWasteful();
     Group& group = *m_current;
-    const Entry* entry = findByName(group.entries, oldName, entryName);
-    if (!entry || findByName(group.entries, newName, entryName)) {
+    const auto nameOf = [this](const Entry& e) { return Name(chars(e.name), e.name.length); };
+    const Entry* entry = findByName(group.entries, oldName, nameOf);
+    if (!entry || findByName(group.entries, newName, nameOf)) {
         return false;
     }
-    const wxString value = entry->value;
+    const wxString value(chars(entry->value), entry->value.length);
     if (!deleteEntry(group, oldName)) {
         return false;
     }
-    wxString name = newName;
-    Entry& renamed = addEntry(group, name);
+    Entry& renamed = addEntry(group, append(newName));
     setValue(group, renamed, value);
     return true;
 }
@@ -1079,10 +1092,12 @@ void TrackedFileConfig::updateGroupLines(Group& group)
 {
     const int line = groupLine(group);
     if (line != -1) {
-        wxString header = L"[" + group.fullName().Mid(1) + L"]";
-        setLineText(line, header);
+        // As the toolkit writes it here: the name as it is, not escaped.
+        const wxString header = L"[" + fullName(group).Mid(1) + L"]";
+        dropped(m_lines[line].text);
+        m_lines[line].text = append(header);
     }
-    for (const auto& sub : group.groups) {
+    for (Group* sub : group.groups) {
         updateGroupLines(*sub);
     }
 }
@@ -1090,17 +1105,19 @@ void TrackedFileConfig::updateGroupLines(Group& group)
 bool TrackedFileConfig::RenameGroup(const wxString& oldName, const wxString& newName)
 {
     ++m_changes;
+    compactIfWasteful();
     Group& parent = *m_current;
-    const auto found = findByName(parent.groups, oldName, groupName);
-    if (!found || findByName(parent.groups, newName, groupName)) {
+    const auto nameOf = [this](const Group* g) { return Name(chars(g->name), g->name.length); };
+    Group** found = findByName(parent.groups, oldName, nameOf);
+    if (!found || findByName(parent.groups, newName, nameOf)) {
         return false;
     }
-    Group* group = found->get();
-    std::unique_ptr<Group> moved = std::move(*found);
+    Group* group = *found;
     parent.groups.erase(parent.groups.begin() + (found - parent.groups.data()));
-    moved->name = newName;
-    const size_t at = insertAt(parent.groups, newName, groupName);
-    parent.groups.insert(parent.groups.begin() + static_cast<std::ptrdiff_t>(at), std::move(moved));
+    dropped(group->name);
+    group->name = append(newName);
+    const size_t at = insertAt(parent.groups, newName, nameOf);
+    parent.groups.insert(parent.groups.begin() + static_cast<std::ptrdiff_t>(at), group);
     updateGroupLines(*group);
     return true;
 }
@@ -1110,10 +1127,12 @@ bool TrackedFileConfig::DeleteAll()
     ++m_changes;
     m_lines.clear();
     m_head = m_tail = m_free = -1;
-    m_source.clear();
+    m_heap.clear();
+    m_garbage = 0;
     m_repeats = false;
-    m_root = std::make_unique<Group>();
-    m_current = m_root.get();
+    m_blocks.clear();
+    m_used = 0;
+    m_root = m_current = newGroup(Span(), nullptr);
     m_path.clear();
     return true;
 }

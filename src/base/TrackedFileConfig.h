@@ -81,17 +81,29 @@ protected:
     bool DoWriteBinary(const wxString& key, const wxMemoryBuffer& value) override;
 
 private:
-    // A name as a line holds it: a backslash before each character other
-    // than letters, digits and "@_/-!.*%()"; it stops at a NUL.
-    static void appendName(wxString& line, const wxString& name);
-    // A value as a line holds it: line breaks, tabs and backslashes
-    // escaped, quoted when it starts with a space or a quote.
-    static void appendValue(wxString& line, const wxString& value);
-
+    // Names, values and changed lines live in one buffer (m_heap), which
+    // also holds the text read: an item is a span of it. A write appends;
+    // what it replaces is dropped when the buffer is rebuilt.
+    struct Span
+    {
+        size_t at = 0;
+        size_t length = 0;
+    };
     struct Line;
     struct Entry;
     struct Group;
 
+    const wxChar* chars(Span s) const { return m_heap.data() + s.at; }
+    Span append(const wxChar* text, size_t length);
+    Span append(const wxString& text) { return append(text.wx_str(), text.length()); }
+    // A name as a line holds it, appended to the buffer, which has room
+    // for it first: the name is a span of it.
+    void appendName(Span name);
+    void dropped(Span s) { m_garbage += s.length; }
+    // Rebuilds the buffer from the spans in use once most of it is unused.
+    void compactIfWasteful();
+
+    Group* newGroup(Span name, Group* parent);
     void parse();
     // The group path names (relative to the current one unless it starts
     // with "/"), its parts created when create is set, else null at the
@@ -106,32 +118,34 @@ private:
     Group* walk(bool create, bool* existed);
     bool readIn(const Group& group, const wxString& name, wxString* value) const;
     bool writeIn(const wxString& name, const wxString& value);
+    wxString fullName(const Group& group) const;
 
     // The line list: lines live in m_lines and link by index; -1 is none.
-    // The text given is taken (swapped out).
-    int insertLine(wxString& text, int after);
+    int insertLine(Span text, int after);
     void removeLine(int line);
-    void setLineText(int line, wxString& text);
 
     int groupLine(Group& group);
     int lastEntryLine(Group& group);
     int lastGroupLine(Group& group);
     void setLastEntry(Group& group, int line);
     void setValue(Group& group, Entry& entry, const wxString& value);
-    // Takes the name (swapped out).
-    Entry& addEntry(Group& group, wxString& name);
+    Entry& addEntry(Group& group, Span name);
     // A key written as raw was read into the group before.
-    bool keyRead(const Group& group, const wxString& raw) const;
+    bool keyRead(const Group& group, const wxChar* raw, size_t length) const;
     bool deleteEntry(Group& group, const wxString& name);
     void deleteSubgroup(Group& parent, Group* group);
     void updateGroupLines(Group& group);
 
+    std::wstring m_heap;
+    size_t m_garbage = 0;
     std::vector<Line> m_lines;
     int m_head = -1;
     int m_tail = -1;
     int m_free = -1; // removed lines, linked by next
-    wxString m_source; // the text read: unchanged lines are spans of it
-    std::unique_ptr<Group> m_root;
+    // Groups live in blocks, so that a group stays where it is.
+    std::vector<std::unique_ptr<Group[]>> m_blocks;
+    size_t m_used = 0; // groups used in the last block
+    Group* m_root = nullptr;
     Group* m_current = nullptr;
     wxString m_path;
     wxString m_resolved; // reused by every path resolved

@@ -223,6 +223,31 @@ TEST(TrackedFileConfigTest, CountsWritesThatChangeAValueAndDeletes)
     EXPECT_EQ(c.changes(), 3u);
 }
 
+// Thousands of changed values leave most of the store's buffer unused,
+// and it is rebuilt: what it reads and saves stays as the toolkit's.
+TEST(TrackedFileConfigTest, ManyChangesReadAndSaveAsTheToolkit)
+{
+    const std::string text = "; kept\nport=a\n[g]\nk=1\n[g/h]\nx = \" q\"\n[other]\nname=v\n";
+    TrackedFileConfig ours(wxString::FromUTF8(text));
+    wxMemoryInputStream in(text.data(), text.size());
+    wxFileConfig theirs(in, wxConvUTF8);
+    theirs.SetExpandEnvVars(false);
+    for (wxConfigBase* c : {static_cast<wxConfigBase*>(&ours), static_cast<wxConfigBase*>(&theirs)}) {
+        for (int i = 0; i < 3000; ++i) {
+            const wxString value = wxString::Format("value number %d of many", i);
+            c->Write(i % 2 ? "/g/k" : "/g/h/key with space", value);
+            if (i % 500 == 0) {
+                c->Write(wxString::Format("/new%d/k", i), value);
+                c->DeleteEntry("/other/name", false);
+                c->Write("/other/name", value);
+            }
+        }
+        c->SetPath("/");
+    }
+    EXPECT_EQ(dumpAll(ours), dumpAll(theirs));
+    EXPECT_EQ(saved(ours), saved(theirs));
+}
+
 // Where wxFileConfig loses what it read, the store keeps it.
 TEST(TrackedFileConfigTest, KeepsWhatTheToolkitWouldLose)
 {
