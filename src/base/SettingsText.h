@@ -11,6 +11,6 @@ public:
     // The absolute group path that path names from the group current
     // ("/a/b"; "/" for the root): a path starting with "/" is absolute,
     // "." and ".." apply, empty components and a trailing "/" count for
-    // nothing, as in wxFileConfig.
+    // nothing.
     static wxString groupPath(const wxString& current, const wxString& path);
 };

@@ -8,7 +8,7 @@ class wxConfigBase;
 // as it was found when it goes (a group deleted meanwhile is not brought
 // back: the path becomes the root).
 //
-// wxFileConfig::SetPath creates missing groups, which a later listing of
+// A settings object's SetPath creates missing groups, which a later listing of
 // groups would show, so reads enter only groups that exist.
 class SettingsGroup
 {
