@@ -1,0 +1,123 @@
+// The settings store against wxFileConfig (the baseline), in the same run:
+// a tuner's orvex.cfg read, a project's file list read and written once
+// more with one value changed, and the whole saved, as opening a project
+// does. The ratio is printed at the end.
+#include "base/TrackedFileConfig.h"
+
+#include <benchmark/benchmark.h>
+
+#include <wx/fileconf.h>
+#include <wx/init.h>
+#include <wx/mstream.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+const char* const TYPES[] = {"base", "header", "config", "config_download", "firmware", "firmware_patch"};
+
+// Ports, a device and twelve cars, each with parameters, torque settings
+// and a file list of three items per type.
+std::string sampleSettings()
+{
+    std::string text = "; orvex settings\nport=/dev/ttyUSB0\nbaudrate=19200\ndefaultDevice=n3\ncurrSession=car5\n"
+                       "[gps]\nport=/dev/ttyUSB1\nbaudrate=4800\n[devices/n3]\niniFile=dedor3.ini\n";
+    for (int car = 0; car < 12; ++car) {
+        const std::string s = "[sessions/car" + std::to_string(car);
+        text += s + "/params]\nLAMBDA=1\nEGT=1\nBOOST=0\n";
+        text += s + "/torqueConfig]\nwheelRadius=0.31\naNull=0.2943\nfNull=500\nmass=1250+75\n";
+        for (const char* type : TYPES) {
+            for (int i = 0; i < 3; ++i) {
+                text += s + "/" + type + "/" + std::to_string(i) + "]\nname=" + type + std::to_string(i) +
+                        "\nvalue=/home/tuner/cars/car" + std::to_string(car) + "/" + type + ".bin\nparent=" +
+                        (i ? "0" : "") + "\nmandatory=1\nisFile=1\nactive=1\nvalidate=0\n";
+            }
+        }
+    }
+    return text;
+}
+
+const std::string& settings()
+{
+    static const std::string text = sampleSettings();
+    return text;
+}
+
+// What opening a project does to the settings object.
+void openProject(wxConfigBase& c, long turn)
+{
+    wxString value;
+    for (const char* type : TYPES) {
+        for (int i = 0; i < 3; ++i) {
+            c.SetPath(wxString::Format("/sessions/car5/%s/%d", type, i));
+            for (const char* key : {"name", "value", "parent", "mandatory", "isFile", "active", "validate"}) {
+                c.Read(key, &value);
+                c.Write(key, value);
+            }
+        }
+    }
+    c.SetPath("/");
+    c.Write("currSession", wxString::Format("car%ld", turn % 12));
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Microseconds per pass of each.
+double g_store = 0;
+double g_toolkit = 0;
+
+double microsecondsPerPass(Clock::time_point start, const benchmark::State& state)
+{
+    const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+    return state.iterations() ? total / static_cast<double>(state.iterations()) : 0;
+}
+
+void BM_SettingsStore(benchmark::State& state)
+{
+    const wxString text = wxString::FromUTF8(settings().data(), settings().size());
+    long turn = 0;
+    std::string saved;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        TrackedFileConfig c(text);
+        openProject(c, ++turn);
+        c.save(saved);
+        benchmark::DoNotOptimize(saved.data());
+    }
+    g_store = microsecondsPerPass(start, state);
+}
+BENCHMARK(BM_SettingsStore)->UseRealTime()->MinTime(2.0);
+
+void BM_BaselineWxFileConfig(benchmark::State& state)
+{
+    long turn = 0;
+    const Clock::time_point start = Clock::now();
+    for (auto _ : state) {
+        wxMemoryInputStream in(settings().data(), settings().size());
+        wxFileConfig c(in, wxConvUTF8);
+        c.SetExpandEnvVars(false);
+        openProject(c, ++turn);
+        wxMemoryOutputStream out;
+        c.Save(out, wxConvUTF8);
+        benchmark::DoNotOptimize(out.GetLength());
+    }
+    g_toolkit = microsecondsPerPass(start, state);
+}
+BENCHMARK(BM_BaselineWxFileConfig)->UseRealTime()->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    wxInitializer init;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_store > 0 && g_toolkit > 0) {
+        std::printf("settings store / wxFileConfig = %.3f (%.0f us against %.0f us per pass)\n", g_store / g_toolkit,
+                    g_store, g_toolkit);
+    }
+    return 0;
+}
