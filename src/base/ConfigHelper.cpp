@@ -63,7 +63,6 @@ bool sameFile(const struct stat& a, const struct stat& b)
            a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
 }
 
-
 bool validIndex(int index)
 {
     return index == ConfigHelper::MAIN || index == ConfigHelper::GUI;
@@ -89,7 +88,6 @@ wxString ecuPortOverride()
     return port.Trim().Trim(false);
 }
 
-
 // Every group and value of one settings object into another, which then
 // holds one line per group and key.
 void copySettings(TrackedFileConfig& from, TrackedFileConfig& to)
@@ -111,9 +109,6 @@ void copySettings(TrackedFileConfig& from, TrackedFileConfig& to)
     });
     to.SetPath("/");
 }
-
-// Wide literals in the group walk: a narrow one goes through the C
-// library's converter, and an allocation, on every use.
 
 // The copy copySettings makes, read from the text it would hold: reading a
 // text costs a fraction of writing each value. Null where the text would
@@ -389,6 +384,8 @@ void ConfigHelper::forEachGroup(wxConfigBase& config,
                                 const std::function<void(const wxString& path)>& visit)
 {
     // Iterative: a hand-written "[a/a/a/...]" nests as deep as it is long.
+    // Wide literals: a narrow one goes through the C library's converter,
+    // and an allocation, on every use.
     std::vector<wxString> paths{L"/"};
     while (!paths.empty()) {
         const wxString path = paths.back();
