@@ -264,6 +264,12 @@ void TrackedFileConfig::parse()
     // The C library's searches where they can stand in for a walk: a walk
     // here is compiled with a fuzzer's check on every comparison.
     const bool returns = size != 0 && wmemchr(text, '\r', size);
+    size_t lines = 1;
+    for (const wxChar* feed = text; (feed = wmemchr(feed, '\n', size - static_cast<size_t>(feed - text)));
+         ++feed) {
+        ++lines;
+    }
+    m_lines.reserve(lines);
     size_t from = 0;
     while (from < size) {
         size_t to = from;
@@ -425,6 +431,10 @@ TrackedFileConfig::Entry& TrackedFileConfig::addEntry(Group& group, Span name)
         --name.length;
     }
     entry.name = name;
+    // A project's file item has seven keys: room for them at once.
+    if (group.entries.capacity() == 0) {
+        group.entries.reserve(8);
+    }
     const size_t at = insertAt(group.entries, Name(chars(name), name.length),
                                [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
     return *group.entries.insert(group.entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
