@@ -314,9 +314,12 @@ std::string apply(wxConfigBase& c, Op op, const wxString& a, const wxString& b, 
         out = yes(c.DeleteAll());
         break;
     }
-    // wxFileConfig keeps the old path text after DeleteAll, though its
-    // current group is the root; ours is at the root. Both go there.
-    if (op == DELETE_ALL) {
+    // wxFileConfig leaves its current group behind when a path in
+    // HasEntry names a missing group, and keeps the old path string after
+    // DeleteAll; ours does neither. Both are brought back to their path.
+    if (op == HAS_ENTRY || op == EXISTS) {
+        c.SetPath(c.GetPath().empty() ? wxString("/") : c.GetPath());
+    } else if (op == DELETE_ALL) {
         c.SetPath("/");
     }
     return out + " at " + shown(c.GetPath());
