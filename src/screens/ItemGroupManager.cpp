@@ -16,6 +16,36 @@
 
 namespace {
 
+// The toolkit reads the declaration's version and encoding by itself and
+// takes the character after "=" for the quote: a line break or tab there,
+// which XML allows, gives a name that a save writes into a declaration no
+// reader takes. Such a name becomes the one the file was read as.
+bool plainVersion(const wxString& v)
+{
+    if (v.length() < 3 || !v.StartsWith(L"1.")) {
+        return false;
+    }
+    for (size_t i = 2; i < v.length(); ++i) {
+        if (v[i] < '0' || v[i] > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool plainEncoding(const wxString& e)
+{
+    if (e.empty() || !wxIsascii(e[0]) || !wxIsalpha(e[0])) {
+        return false;
+    }
+    for (const wxUniChar c : e) {
+        if (!c.IsAscii() || !(wxIsalnum(c) || c == '.' || c == '_' || c == '-')) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Keeps the XML reader's own complaint for the one log line of a failed
 // load, instead of letting it reach the user elsewhere.
 class ReaderLog : public wxLog
@@ -133,6 +163,12 @@ bool ItemGroupManager::load(wxInputStream& in, const wxString& where)
     if (!ok || doc->GetRoot() == nullptr) {
         Logger::log(Logger::ERROR, "ItemGroupManager::load() cannot read %s: %s", where, complaint);
         return false;
+    }
+    if (!plainVersion(doc->GetVersion())) {
+        doc->SetVersion(L"1.0");
+    }
+    if (!plainEncoding(doc->GetFileEncoding())) {
+        doc->SetFileEncoding(L"UTF-8");
     }
     return parsed(std::move(doc), where);
 }

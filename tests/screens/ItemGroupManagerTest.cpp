@@ -226,6 +226,23 @@ TEST_F(ItemGroupManagerTest, SavingWithoutWindowsKeepsTheFileAndItsGroups)
     }
 }
 
+// XML allows white space around the "=" of the declaration; the file
+// saved from such a one loads again.
+TEST_F(ItemGroupManagerTest, ADeclarationWithALineBreakBeforeItsQuotesSavesALoadableFile)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+    for (const std::string& odd : {std::string("<?xml version=\"1.0\" encoding=\r\"UTF-8\"?>"),
+                                   std::string("<?xml version=\t'1.0' encoding=\"UTF-8\"?>")}) {
+        const wxString path = write(replaced(FILE_TEXT, declaration, odd));
+        ASSERT_TRUE(model.load(path)) << odd;
+        ASSERT_TRUE(model.save()) << odd;
+        ItemGroupManager again;
+        ASSERT_TRUE(again.load(path)) << readFileBytes(path);
+        EXPECT_EQ(again.getGroupCount(), 2);
+        EXPECT_EQ(readFileBytes(path).substr(0, declaration.size()), declaration);
+    }
+}
+
 TEST_F(ItemGroupManagerTest, SaveRewritesOnlyThePlacesAndSizesOfShownItems)
 {
     const wxString path = write(FILE_TEXT);
