@@ -1,4 +1,5 @@
 #include "base/TrackedFileConfig.h"
+#include "support/SettingsDump.h"
 
 #include <gtest/gtest.h>
 
@@ -13,51 +14,8 @@
 
 namespace {
 
-// Every group from the root: path, entries in enumeration order with
-// their values, subgroup names. Leaves the object at the root.
-void dump(wxConfigBase& c, const wxString& path, std::string& out)
-{
-    c.SetPath(path);
-    out += "[" + path.utf8_string() + "] at " + c.GetPath().utf8_string() + "\n";
-    wxString name;
-    long index = 0;
-    for (bool more = c.GetFirstEntry(name, index); more; more = c.GetNextEntry(name, index)) {
-        wxString value;
-        out += "  " + name.utf8_string() +
-               (c.Read(name, &value) ? " = " + value.utf8_string() : "") + "\n";
-    }
-    std::vector<wxString> groups;
-    for (bool more = c.GetFirstGroup(name, index); more; more = c.GetNextGroup(name, index)) {
-        groups.push_back(name);
-    }
-    for (const wxString& g : groups) {
-        dump(c, (path == "/" ? path : path + "/") + g, out);
-    }
-    c.SetPath("/");
-}
-
-std::string dumpAll(wxConfigBase& c)
-{
-    std::string out;
-    dump(c, "/", out);
-    return out;
-}
-
-std::string saved(wxFileConfig& c)
-{
-    wxMemoryOutputStream out;
-    c.Save(out, wxConvUTF8);
-    const wxStreamBuffer* buffer = out.GetOutputStreamBuffer();
-    return std::string(static_cast<const char*>(buffer->GetBufferStart()),
-                       buffer->GetIntPosition());
-}
-
-std::string saved(const TrackedFileConfig& c)
-{
-    std::string text;
-    c.save(text);
-    return text;
-}
+using settings_dump::dumpAll;
+using settings_dump::saved;
 
 struct Scenario
 {
