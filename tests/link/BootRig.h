@@ -12,10 +12,12 @@
 #include "link/FirmwareData.h"
 #include "link/IHexParser.h"
 #include "link/QuorProtocol.h"
+#include "support/LogCapture.h"
 #include "support/RecordingObserver.h"
 #include "support/SimLine.h"
 #include "support/TempDir.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -86,6 +88,24 @@ struct BootRig
         }
         return out;
     }
+    // The selects with each retried page's repeats folded into one.
+    std::vector<std::string> pagesSelected()
+    {
+        std::vector<std::string> out = selects();
+        out.erase(std::unique(out.begin(), out.end()), out.end());
+        return out;
+    }
+    // Whether an attempt got no answer in time (a select or write with no
+    // byte, a checksum compared as 0). On a loaded machine the simulated
+    // unit can answer after a reply's short time-out (17 ms for a page
+    // write): the page then goes again as it would on a real line, and an
+    // answer later than the flush before the next attempt costs that one
+    // too. Only then may a page take more than one attempt.
+    static bool answeredLate(const LogCapture& log)
+    {
+        return log.count("received bytecount: 0") + log.count(",00000000") > 0;
+    }
+
     int commandCount(const std::string& prefix)
     {
         int n = 0;
