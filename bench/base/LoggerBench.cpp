@@ -1,6 +1,7 @@
 // The application log against a bare fprintf of the same line (the
 // baseline), both into /dev/null, so the cost of the lock and formatting
 // shows.
+#include "support/RatioReporter.h"
 #include "base/Logger.h"
 
 #include <benchmark/benchmark.h>
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{{"BM_LoggerLine", "BM_BaselineFprintf"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     return 0;
 }

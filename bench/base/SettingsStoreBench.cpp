@@ -116,8 +116,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (g_store > 0 && g_toolkit > 0) {
-        std::printf("settings store / wxFileConfig = %.3f (%.0f us against %.0f us per pass)\n", g_store / g_toolkit,
-                    g_store, g_toolkit);
+        std::printf("settings store %.0f us against wxFileConfig %.0f us per pass: ratio %.3f\n", g_store, g_toolkit,
+                    g_store / g_toolkit);
     }
     return 0;
 }
