@@ -70,6 +70,18 @@ struct Name
     Name(const wxChar* c, size_t n) : chars(c), length(n) {}
 };
 
+// An entry's or group's name as a span of the buffer that holds it. The
+// buffer is looked at anew each time: an append can move it.
+struct NameIn
+{
+    const std::wstring& heap;
+    template <typename T> Name operator()(const T& item) const
+    {
+        return Name(heap.data() + item.name.at, item.name.length);
+    }
+    template <typename T> Name operator()(T* item) const { return (*this)(*item); }
+};
+
 // The toolkit's binary search: with two equal names (two "!k" lines make
 // them) the one it meets first. nameOf gives an item's name.
 template <typename T, typename NameOf>
@@ -365,8 +377,7 @@ void TrackedFileConfig::parse()
         }
         Group& group = *m_current;
         m_repeats = m_repeats || keyRead(group, chars(name), name.length);
-        Entry* entry = findByName(group.entries, Name(chars(name), name.length),
-                                  [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
+        Entry* entry = findByName(group.entries, Name(chars(name), name.length), NameIn{m_heap});
         if (!entry) {
             entry = &addEntry(group, name);
         } else if (entry->immutable) {
@@ -435,8 +446,7 @@ TrackedFileConfig::Entry& TrackedFileConfig::addEntry(Group& group, Span name)
     if (group.entries.capacity() == 0) {
         group.entries.reserve(8);
     }
-    const size_t at = insertAt(group.entries, Name(chars(name), name.length),
-                               [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
+    const size_t at = insertAt(group.entries, Name(chars(name), name.length), NameIn{m_heap});
     return *group.entries.insert(group.entries.begin() + static_cast<std::ptrdiff_t>(at), entry);
 }
 
@@ -446,7 +456,7 @@ bool TrackedFileConfig::keyRead(const Group& group, const wxChar* raw, size_t le
     const bool immutable = length != 0 && raw[0] == '!';
     const Name name(raw + (immutable ? 1 : 0), length - (immutable ? 1 : 0));
     const auto& entries = group.entries;
-    const auto nameOf = [this](const Entry& e) { return Name(chars(e.name), e.name.length); };
+    const auto nameOf = NameIn{m_heap};
     for (size_t i = insertAt(entries, name, nameOf); i < entries.size(); ++i) {
         const Name item = nameOf(entries[i]);
         if (compareNames(item.chars, item.length, name.chars, name.length) != 0) {
@@ -770,7 +780,7 @@ TrackedFileConfig::Group* TrackedFileConfig::walk(bool create, bool* existed)
     Group* group = m_root;
     const wxChar* o = m_resolved.wx_str();
     const size_t length = m_resolved.length();
-    const auto nameOf = [this](const Group* g) { return Name(chars(g->name), g->name.length); };
+    const auto nameOf = NameIn{m_heap};
     for (size_t i = 0; i < length;) {
         const auto* slash = static_cast<const wxChar*>(wmemchr(o + i + 1, '/', length - i - 1));
         const size_t j = slash ? static_cast<size_t>(slash - o) : length;
@@ -870,9 +880,7 @@ bool TrackedFileConfig::HasEntry(const wxString& name) const
         group = const_cast<TrackedFileConfig*>(this)->resolve(text, slash == 0 ? 1 : slash, false);
         key = Name(text + slash + 1, name.length() - slash - 1);
     }
-    return group && findByName(group->entries, key, [this](const Entry& e) {
-               return Name(chars(e.name), e.name.length);
-           }) != nullptr;
+    return group && findByName(group->entries, key, NameIn{m_heap}) != nullptr;
 }
 
 bool TrackedFileConfig::Flush(bool)
@@ -892,8 +900,7 @@ bool TrackedFileConfig::DoReadString(const wxString& key, wxString* value) const
 
 bool TrackedFileConfig::readIn(const Group& group, const wxString& name, wxString* value) const
 {
-    const Entry* entry =
-        findByName(group.entries, name, [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
+    const Entry* entry = findByName(group.entries, name, NameIn{m_heap});
     if (!entry) {
         return false;
     }
@@ -947,8 +954,7 @@ bool TrackedFileConfig::writeIn(const wxString& name, const wxString& value)
         return false;
     }
     Group& group = *m_current;
-    Entry* entry =
-        findByName(group.entries, name, [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
+    Entry* entry = findByName(group.entries, name, NameIn{m_heap});
     if (!entry) {
         entry = &addEntry(group, append(name));
     }
@@ -972,8 +978,7 @@ bool TrackedFileConfig::DoWriteBinary(const wxString& key, const wxMemoryBuffer&
 
 bool TrackedFileConfig::deleteEntry(Group& group, const wxString& name)
 {
-    Entry* entry =
-        findByName(group.entries, name, [this](const Entry& e) { return Name(chars(e.name), e.name.length); });
+    Entry* entry = findByName(group.entries, name, NameIn{m_heap});
     if (!entry) {
         return false;
     }
@@ -1069,8 +1074,7 @@ bool TrackedFileConfig::DeleteGroup(const wxString& key)
         name.RemoveLast();
     }
     wxConfigPathChanger path(this, name);
-    Group** found = findByName(m_current->groups, path.Name(),
-                               [this](const Group* g) { return Name(chars(g->name), g->name.length); });
+    Group** found = findByName(m_current->groups, path.Name(), NameIn{m_heap});
     if (!found) {
         return false;
     }
@@ -1084,7 +1088,7 @@ bool TrackedFileConfig::RenameEntry(const wxString& oldName, const wxString& new
     ++m_changes;
     compactIfWasteful();
     Group& group = *m_current;
-    const auto nameOf = [this](const Entry& e) { return Name(chars(e.name), e.name.length); };
+    const auto nameOf = NameIn{m_heap};
     const Entry* entry = findByName(group.entries, oldName, nameOf);
     if (!entry || findByName(group.entries, newName, nameOf)) {
         return false;
@@ -1117,7 +1121,7 @@ bool TrackedFileConfig::RenameGroup(const wxString& oldName, const wxString& new
     ++m_changes;
     compactIfWasteful();
     Group& parent = *m_current;
-    const auto nameOf = [this](const Group* g) { return Name(chars(g->name), g->name.length); };
+    const auto nameOf = NameIn{m_heap};
     Group** found = findByName(parent.groups, oldName, nameOf);
     if (!found || findByName(parent.groups, newName, nameOf)) {
         return false;
