@@ -3,7 +3,6 @@
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
-
 #include "base/TrackedFileConfig.h"
 
 #include <cinttypes>
