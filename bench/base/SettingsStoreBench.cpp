@@ -3,6 +3,7 @@
 // more with one value changed, and the whole saved, as opening a project
 // does. The ratio is printed at the end.
 #include "base/TrackedFileConfig.h"
+#include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,8 +11,6 @@
 #include <wx/init.h>
 #include <wx/mstream.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -62,38 +61,23 @@ void openProject(wxConfigBase& c, long turn)
     c.Write("currSession", wxString::Format("car%ld", turn % 12));
 }
 
-using Clock = std::chrono::steady_clock;
-
-// Microseconds per pass of each.
-double g_store = 0;
-double g_toolkit = 0;
-
-double microsecondsPerPass(Clock::time_point start, const benchmark::State& state)
-{
-    const double total = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
-    return state.iterations() ? total / static_cast<double>(state.iterations()) : 0;
-}
-
 void BM_SettingsStore(benchmark::State& state)
 {
     const wxString text = wxString::FromUTF8(settings().data(), settings().size());
     long turn = 0;
     std::string saved;
-    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         TrackedFileConfig c(text);
         openProject(c, ++turn);
         c.save(saved);
         benchmark::DoNotOptimize(saved.data());
     }
-    g_store = microsecondsPerPass(start, state);
 }
 BENCHMARK(BM_SettingsStore)->UseRealTime()->MinTime(2.0);
 
 void BM_BaselineWxFileConfig(benchmark::State& state)
 {
     long turn = 0;
-    const Clock::time_point start = Clock::now();
     for (auto _ : state) {
         wxMemoryInputStream in(settings().data(), settings().size());
         wxFileConfig c(in, wxConvUTF8);
@@ -103,7 +87,6 @@ void BM_BaselineWxFileConfig(benchmark::State& state)
         c.Save(out, wxConvUTF8);
         benchmark::DoNotOptimize(out.GetLength());
     }
-    g_toolkit = microsecondsPerPass(start, state);
 }
 BENCHMARK(BM_BaselineWxFileConfig)->UseRealTime()->MinTime(2.0);
 
@@ -113,11 +96,9 @@ int main(int argc, char** argv)
 {
     wxInitializer init;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    RatioReporter reporter(std::vector<std::pair<std::string, std::string>>{
+        {"BM_SettingsStore/min_time:2.000/real_time", "BM_BaselineWxFileConfig/min_time:2.000/real_time"}});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_store > 0 && g_toolkit > 0) {
-        std::printf("settings store %.0f us against wxFileConfig %.0f us per pass: ratio %.3f\n", g_store, g_toolkit,
-                    g_store / g_toolkit);
-    }
     return 0;
 }
