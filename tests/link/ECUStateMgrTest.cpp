@@ -239,20 +239,42 @@ TEST(ECUStateMgr, SilentLineCosts30ProbesAndPostsOneEventEach)
     EXPECT_EQ(events.take(), (Events{{"state", 0}, {"device", -1}}));
 
     // Each device at the present rate, then 9600 and 19200: the AIM probe
-    // listens, the others send "S", "mxc" and "S".
-    std::vector<std::pair<std::string, int>> expected;
+    // listens, the others send "S", "mxc" and "S". Byte by byte, with the
+    // rate of each probe group.
+    std::string expectedBytes;
+    std::vector<int> expectedRates;
+    std::vector<bool> closesGroup;
     for (int present : {9600, 19200, 19200}) {
         for (int rate : {present, 9600, 19200}) {
-            for (const char* probe : {"S", "mxc", "S"}) {
-                expected.emplace_back(probe, rate);
+            for (const std::string probe : {"S", "mxc", "S"}) {
+                expectedBytes += probe;
+                expectedRates.insert(expectedRates.end(), probe.size(), rate);
+                closesGroup.insert(closesGroup.end(), probe.size(), false);
             }
+            closesGroup.back() = true;
         }
     }
-    std::vector<std::pair<std::string, int>> runs;
-    for (const auto& e : line.unit.transcript().entries(SimTranscript::DISCARDED)) {
-        runs.emplace_back(e.bytes, e.baud);
+    std::string bytes;
+    std::vector<int> rates;
+    // The last probe's byte may still wait in the line when the unit is slow.
+    waitFor([&] {
+        bytes.clear();
+        rates.clear();
+        for (const auto& e : line.unit.transcript().entries(SimTranscript::DISCARDED)) {
+            bytes += e.bytes;
+            rates.insert(rates.end(), e.bytes.size(), e.baud);
+        }
+        return bytes.size() >= expectedBytes.size();
+    });
+    ASSERT_EQ(bytes, expectedBytes);
+    // The simulated unit takes a byte's rate from the line when it reads the
+    // byte. Held off the processor past a probe's time-out, it reads a
+    // group's closing "S" after the program has moved on to the next rate.
+    for (size_t i = 0; i < rates.size(); ++i) {
+        const bool readLate = closesGroup[i] && i + 1 < rates.size() && rates[i] == expectedRates[i + 1];
+        EXPECT_TRUE(rates[i] == expectedRates[i] || readLate)
+            << "byte " << i << " at " << rates[i] << ", sent at " << expectedRates[i];
     }
-    EXPECT_EQ(runs, expected);
 
     EXPECT_EQ(wrapper.getState(), STATE_NONE);
     EXPECT_TRUE(events.take().empty());
