@@ -187,7 +187,7 @@ void STDataIOFile::parseFiles()
 void STDataIOFile::setMap()
 {
     parseFiles();
-    const FirmwareConfig::StringHash& values = m_firmwareConfig->getConfigHash();
+    const FirmwareConfig::ScalarHash& values = m_firmwareConfig->getConfigHash();
     if (m_givenPlan != nullptr && m_givenPlan->config == m_config) {
         m_plan = m_givenPlan;
     } else {
@@ -399,7 +399,7 @@ int STDataIOFile::fileByte(const wxString& key, int order) const
 {
     if (order == 0) {
         // A scalar's value read as hex, as the model's value table has it.
-        const FirmwareConfig::StringHash& values = m_firmwareConfig->getConfigHash();
+        const FirmwareConfig::ScalarHash& values = m_firmwareConfig->getConfigHash();
         const auto it = values.find(key);
         return it == values.end()
                    ? -1

@@ -352,7 +352,7 @@ const FirmwareConfig::StringHash::value_type* FirmwareConfig::findPlain(const wx
 }
 
 const FirmwareConfig::StringHash::value_type* FirmwareConfig::findPlain(
-    const wxString& key, StringHash::const_iterator scalar) const
+    const wxString& key, ScalarHash::const_iterator scalar) const
 {
     if (!m_plainApart.empty()) {
         const auto apart = m_plainApart.find(key);
@@ -373,7 +373,7 @@ const wxString* FirmwareConfig::findValue(const wxString& key) const
 }
 
 const wxString* FirmwareConfig::findValue(const wxString& key,
-                                          StringHash::const_iterator scalar) const
+                                          ScalarHash::const_iterator scalar) const
 {
     const StringHash::value_type* const plain = findPlain(key, scalar);
     if (plain != nullptr) {
@@ -507,6 +507,30 @@ const wxArrayString& FirmwareConfig::getKeyValueKeys() const
     return m_keyValueKeys;
 }
 
+const wxArrayString& FirmwareConfig::getConfigKeys() const
+{
+    const std::lock_guard<std::mutex> lock(m_viewMutex);
+    if (m_keyListsStale) {
+        for (auto [list, keys] : {std::make_pair(&m_configKeyList, &m_configKeys),
+                                  std::make_pair(&m_extraKeyList, &m_extraKeys)}) {
+            list->clear();
+            list->reserve(keys->size());
+            for (const std::wstring_view& key : *keys) {
+                list->Add(wxString(key.data(), key.size()));
+            }
+        }
+        m_keyListsStale = false;
+    }
+    return m_configKeyList;
+}
+
+const wxArrayString& FirmwareConfig::getExtraKeys() const
+{
+    getConfigKeys();
+    const std::lock_guard<std::mutex> lock(m_viewMutex);
+    return m_extraKeyList;
+}
+
 int FirmwareConfig::headerPosition(const wxString& key) const
 {
     const auto it = m_headerPositions.find(key);
@@ -565,7 +589,7 @@ int FirmwareConfig::load(const wxString& fileName)
         m_keyOrder.reserve(wanted);
     }
     // Likewise the scalar lists, one key per scalar line at most.
-    for (wxArrayString* keys : {&m_configKeys, &m_extraKeys}) {
+    for (std::vector<std::wstring_view>* keys : {&m_configKeys, &m_extraKeys}) {
         const size_t room = std::min(keys->size() + keyLines, MAX_KEYS);
         if (room > keys->capacity()) {
             keys->reserve(room);
@@ -584,15 +608,20 @@ int FirmwareConfig::load(const wxString& fileName)
     return 0;
 }
 
+std::wstring_view FirmwareConfig::keepText(const wxString& text)
+{
+    const size_t length = text.length();
+    auto* const kept = static_cast<wchar_t*>(
+        m_arena.allocate(std::max<size_t>(length, 1) * sizeof(wchar_t), alignof(wchar_t)));
+    std::wmemcpy(kept, text.wc_str(), length);
+    return {kept, length};
+}
+
 const std::wstring_view& FirmwareConfig::setKeySource(const wxString& key)
 {
     auto entry = m_keySources.find(view(key));
     if (entry == m_keySources.end()) {
-        const size_t length = key.length();
-        auto* const text = static_cast<wchar_t*>(
-            m_arena.allocate(std::max<size_t>(length, 1) * sizeof(wchar_t), alignof(wchar_t)));
-        std::wmemcpy(text, key.wc_str(), length);
-        entry = m_keySources.emplace(std::wstring_view(text, length), KeySource()).first;
+        entry = m_keySources.emplace(keepText(key), KeySource()).first;
     }
     KeySource& source = entry->second;
     source.line = m_sourceLine;
@@ -655,14 +684,16 @@ void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
                        (!newKey || m_keyOrder.size() < MAX_KEYS))) {
         return;
     }
+    const std::wstring_view keyText = setKeySource(key);
     // A model that loads the same files again and again (the tuning-file
     // back end does after every write) lists their lines again; once the
     // list is full a known key still takes its new value.
     if (m_configKeys.size() < MAX_KEYS) {
-        m_configKeys.Add(key);
+        m_configKeys.push_back(keyText);
         if (headerPosition(key) < 0 && m_extraKeys.size() < MAX_KEYS) {
-            m_extraKeys.Add(key);
+            m_extraKeys.push_back(keyText);
         }
+        m_keyListsStale = true;
     }
     // A listed key that is not yet a plain key of the scalar map (one kept
     // apart, or a cell) keeps its place; found before anything moves.
@@ -677,7 +708,6 @@ void FirmwareConfig::parseScalarLine(const wxString& key, const wxString& value)
         m_keyOrder[static_cast<size_t>(at)] = entry;
     }
     eraseCellOrigin(key);
-    setKeySource(key);
 }
 
 int FirmwareConfig::parseTableLine(const wxString& line)
@@ -826,9 +856,9 @@ void FirmwareConfig::printKeyWarnings() const
         Logger::logText(Logger::MESSAGE,
                         "WARNING: \"" + key + "\" is missing from config.txt (missing value)");
     }
-    for (const wxString& key : m_extraKeys) {
-        Logger::logText(Logger::MESSAGE,
-                        "WARNING: \"" + key + "\" in config.txt not exist in global.h (extra value)");
+    for (const std::wstring_view& key : m_extraKeys) {
+        Logger::logText(Logger::MESSAGE, "WARNING: \"" + wxString(key.data(), key.size()) +
+                                             "\" in config.txt not exist in global.h (extra value)");
     }
     if (m_refusedLines > 0) {
         Logger::log(Logger::MESSAGE, "WARNING: %d configuration lines were not read",
@@ -850,6 +880,7 @@ void FirmwareConfig::clear()
     m_configHash.clear();
     m_missingKeys.clear();
     m_extraKeys.clear();
+    m_keyListsStale = true;
     m_tableBytes.clear();
 }
 
@@ -1052,27 +1083,25 @@ void FirmwareConfig::replaceKey(const wxString& oldKey, const wxString& newKey, 
 
     // Every line of the old key now saves under the new one.
     int renamed = 0;
-    for (wxString& key : m_configKeys) {
-        if (key == oldKey) {
-            key = newKey;
-            ++renamed;
+    const std::wstring_view oldText = view(oldKey);
+    std::wstring_view newText;
+    for (std::wstring_view& key : m_configKeys) {
+        if (key == oldText) {
+            if (renamed++ == 0) {
+                newText = keepText(newKey);
+            }
+            key = newText;
         }
     }
+    m_keyListsStale = true;
     if (renamed == 0) {
         Logger::log(Logger::ERROR, "FirmwareConfig::replaceKey() key: %s NOT FOUND", oldKey);
     }
     if (oldKey != newKey && renamed > 0) {
         // One entry per line, as when the lines were read.
-        // The toolkit's array asserts on erasing an empty range at its end,
-        // as for a key global.h holds.
-        const auto kept = std::remove(m_extraKeys.begin(), m_extraKeys.end(), oldKey);
-        if (kept != m_extraKeys.end()) {
-            m_extraKeys.erase(kept, m_extraKeys.end());
-        }
+        m_extraKeys.erase(std::remove(m_extraKeys.begin(), m_extraKeys.end(), oldText), m_extraKeys.end());
         if (headerPosition(newKey) < 0) {
-            for (int i = 0; i < renamed; ++i) {
-                m_extraKeys.Add(newKey);
-            }
+            m_extraKeys.insert(m_extraKeys.end(), static_cast<size_t>(renamed), newText);
         }
     }
 
@@ -1101,7 +1130,9 @@ bool FirmwareConfig::save(const wxString& fileName)
     Logger::log(Logger::WARNING, "FirmwareConfig::save() replaceCount: %d", m_replaceCount);
     m_replaceCount = 0;
     std::string bytes;
-    for (const wxString& key : m_configKeys) {
+    wxString key;
+    for (const std::wstring_view& text : m_configKeys) {
+        key.assign(text.data(), text.size());
         const auto it = m_configHash.find(key);
         if (it == m_configHash.end()) {
             Logger::log(Logger::WARNING, "FirmwareConfig::save() key %s has no value, not saved",

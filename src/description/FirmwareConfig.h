@@ -30,6 +30,8 @@ class FirmwareConfig
 public:
     using StringHash = std::unordered_map<wxString, wxString>;
     using ValueHash = std::unordered_map<wxString, double>;
+    // The scalar keys with their texts; entries as a StringHash has them.
+    using ScalarHash = std::pmr::unordered_map<wxString, wxString>;
 
     // Keys are walked with 16-bit positions, as the header's symbols are;
     // longer lines are not configuration lines.
@@ -54,7 +56,7 @@ public:
     // Members of global.h that do not take exactly their own byte.
     int getHeaderWarningCount() const { return m_header.getWarningCount(); }
 
-    const StringHash& getConfigHash() const { return m_configHash; }
+    const ScalarHash& getConfigHash() const { return m_configHash; }
     // Every key the upload sends, scalar keys and table cells ("j[3,A]"),
     // with its text. Put together when asked for after a change (a model
     // holds a row's cells together): the reference holds until the next
@@ -87,11 +89,13 @@ public:
     const wxArrayString& findMissingKeys();
     void printKeyWarnings() const;
 
-    const wxArrayString& getConfigKeys() const { return m_configKeys; }
+    // One key per scalar line, in the order the lines came.
+    const wxArrayString& getConfigKeys() const;
     // The keys of getKeyValueHash in the order they first came; put
     // together on demand as the map is.
     const wxArrayString& getKeyValueKeys() const;
-    const wxArrayString& getExtraKeys() const { return m_extraKeys; }
+    // The keys of getConfigKeys that global.h lacks, one per line.
+    const wxArrayString& getExtraKeys() const;
     const ConfigTableDesc* getTable(const wxString& name) const;
     const KeySource* getKeySource(const wxString& key) const;
     // Whether row lines gave cells under a row key's text before its "]"
@@ -199,8 +203,8 @@ private:
     const StringHash::value_type* findPlain(const wxString& key) const;
     // The same, with the scalar map's entry of the key already looked up.
     const StringHash::value_type* findPlain(const wxString& key,
-                                            StringHash::const_iterator scalar) const;
-    const wxString* findValue(const wxString& key, StringHash::const_iterator scalar) const;
+                                            ScalarHash::const_iterator scalar) const;
+    const wxString* findValue(const wxString& key, ScalarHash::const_iterator scalar) const;
     // The scalar map's key, just given its value, is a plain key: a cell
     // of that text leaves its row. The entry is for the caller to put in
     // the order, where a kept-apart entry of the key no longer holds.
@@ -219,6 +223,8 @@ private:
     // The key's line is the line being read; gives the source's own copy
     // of the key.
     const std::wstring_view& setKeySource(const wxString& key);
+    // A copy of text in the arena, kept while the model lives.
+    std::wstring_view keepText(const wxString& text);
     static std::wstring_view view(const wxString& text)
     {
         return {text.wc_str(), text.length()};
@@ -235,17 +241,26 @@ private:
                                      wxString& command, wxString& reason) const;
     void buildUploadList(const wxString& caller, bool dump);
 
-    // Room for what the model only adds and keeps while it lives (rows
-    // and line sources), taken in large blocks rather than one allocation
-    // each. Made before, and gone after, everything placed in it.
-    std::pmr::unsynchronized_pool_resource m_arena;
+    // Room for what the model mostly adds and keeps while it lives (rows,
+    // line sources, the scalar map's entries), taken in large blocks
+    // rather than one allocation each; what goes is reused. Made before,
+    // and gone after, everything placed in it.
+    // The pool's own blocks come from a buffer that grows by doubling: a
+    // model is made per load, and a block per size of entry cost more
+    // allocations than a small file's lines.
+    std::pmr::monotonic_buffer_resource m_blocks{16 * 1024};
+    std::pmr::unsynchronized_pool_resource m_arena{&m_blocks};
     ParseHeader m_header;
-    wxArrayString m_configKeys;
-    StringHash m_configHash;
+    // The keys of the scalar lines, one per line, as texts in the arena
+    // (a line source's copy of the key, or a renamed key's): a copy per
+    // line cost more than the line's parse. The getters' lists are put
+    // together from them when asked for.
+    std::vector<std::wstring_view> m_configKeys;
+    ScalarHash m_configHash{&m_arena};
     ValueHash m_valueHash;
     wxArrayString m_uploadCommands;
     wxArrayString m_missingKeys;
-    wxArrayString m_extraKeys;
+    std::vector<std::wstring_view> m_extraKeys;
     std::vector<std::pair<wxString, ConfigTableDesc>> m_tables;
     // The keys the upload sends: plain keys (scalar keys and the keys
     // renames gave) and the cells in m_rows; m_keyOrder holds them in the
@@ -266,6 +281,9 @@ private:
     mutable wxArrayString m_keyValueKeys;
     mutable bool m_keysStale = false;
     mutable bool m_hashStale = false;
+    mutable wxArrayString m_configKeyList;
+    mutable wxArrayString m_extraKeyList;
+    mutable bool m_keyListsStale = false;
     int m_replaceCount = 0;
     // Room reused line after line, as a file's lines are read one by one.
     wxString m_line;

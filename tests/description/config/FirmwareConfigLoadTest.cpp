@@ -11,7 +11,9 @@
 
 namespace {
 
-wxString valueOf(const FirmwareConfig::StringHash& hash, const wxString& key)
+// The scalar map or the map of every key.
+template <typename Hash>
+wxString valueOf(const Hash& hash, const wxString& key)
 {
     const auto it = hash.find(key);
     return it == hash.end() ? wxString("<absent>") : it->second;
