@@ -1,5 +1,7 @@
 #include "base/AtomicFile.h"
 
+#include "base/UnicodeHelper.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -32,7 +34,7 @@ bool AtomicFile::write(const wxString& fileName, const std::string& bytes)
     if (fileName.empty()) {
         return false;
     }
-    std::string target(fileName.fn_str());
+    std::string target = UnicodeHelper::fileName(fileName);
     struct stat st;
     // Only a link as the last name needs resolving: a linked folder on
     // the way leads the rename where it leads the name, and resolving each

@@ -9,6 +9,21 @@ std::string UnicodeHelper::toCString(const wxString& text)
     return std::string(buf.data(), buf.length());
 }
 
+std::string UnicodeHelper::fileName(const wxString& name)
+{
+    const wchar_t* const chars = name.wc_str();
+    const size_t length = name.length();
+    std::string bytes(length, '\0');
+    for (size_t i = 0; i < length; ++i) {
+        if (static_cast<unsigned long>(chars[i]) >= 0x80) {
+            const wxScopedCharBuffer buf = name.fn_str();
+            return buf.data() ? std::string(buf.data(), buf.length()) : std::string();
+        }
+        bytes[i] = static_cast<char>(chars[i]);
+    }
+    return bytes;
+}
+
 bool UnicodeHelper::isValidUtf8(const char* data, size_t size)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(data);

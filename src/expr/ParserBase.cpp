@@ -17,7 +17,7 @@ bool ParserBase::readFile(const wxString& fileName, std::string& data)
 
 bool ParserBase::readFile(const wxString& fileName, std::string& data, size_t maxSize, bool& tooLarge)
 {
-    return FileBytes::read(fileName.fn_str(), data, maxSize, tooLarge);
+    return FileBytes::read(UnicodeHelper::fileName(fileName).c_str(), data, maxSize, tooLarge);
 }
 
 void ParserBase::splitLines(const std::string& data, std::vector<std::pair<size_t, size_t>>& lines)
