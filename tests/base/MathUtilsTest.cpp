@@ -128,3 +128,18 @@ TEST(Utils, KeyValueAndUrls)
     EXPECT_FALSE(Utils::isURL("file:///x"));
     EXPECT_EQ(UnicodeHelper::toCString("/dev/ttyUSB0"), "/dev/ttyUSB0");
 }
+
+TEST(UnicodeHelper, FileNamesAsTheSystemCallsTakeThem)
+{
+    // Plain ASCII is taken as it stands; anything else as the toolkit
+    // converts it, which the test program's locale decides.
+    const wxString names[] = {"", "/tmp/orvex/config.txt", wxString::FromUTF8("/tmp/r\xC3\xA9glage.txt"),
+                              wxString(L"/tmp/\x20AC.txt")};
+    for (const wxString& name : names) {
+        const wxScopedCharBuffer expected = name.fn_str();
+        EXPECT_EQ(UnicodeHelper::fileName(name),
+                  expected.data() ? std::string(expected.data(), expected.length()) : std::string())
+            << name;
+    }
+    EXPECT_EQ(UnicodeHelper::fileName("/dev/ttyUSB0"), "/dev/ttyUSB0");
+}
