@@ -507,27 +507,33 @@ const wxArrayString& FirmwareConfig::getKeyValueKeys() const
     return m_keyValueKeys;
 }
 
+void FirmwareConfig::refreshKeyLists() const
+{
+    if (!m_keyListsStale) {
+        return;
+    }
+    for (auto [list, keys] : {std::make_pair(&m_configKeyList, &m_configKeys),
+                              std::make_pair(&m_extraKeyList, &m_extraKeys)}) {
+        list->clear();
+        list->reserve(keys->size());
+        for (const std::wstring_view& key : *keys) {
+            list->Add(wxString(key.data(), key.size()));
+        }
+    }
+    m_keyListsStale = false;
+}
+
 const wxArrayString& FirmwareConfig::getConfigKeys() const
 {
     const std::lock_guard<std::mutex> lock(m_viewMutex);
-    if (m_keyListsStale) {
-        for (auto [list, keys] : {std::make_pair(&m_configKeyList, &m_configKeys),
-                                  std::make_pair(&m_extraKeyList, &m_extraKeys)}) {
-            list->clear();
-            list->reserve(keys->size());
-            for (const std::wstring_view& key : *keys) {
-                list->Add(wxString(key.data(), key.size()));
-            }
-        }
-        m_keyListsStale = false;
-    }
+    refreshKeyLists();
     return m_configKeyList;
 }
 
 const wxArrayString& FirmwareConfig::getExtraKeys() const
 {
-    getConfigKeys();
     const std::lock_guard<std::mutex> lock(m_viewMutex);
+    refreshKeyLists();
     return m_extraKeyList;
 }
 

@@ -211,6 +211,9 @@ private:
     // entry: the key's entry in the scalar map where the caller has it.
     KeyEntry makePlain(const wxString& key, const StringHash::value_type* entry = nullptr);
     void markChanged() { m_keysStale = m_hashStale = true; }
+    // Puts the lists of getConfigKeys and getExtraKeys together after a
+    // change; under m_viewMutex.
+    void refreshKeyLists() const;
 
     void parseScalarLine(const wxString& key, const wxString& value);
     int parseTableLine(const wxString& line);
