@@ -307,7 +307,9 @@ TEST(SerialPortHandler, ReadUntilTakesNothingAfterTheEndString)
     SimLine line(DEVICE_N3, STATE_MENU, 19200, 19200);
     line.port->sendCommand("mxcmxc");
     unsigned char* first = nullptr;
-    EXPECT_EQ(line.port->readUntil(&first, "\r\n", 100), 25);
+    // The end string ends the read; the long time-out only covers a unit
+    // held off the processor on a busy machine.
+    EXPECT_EQ(line.port->readUntil(&first, "\r\n", 2000), 25);
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(reinterpret_cast<char*>(first), "Yes, menu and comm worx\r\n");
     delete[] first;

@@ -31,10 +31,10 @@ struct BootLine : SimLine
     }
     // Sends bytes and reads the answer: expected bytes, or what comes
     // before the line falls quiet.
-    std::string exchange(const std::string& out, unsigned expected)
+    std::string exchange(const std::string& out, unsigned expected, unsigned room = BUSY_ROOM)
     {
         port->SendString(reinterpret_cast<const unsigned char*>(out.data()), static_cast<int>(out.size()));
-        return readText(expected);
+        return readText(expected, room);
     }
     SimBootLoader& boot() { return unit.bootLoader(); }
 
@@ -137,7 +137,7 @@ TEST(SimBootLoader, N3EraseConfirmsUnlessTold)
         SimFaults f;
         f.eraseNeverConfirms = !confirms;
         line.unit.setFaults(f);
-        EXPECT_EQ(line.exchange("e", 1), confirms ? "\r" : "");
+        EXPECT_EQ(line.exchange("e", 1, confirms ? SimLine::BUSY_ROOM : SimLine::QUIET_ROOM), confirms ? "\r" : "");
         EXPECT_EQ(line.boot().page(7), Bytes(256, 0xFF));
         EXPECT_EQ(line.boot().erases(), 1);
     }

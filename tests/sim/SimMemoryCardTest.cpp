@@ -56,5 +56,5 @@ TEST(SimMemoryCard, AnswersItsCommandsInTheMenuOnly)
     // In the runtime state the commands mean nothing.
     line.unit.setState(STATE_RUNTIME);
     line.port->sendCommand("msg000001");
-    EXPECT_EQ(line.readText(SimMemoryCard::REPLY_SIZE), "");
+    EXPECT_EQ(line.readText(SimMemoryCard::REPLY_SIZE, SimLine::QUIET_ROOM), "");
 }

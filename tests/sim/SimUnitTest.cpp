@@ -22,10 +22,10 @@ struct Line : SimLine
 {
     Line(int device, int state, int rate) : SimLine(device, state, rate, rate) {}
     // The reply to a command, read with room to spare on a busy machine.
-    std::string ask(const char* command, unsigned length)
+    std::string ask(const char* command, unsigned length, unsigned room = BUSY_ROOM)
     {
         port->sendCommand(command);
-        return readText(length);
+        return readText(length, room);
     }
 };
 
@@ -109,9 +109,10 @@ TEST(SimUnit, AnswersIdentityQueriesInItsMenu)
     };
     for (const auto& c : cases) {
         Line line(c.device, STATE_MENU, c.rate);
-        EXPECT_EQ(line.ask("Manmdv", 34), c.compilation);
-        EXPECT_EQ(line.ask("ManmdV", 12), c.version);
-        EXPECT_EQ(line.ask("Manmci", 14), c.serial);
+        // Asked for exactly the expected length, so a complete reply ends the read.
+        EXPECT_EQ(line.ask("Manmdv", static_cast<unsigned>(c.compilation.size())), c.compilation);
+        EXPECT_EQ(line.ask("ManmdV", static_cast<unsigned>(c.version.size())), c.version);
+        EXPECT_EQ(line.ask("Manmci", static_cast<unsigned>(c.serial.size())), c.serial);
     }
 }
 
@@ -119,7 +120,7 @@ TEST(SimUnit, IgnoresBytesAtAnotherRateAndNoise)
 {
     Line line(DEVICE_N3, STATE_RUNTIME, 19200);
     line.port->setBaud(9600);
-    EXPECT_EQ(line.ask("S", 18), "");
+    EXPECT_EQ(line.ask("S", 18, SimLine::QUIET_ROOM), "");
     line.port->setBaud(19200);
     EXPECT_EQ(line.ask("xyzS", 18), "QUOR Lumaplex n3\r\n");
     const auto discarded = line.unit.transcript().entries(SimTranscript::DISCARDED);
@@ -154,7 +155,7 @@ TEST(SimUnit, BaudCommandsMoveTheUnitsRate)
     line.port->sendCommand("ManmcB34");
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     EXPECT_EQ(line.unit.unitBaud(), 19200);
-    EXPECT_EQ(line.ask("mxc", 25), "");
+    EXPECT_EQ(line.ask("mxc", 25, SimLine::QUIET_ROOM), "");
     line.port->setBaud(19200);
     EXPECT_EQ(line.ask("mxc", 25), "Yes, menu and comm worx\r\n");
     line.port->sendCommand("ManmcB68");

@@ -38,11 +38,18 @@ struct SimLine
         return o;
     }
 
-    // A reply of length bytes, read with room to spare on a busy machine.
-    std::string readText(unsigned length)
+    // Room for a reply whose unit thread is held off the processor on a
+    // busy machine: the read's time-out grows with it (about 1.2 s), and a
+    // complete reply still returns at once.
+    static constexpr unsigned BUSY_ROOM = 1000;
+    // Room where silence is the expected answer: the read waits it out.
+    static constexpr unsigned QUIET_ROOM = 64;
+
+    // A reply of length bytes.
+    std::string readText(unsigned length, unsigned room = BUSY_ROOM)
     {
-        std::string out(length + 64, '\0');
-        const int n = port->read(reinterpret_cast<unsigned char*>(&out[0]), length, length + 64);
+        std::string out(length + room, '\0');
+        const int n = port->read(reinterpret_cast<unsigned char*>(&out[0]), length, length + room);
         out.resize(n > 0 ? static_cast<size_t>(n) : 0);
         return out;
     }
