@@ -34,7 +34,10 @@ wxArrayString FirmwareMgr::getPatchFiles(const FirmwareConfigItemArray& items)
 
 std::unique_ptr<FirmwareData> FirmwareMgr::readImage(const wxString& path)
 {
-    IHexParser parser(static_cast<unsigned>(m_protocol->getDevice()));
+    // Read for the device whose boot loader gets the pages: the line's own
+    // device is unknown whenever the unit missed its last detection, and
+    // pages read without it carry checksums no unit accepts.
+    IHexParser parser(static_cast<unsigned>(m_dialect->getDevice()));
     if (parser.parse(path, true) != 0) {
         return nullptr;
     }

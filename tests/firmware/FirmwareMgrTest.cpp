@@ -87,6 +87,30 @@ TEST(FirmwareMgr, UploadLaysActivePatchesOverTheImageAndVerifyFindsItEqual)
               std::vector<std::string>{"init ECU (N3) flash Verify Progress|Page index:|5"});
 }
 
+// A unit that missed a detection (a busy line after the last run) leaves
+// the line without a known device; the image is still read for the
+// device whose boot loader the manager talks to.
+TEST(FirmwareMgr, ALineThatLostItsDeviceStillUploadsAndVerifiesTheImage)
+{
+    FirmwareRig rig;
+    rig.dir.write("quor.hex", rig.pagesText({0, 1, 2}));
+    rig.file("firmware", "quor.hex");
+    for (const bool upload : {true, false}) {
+        SCOPED_TRACE(upload ? "upload" : "verify");
+        SimFaults silent;
+        silent.silent = true;
+        rig.line.unit.setFaults(silent);
+        EXPECT_EQ(rig.protocol.getState(), STATE_NONE);
+        ASSERT_EQ(rig.protocol.getDevice(), DEVICE_NONE);
+        rig.line.unit.setFaults(SimFaults());
+
+        EXPECT_EQ(upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array), 0);
+        EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
+    }
+    EXPECT_EQ(page(rig, 0), hexgen::pattern(256, 0));
+    EXPECT_EQ(page(rig, 2), hexgen::pattern(256, 2));
+}
+
 TEST(FirmwareMgr, NoReadableImageEndsTheRunBeforeAnyTraffic)
 {
     const struct
