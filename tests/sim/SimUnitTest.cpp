@@ -235,12 +235,13 @@ TEST(SimUnit, PausedRepliesArriveInTwoBursts)
     Line line(DEVICE_N3, STATE_RUNTIME, 19200);
     SimFaults pause;
     pause.pauseAfter = 20;
-    pause.pauseMs = 8;
+    // Long enough that a reader held off the processor still sees it.
+    pause.pauseMs = 150;
     line.unit.setFaults(pause);
     line.port->sendCommand("A");
-    unsigned char buffer[56] = {};
+    unsigned char buffer[56 + SimLine::BUSY_ROOM] = {};
     EXPECT_EQ(line.port->read(buffer, 20, 56), 20);
-    EXPECT_EQ(line.port->read(buffer + 20, 36), 36);
+    EXPECT_EQ(line.port->read(buffer + 20, 36, 36 + SimLine::BUSY_ROOM), 36);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 56), line.unit.frameGenerator()->frame(0, 56));
 }
 
