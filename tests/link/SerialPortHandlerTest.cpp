@@ -309,7 +309,7 @@ TEST(SerialPortHandler, ReadUntilTakesNothingAfterTheEndString)
     unsigned char* first = nullptr;
     // The end string ends the read; the long time-out only covers a unit
     // held off the processor on a busy machine.
-    EXPECT_EQ(line.port->readUntil(&first, "\r\n", 2000), 25);
+    EXPECT_EQ(line.port->readUntil(&first, "\r\n", SimLine::BUSY_WAIT_MS), 25);
     ASSERT_NE(first, nullptr);
     EXPECT_STREQ(reinterpret_cast<char*>(first), "Yes, menu and comm worx\r\n");
     delete[] first;

@@ -194,7 +194,7 @@ TEST(SimConfigMenu, DumpFaults)
     line.unit.configMenu().setFaults(wide);
     line.port->sendCommand("mct");
     unsigned char* first = nullptr;
-    const int n = line.port->readUntil(&first, "\r\n", 2000);
+    const int n = line.port->readUntil(&first, "\r\n", SimLine::BUSY_WAIT_MS);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(first), static_cast<size_t>(n)).substr(0, 16), "j[0]=2600 2900 2");
     delete[] first;
     unsigned char none[8];

@@ -44,6 +44,8 @@ struct SimLine
     static constexpr unsigned BUSY_ROOM = 1000;
     // Room where silence is the expected answer: the read waits it out.
     static constexpr unsigned QUIET_ROOM = 64;
+    // The same allowance for reads bounded by time, such as readUntil.
+    static constexpr int BUSY_WAIT_MS = 2000;
 
     // A reply of length bytes.
     std::string readText(unsigned length, unsigned room = BUSY_ROOM)
