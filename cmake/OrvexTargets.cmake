@@ -18,10 +18,6 @@ set(_orvex_pch_gui ${_orvex_pch_base} <wx/wx.h>)
 # running them. Libraries and benchmarks keep the build type's flags.
 set(ORVEX_PROGRAM_OPTIONS -O0)
 
-# The priority of test programs that do not talk to the simulated unit:
-# a niceness, or idle for the idle scheduling class (see orvex_test).
-set(ORVEX_TEST_NICE idle)
-
 function(_orvex_pch_donor name kind)
   set(src ${CMAKE_BINARY_DIR}/pch/${name}.cpp)
   if(NOT EXISTS ${src})
@@ -122,14 +118,12 @@ endfunction()
 # tests/support and need a display (scripts/test runs them under Xvfb).
 # LINE tests talk to the simulated unit in real time and mostly wait on
 # it (a tenth of a core or less): each takes one of a few line slots, not a
-# core, so a handful of them run side by side beside the others. Every
-# other test takes a core slot and runs at idle priority (ORVEX_TEST_NICE,
-# taken by the test mains), so that beside a test on the line it only gets
-# the time the line leaves over. The slots are ctest resources
-# (test-resources.json in the build folder, from ORVEX_TEST_CORES and
-# ORVEX_LINE_SLOTS, which scripts/test sets from the cores it has).
-# scripts/test runs each pass in a session of its own, so that idle yields to
-# the pass's own tests only and not to the machine's other work.
+# core, so a handful of them run side by side beside the others; every
+# other test takes a core slot. The simulated unit keeps its timing on a
+# busy machine by itself (sim/SimThreadPriority), so no test needs to yield
+# to another. The slots are ctest resources (test-resources.json in the
+# build folder, from ORVEX_TEST_CORES and ORVEX_LINE_SLOTS, which
+# scripts/test sets from the cores it has).
 # SCREEN tests read pixels back from the shared display: they run with no
 # other test beside them, whose windows could cover what they grab.
 # THREADED programs run more than one thread of the program's own: besides
@@ -188,7 +182,7 @@ function(orvex_test name)
     # Started first: they are the longest chain, the rest fills in beside.
     set(props RESOURCE_GROUPS lines:1 COST 1000)
   else()
-    set(props RESOURCE_GROUPS cores:1 ENVIRONMENT "ORVEX_TEST_NICE=${ORVEX_TEST_NICE}")
+    set(props RESOURCE_GROUPS cores:1)
   endif()
   if(A_SCREEN)
     list(APPEND props RUN_SERIAL ON)

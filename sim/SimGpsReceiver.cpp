@@ -1,6 +1,7 @@
 #include "SimGpsReceiver.h"
 
 #include "SimPty.h"
+#include "SimThreadPriority.h"
 #include "link/SerialPort.h"
 
 #include <algorithm>
@@ -112,6 +113,7 @@ void SimGpsReceiver::sendDue(Clock::time_point now)
 
 void SimGpsReceiver::run()
 {
+    SimThreadPriority::raise();
     const auto interval = std::chrono::milliseconds(m_source.options().intervalMs);
     const auto charTime = SerialPort::charTime(m_baud);
     std::unique_lock<std::mutex> lock(m_mutex);

@@ -4,6 +4,7 @@
 #include "SimFrameGenerator.h"
 #include "SimMemoryCard.h"
 #include "SimPty.h"
+#include "SimThreadPriority.h"
 #include "SimTuningPages.h"
 #include "link/BootGuardCode.h"
 #include "link/EcuIds.h"
@@ -13,9 +14,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -526,19 +524,9 @@ SimUnit::Clock::time_point SimUnit::nextWake(Clock::time_point now) const
     return next;
 }
 
-void SimUnit::raisePriority()
-{
-    // A unit keeps its timing whatever the PC does: where allowed, the
-    // unit's thread is favoured over ordinary work. Not a real-time class:
-    // a spinning lock holder of lower priority could then starve it.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), -10);
-    // Bytes leave at their due time, not up to the default 50 us later.
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-}
-
 void SimUnit::run()
 {
-    raisePriority();
+    SimThreadPriority::raise();
     unsigned char buffer[4096];
     while (!m_stopRequested) {
         Clock::time_point next;

@@ -136,7 +136,6 @@ private:
 
     void buildTables();
     void run();
-    static void raisePriority();
     void wake();
     std::string junk(int count);
 

@@ -139,6 +139,7 @@ TEST(Controller, RawLogReplaysInALoop)
 
     // Replay: every record in order (the last block's padding too), then
     // the first one again.
+    const size_t replayFrom = rig.viewer.history().size();
     ASSERT_EQ(rig.controller->selectRawFileInput(files[0]), 0);
     EXPECT_EQ(rig.controller->getInputType(), INPUT_TYPE_RAWFILE);
     EXPECT_TRUE(rig.controller->isFilePlaying());
@@ -150,7 +151,11 @@ TEST(Controller, RawLogReplaysInALoop)
     std::vector<uint32_t> shown;
     ASSERT_TRUE(pumpUntil(
         [&] {
-            shown.push_back(frameNumber(rig.viewer.snapshot()));
+            const std::vector<RTDataValueMap> history = rig.viewer.history();
+            shown.clear();
+            for (size_t i = replayFrom; i < history.size(); ++i) {
+                shown.push_back(frameNumber(history[i]));
+            }
             shown = merged(shown);
             const auto first = std::find(shown.begin(), shown.end(), records.front());
             return first != shown.end() && static_cast<size_t>(shown.end() - first) >= expected.size();

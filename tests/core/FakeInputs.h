@@ -75,6 +75,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         ++refreshes;
         last = values;
+        m_history.push_back(values);
         if (m_order != nullptr) {
             m_order->push_back(m_tag);
         }
@@ -94,6 +95,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return last;
     }
+    // Every set of values given, in order: a test that only looked now and
+    // then would miss some on a busy machine.
+    std::vector<RTDataValueMap> history() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_history;
+    }
 
     std::atomic<int> refreshes{0};
 
@@ -103,4 +111,5 @@ private:
     std::string m_tag;
     mutable std::mutex m_mutex;
     RTDataValueMap last;
+    std::vector<RTDataValueMap> m_history;
 };

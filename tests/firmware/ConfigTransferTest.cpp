@@ -429,9 +429,11 @@ TEST(ConfigTransfer, BytesASlowUnitLostShowInTheNextVerify)
     config->printKeyValueHash(false);
     // The program cannot tell: the unit does not answer an upload.
     EXPECT_EQ(rig.firmware.sendConfig(config->getUploadCommands()), 0);
-    EXPECT_FALSE(rig.line.unit().transcript().entries(SimTranscript::DISCARDED).empty());
-    // The unit forgets a half command after a second of quiet.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_TRUE(waitFor([&] { return !rig.line.unit().transcript().entries(SimTranscript::DISCARDED).empty(); },
+                        SimLine::BUSY_WAIT_MS));
+    // The unit forgets a half command after a second of quiet (the last
+    // bytes may reach it a little after the program sent them).
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
     rig.line.unit().setFaults(SimFaults());
     EXPECT_EQ(rig.firmware.configMgr(config.get(), false), Firmware::CONFIG_DIFFERENT);
 }
@@ -460,10 +462,15 @@ TEST(ConfigTransfer, AMigratedKeyReachesTheUnit)
 
     config->printKeyValueHash(false);
     EXPECT_EQ(rig.firmware.sendConfig(config->getUploadCommands()), 0);
-    const auto commands = rig.line.commands();
-    EXPECT_TRUE(std::find(commands.begin(), commands.end(), "g01c1C") != commands.end());
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(rig.store().byte("primep"), 0x1C);
+    // The unit takes the last bytes once they are through the line, which
+    // on a busy machine may be after the program is done with them.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto commands = rig.line.commands();
+            return std::find(commands.begin(), commands.end(), "g01c1C") != commands.end();
+        },
+        SimLine::BUSY_WAIT_MS));
+    EXPECT_TRUE(waitFor([&] { return rig.store().byte("primep") == 0x1C; }, SimLine::BUSY_WAIT_MS));
 }
 
 TEST(ConfigTransfer, OneWireIdAndRawLines)

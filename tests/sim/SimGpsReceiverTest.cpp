@@ -161,23 +161,22 @@ TEST(SimGpsReceiver, PacedAtItsRate)
     o.source.intervalMs = 2000;
     GpsLine line(o);
     line.port->open();
+    // Timed from the start, not from the first byte read: a reader held
+    // off the processor would find bytes waiting and shorten the span.
+    const auto start = std::chrono::steady_clock::now();
     line.receiver->start();
     std::string got;
     unsigned char buffer[512];
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    std::chrono::steady_clock::time_point first{};
+    const auto deadline = start + std::chrono::seconds(5);
     while (got.find("GPGGA") == std::string::npos || got.substr(got.size() - 2) != "\r\n") {
         ASSERT_LT(std::chrono::steady_clock::now(), deadline) << got;
         const int n = line.port->read(buffer, 1);
         if (n > 0) {
-            if (got.empty()) {
-                first = std::chrono::steady_clock::now();
-            }
             got.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
         }
     }
-    const double lineMs = (got.size() - 1) * 10.0 * 1000.0 / 4800;
-    EXPECT_GE(msSince(first), lineMs * 0.9) << got.size() << " bytes";
+    const double lineMs = got.size() * 10.0 * 1000.0 / 4800;
+    EXPECT_GE(msSince(start), lineMs * 0.9) << got.size() << " bytes";
     EXPECT_EQ(got.substr(0, 7), "$GPRMC,");
 
     line.receiver->stop();

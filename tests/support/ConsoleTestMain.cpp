@@ -2,7 +2,6 @@
 // library with a console application object (pending events work), and
 // the library's own log lines on standard error.
 #include "base/Logger.h"
-#include "support/TestPriority.h"
 
 #include <wx/init.h>
 
@@ -10,7 +9,6 @@
 
 int main(int argc, char** argv)
 {
-    applyTestPriority();
     ::testing::InitGoogleTest(&argc, argv);
     wxInitializer init(argc, argv);
     if (!init.IsOk()) {

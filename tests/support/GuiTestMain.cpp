@@ -3,7 +3,6 @@
 // off message boxes and answers modal dialogs through gui::ModalAnswers.
 #include "base/Logger.h"
 #include "support/GuiTest.h"
-#include "support/TestPriority.h"
 
 #include <wx/app.h>
 #include <wx/image.h>
@@ -60,7 +59,6 @@ class ModalListener : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
-    applyTestPriority();
     // No accessibility bus under Xvfb: GTK would warn about it in every test.
     setenv("NO_AT_BRIDGE", "1", 0);
     // Kept whole for a restart: the test framework takes its own flags out.
