@@ -123,7 +123,9 @@ endfunction()
 # busy machine by itself (sim/SimThreadPriority), so no test needs to yield
 # to another. The slots are ctest resources (test-resources.json in the
 # build folder, from ORVEX_TEST_CORES and ORVEX_LINE_SLOTS, which
-# scripts/test sets from the cores it has).
+# scripts/test sets from the cores it has). With ORVEX_LINE_TIME_SCALE above
+# 1 (the sanitizer builds), LINE tests run the program and the simulated
+# unit on a line that many times slower (base/LineTime).
 # SCREEN tests read pixels back from the shared display: they run with no
 # other test beside them, whose windows could cover what they grab.
 # THREADED programs run more than one thread of the program's own: besides
@@ -181,6 +183,9 @@ function(orvex_test name)
   if(A_LINE)
     # Started first: they are the longest chain, the rest fills in beside.
     set(props RESOURCE_GROUPS lines:1 COST 1000)
+    if(ORVEX_LINE_TIME_SCALE GREATER 1)
+      list(APPEND props ENVIRONMENT "ORVEX_LINE_TIME_SCALE=${ORVEX_LINE_TIME_SCALE}")
+    endif()
   else()
     set(props RESOURCE_GROUPS cores:1)
   endif()

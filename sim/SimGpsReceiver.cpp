@@ -2,6 +2,7 @@
 
 #include "SimPty.h"
 #include "SimThreadPriority.h"
+#include "base/LineTime.h"
 #include "link/SerialPort.h"
 
 #include <algorithm>
@@ -114,7 +115,8 @@ void SimGpsReceiver::sendDue(Clock::time_point now)
 void SimGpsReceiver::run()
 {
     SimThreadPriority::raise();
-    const auto interval = std::chrono::milliseconds(m_source.options().intervalMs);
+    // Paced in line time, as its bytes are.
+    const auto interval = LineTime::of(std::chrono::milliseconds(m_source.options().intervalMs));
     const auto charTime = SerialPort::charTime(m_baud);
     std::unique_lock<std::mutex> lock(m_mutex);
     Clock::time_point nextEpoch = Clock::now();

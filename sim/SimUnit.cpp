@@ -6,6 +6,7 @@
 #include "SimPty.h"
 #include "SimThreadPriority.h"
 #include "SimTuningPages.h"
+#include "base/LineTime.h"
 #include "link/BootGuardCode.h"
 #include "link/EcuIds.h"
 #include "link/SerialPort.h"
@@ -189,7 +190,7 @@ void SimUnit::powerOn()
 
 bool SimUnit::waitForState(int state, int timeoutMs) const
 {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = Clock::now() + LineTime::of(std::chrono::milliseconds(timeoutMs));
     while (this->state() != state) {
         if (Clock::now() >= deadline) {
             return false;
@@ -281,6 +282,12 @@ uint32_t SimUnit::framesSent() const
     return m_frameNo;
 }
 
+uint64_t SimUnit::bytesTaken() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_bytesTaken;
+}
+
 std::string SimUnit::junk(int count)
 {
     std::string out;
@@ -302,14 +309,16 @@ void SimUnit::reply(const std::string& bytes, Clock::duration pause, size_t burs
     out += junk(std::max(m_faults.longBy, 0));
     const auto now = Clock::now();
     m_transcript.add(now, SimTranscript::REPLY, out, currentRate(), m_state);
-    auto notBefore = now + std::chrono::milliseconds(std::max(m_faults.lateMs, 0));
+    // Delays are in line time, as the program's time-outs are.
+    auto notBefore = now + LineTime::of(std::chrono::milliseconds(std::max(m_faults.lateMs, 0)));
     if (pause > Clock::duration::zero()) {
-        notBefore = std::max(notBefore, std::max(m_lineFreeAt, now) + pause);
+        notBefore = std::max(notBefore, std::max(m_lineFreeAt, now) + LineTime::of(pause));
     }
     const size_t pauseAt = static_cast<size_t>(std::max(m_faults.pauseAfter, 0));
     if (pauseAt > 0 && m_faults.pauseMs > 0 && out.size() > pauseAt) {
         queueOut(out.substr(0, pauseAt), currentRate(), notBefore);
-        queueOut(out.substr(pauseAt), currentRate(), m_lineFreeAt + std::chrono::milliseconds(m_faults.pauseMs));
+        queueOut(out.substr(pauseAt), currentRate(),
+                 m_lineFreeAt + LineTime::of(std::chrono::milliseconds(m_faults.pauseMs)));
     } else {
         queueOut(out, currentRate(), notBefore);
     }
@@ -396,8 +405,9 @@ void SimUnit::takeIn(Clock::time_point now)
 void SimUnit::queueSlow(const InByte& in)
 {
     if (m_slow.size() >= static_cast<size_t>(std::max(m_faults.intakeBuffer, 1))) {
+        ++m_bytesTaken;
         m_transcript.addByte(in.due, SimTranscript::DISCARDED, in.byte, in.baud, m_state,
-                             SerialPort::charTime(in.baud) + std::chrono::milliseconds(2));
+                             SerialPort::charTime(in.baud) + LineTime::of(std::chrono::milliseconds(2)));
         return;
     }
     if (m_slow.empty()) {
@@ -409,8 +419,9 @@ void SimUnit::queueSlow(const InByte& in)
 void SimUnit::drainSlow(Clock::time_point until)
 {
     // Switched off: what waits is taken at once.
-    const auto step = m_faults.intakeRate > 0 ? std::chrono::nanoseconds(1000000000LL / m_faults.intakeRate)
-                                               : std::chrono::nanoseconds::zero();
+    const auto step = m_faults.intakeRate > 0
+                          ? LineTime::of(std::chrono::nanoseconds(1000000000LL / m_faults.intakeRate))
+                          : std::chrono::nanoseconds::zero();
     while (!m_slow.empty() && (step == step.zero() || m_slowNextAt <= until)) {
         InByte in = m_slow.front();
         m_slow.pop_front();
@@ -422,7 +433,8 @@ void SimUnit::drainSlow(Clock::time_point until)
 
 void SimUnit::handleByte(const InByte& in)
 {
-    const auto gap = SerialPort::charTime(in.baud) + std::chrono::milliseconds(2);
+    ++m_bytesTaken;
+    const auto gap = SerialPort::charTime(in.baud) + LineTime::of(std::chrono::milliseconds(2));
     const bool accepted = !m_faults.silent && in.baud == currentRate();
     m_transcript.addByte(in.due, accepted ? SimTranscript::RECEIVED : SimTranscript::DISCARDED, in.byte, in.baud,
                          m_state, gap);

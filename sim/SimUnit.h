@@ -65,7 +65,7 @@ public:
     int state() const;
     // Puts the unit into a state directly (a test's or operator's hand).
     void setState(int state);
-    // Waits up to timeoutMs for the state; true when it was reached.
+    // Waits up to timeoutMs (in line time) for the state; true when it was reached.
     bool waitForState(int state, int timeoutMs) const;
     int unitBaud() const;
     void setUnitBaud(int baud);
@@ -86,6 +86,8 @@ public:
     std::shared_ptr<SimFrameGenerator> frameGenerator() const;
     void setAimChannels(std::vector<SimAimStream::Channel> channels);
     uint32_t framesSent() const;
+    // Bytes taken off the line since the start and handled or lost.
+    uint64_t bytesTaken() const;
 
     SimTranscript& transcript() { return m_transcript; }
 
@@ -169,6 +171,7 @@ private:
     int m_unitBaud;
     int m_frameLength;
     uint32_t m_frameNo = 0;
+    uint64_t m_bytesTaken = 0;
     uint32_t m_junkSeed = 0x2545F491u;
     std::string m_activeCommand;
 

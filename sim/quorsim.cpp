@@ -5,6 +5,7 @@
 #include "SimGpsReceiver.h"
 #include "SimTuningPages.h"
 #include "SimUnit.h"
+#include "base/LineTime.h"
 #include "link/EcuIds.h"
 
 #include <cerrno>
@@ -110,6 +111,8 @@ bool seedConfiguration(SimUnit& unit, const std::string& dir)
 
 int main(int argc, char** argv)
 {
+    // A test program on a slowed line hands its scale on to the unit it starts.
+    LineTime::setScaleFromEnvironment();
     SimUnit::Options options;
     options.linkPath = "/tmp/quorsim";
     bool trace = false;

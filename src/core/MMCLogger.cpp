@@ -1,6 +1,7 @@
 #include "core/MMCLogger.h"
 
 #include "base/DirHelper.h"
+#include "base/LineTime.h"
 #include "base/Logger.h"
 #include "core/RTDataRawLogger.h"
 #include "core/RawLogHelper.h"
@@ -36,7 +37,7 @@ bool MMCLogger::isRecording()
     m_port->sendCommand("mss");
     unsigned char reply[STATUS_SIZE] = {};
     int got = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(STATUS_WAIT_MS);
+    const auto end = std::chrono::steady_clock::now() + LineTime::of(std::chrono::milliseconds(STATUS_WAIT_MS));
     while (got < STATUS_SIZE) {
         const int n = m_port->read(reply + got, static_cast<unsigned>(STATUS_SIZE - got));
         if (n < 0) {

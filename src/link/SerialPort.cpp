@@ -1,5 +1,7 @@
 #include "link/SerialPort.h"
 
+#include "base/LineTime.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -138,7 +140,8 @@ SerialPort::Clock::duration SerialPort::charTime(int baud)
     if (baud <= 0) {
         baud = 9600;
     }
-    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10000000000LL / baud));
+    return std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(10000000000LL / baud))
+           * LineTime::scale();
 }
 
 timespec SerialPort::timeLeft(Clock::time_point deadline)

@@ -45,7 +45,7 @@ public:
     int write(const unsigned char* data, size_t length, Clock::time_point deadline);
 
     // One character (start, 8 data, stop bits) at the current rate, or at
-    // baud (9600 for a rate that is not one).
+    // baud (9600 for a rate that is not one), on a line slowed by LineTime.
     Clock::duration charTime() const { return charTime(m_baud); }
     static Clock::duration charTime(int baud);
     // The time left until deadline as ppoll takes it; zero once it passed.

@@ -1,5 +1,6 @@
 #include "link/SerialPortHandler.h"
 
+#include "base/LineTime.h"
 #include "base/Logger.h"
 #include "base/SerialConfig.h"
 #include "base/SerialException.h"
@@ -14,9 +15,10 @@ namespace {
 
 constexpr int OPEN_ATTEMPTS = 4;
 
+// Every wait of the port is in line time.
 SerialPort::Clock::time_point after(unsigned ms)
 {
-    return SerialPort::Clock::now() + std::chrono::milliseconds(ms);
+    return SerialPort::Clock::now() + LineTime::of(std::chrono::milliseconds(ms));
 }
 
 } // namespace
@@ -120,14 +122,15 @@ int SerialPortHandler::read(unsigned char* buffer, unsigned length)
 int SerialPortHandler::read(unsigned char* buffer, unsigned expected, unsigned maximum)
 {
     open();
-    const auto quiet = std::max<SerialPort::Clock::duration>(3 * m_port->charTime(), std::chrono::milliseconds(2));
+    const auto quiet =
+        std::max<SerialPort::Clock::duration>(3 * m_port->charTime(), LineTime::of(std::chrono::milliseconds(2)));
     return m_port->read(buffer, expected, maximum, after(readTimeoutMs(maximum)), quiet);
 }
 
 int SerialPortHandler::readFrame(unsigned char* buffer, unsigned expected, unsigned maximum)
 {
     open();
-    const auto quiet = m_port->charTime() + std::chrono::microseconds(100);
+    const auto quiet = m_port->charTime() + LineTime::of(std::chrono::microseconds(100));
     return m_port->read(buffer, expected, maximum, after(readTimeoutMs(maximum)), quiet);
 }
 

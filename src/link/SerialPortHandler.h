@@ -35,7 +35,8 @@ public:
 
     bool isOpen() const;
 
-    // The read time-out for length bytes in ms: 1.25 ms a byte plus 12.
+    // The read time-out for length bytes in ms: 1.25 ms a byte plus 12
+    // (times LineTime's scale on a slowed line).
     static unsigned readTimeoutMs(unsigned length);
     // Rates outside 4800, 9600, 19200, 38400, 57600, 115200 become 19200.
     static int validBaud(int baud);

@@ -5,6 +5,7 @@
 #include "SimFrameGenerator.h"
 #include "SimNmeaSource.h"
 #include "base/ConfigHelper.h"
+#include "base/LineTime.h"
 #include "base/DeviceEvent.h"
 #include "base/DirHelper.h"
 #include "base/ECUCommEvent.h"
@@ -34,10 +35,11 @@
 #include <vector>
 
 // Pumps the pending events of this (the GUI) thread until done, or the time
-// is up; done's last answer.
+// is up (in line time: a slowed line takes longer to get there); done's
+// last answer.
 inline bool pumpUntil(const std::function<bool()>& done, int timeoutMs = 10000)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(LineTime::ms(timeoutMs));
     for (;;) {
         wxAppConsole::GetInstance()->ProcessPendingEvents();
         if (done()) {

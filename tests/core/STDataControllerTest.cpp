@@ -82,7 +82,7 @@ TEST(STDataController, GoingOfflineEndsAPassAtItsNextPage)
     ASSERT_TRUE(pumpUntil([&] { return rig.pages().pageReads() > before; }));
     const auto start = std::chrono::steady_clock::now();
     rig.controller->setECUOnline(false, true);
-    EXPECT_LT(msSince(start), 700);
+    EXPECT_LT(msSince(start), LineTime::ms(700));
     EXPECT_LT(rig.pages().pageReads() - before, 5);
 
     rig.controller->setECUOnline(true, false);

@@ -75,7 +75,7 @@ struct BootRig
     }
 
     // Gives bytes already written time to reach the unit's transcript.
-    static void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(100)); }
+    static void settle() { std::this_thread::sleep_for(LineTime::of(std::chrono::milliseconds(100))); }
 
     // Page selects the unit saw ("A" and two address bytes).
     std::vector<std::string> selects()

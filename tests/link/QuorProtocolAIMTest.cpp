@@ -169,6 +169,12 @@ TEST(QuorProtocolAIM, FourBadBlocksEndInDetection)
     ASSERT_EQ(p.protocol.getECUData(frame.data(), false), STATE_AIM);
     EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::AIM}, {"device", DEVICE_N3}}));
 
+    // Good packets sent before the switch are good: the stream stops and
+    // what was sent is read away before every packet comes bad.
+    SimFaults quiet;
+    quiet.silent = true;
+    p.unit().setFaults(quiet);
+    ASSERT_TRUE(waitFor([&] { return p.port.flushInput() == 0; }));
     SimFaults bad;
     bad.aimBadChecksumEvery = 1;
     p.unit().setFaults(bad);

@@ -121,8 +121,8 @@ TEST(QuorProtocol, LengthSyncRequests)
         p.unit().setFrameLength(c.frameLength);
         if (c.staleReply) {
             p.protocol.sendCommand("S");
-            // Its 18 bytes take 10 ms at 19200.
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            // Its 18 bytes take 10 ms at 19200; the rest is room for a busy machine.
+            std::this_thread::sleep_for(LineTime::of(std::chrono::milliseconds(100)));
         }
         p.port.clear();
         unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};

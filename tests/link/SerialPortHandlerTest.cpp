@@ -151,7 +151,7 @@ TEST(SerialPortHandler, ReadWaitsForItsCountOrItsTimeout)
     for (unsigned length : {1u, 10u, 57u}) {
         const auto start = Clock::now();
         EXPECT_EQ(line.port->read(buffer, length), 0);
-        EXPECT_GE(msSince(start), SerialPortHandler::readTimeoutMs(length)) << length;
+        EXPECT_GE(msSince(start), LineTime::ms(SerialPortHandler::readTimeoutMs(length))) << length;
     }
     EXPECT_EQ(line.port->read(buffer, 0), 0);
 
@@ -162,7 +162,7 @@ TEST(SerialPortHandler, ReadWaitsForItsCountOrItsTimeout)
     line.port->sendCommand("A");
     const auto start = Clock::now();
     EXPECT_EQ(line.port->read(buffer, 57), 56);
-    EXPECT_GE(msSince(start), SerialPortHandler::readTimeoutMs(57));
+    EXPECT_GE(msSince(start), LineTime::ms(SerialPortHandler::readTimeoutMs(57)));
 }
 
 // A device that goes away under an open port (a USB adapter pulled) ends
@@ -211,7 +211,7 @@ TEST(SerialPortHandler, ExpectedCountReadReturnsOnceThePromptReplyIsIn)
                                     : line.port->read(buffer.data(), c.expected, c.maximum);
             EXPECT_EQ(n, c.result) << c.name << (frameRead ? " (frame read)" : "");
             const double ms = msSince(start);
-            const unsigned deadline = SerialPortHandler::readTimeoutMs(c.maximum);
+            const int deadline = LineTime::ms(SerialPortHandler::readTimeoutMs(c.maximum));
             if (c.runsToDeadline) {
                 EXPECT_GE(ms, deadline) << c.name;
             } else {
@@ -231,9 +231,8 @@ TEST(SerialPortHandler, WriteReturnsWhenItsBytesAreOnTheLine)
     const std::vector<unsigned char> bytes(96, 'x');
     const auto start = Clock::now();
     EXPECT_EQ(line.port->SendString(bytes.data(), 96), 96);
-    EXPECT_GE(msSince(start), 200.0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(line.unit.transcript().joined(SimTranscript::RECEIVED), std::string(96, 'x'));
+    EXPECT_GE(msSince(start), LineTime::ms(200));
+    EXPECT_TRUE(waitFor([&] { return line.unit.transcript().joined(SimTranscript::RECEIVED) == std::string(96, 'x'); }));
 }
 
 TEST(SerialPortHandler, WriteToAStalledLineFails)
@@ -262,7 +261,7 @@ TEST(SerialPortHandler, WriteToAStalledLineFails)
     const unsigned char bytes[10] = {};
     const auto start = Clock::now();
     EXPECT_EQ(serialErrorCode([&] { port.SendString(bytes, 10); }), SerialException::WRITE_FAILED);
-    EXPECT_GE(msSince(start), 30.0);
+    EXPECT_GE(msSince(start), LineTime::ms(30));
     EXPECT_TRUE(log.contains("SerialPortHandler::SendString() WRITE FAILED!"));
     ::close(filler);
 }
@@ -275,8 +274,9 @@ TEST(SerialPortHandler, SendChunkedWritesEverythingInOrder)
     EXPECT_EQ(line.port->sendChunked(bytes, 10, 0), 10);
     EXPECT_EQ(line.port->sendChunked(bytes, 0, 4), 0);
     EXPECT_EQ(line.port->sendChunked(bytes, 10, 20), 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(line.unit.transcript().joined(SimTranscript::RECEIVED), "012345678901234567890123456789");
+    EXPECT_TRUE(waitFor([&] {
+        return line.unit.transcript().joined(SimTranscript::RECEIVED) == "012345678901234567890123456789";
+    }));
 }
 
 TEST(SerialPortHandler, FlushInputOnQuietPendingAndFloodingLines)
@@ -284,14 +284,14 @@ TEST(SerialPortHandler, FlushInputOnQuietPendingAndFloodingLines)
     SimLine line(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
     const auto start = Clock::now();
     EXPECT_EQ(line.port->flushInput(), 0);
-    EXPECT_GE(msSince(start), 22.0);
+    EXPECT_GE(msSince(start), LineTime::ms(22));
 
     line.port->sendCommand("S");
     // Let the whole signature arrive, however busy the machine is.
     for (int i = 0; i < 200 && line.unit.transcript().entries(SimTranscript::REPLY).empty(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    std::this_thread::sleep_for(LineTime::of(std::chrono::milliseconds(150)));
     EXPECT_EQ(line.port->flushInput(), 18);
     unsigned char buffer[32];
     EXPECT_EQ(line.port->read(buffer, 1), 0);
@@ -319,7 +319,7 @@ TEST(SerialPortHandler, ReadUntilTakesNothingAfterTheEndString)
     unsigned char* none = nullptr;
     const auto start = Clock::now();
     EXPECT_EQ(line.port->readUntil(&none, "\r\n", 40), 0);
-    EXPECT_GE(msSince(start), 40.0);
+    EXPECT_GE(msSince(start), LineTime::ms(40));
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none[0], 0);
     delete[] none;

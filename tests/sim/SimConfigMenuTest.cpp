@@ -53,11 +53,9 @@ struct MenuLine : SimLine
     }
     std::string ask(const std::string& command)
     {
-        port->sendCommand(command.c_str());
+        send(command);
         return readAll();
     }
-    // Waits until the unit has taken in everything sent.
-    void settle() { std::this_thread::sleep_for(std::chrono::milliseconds(60)); }
 };
 
 } // namespace
@@ -122,14 +120,14 @@ TEST(SimConfigMenu, WritesGoToAPendingCopyUntilCommitted)
     MenuLine line;
     SimConfigMenu& menu = line.unit.configMenu();
     // Before "Manmtt" nothing is written.
-    line.port->sendCommand("g05c1E");
-    line.port->sendCommand("Manmtt");
-    line.port->sendCommand("g05c1Emmttg34j7Fmmttg27h01");
-    line.settle();
+    line.send("g05c1E");
+    line.send("Manmtt");
+    line.send("g05c1Emmttg34j7Fmmttg27h01");
+    ASSERT_TRUE(line.settle());
     EXPECT_TRUE(menu.isWriting());
     EXPECT_EQ(menu.store().byteAt(5), 0x02) << "not committed yet";
-    line.port->sendCommand("mcs");
-    line.settle();
+    line.send("mcs");
+    ASSERT_TRUE(line.settle());
     EXPECT_EQ(menu.store().byteAt(5), 0x1E);
     EXPECT_EQ(menu.store().cell('j', 3, 4), 0x7F);
     EXPECT_EQ(menu.store().cell('h', 2, 7), 0x01);
@@ -137,9 +135,9 @@ TEST(SimConfigMenu, WritesGoToAPendingCopyUntilCommitted)
     EXPECT_EQ(menu.droppedWrites(), 1);
 
     // Malformed writes are dropped; "bye" forgets what was not committed.
-    line.port->sendCommand("g5Xc1Eg06c0Gmmttg28h01mmttg00q01g2Ac01");
-    line.port->sendCommand("g07c33bye");
-    line.settle();
+    line.send("g5Xc1Eg06c0Gmmttg28h01mmttg00q01g2Ac01");
+    line.send("g07c33bye");
+    ASSERT_TRUE(line.settle());
     EXPECT_FALSE(menu.isWriting());
     EXPECT_EQ(menu.droppedWrites(), 6);
     EXPECT_EQ(menu.store().byteAt(7), 0x55);
@@ -151,7 +149,7 @@ TEST(SimConfigMenu, AnswersTheThirteenthOneWireByteWithItsId)
 {
     MenuLine line;
     for (int i = 0; i < 12; ++i) {
-        line.port->sendCommand("mxw\xC1");
+        line.send("mxw\xC1");
     }
     EXPECT_EQ(line.readAll(), "");
     EXPECT_EQ(line.ask("mxw\xE3"), SimConfigMenu::ONE_WIRE_ID);
@@ -192,7 +190,7 @@ TEST(SimConfigMenu, DumpFaults)
     wide.gapAfterLine = 1;
     wide.gapMs = 300;
     line.unit.configMenu().setFaults(wide);
-    line.port->sendCommand("mct");
+    line.send("mct");
     unsigned char* first = nullptr;
     const int n = line.port->readUntil(&first, "\r\n", SimLine::BUSY_WAIT_MS);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(first), static_cast<size_t>(n)).substr(0, 16), "j[0]=2600 2900 2");
@@ -210,8 +208,8 @@ TEST(SimConfigMenu, ASlowUnitLosesWhatItsBufferCannotHold)
     slow.intakeBuffer = 4;
     line.unit.setFaults(slow);
     // 30 bytes arrive in 2.6 ms; the unit takes one every 0.5 ms.
-    line.port->sendCommand("Manmttg05c1Eg06c1Fg07c20mcsbye");
-    line.settle();
+    line.send("Manmttg05c1Eg06c1Fg07c20mcsbye");
+    ASSERT_TRUE(line.settle());
     EXPECT_FALSE(line.unit.transcript().entries(SimTranscript::DISCARDED).empty());
     EXPECT_EQ(line.unit.configMenu().commits(), 0);
     EXPECT_EQ(line.unit.configMenu().store().byteAt(5), 0x02);
@@ -219,8 +217,8 @@ TEST(SimConfigMenu, ASlowUnitLosesWhatItsBufferCannotHold)
     // Bytes that arrive no faster than it takes them all get in.
     MenuLine slower(DEVICE_N3, 9600);
     slower.unit.setFaults(slow);
-    slower.port->sendCommand("Manmttg05c1Emcs");
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    slower.send("Manmttg05c1Emcs");
+    ASSERT_TRUE(slower.settle());
     EXPECT_EQ(slower.unit.configMenu().store().byteAt(5), 0x1E);
     EXPECT_TRUE(slower.unit.transcript().entries(SimTranscript::DISCARDED).empty());
 }

@@ -175,7 +175,7 @@ TEST(SimGpsReceiver, PacedAtItsRate)
             got.append(reinterpret_cast<char*>(buffer), static_cast<size_t>(n));
         }
     }
-    const double lineMs = got.size() * 10.0 * 1000.0 / 4800;
+    const double lineMs = got.size() * 10.0 * 1000.0 / 4800 * LineTime::scale();
     EXPECT_GE(msSince(start), lineMs * 0.9) << got.size() << " bytes";
     EXPECT_EQ(got.substr(0, 7), "$GPRMC,");
 

@@ -134,9 +134,11 @@ TEST(SimUnit, DropsAHalfCommandAfterOneSecondOfSilence)
 {
     Line line(DEVICE_N3, STATE_MENU, 19200);
     line.port->sendCommand("Manm");
+    // The second of silence counts from when the unit took the bytes.
+    ASSERT_TRUE(waitFor([&] { return line.unit.transcript().joined(SimTranscript::RECEIVED) == "Manm"; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1300));
     line.port->sendCommand("x5");
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(waitFor([&] { return line.unit.transcript().joined(SimTranscript::RECEIVED) == "Manmx5"; }));
     EXPECT_EQ(line.unit.state(), STATE_MENU);
     const auto dropped = line.unit.transcript().entries(SimTranscript::DROPPED);
     ASSERT_EQ(dropped.size(), 1u);
@@ -153,14 +155,12 @@ TEST(SimUnit, BaudCommandsMoveTheUnitsRate)
 {
     Line line(DEVICE_N3, STATE_MENU, 9600);
     line.port->sendCommand("ManmcB34");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(line.unit.unitBaud(), 19200);
+    EXPECT_TRUE(waitFor([&] { return line.unit.unitBaud() == 19200; }));
     EXPECT_EQ(line.ask("mxc", 25, SimLine::QUIET_ROOM), "");
     line.port->setBaud(19200);
     EXPECT_EQ(line.ask("mxc", 25), "Yes, menu and comm worx\r\n");
     line.port->sendCommand("ManmcB68");
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(line.unit.unitBaud(), 9600);
+    EXPECT_TRUE(waitFor([&] { return line.unit.unitBaud() == 9600; }));
     // The boot loader talks at 19200 whatever the application's rate.
     line.port->setBaud(9600);
     line.port->send(wxString("Man") + line.unit.guardCode());
@@ -192,7 +192,7 @@ TEST(SimUnit, StreamsAimPacketsAtTheLineRate)
     const auto start = Clock::now();
     ASSERT_EQ(line.port->read(buffer, 500, 500), 500);
     // 500 characters take 260 ms at 19200.
-    EXPECT_GE(msSince(start), 240.0);
+    EXPECT_GE(msSince(start), LineTime::ms(240));
     AIMParser parser;
     std::vector<int> channels;
     for (unsigned char b : buffer) {
@@ -225,7 +225,7 @@ TEST(SimUnit, LateRepliesComeAfterTheirDelay)
     unsigned char buffer[18];
     EXPECT_EQ(line.port->read(buffer, 18), 0) << "the probe's own time-out is 34 ms";
     EXPECT_EQ(line.port->read(buffer, 18, 200), 18);
-    EXPECT_GE(msSince(start), 150.0);
+    EXPECT_GE(msSince(start), LineTime::ms(150));
 }
 
 // A reply that stops inside: a read that returns once the line goes quiet

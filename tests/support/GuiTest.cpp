@@ -1,5 +1,7 @@
 #include "support/GuiTest.h"
 
+#include "base/LineTime.h"
+
 #include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/msgdlg.h>
@@ -26,7 +28,8 @@ void pumpEvents(int rounds)
 
 bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const wxLongLong deadline = wxGetLocalTimeMillis() + timeoutMs;
+    // In line time: a slowed line takes longer to get there.
+    const wxLongLong deadline = wxGetLocalTimeMillis() + LineTime::ms(timeoutMs);
     while (!done()) {
         if (wxGetLocalTimeMillis() > deadline) {
             return false;

@@ -1,6 +1,7 @@
 // The main of every GUI test program: starts wxWidgets without running an
 // event loop of its own, makes wx assertions test failures, keeps the log
 // off message boxes and answers modal dialogs through gui::ModalAnswers.
+#include "base/LineTime.h"
 #include "base/Logger.h"
 #include "support/GuiTest.h"
 
@@ -59,6 +60,7 @@ class ModalListener : public ::testing::EmptyTestEventListener
 
 int main(int argc, char** argv)
 {
+    LineTime::setScaleFromEnvironment();
     // No accessibility bus under Xvfb: GTK would warn about it in every test.
     setenv("NO_AT_BRIDGE", "1", 0);
     // Kept whole for a restart: the test framework takes its own flags out.

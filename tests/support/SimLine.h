@@ -2,6 +2,7 @@
 
 #include "SimGpsReceiver.h"
 #include "SimUnit.h"
+#include "base/LineTime.h"
 #include "base/SerialConfig.h"
 #include "base/SerialException.h"
 #include "link/SerialPortHandler.h"
@@ -11,6 +12,27 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+// Milliseconds since start on the monotonic clock.
+inline double msSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Polls until done() or the time is up: for what the unit does with a
+// command that gets no reply to wait for.
+inline bool waitFor(const std::function<bool()>& done, int ms = 2000)
+{
+    // In line time: a slowed line takes longer to get there.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(LineTime::ms(ms));
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
 
 // A simulated unit and a port handler whose settings name its device.
 // Programs that include it build with the simulator's folder on their
@@ -47,6 +69,19 @@ struct SimLine
     // The same allowance for reads bounded by time, such as readUntil.
     static constexpr int BUSY_WAIT_MS = 2000;
 
+    // Sends text, counted for settle().
+    void send(const std::string& text)
+    {
+        port->sendCommand(text.c_str());
+        m_sent += text.size();
+    }
+    // Waits until the unit has taken in everything send() sent; true when
+    // it has.
+    bool settle()
+    {
+        return waitFor([&] { return unit.bytesTaken() >= m_sent; }, BUSY_WAIT_MS);
+    }
+
     // A reply of length bytes.
     std::string readText(unsigned length, unsigned room = BUSY_ROOM)
     {
@@ -59,6 +94,9 @@ struct SimLine
     SimUnit unit;
     SerialConfig config;
     std::unique_ptr<SerialPortHandler> port;
+
+private:
+    uint64_t m_sent = 0;
 };
 
 // A simulated GPS receiver and a port handler whose settings name its
@@ -78,26 +116,6 @@ struct GpsLine
     SerialConfig config;
     std::unique_ptr<SerialPortHandler> port;
 };
-
-// Milliseconds since start on the monotonic clock.
-inline double msSince(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Polls until done() or the time is up: for what the unit does with a
-// command that gets no reply to wait for.
-inline bool waitFor(const std::function<bool()>& done, int ms = 2000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // The code of the SerialException that call raised; 0 when it raised none.
 inline int serialErrorCode(const std::function<void()>& call)
