@@ -1,7 +1,9 @@
 // A gauge-group or screen file as a user may have edited it: loaded through
 // the file model and written to memory. Checks that every kept placement
 // obeys the keep rule, that a group name is never taken twice, and that
-// what a save writes loads again to the same groups and writes the same.
+// what a save writes loads again to the same groups, holds every node,
+// attribute and character of the file as read (whatever encoding it was
+// declared in) and writes the same.
 #include "support/FuzzCheck.h"
 
 #include "base/Logger.h"
@@ -10,12 +12,15 @@
 #include "screens/ItemGroupManager.h"
 
 #include <wx/init.h>
+#include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/xml/xml.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,6 +36,35 @@ std::string describe(const ItemGroupManager& groups)
                    std::to_string(item->m_x) + "|" + std::to_string(item->m_y) + "|" +
                    std::to_string(item->m_size) + "\n";
         }
+    }
+    return out;
+}
+
+// Every node of a document as a reader sees it: kind, name, content and
+// attributes, in document order.
+std::string nodes(const void* data, size_t size)
+{
+    wxMemoryInputStream in(data, size);
+    wxXmlDocument doc;
+    if (!doc.Load(in, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) || doc.GetRoot() == nullptr) {
+        return "unreadable";
+    }
+    std::string out;
+    std::vector<const wxXmlNode*> stack{doc.GetDocumentNode()};
+    while (!stack.empty()) {
+        const wxXmlNode* n = stack.back();
+        stack.pop_back();
+        out += std::to_string(n->GetType()) + " " + std::string(n->GetName().utf8_str()) + "[" +
+               std::string(n->GetContent().utf8_str()) + "]";
+        for (const wxXmlAttribute* a = n->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            out += " " + std::string(a->GetName().utf8_str()) + "=" + std::string(a->GetValue().utf8_str());
+        }
+        out += "\n";
+        std::vector<const wxXmlNode*> children;
+        for (const wxXmlNode* c = n->GetChildren(); c != nullptr; c = c->GetNext()) {
+            children.push_back(c);
+        }
+        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     return out;
 }
@@ -70,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wxMemoryInputStream back(bytes.data(), bytes.size());
     check(again.load(back, "again"), "written file loads");
     check(describe(again) == describe(groups), "same groups after a round trip");
+    check(nodes(bytes.data(), bytes.size()) == nodes(data, size), "every character read back");
     std::string twice;
     check(again.write(twice) && twice == bytes, "second write the same");
     return 0;

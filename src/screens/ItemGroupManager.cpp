@@ -33,19 +33,6 @@ bool plainVersion(const wxString& v)
     return true;
 }
 
-bool plainEncoding(const wxString& e)
-{
-    if (e.empty() || !wxIsascii(e[0]) || !wxIsalpha(e[0])) {
-        return false;
-    }
-    for (const wxUniChar c : e) {
-        if (!c.IsAscii() || !(wxIsalnum(c) || c == '.' || c == '_' || c == '-')) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Keeps the XML reader's own complaint for the one log line of a failed
 // load, instead of letting it reach the user elsewhere.
 class ReaderLog : public wxLog
@@ -167,9 +154,10 @@ bool ItemGroupManager::load(wxInputStream& in, const wxString& where)
     if (!plainVersion(doc->GetVersion())) {
         doc->SetVersion(L"1.0");
     }
-    if (!plainEncoding(doc->GetFileEncoding())) {
-        doc->SetFileEncoding(L"UTF-8");
-    }
+    // Saved in UTF-8 whatever it was read as: another encoding may not hold
+    // every character of a value (one written as a character reference),
+    // and the toolkit would cut the value short at it.
+    doc->SetFileEncoding(L"UTF-8");
     return parsed(std::move(doc), where);
 }
 

@@ -10,11 +10,13 @@
 
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/xml/xml.h>
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -264,6 +266,70 @@ TEST_F(ItemGroupManagerTest, SaveRewritesOnlyThePlacesAndSizesOfShownItems)
     EXPECT_EQ(log.count("Item::save() - property name = "), 5 + 3);
     // The item without a window keeps its values.
     EXPECT_EQ(a->getItem(1)->m_x, 7);
+}
+
+// Every element's name and attributes, and every text, as a reader sees them.
+static std::string documentText(const wxString& path)
+{
+    wxXmlDocument doc;
+    if (!doc.Load(path, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) || !doc.GetRoot()) {
+        return "unreadable";
+    }
+    std::string out;
+    std::vector<const wxXmlNode*> nodes{doc.GetRoot()};
+    while (!nodes.empty()) {
+        const wxXmlNode* n = nodes.back();
+        nodes.pop_back();
+        out += n->GetName().utf8_string() + "[" + n->GetContent().utf8_string() + "]";
+        for (const wxXmlAttribute* a = n->GetAttributes(); a; a = a->GetNext()) {
+            out += " " + a->GetName().utf8_string() + "=" + a->GetValue().utf8_string();
+        }
+        out += "\n";
+        std::vector<const wxXmlNode*> children;
+        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext()) {
+            children.push_back(c);
+        }
+        nodes.insert(nodes.end(), children.rbegin(), children.rend());
+    }
+    return out;
+}
+
+// A group or screen file declared ISO-8859-1, with a value the encoding
+// holds and one it cannot (written as a character reference): a save keeps
+// every character, and the file loads again with the same groups.
+TEST_F(ItemGroupManagerTest, AFileInAnotherEncodingSavesEveryCharacter)
+{
+    const std::string files[] = {
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- \xD6l -->\n"
+        "<GAUGE_GROUPS default=\"M\xFCller\">\n"
+        "  <GAUGE_GROUP name=\"M\xFCller\" hotKey=\"Ctrl+1\">\n"
+        "    <GAUGE type=\"Digital\" name=\"\xD6ltemp\" label=\"&#8364; &#x1F697;\" x=\"1\" y=\"2\" size=\"60\"/>\n"
+        "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<GAUGE_GROUPS default=\"Stra\xDF" "e\">\n"
+        "  <GAUGE_GROUP name=\"Stra\xDF" "e\">\n"
+        "    <GAUGE type=\"ICON\" name=\"Exit\" x=\"5\" y=\"6\" size=\"1\"/>\n"
+        "    <GAUGE type=\"Text\" name=\"&#955;\" x=\"7\" y=\"8\" size=\"90\">&#8364;</GAUGE>\n"
+        "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n",
+    };
+    for (const std::string& text : files) {
+        const wxString path = write(text);
+        const std::string before = documentText(path);
+        ItemGroupManager file;
+        ASSERT_TRUE(file.load(path));
+        Item* last = file.getGroup(0)->getItem(file.getGroup(0)->getItemCount() - 1);
+        PlacedWindow shown(last->m_x, last->m_y, last->m_size);
+        last->m_window = &shown;
+        ASSERT_TRUE(file.save());
+        EXPECT_EQ(documentText(path), before);
+        EXPECT_NE(readFileBytes(path).find("encoding=\"UTF-8\""), std::string::npos);
+        ItemGroupManager again;
+        ASSERT_TRUE(again.load(path));
+        ASSERT_EQ(again.getGroupCount(), 1);
+        EXPECT_EQ(again.getGroup(0)->m_name, file.getGroup(0)->m_name);
+        EXPECT_EQ(again.getGroup(0)->getItem(again.getGroup(0)->getItemCount() - 1)->m_name,
+                  file.getGroup(0)->getItem(file.getGroup(0)->getItemCount() - 1)->m_name);
+    }
 }
 
 TEST_F(ItemGroupManagerTest, AFailedSaveLeavesTheOldFile)
