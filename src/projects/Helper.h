@@ -92,6 +92,12 @@ public:
     static void loadConfigItemArray(const wxString& session, const wxString& type,
                                     FirmwareConfigItemArray& items);
     static bool saveConfigItemArray(const wxString& session, const FirmwareConfigItemArray& items);
+    // The project's items of these types replaced by the list's, in one
+    // save: the types' groups go, every item of the list is written, the
+    // project becomes current. False when refused or when the file was not
+    // written (it then stays on disk as it was).
+    static bool replaceConfigItems(const wxString& session, const wxArrayString& types,
+                                   const FirmwareConfigItemArray& items);
 
     // Status bar and log window, through the hooks the windows install.
     using StatusTextHook = std::function<void(const wxString& text, int field)>;
