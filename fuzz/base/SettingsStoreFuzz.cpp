@@ -8,6 +8,7 @@
 // from one table, so a value can turn up as a name or a path.
 #include "support/FuzzCheck.h"
 
+#include "base/ConfigHelper.h"
 #include "base/SettingsText.h"
 #include "base/TrackedFileConfig.h"
 #include "support/SettingsDump.h"
@@ -304,6 +305,23 @@ bool mayBeRootKey(const wxConfigBase& c, Op op, const wxString& key)
     return path.find('.') != wxString::npos || SettingsText::groupPath(c.GetPath(), path) == "/";
 }
 
+// Every key with its group and value: what a save keeps (a group made by
+// SetPath alone has no line, in either store).
+std::string keyValues(wxConfigBase& c)
+{
+    std::string out;
+    ConfigHelper::forEachGroup(c, [&](const wxString& path) {
+        wxString key;
+        long index = 0;
+        for (bool more = c.GetFirstEntry(key, index); more; more = c.GetNextEntry(key, index)) {
+            wxString value;
+            c.Read(key, &value);
+            out += shown(path) + " " + shown(key) + " = " + shown(value) + "\n";
+        }
+    });
+    return out;
+}
+
 // A call that names keys or groups only with letters, digits, "/" and
 // ".": what it writes reads back the same (a written name that ends in a
 // space, holds a line break or, renamed, a "]" does not, in either store).
@@ -389,7 +407,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (repeats && plainNames) {
         TrackedFileConfig again(wxString::FromUTF8(saved(ours)));
-        run.same(dumpAll(again), dumpAll(ours), "the saved text read back", "read back", "ours");
+        run.same(keyValues(again), keyValues(ours), "the saved text read back", "read back", "ours");
     }
     return 0;
 }

@@ -62,8 +62,11 @@ struct Items
     {
         return std::equal(items.begin(), items.end(), other.items.begin(), other.items.end(),
                           [](const FirmwareConfigItem* a, const FirmwareConfigItem* b) {
-                              return a->m_type == b->m_type && a->m_storedType == b->m_storedType &&
-                                     a->m_name == b->m_name &&
+                              // One read without a type is saved into its group.
+                              const auto group = [](const FirmwareConfigItem* i) {
+                                  return i->m_type.empty() ? i->m_storedType : i->m_type;
+                              };
+                              return a->m_type == b->m_type && group(a) == group(b) && a->m_name == b->m_name &&
                                      a->m_value == b->m_value && a->m_parentName == b->m_parentName &&
                                      a->m_mandatory == b->m_mandatory && a->m_isFile == b->m_isFile &&
                                      a->m_active == b->m_active && a->m_validate == b->m_validate;

@@ -312,6 +312,18 @@ TEST_F(ItemGroupManagerTest, AFileInAnotherEncodingSavesEveryCharacter)
         "    <GAUGE type=\"Text\" name=\"&#955;\" x=\"7\" y=\"8\" size=\"90\">&#8364;</GAUGE>\n"
         "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n",
     };
+    // One that needs no other encoding is saved as it was.
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<GAUGE_GROUPS>\n"
+                               "  <GAUGE_GROUP name=\"M\xFCller\">\n"
+                               "    <GAUGE type=\"Digital\" name=\"\xD6ltemp\" x=\"1\" y=\"2\" size=\"60\"/>\n"
+                               "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n";
+    {
+        const wxString path = write(latin1);
+        ItemGroupManager file;
+        ASSERT_TRUE(file.load(path));
+        ASSERT_TRUE(file.save());
+        EXPECT_EQ(readFileBytes(path), latin1);
+    }
     for (const std::string& text : files) {
         const wxString path = write(text);
         const std::string before = documentText(path);
@@ -330,6 +342,23 @@ TEST_F(ItemGroupManagerTest, AFileInAnotherEncodingSavesEveryCharacter)
         EXPECT_EQ(again.getGroup(0)->getItem(again.getGroup(0)->getItemCount() - 1)->m_name,
                   file.getGroup(0)->getItem(file.getGroup(0)->getItemCount() - 1)->m_name);
     }
+}
+
+// A name the old encoding allowed that is none in UTF-8, beside a value
+// only UTF-8 holds: no file would read back, so the save is refused and
+// the old file stays.
+TEST_F(ItemGroupManagerTest, ASaveThatWouldNotReadBackIsRefused)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<GAUGE_GROUPS>\n"
+                             "  <GAUGE_GROUP name=\"A\" note\xBA=\"1\">\n"
+                             "    <GAUGE type=\"Text\" name=\"&#955;\" x=\"7\" y=\"8\" size=\"90\"/>\n"
+                             "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n";
+    const wxString path = write(text);
+    ASSERT_TRUE(model.load(path));
+    LogCapture log;
+    EXPECT_FALSE(model.save());
+    EXPECT_TRUE(log.contains("ItemGroupManager::save() - error"));
+    EXPECT_EQ(readFileBytes(path), text);
 }
 
 TEST_F(ItemGroupManagerTest, AFailedSaveLeavesTheOldFile)
