@@ -11,17 +11,15 @@
 #include "screens/Item.h"
 #include "screens/ItemGroup.h"
 #include "screens/ItemGroupManager.h"
+#include "support/XmlDump.h"
 
 #include <wx/init.h>
-#include <wx/log.h>
 #include <wx/mstream.h>
-#include <wx/xml/xml.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -37,35 +35,6 @@ std::string describe(const ItemGroupManager& groups)
                    std::to_string(item->m_x) + "|" + std::to_string(item->m_y) + "|" +
                    std::to_string(item->m_size) + "\n";
         }
-    }
-    return out;
-}
-
-// Every node of a document as a reader sees it: kind, name, content and
-// attributes, in document order.
-std::string nodes(const void* data, size_t size)
-{
-    wxMemoryInputStream in(data, size);
-    wxXmlDocument doc;
-    if (!doc.Load(in, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) || doc.GetRoot() == nullptr) {
-        return "unreadable";
-    }
-    std::string out;
-    std::vector<const wxXmlNode*> stack{doc.GetDocumentNode()};
-    while (!stack.empty()) {
-        const wxXmlNode* n = stack.back();
-        stack.pop_back();
-        out += std::to_string(n->GetType()) + " " + std::string(n->GetName().utf8_str()) + "[" +
-               std::string(n->GetContent().utf8_str()) + "]";
-        for (const wxXmlAttribute* a = n->GetAttributes(); a != nullptr; a = a->GetNext()) {
-            out += " " + std::string(a->GetName().utf8_str()) + "=" + std::string(a->GetValue().utf8_str());
-        }
-        out += "\n";
-        std::vector<const wxXmlNode*> children;
-        for (const wxXmlNode* c = n->GetChildren(); c != nullptr; c = c->GetNext()) {
-            children.push_back(c);
-        }
-        stack.insert(stack.end(), children.rbegin(), children.rend());
     }
     return out;
 }
@@ -107,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     wxMemoryInputStream back(bytes.data(), bytes.size());
     check(again.load(back, "again"), "written file loads");
     check(describe(again) == describe(groups), "same groups after a round trip");
-    check(nodes(bytes.data(), bytes.size()) == nodes(data, size), "every character read back");
+    check(xmlNodes(bytes.data(), bytes.size()) == xmlNodes(data, size), "every character read back");
     std::string twice;
     check(again.write(twice) && twice == bytes, "second write the same");
     return 0;

@@ -768,13 +768,7 @@ void Unidlg2Test::OnSessionDelete(wxCommandEvent&)
     if (!usableSessionName(name, "OnSessionDelete")) {
         return;
     }
-    if (Helper::messageBox("Delete project \"" + name + "\" and all its settings?", "Delete project",
-                           wxYES_NO | wxICON_QUESTION, this) != wxID_YES) {
-        return;
-    }
-    if (!Helper::deleteSession(name)) {
-        Helper::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
-                           "Delete project", wxOK | wxICON_ERROR, this);
+    if (!Helper::askToDeleteSession(name, this)) {
         return;
     }
     auto* combo = dynamic_cast<wxComboBox*>(findNamed(SESSION_COMBO));

@@ -356,6 +356,20 @@ bool Helper::deleteSession(const wxString& name)
     return ConfigHelper::saveConfig(ConfigHelper::MAIN);
 }
 
+bool Helper::askToDeleteSession(const wxString& name, wxWindow* parent)
+{
+    if (messageBox("Delete project \"" + name + "\" and all its settings?", "Delete project",
+                   wxYES_NO | wxICON_QUESTION, parent) != wxID_YES) {
+        return false;
+    }
+    if (!deleteSession(name)) {
+        messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+                   "Delete project", wxOK | wxICON_ERROR, parent);
+        return false;
+    }
+    return true;
+}
+
 void Helper::getEntryHash(const wxString& path, SettingsEntryMap& entries)
 {
     Logger::log(Logger::MESSAGE, "-------------Helper::getEntryHash-------------------%s", path);

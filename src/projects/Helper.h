@@ -69,6 +69,9 @@ public:
     // A project name, or project + "/" + one of the six item types.
     // False when refused or when the file was not written.
     static bool deleteSession(const wxString& name);
+    // Asks "Delete project ... and all its settings?" and deletes the
+    // project on Yes; a save that fails is shown. True when deleted.
+    static bool askToDeleteSession(const wxString& name, wxWindow* parent);
     static void getEntryHash(const wxString& path, SettingsEntryMap& entries);
 
     // Parameters.

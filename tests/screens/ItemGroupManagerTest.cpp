@@ -7,10 +7,10 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "support/XmlDump.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
-#include <wx/xml/xml.h>
 
 #include <gtest/gtest.h>
 
@@ -268,30 +268,10 @@ TEST_F(ItemGroupManagerTest, SaveRewritesOnlyThePlacesAndSizesOfShownItems)
     EXPECT_EQ(a->getItem(1)->m_x, 7);
 }
 
-// Every element's name and attributes, and every text, as a reader sees them.
 static std::string documentText(const wxString& path)
 {
-    wxXmlDocument doc;
-    if (!doc.Load(path, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) || !doc.GetRoot()) {
-        return "unreadable";
-    }
-    std::string out;
-    std::vector<const wxXmlNode*> nodes{doc.GetRoot()};
-    while (!nodes.empty()) {
-        const wxXmlNode* n = nodes.back();
-        nodes.pop_back();
-        out += n->GetName().utf8_string() + "[" + n->GetContent().utf8_string() + "]";
-        for (const wxXmlAttribute* a = n->GetAttributes(); a; a = a->GetNext()) {
-            out += " " + a->GetName().utf8_string() + "=" + a->GetValue().utf8_string();
-        }
-        out += "\n";
-        std::vector<const wxXmlNode*> children;
-        for (const wxXmlNode* c = n->GetChildren(); c; c = c->GetNext()) {
-            children.push_back(c);
-        }
-        nodes.insert(nodes.end(), children.rbegin(), children.rend());
-    }
-    return out;
+    const std::string bytes = readFileBytes(path);
+    return xmlNodes(bytes.data(), bytes.size());
 }
 
 // A group or screen file declared ISO-8859-1, with a value the encoding
