@@ -674,10 +674,33 @@ bool Helper::replaceConfigItems(const wxString& session, const wxArrayString& ty
             }
         }
     }
+    const wxString previous = state().currentSession;
+    wxString stored;
+    bool wasStored = false;
+    {
+        SettingsGroup root(c);
+        root.enter(L"/");
+        wasStored = c->Read(L"currSession", &stored);
+    }
     writeConfigItems(session, items);
     setCurrentSession(session);
-    // The one save: a failed one leaves the file as it was.
-    return saveCurrentSession();
+    // The one save: a failed one leaves the file as it was, and so the
+    // current project too.
+    if (saveCurrentSession()) {
+        return true;
+    }
+    state().currentSession = previous;
+    {
+        SettingsGroup root(c);
+        root.enter(L"/");
+        if (wasStored) {
+            c->Write(L"currSession", stored);
+        } else {
+            c->DeleteEntry(L"currSession", false);
+        }
+    }
+    showCurrentSession();
+    return false;
 }
 
 // -------------------------------------------------------- status and log

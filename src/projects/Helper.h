@@ -98,7 +98,8 @@ public:
     // The project's items of these types replaced by the list's, in one
     // save: the types' groups go, every item of the list is written, the
     // project becomes current. False when refused or when the file was not
-    // written (it then stays on disk as it was).
+    // written: it then stays on disk as it was, and the current project
+    // stays (the new items are kept in memory only).
     static bool replaceConfigItems(const wxString& session, const wxArrayString& types,
                                    const FirmwareConfigItemArray& items);
 

@@ -335,7 +335,11 @@ TEST_F(FileListTest, ReplacingItemsIsOneSaveThatLeavesTheFileWhenItFails)
 
     const wxString folder = dir.file("config");
     chmod(folder.fn_str(), 0555);
-    const int refused = runUnprivileged([&] { return Helper::replaceConfigItems("golf", types, list.items) ? 1 : 0; });
+    Helper::setCurrentSession("polo");
+    const int refused = runUnprivileged([&] {
+        const bool saved = Helper::replaceConfigItems("golf", types, list.items);
+        return (saved ? 1 : 0) | (Helper::getCurrentSession() == "polo" ? 0 : 2);
+    });
     chmod(folder.fn_str(), 0755);
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(fileBytes(), text);
