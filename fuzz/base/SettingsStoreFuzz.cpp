@@ -8,6 +8,7 @@
 // from one table, so a value can turn up as a name or a path.
 #include "support/FuzzCheck.h"
 
+#include "base/ConfigHelper.h"
 #include "base/SettingsText.h"
 #include "base/TrackedFileConfig.h"
 #include "support/SettingsDump.h"
@@ -304,6 +305,49 @@ bool mayBeRootKey(const wxConfigBase& c, Op op, const wxString& key)
     return path.find('.') != wxString::npos || SettingsText::groupPath(c.GetPath(), path) == "/";
 }
 
+// Every key with its group and value: what a save keeps (a group made by
+// SetPath alone has no line, in either store).
+std::string keyValues(wxConfigBase& c)
+{
+    std::string out;
+    ConfigHelper::forEachGroup(c, [&](const wxString& path) {
+        wxString key;
+        long index = 0;
+        for (bool more = c.GetFirstEntry(key, index); more; more = c.GetNextEntry(key, index)) {
+            wxString value;
+            c.Read(key, &value);
+            out += shown(path) + " " + shown(key) + " = " + shown(value) + "\n";
+        }
+    });
+    return out;
+}
+
+// A call that names keys or groups only with letters, digits, "/" and
+// ".": what it writes reads back the same (a written name that ends in a
+// space, holds a line break or, renamed, a "]" does not, in either store).
+bool writesPlainNames(Op op, const wxString& a, const wxString& b)
+{
+    const auto plain = [](const wxString& name) {
+        for (const wxUniChar c : name) {
+            if (!(c.IsAscii() ? wxIsalnum(c) || c == '/' || c == '.' : true)) {
+                return false;
+            }
+        }
+        return true;
+    };
+    switch (op) {
+    case SET_PATH:
+    case WRITE:
+    case WRITE_LONG:
+        return plain(a);
+    case RENAME_ENTRY:
+    case RENAME_GROUP:
+        return plain(a) && plain(b);
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -324,11 +368,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Run run(text);
     run.same(shown(ours.GetPath()), shown(theirs.GetPath()), "path after reading");
     run.same(dumpAll(ours), dumpAll(theirs), "groups and values as read");
-    // The program writes nothing into such a text (it reads it only).
-    if (ours.hasRepeats()) {
-        return 0;
-    }
-    bool compareSaves = !beyondUnicode(text);
+    // wxFileConfig leaves the other lines of a repeated key or group behind
+    // when it goes; ours takes them along. So the save of such a text is
+    // checked by reading it back instead.
+    const bool repeats = ours.hasRepeats();
+    bool compareSaves = !beyondUnicode(text) && !repeats;
+    bool plainNames = true;
     if (compareSaves) {
         run.same(saved(ours), saved(theirs), "saved text as read");
     }
@@ -345,6 +390,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         const unsigned long changes = ours.changes();
         compareSaves = compareSaves && !mayBeRootKey(ours, op, a);
+        plainNames = plainNames && writesPlainNames(op, a, b);
         run.same(apply(ours, op, a, b, n), apply(theirs, op, a, b, n), "answer and path");
         // A save trusts the count: a call it did not count changed nothing.
         std::string after = saved(ours);
@@ -358,6 +404,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     run.same(dumpAll(ours), dumpAll(theirs), "groups and values after the calls");
     if (compareSaves) {
         run.same(saved(ours), saved(theirs), "saved text after the calls");
+    }
+    if (repeats && plainNames) {
+        TrackedFileConfig again(wxString::FromUTF8(saved(ours)));
+        run.same(keyValues(again), keyValues(ours), "the saved text read back", "read back", "ours");
     }
     return 0;
 }

@@ -2,7 +2,9 @@
 // and decoded as the converter does, with the text log writer asking for
 // the sample description's columns. A header is either refused with one of
 // the reader's codes or describes a block the format can hold, and then
-// exactly k records come out of every whole block.
+// exactly k records come out of every whole block but the last, which
+// gives those up to its last record holding a byte other than zero (the
+// rest is padding).
 #include "support/WorkFolder.h"
 
 #include "base/Logger.h"
@@ -13,6 +15,7 @@
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -98,7 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ++records;
     }
     const size_t blocks = (size - RawLogHelper::HEADER_SIZE) / static_cast<size_t>(bs);
-    if (next != -2 || records != blocks * static_cast<size_t>(k)) {
+    size_t expected = blocks * static_cast<size_t>(k);
+    if (blocks > 0) {
+        const size_t dl = static_cast<size_t>(r.getDataLength());
+        const uint8_t* last = data + RawLogHelper::HEADER_SIZE + (blocks - 1) * static_cast<size_t>(bs);
+        size_t used = static_cast<size_t>(k);
+        while (used > 0 && std::all_of(last + (used - 1) * dl, last + used * dl, [](uint8_t b) { return b == 0; })) {
+            --used;
+        }
+        expected -= static_cast<size_t>(k) - used;
+    }
+    if (next != -2 || records != expected) {
         std::abort();
     }
     return 0;

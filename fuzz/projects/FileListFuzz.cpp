@@ -1,7 +1,8 @@
 // orvex.cfg as a tuner may have edited it, through a project's file list:
 // every item type loaded into one list, the paths of every item, and the
-// list saved and read again at the next start. Checks that resolved paths
-// stay bounded when parents loop, and that the saved list is the list.
+// list put in place of the stored one in one save and read again at the
+// next start. Checks that resolved paths stay bounded when parents loop,
+// and that the saved list is the list.
 #include "ProjectsFuzz.h"
 
 #include "base/ConfigHelper.h"
@@ -25,7 +26,7 @@ wchar_t flag(bool on)
 struct Items
 {
     FirmwareConfigItemArray items;
-    bool typesMatch = true; // every item sits in the group of its own type
+    bool typesMatch = true; // every item sits in the group of its own type, or has none
     bool stored = false;    // some type's items come from the file, not the defaults
     ~Items()
     {
@@ -51,7 +52,8 @@ struct Items
             const size_t first = items.size();
             Helper::loadConfigItemArray(session, type, items);
             for (size_t i = first; i < items.size(); ++i) {
-                typesMatch = typesMatch && items[i]->m_type == type;
+                // One read without a type stays in its group.
+                typesMatch = typesMatch && (items[i]->m_type == type || items[i]->m_type.empty());
             }
         }
     }
@@ -60,7 +62,11 @@ struct Items
     {
         return std::equal(items.begin(), items.end(), other.items.begin(), other.items.end(),
                           [](const FirmwareConfigItem* a, const FirmwareConfigItem* b) {
-                              return a->m_type == b->m_type && a->m_name == b->m_name &&
+                              // One read without a type is saved into its group.
+                              const auto group = [](const FirmwareConfigItem* i) {
+                                  return i->m_type.empty() ? i->m_storedType : i->m_type;
+                              };
+                              return a->m_type == b->m_type && group(a) == group(b) && a->m_name == b->m_name &&
                                      a->m_value == b->m_value && a->m_parentName == b->m_parentName &&
                                      a->m_mandatory == b->m_mandatory && a->m_isFile == b->m_isFile &&
                                      a->m_active == b->m_active && a->m_validate == b->m_validate;
@@ -70,7 +76,7 @@ struct Items
     {
         wxString out;
         for (const FirmwareConfigItem* item : items) {
-            out << item->m_type << L'|' << item->m_name << L'|' << item->m_value << L'|' << item->m_parentName
+            out << item->m_type << L'|' << item->m_storedType << L'|' << item->m_name << L'|' << item->m_value << L'|' << item->m_parentName
                 << L'|' << flag(item->m_mandatory) << flag(item->m_isFile) << flag(item->m_active)
                 << flag(item->m_validate) << L'\n';
         }
@@ -98,16 +104,9 @@ void fileListPass(const wxString& session, size_t inputSize)
     if (!first.typesMatch || !first.stored) {
         return;
     }
-    // The old lists go in memory only: one save, the list's own, per run.
-    // From inside the project's group (stored items put it there): a
-    // name without a path deletes without two path changes each.
-    wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
-    c->SetPath(L"/sessions/" + session);
-    for (const wxString& type : types()) {
-        c->DeleteGroup(type);
-    }
-    c->SetPath(L"/");
-    check(Helper::saveConfigItemArray(session, first.items), "file list saved");
+    // The old lists replaced in one save, as the file-set dialog's Save does.
+    static const wxArrayString all(types().size(), types().data());
+    check(Helper::replaceConfigItems(session, all, first.items), "file list saved");
     // What was written is what the next start reads.
     ConfigHelper::closeAll();
     ConfigHelper::openConfig(ConfigHelper::MAIN);

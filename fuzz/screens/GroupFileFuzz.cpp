@@ -1,13 +1,17 @@
 // A gauge-group or screen file as a user may have edited it: loaded through
 // the file model and written to memory. Checks that every kept placement
 // obeys the keep rule, that a group name is never taken twice, and that
-// what a save writes loads again to the same groups and writes the same.
+// what a save writes (unless it refuses a text that would not read back)
+// loads again to the same groups, holds every node, attribute and
+// character of the file as read (whatever encoding it was declared in)
+// and writes the same.
 #include "support/FuzzCheck.h"
 
 #include "base/Logger.h"
 #include "screens/Item.h"
 #include "screens/ItemGroup.h"
 #include "screens/ItemGroupManager.h"
+#include "support/XmlDump.h"
 
 #include <wx/init.h>
 #include <wx/mstream.h>
@@ -65,11 +69,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     std::string bytes;
-    check(groups.write(bytes), "written");
+    if (!groups.write(bytes)) {
+        return 0; // refused: it would not read back (the save says so)
+    }
     ItemGroupManager again;
     wxMemoryInputStream back(bytes.data(), bytes.size());
     check(again.load(back, "again"), "written file loads");
     check(describe(again) == describe(groups), "same groups after a round trip");
+    check(xmlNodes(bytes.data(), bytes.size()) == xmlNodes(data, size), "every character read back");
     std::string twice;
     check(again.write(twice) && twice == bytes, "second write the same");
     return 0;

@@ -88,37 +88,6 @@ wxString ecuPortOverride()
     return port.Trim().Trim(false);
 }
 
-// Every group and value of one settings object into another, which then
-// holds one line per group and key.
-void copySettings(TrackedFileConfig& from, TrackedFileConfig& to)
-{
-    ConfigHelper::forEachGroup(from, [&](const wxString& path) {
-        to.SetPath(path);
-        wxString name;
-        long index = 0;
-        for (bool more = from.GetFirstEntry(name, index); more; more = from.GetNextEntry(name, index)) {
-            wxString value;
-            from.Read(name, &value);
-            to.Write(name, value);
-        }
-        if (path != "/" && from.GetNumberOfEntries() == 0 && from.GetNumberOfGroups() == 0) {
-            // An empty group ("[sessions/polo]") is kept: it is a project.
-            to.Write("x", wxString());
-            to.DeleteEntry("x", false);
-        }
-    });
-    to.SetPath("/");
-}
-
-// The copy copySettings makes, read from the text it would hold: reading a
-// text costs a fraction of writing each value. Null where the text would
-// not do: copySettings copies those.
-std::unique_ptr<TrackedFileConfig> readCopy(const TrackedFileConfig& from)
-{
-    wxString text;
-    return from.copyText(text) ? std::make_unique<TrackedFileConfig>(text) : nullptr;
-}
-
 // The settings object parsed from bytes (UTF-8) saves them back as they
 // are: it keeps every line that is not empty as it was read and saves
 // each with a line feed after it, so the text must hold no empty line and
@@ -173,16 +142,11 @@ std::unique_ptr<TrackedFileConfig> readSettings(const wxString& path, bool& read
     }
     auto config = std::make_unique<TrackedFileConfig>(text);
     if (config->hasRepeats()) {
+        // Kept as written: a save changes only the lines of what it writes.
         Logger::log(Logger::WARNING,
                     "ConfigHelper::readSettingsFile() %s repeats a group or key; the last value of each "
-                    "key is kept and comments are dropped",
+                    "key is read",
                     path);
-        if (auto copy = readCopy(*config)) {
-            return copy;
-        }
-        auto copy = std::make_unique<TrackedFileConfig>();
-        copySettings(*config, *copy);
-        return copy;
     }
     // The first save after a start then needs no look at the whole text.
     if (known && known->known && known->onDisk == bytes && savesAsRead(bytes)) {

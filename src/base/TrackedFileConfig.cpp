@@ -12,6 +12,9 @@ struct TrackedFileConfig::Line
     Span text;
     int prev = -1;
     int next = -1;
+    // Another line of the same key or group header, read before it: a
+    // key or group written twice in the text. It goes with this one.
+    int more = -1;
 };
 
 struct TrackedFileConfig::Entry
@@ -336,6 +339,7 @@ void TrackedFileConfig::parse()
             m_repeats = m_repeats || existed;
             if (m_current->parent) {
                 m_current->parent->lastGroup = m_current;
+                m_lines[line].more = m_current->line;
             }
             m_current->line = line;
             continue;
@@ -381,7 +385,13 @@ void TrackedFileConfig::parse()
         if (!entry) {
             entry = &addEntry(group, name);
         } else if (entry->immutable) {
+            // Left as it is, but deleted with the key.
+            m_lines[line].more = m_lines[entry->line].more;
+            m_lines[entry->line].more = line;
             continue;
+        } else {
+            // The last value wins; the lines before go with the key.
+            m_lines[line].more = entry->line;
         }
         entry->line = line;
         setLastEntry(group, line);
@@ -507,49 +517,6 @@ void TrackedFileConfig::compactIfWasteful()
     m_garbage = 0;
 }
 
-bool TrackedFileConfig::copyText(wxString& text) const
-{
-    text.clear();
-    // Iterative: a hand-written "[a/a/a/...]" nests as deep as it is long.
-    std::vector<const Group*> groups{m_root};
-    while (!groups.empty()) {
-        const Group* group = groups.back();
-        groups.pop_back();
-        if (group->parent) {
-            const wxString full = fullName(*group);
-            text += '[';
-            appendNameTo(text, full.wx_str() + 1, full.length() - 1);
-            text += L"]\n";
-        }
-        const Entry* previous = nullptr;
-        for (const Entry& entry : group->entries) {
-            const wxChar* name = chars(entry.name);
-            const size_t length = entry.name.length;
-            // A line "=v" names no key: the copy has nothing for it but the
-            // group's header, which it has anyway.
-            if (length == 0) {
-                continue;
-            }
-            // Two keys of one name ("!k" twice makes them) would become one.
-            if (name[0] == '!' || wxIsspace(name[length - 1]) || wmemchr(name, '/', length) ||
-                wmemchr(name, '\0', length) ||
-                (previous && compareNames(name, length, chars(previous->name), previous->name.length) == 0) ||
-                wmemchr(chars(entry.value), '\0', entry.value.length)) {
-                return false;
-            }
-            previous = &entry;
-            appendNameTo(text, name, length);
-            text += '=';
-            appendValueTo(text, chars(entry.value), entry.value.length);
-            text += '\n';
-        }
-        for (auto sub = group->groups.rbegin(); sub != group->groups.rend(); ++sub) {
-            groups.push_back(*sub);
-        }
-    }
-    return true;
-}
-
 void TrackedFileConfig::save(std::string& utf8) const
 {
     utf8.clear();
@@ -599,29 +566,32 @@ int TrackedFileConfig::insertLine(Span text, int after)
     return line;
 }
 
-void TrackedFileConfig::removeLine(int line)
+void TrackedFileConfig::removeLine(int first)
 {
-    Line& l = m_lines[line];
-    dropped(l.text);
-    if (l.prev == -1) {
-        m_head = l.next;
-    } else {
-        m_lines[l.prev].next = l.next;
+    for (int line = first, more = -1; line != -1; line = more) {
+        more = m_lines[line].more;
+        Line& l = m_lines[line];
+        dropped(l.text);
+        if (l.prev == -1) {
+            m_head = l.next;
+        } else {
+            m_lines[l.prev].next = l.next;
+        }
+        if (l.next == -1) {
+            m_tail = l.prev;
+        } else {
+            m_lines[l.next].prev = l.prev;
+        }
+        // The root's line may be the line of a key that goes: new keys then go
+        // to the head, where there is no line left to follow. (The toolkit goes
+        // on using the line it freed, and loses what it writes next.)
+        if (m_root->line == line) {
+            m_root->line = -1;
+        }
+        l = Line();
+        l.next = m_free;
+        m_free = line;
     }
-    if (l.next == -1) {
-        m_tail = l.prev;
-    } else {
-        m_lines[l.next].prev = l.prev;
-    }
-    // The root's line may be the line of a key that goes: new keys then go
-    // to the head, where there is no line left to follow. (The toolkit goes
-    // on using the line it freed, and loses what it writes next.)
-    if (m_root->line == line) {
-        m_root->line = -1;
-    }
-    l = Line();
-    l.next = m_free;
-    m_free = line;
 }
 
 wxString TrackedFileConfig::fullName(const Group& group) const
@@ -1108,8 +1078,10 @@ void TrackedFileConfig::updateGroupLines(Group& group)
     if (line != -1) {
         // As the toolkit writes it here: the name as it is, not escaped.
         const wxString header = L"[" + fullName(group).Mid(1) + L"]";
-        dropped(m_lines[line].text);
-        m_lines[line].text = append(header);
+        for (int l = line; l != -1; l = m_lines[l].more) {
+            dropped(m_lines[l].text);
+            m_lines[l].text = append(header);
+        }
     }
     for (Group* sub : group.groups) {
         updateGroupLines(*sub);

@@ -34,20 +34,14 @@ public:
 
     // True when the text read names a key twice in one group (as written,
     // whatever its case) or opens a group that exists already (a second
-    // "[g]", or "[a]" after "[a/b]"). The toolkit's way of reading such a
-    // text, kept here, reads the last value of a repeated key but leaves
-    // its other lines behind when the group goes.
+    // "[g]", or "[a]" after "[a/b]"). Such a text is read as the toolkit
+    // reads it, the last value of a repeated key winning; a write changes
+    // the line of that value, and a key or group deleted takes all its
+    // lines with it.
     bool hasRepeats() const { return m_repeats; }
 
     // The text as saved, in UTF-8: every line with a line feed after it.
     void save(std::string& utf8) const;
-
-    // The text of a copy that holds every group and key once: a header for
-    // every group but the root and the group's keys, groups and keys in
-    // the order they are listed. False when a name would be read back
-    // otherwise (starting with "!", ending in a space, holding "/" or a
-    // NUL), two keys share a name or a value holds a NUL.
-    bool copyText(wxString& text) const;
 
     void SetPath(const wxString& path) override;
     const wxString& GetPath() const override { return m_path; }

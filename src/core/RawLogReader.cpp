@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 
 RawLogReader::~RawLogReader()
@@ -117,11 +118,33 @@ int RawLogReader::parseHeader()
     m_recordsPerBlock = RawLogHelper::recordsPerBlock(blockSize, dataLength, gpsLength);
     m_gpsPosition = RawLogHelper::gpsPosition(blockSize, dataLength, gpsLength);
     m_block.assign(static_cast<size_t>(blockSize), 0);
-    m_readPosition = std::fread(m_block.data(), 1, m_block.size(), m_file) == m_block.size()
-                         ? 0
-                         : m_blockSize;
+    m_readPosition = loadBlock() ? 0 : m_blockSize;
     m_parsed = true;
     return 0;
+}
+
+bool RawLogReader::loadBlock()
+{
+    if (std::fread(m_block.data(), 1, m_block.size(), m_file) != m_block.size()) {
+        m_recordEnd = 0;
+        return false;
+    }
+    int records = m_recordsPerBlock;
+    struct stat info;
+    const long position = std::ftell(m_file);
+    // Only the last whole block of the file can hold padding.
+    if (::fstat(fileno(m_file), &info) == 0 && position >= 0 && info.st_size - position < m_blockSize) {
+        const auto zero = [](unsigned char b) { return b == 0; };
+        while (records > 0) {
+            const unsigned char* record = m_block.data() + (records - 1) * m_dataLength;
+            if (!std::all_of(record, record + m_dataLength, zero)) {
+                break;
+            }
+            --records;
+        }
+    }
+    m_recordEnd = records * m_dataLength;
+    return true;
 }
 
 int RawLogReader::readNext(unsigned char* record)
@@ -129,8 +152,9 @@ int RawLogReader::readNext(unsigned char* record)
     if (!m_parsed) {
         return -1;
     }
-    if (m_dataLength + m_gpsLength >= m_blockSize - m_readPosition) {
-        if (std::fread(m_block.data(), 1, m_block.size(), m_file) != m_block.size()) {
+    while (m_readPosition >= m_recordEnd) {
+        if (!loadBlock()) {
+            m_readPosition = m_blockSize;
             return -2;
         }
         m_readPosition = 0;

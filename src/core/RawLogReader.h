@@ -31,8 +31,12 @@ public:
     bool isHeaderParsed() const { return m_parsed; }
 
     // Copies the next record and its GPS record (DataLength +
-    // GPSDataLength bytes) to record. 0; -1 no header parsed; -2 the next
-    // block cannot be read whole (the end of the file).
+    // GPSDataLength bytes) to record. 0; -1 no header parsed; -2 no record
+    // is left: the next block cannot be read whole (the end of the file),
+    // or only padding is left. The writer pads the last block of a file
+    // with zero bytes after its last record, so in the file's last whole
+    // block the records after the last one holding a byte other than zero
+    // are padding, not frames.
     int readNext(unsigned char* record);
     // Back to the first data block.
     void rewind();
@@ -52,6 +56,9 @@ private:
     void readKeys(const unsigned char* header);
     // The key's value as a decimal number of digits only, or -1.
     int number(const char* key) const;
+    // Reads the next block whole and finds where its records end; false
+    // at the end of the file.
+    bool loadBlock();
 
     wxString m_fileName;
     std::FILE* m_file = nullptr;
@@ -64,5 +71,7 @@ private:
     long m_length = 0;
     std::vector<unsigned char> m_block;
     int m_readPosition = 0;
+    // Where the records of the block read end (before padding).
+    int m_recordEnd = 0;
     bool m_parsed = false;
 };

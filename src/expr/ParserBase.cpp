@@ -195,6 +195,7 @@ int ParserBase::parseDir(const wxString& folder, const wxString& spec)
     }
     for (const wxString& f : m_files) {
         parse(f, true);
+        fileParsed(f);
     }
     return static_cast<int>(m_files.size());
 }

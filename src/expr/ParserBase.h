@@ -52,6 +52,8 @@ public:
 
 protected:
     virtual void parseLine() = 0;
+    // parseDir calls it after each file it has read.
+    virtual void fileParsed(const wxString& fileName) { (void)fileName; }
 
     // The current line's bytes as loaded (before any change of m_line);
     // readers that scan numbers use them to skip the text conversion.

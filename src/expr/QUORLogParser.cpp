@@ -12,8 +12,17 @@ QUORLogParser::QUORLogParser()
 
 QUORDataLogDesc* QUORLogParser::getLogDesc()
 {
-    m_logDesc.setFileNames(&m_files);
+    m_logDesc.setFileNames(&m_filesWithRows);
     return &m_logDesc;
+}
+
+void QUORLogParser::fileParsed(const wxString& fileName)
+{
+    // A file of names only would take the next file's place in the list.
+    if (m_logDesc.m_rows.size() > m_rowsListed) {
+        m_filesWithRows.Add(fileName);
+    }
+    m_rowsListed = m_logDesc.m_rows.size();
 }
 
 void QUORLogParser::parseLine()

@@ -16,13 +16,19 @@ public:
     QUORLogParser();
     ~QUORLogParser() override = default;
 
-    // Valid as long as the reader lives; its file list is the reader's.
+    // Valid as long as the reader lives; its file list holds the files
+    // read that gave rows.
     QUORDataLogDesc* getLogDesc();
 
 protected:
     void parseLine() override;
+    void fileParsed(const wxString& fileName) override;
 
 private:
     QUORDataLogDesc m_logDesc;
     std::vector<double> m_rowBuffer;
+    // The files that gave rows, in reading order: a file's place in this
+    // list is the place of its rows among the file starts.
+    wxArrayString m_filesWithRows;
+    size_t m_rowsListed = 0;
 };

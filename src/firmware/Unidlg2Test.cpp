@@ -1,5 +1,6 @@
 #include "firmware/Unidlg2Test.h"
 
+#include "base/ConfigHelper.h"
 #include "base/Logger.h"
 #include "base/UnicodeHelper.h"
 #include "projects/Helper.h"
@@ -9,6 +10,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
+#include <wx/confbase.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
@@ -108,6 +110,45 @@ Unidlg2Test::Unidlg2Test(wxWindow* parent, wxWindowID id)
 }
 
 Unidlg2Test::~Unidlg2Test() = default;
+
+int Unidlg2Test::ShowModal()
+{
+    m_keptSession = Helper::getCurrentSession();
+    m_keptStored = ConfigHelper::readString("/", "currSession", "");
+    const int result = wxDialog::ShowModal();
+    if (result != wxID_OK) {
+        restoreSession();
+    }
+    return result;
+}
+
+void Unidlg2Test::restoreSession()
+{
+    if (Helper::getCurrentSession() != m_keptSession) {
+        Helper::setCurrentSession(m_keptSession);
+    }
+    wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
+    if (c && ConfigHelper::readString("/", "currSession", "") != m_keptStored) {
+        const wxString path = c->GetPath();
+        c->SetPath("/");
+        if (m_keptStored.empty()) {
+            c->DeleteEntry("currSession", false);
+        } else {
+            c->Write("currSession", m_keptStored);
+        }
+        c->SetPath(path);
+        if (!ConfigHelper::saveConfig(ConfigHelper::MAIN)) {
+            Helper::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+                               "Project", wxOK | wxICON_ERROR, this);
+        }
+    }
+    Helper::showCurrentSession();
+}
+
+const wxString& Unidlg2Test::groupOf(const FirmwareConfigItem& item)
+{
+    return item.m_type.empty() ? item.m_storedType : item.m_type;
+}
 
 void Unidlg2Test::setConfigType(const wxString& type)
 {
@@ -395,13 +436,14 @@ void Unidlg2Test::openSession(const wxString& name)
         if (item->m_name == "Base") {
             setBaseItem(item);
         }
-        const auto title = m_typeTitles.find(item->m_type);
+        // An item read without a type shows in the box of its group.
+        const auto title = m_typeTitles.find(groupOf(*item));
         if (title == m_typeTitles.end() || m_grids.find(title->second) == m_grids.end()) {
             continue;
         }
         m_currentBoxTitle = title->second;
         m_currentGrid = m_grids[title->second];
-        if (item->m_type == "config" && !configMet) {
+        if (groupOf(*item) == "config" && !configMet) {
             configMet = true;
             addNewLineRow();
             addHeaderRow();
@@ -705,10 +747,16 @@ void Unidlg2Test::OnSessionSave(wxCommandEvent&)
     if (!usableSessionName(name, "OnSessionSave")) {
         return;
     }
-    for (const wxString& type : m_types) {
-        Helper::deleteSession(name + "/" + type);
+    // One save for the whole change: a failed one leaves the file as it
+    // was, and the rows stay for another try.
+    if (!Helper::replaceConfigItems(name, m_types, m_items)) {
+        Helper::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+                           "Save project", wxOK | wxICON_ERROR, this);
+        return;
     }
-    Helper::saveConfigItemArray(name, m_items);
+    // Saved is kept, also when the dialog is cancelled.
+    m_keptSession = name;
+    m_keptStored = name;
     if (auto* combo = dynamic_cast<wxComboBox*>(findNamed(SESSION_COMBO))) {
         combo->Insert(name, 0);
     }
@@ -720,7 +768,9 @@ void Unidlg2Test::OnSessionDelete(wxCommandEvent&)
     if (!usableSessionName(name, "OnSessionDelete")) {
         return;
     }
-    Helper::deleteSession(name);
+    if (!Helper::askToDeleteSession(name, this)) {
+        return;
+    }
     auto* combo = dynamic_cast<wxComboBox*>(findNamed(SESSION_COMBO));
     if (combo && combo->GetSelection() != wxNOT_FOUND) {
         combo->Delete(static_cast<unsigned>(combo->GetSelection()));

@@ -30,6 +30,11 @@ public:
     Unidlg2Test(wxWindow* parent, wxWindowID id);
     ~Unidlg2Test() override;
 
+    // Ended other than by OK, it leaves the project that was current when
+    // it was shown (or last saved) current again, in memory and on disk:
+    // a Load the user cancelled changes nothing.
+    int ShowModal() override;
+
     // "config_download", "config_upload", "config" or "firmware": which
     // item types are loaded and the box that shows each.
     void setConfigType(const wxString& type);
@@ -108,6 +113,10 @@ private:
     wxWindow* findNamed(const wxString& name) const;
     // Takes over the items the store appended after the first count.
     void adoptItems(size_t from);
+    // The item group an item is shown and saved under.
+    static const wxString& groupOf(const FirmwareConfigItem& item);
+    // Makes the project kept at ShowModal current again.
+    void restoreSession();
 
     wxSizer* m_outerSizer = nullptr;
     std::map<int, wxString> m_deleteIdTable;
@@ -136,4 +145,8 @@ private:
     bool m_addLine = false;
     wxString m_addLineBox;
     wxString m_actionLabel;
+    // The current project and the stored "currSession" while shown, as a
+    // Cancel leaves them.
+    wxString m_keptSession;
+    wxString m_keptStored;
 };

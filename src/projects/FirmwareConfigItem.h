@@ -36,6 +36,9 @@ public:
     bool m_active = false;
     bool m_validate = false;
     bool m_mandatory = false;
+    // The item group the store read it from; empty for an item made here.
+    // An item read without a "type" keeps its place there by it.
+    wxString m_storedType;
 };
 
 WX_DEFINE_ARRAY_PTR(FirmwareConfigItem*, FirmwareConfigItemArray);

@@ -112,21 +112,25 @@ bool writeConfigItem(const wxString& session, int number, const FirmwareConfigIt
     if (!c) {
         return false;
     }
-    // The type becomes part of the settings path.
-    if (!Helper::isValidSessionName(item->m_type)) {
+    // The type becomes part of the settings path; an item read without
+    // one goes back into the group it came from, still without one.
+    const wxString& type = item->m_type.empty() ? item->m_storedType : item->m_type;
+    if (!Helper::isValidSessionName(type)) {
         Logger::log(Logger::WARNING, "Helper::saveConfigItem() item %s has no usable type: %s",
                     item->m_name, item->m_type);
         return false;
     }
     wxString path = sessionPath(session);
-    path << L'/' << item->m_type << L'/' << number;
+    path << L'/' << type << L'/' << number;
     Logger::log(Logger::MESSAGE, "Helper::saveConfigItem(): path=%s", path);
     // The keys as strings once: each write made its key's string anew.
     static const wxString TYPE(L"type"), NAME(L"name"), VALUE(L"value"), PARENT(L"parent"),
         MANDATORY(L"mandatory"), IS_FILE(L"isFile"), ACTIVE(L"active"), VALIDATE(L"validate");
     SettingsGroup group(c);
     group.create(path);
-    c->Write(TYPE, item->m_type);
+    if (!item->m_type.empty()) {
+        c->Write(TYPE, item->m_type);
+    }
     c->Write(NAME, item->m_name);
     c->Write(VALUE, item->m_value);
     // A parent name that no item of the list carries is kept, not dropped.
@@ -141,6 +145,22 @@ bool writeConfigItem(const wxString& session, int number, const FirmwareConfigIt
     c->Write(ACTIVE, flagText(item->m_active));
     c->Write(VALIDATE, flagText(item->m_validate));
     return true;
+}
+
+// Every item of the list, numbered per group over the whole list, so a type
+// that comes back later in the list never overwrites its own earlier items.
+void writeConfigItems(const wxString& session, const FirmwareConfigItemArray& items)
+{
+    std::map<wxString, int> next;
+    for (const FirmwareConfigItem* item : items) {
+        if (!item) {
+            continue;
+        }
+        int& number = next[item->m_type.empty() ? item->m_storedType : item->m_type];
+        if (writeConfigItem(session, number, item)) {
+            ++number;
+        }
+    }
 }
 
 // The texts are literals: a wxString parameter made each one a string
@@ -334,6 +354,20 @@ bool Helper::deleteSession(const wxString& name)
         }
     }
     return ConfigHelper::saveConfig(ConfigHelper::MAIN);
+}
+
+bool Helper::askToDeleteSession(const wxString& name, wxWindow* parent)
+{
+    if (messageBox("Delete project \"" + name + "\" and all its settings?", "Delete project",
+                   wxYES_NO | wxICON_QUESTION, parent) != wxID_YES) {
+        return false;
+    }
+    if (!deleteSession(name)) {
+        messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+                   "Delete project", wxOK | wxICON_ERROR, parent);
+        return false;
+    }
+    return true;
 }
 
 void Helper::getEntryHash(const wxString& path, SettingsEntryMap& entries)
@@ -597,7 +631,9 @@ void Helper::loadConfigItemArray(const wxString& session, const wxString& type,
         path.clear();
         path << group << L'/' << name;
         entered.create(path);
-        items.Add(readConfigItem(settings(), entered));
+        FirmwareConfigItem* item = readConfigItem(settings(), entered);
+        item->m_storedType = type;
+        items.Add(item);
     }
     linkConfigItemParents(items);
     Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray setCurSession!! %s", session);
@@ -612,16 +648,59 @@ bool Helper::saveConfigItemArray(const wxString& session, const FirmwareConfigIt
         return false;
     }
     SetCwd();
-    // Numbered per type over the whole list, so a type that comes back
-    // later in the list never overwrites its own earlier items.
-    std::map<wxString, int> next;
-    for (const FirmwareConfigItem* item : items) {
-        if (item && writeConfigItem(session, next[item->m_type], item)) {
-            ++next[item->m_type];
-        }
-    }
+    writeConfigItems(session, items);
     setCurrentSession(session);
     return saveCurrentSession();
+}
+
+bool Helper::replaceConfigItems(const wxString& session, const wxArrayString& types,
+                                const FirmwareConfigItemArray& items)
+{
+    if (!isValidSessionName(session)) {
+        Logger::log(Logger::WARNING, "Helper::replaceConfigItems() refused project name: %s", session);
+        return false;
+    }
+    wxConfigBase* c = settings();
+    if (!c) {
+        return false;
+    }
+    SetCwd();
+    {
+        SettingsGroup keep(c);
+        for (const wxString& type : types) {
+            const wxString group = sessionPath(session) + L"/" + type;
+            if (isItemType(type) && c->HasGroup(group)) {
+                c->DeleteGroup(group);
+            }
+        }
+    }
+    const wxString previous = state().currentSession;
+    wxString stored;
+    bool wasStored = false;
+    {
+        SettingsGroup root(c);
+        root.enter(L"/");
+        wasStored = c->Read(L"currSession", &stored);
+    }
+    writeConfigItems(session, items);
+    setCurrentSession(session);
+    // The one save: a failed one leaves the file as it was, and so the
+    // current project too.
+    if (saveCurrentSession()) {
+        return true;
+    }
+    state().currentSession = previous;
+    {
+        SettingsGroup root(c);
+        root.enter(L"/");
+        if (wasStored) {
+            c->Write(L"currSession", stored);
+        } else {
+            c->DeleteEntry(L"currSession", false);
+        }
+    }
+    showCurrentSession();
+    return false;
 }
 
 // -------------------------------------------------------- status and log

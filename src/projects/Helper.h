@@ -69,6 +69,9 @@ public:
     // A project name, or project + "/" + one of the six item types.
     // False when refused or when the file was not written.
     static bool deleteSession(const wxString& name);
+    // Asks "Delete project ... and all its settings?" and deletes the
+    // project on Yes; a save that fails is shown. True when deleted.
+    static bool askToDeleteSession(const wxString& name, wxWindow* parent);
     static void getEntryHash(const wxString& path, SettingsEntryMap& entries);
 
     // Parameters.
@@ -92,6 +95,13 @@ public:
     static void loadConfigItemArray(const wxString& session, const wxString& type,
                                     FirmwareConfigItemArray& items);
     static bool saveConfigItemArray(const wxString& session, const FirmwareConfigItemArray& items);
+    // The project's items of these types replaced by the list's, in one
+    // save: the types' groups go, every item of the list is written, the
+    // project becomes current. False when refused or when the file was not
+    // written: it then stays on disk as it was, and the current project
+    // stays (the new items are kept in memory only).
+    static bool replaceConfigItems(const wxString& session, const wxArrayString& types,
+                                   const FirmwareConfigItemArray& items);
 
     // Status bar and log window, through the hooks the windows install.
     using StatusTextHook = std::function<void(const wxString& text, int field)>;

@@ -158,13 +158,7 @@ void SessionDlg::OnDelete(wxCommandEvent&)
                            wxOK | wxICON_WARNING, this);
         return;
     }
-    if (Helper::messageBox("Delete project \"" + name + "\" and all its settings?", "Delete project",
-                           wxYES_NO | wxICON_QUESTION, this) != wxID_YES) {
-        return;
+    if (Helper::askToDeleteSession(name, this)) {
+        reloadList();
     }
-    if (!Helper::deleteSession(name)) {
-        Helper::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
-                           "Delete project", wxOK | wxICON_ERROR, this);
-    }
-    reloadList();
 }

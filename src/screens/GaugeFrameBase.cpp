@@ -127,6 +127,7 @@ int GaugeFrameBase::AddWidget(const wxString& type, const wxString& symbol, int 
         applyShape(m_shape);
         widget->setShaped(true);
         m_mainWidget = widget;
+        m_itemSize = width;
     } else if (type == "QuorGauge") {
         keepPlacedSize(widget, wxSize(width, height));
     }
@@ -291,7 +292,9 @@ void GaugeFrameBase::getItemGeometry(int& x, int& y, int& width) const
     const wxPoint at = GetPosition();
     x = at.x;
     y = at.y;
-    width = GetSize().GetWidth();
+    // The size the widget was made with: the window takes its outline's
+    // box, which is not the item's size.
+    width = m_itemSize > 0 ? m_itemSize : GetSize().GetWidth();
 }
 
 void GaugeFrameBase::OnDoubleClick(wxMouseEvent&)
@@ -306,6 +309,7 @@ void GaugeFrameBase::OnDoubleClick(wxMouseEvent&)
         return;
     }
     const int w = GetClientSize().GetWidth();
+    m_itemSize = w;
     m_mainWidget->SetSize(w, w);
     m_mainWidget->CreateFaceBitmap(wxSize(w, w));
     if (m_mainWidget->isShaped()) {

@@ -125,6 +125,9 @@ private:
     bool m_shapeRemoved = false;
     bool m_singleWidget = false;
     QuorWidgetBase* m_mainWidget = nullptr;
+    // Single-widget mode: the widget's size as placed or last fitted by a
+    // double-click; 0 before.
+    int m_itemSize = 0;
     // The outline last asked for, and whether the platform window exists.
     wxRegion m_windowShape;
     bool m_realized = false;

@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "description/MTConfigHelper.h"
 #include "editors/UserDialogManager.h"
+#include "projects/Helper.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/Item.h"
 #include "screens/ItemGroup.h"
@@ -155,7 +156,10 @@ bool GaugeGroupManager::save()
 
 void GaugeGroupManager::OnSave(wxCommandEvent&)
 {
-    save();
+    if (!save()) {
+        Helper::messageBox("Gauges could not be saved: " + m_itemGroupManager.getPath(), "Save",
+                           wxOK | wxICON_ERROR, m_frame);
+    }
 }
 
 void GaugeGroupManager::OnFrameClose(wxCloseEvent& event)

@@ -8,11 +8,13 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <wx/strconv.h>
 #include <wx/wfstream.h>
 #include <wx/xml/xml.h>
 
 #include <climits>
 #include <cstdint>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,32 @@ protected:
 private:
     wxLog* m_previous;
 };
+
+// Whether every name, value and text of the document can be written in
+// the encoding conv stands for.
+bool representable(const wxXmlNode* top, const wxMBConv& conv)
+{
+    const auto fits = [&conv](const wxString& text) {
+        return text.empty() || conv.FromWChar(nullptr, 0, text.wc_str(), text.length()) != wxCONV_FAILED;
+    };
+    std::vector<const wxXmlNode*> nodes{top};
+    while (!nodes.empty()) {
+        const wxXmlNode* n = nodes.back();
+        nodes.pop_back();
+        if (!fits(n->GetName()) || !fits(n->GetContent())) {
+            return false;
+        }
+        for (const wxXmlAttribute* a = n->GetAttributes(); a != nullptr; a = a->GetNext()) {
+            if (!fits(a->GetName()) || !fits(a->GetValue())) {
+                return false;
+            }
+        }
+        for (const wxXmlNode* c = n->GetChildren(); c != nullptr; c = c->GetNext()) {
+            nodes.push_back(c);
+        }
+    }
+    return true;
+}
 
 const wxXmlNode* firstChild(const wxXmlNode* parent, const wxString& name)
 {
@@ -212,6 +240,15 @@ bool ItemGroupManager::write(std::string& bytes) const
     if (!m_doc) {
         return false;
     }
+    // The toolkit writes a character its encoding cannot hold as nothing,
+    // cutting the value short: such a document is written in UTF-8.
+    const wxString encoding = m_doc->GetFileEncoding();
+    if (encoding.CmpNoCase(L"UTF-8") != 0) {
+        const wxCSConv conv(encoding);
+        if (!conv.IsOk() || !representable(m_doc->GetDocumentNode(), conv)) {
+            m_doc->SetFileEncoding(L"UTF-8");
+        }
+    }
     wxMemoryOutputStream out;
     if (!m_doc->Save(out, wxXML_NO_INDENTATION)) {
         return false;
@@ -220,7 +257,19 @@ bool ItemGroupManager::write(std::string& bytes) const
     if (!bytes.empty()) {
         out.CopyTo(&bytes[0], bytes.size());
     }
-    return true;
+    // Never a file the next start cannot read (a name the old encoding
+    // allowed may not be one in UTF-8).
+    wxMemoryInputStream back(bytes.data(), bytes.size());
+    wxXmlDocument check;
+    bool readable = false;
+    {
+        ReaderLog quiet;
+        readable = check.Load(back, "UTF-8", wxXMLDOC_KEEP_WHITESPACE_NODES) && check.GetRoot() != nullptr;
+    }
+    if (!readable) {
+        Logger::log(Logger::ERROR, "ItemGroupManager::write() the document would not read back");
+    }
+    return readable;
 }
 
 bool ItemGroupManager::save()

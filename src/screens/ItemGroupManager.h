@@ -35,7 +35,9 @@ public:
     // the file it was loaded from, in one step: a failed write leaves the
     // old file, is logged and gives false.
     bool save();
-    // The document as save writes it, without touching any item.
+    // The document as save writes it, without touching any item: in its
+    // declared encoding while that holds every character, else in UTF-8.
+    // False when the text would not read back.
     bool write(std::string& bytes) const;
 
     // Index of the group with exactly that name, -1 when none.

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <clocale>
@@ -23,6 +24,13 @@ wxBEGIN_EVENT_TABLE(TriggerTestPanel, wxPanel)
 wxEND_EVENT_TABLE()
 
 namespace {
+
+// The open calculators, oldest first (GUI thread only).
+std::vector<TriggerTestPanel*>& openPanels()
+{
+    static std::vector<TriggerTestPanel*> panels;
+    return panels;
+}
 
 locale_t cLocale()
 {
@@ -109,6 +117,7 @@ TriggerTestPanel::TriggerTestPanel(wxWindow* parent, wxWindowID id)
 
     m_logTarget = std::make_shared<TextCtrlLogTarget>(m_logWindow);
     m_previousTarget = Logger::setTarget(m_logTarget);
+    openPanels().push_back(this);
     m_outerBox->Add(m_logWindow, 1, wxEXPAND | wxALL, 5);
     Logger::logText(Logger::MESSAGE, "TriggerTestPanel::TriggerTestPanel 4");
 
@@ -134,8 +143,15 @@ TriggerTestPanel::~TriggerTestPanel()
 void TriggerTestPanel::restoreLogTarget()
 {
     m_logTarget->detach();
+    std::vector<TriggerTestPanel*>& open = openPanels();
+    open.erase(std::remove(open.begin(), open.end(), this), open.end());
     if (Logger::target() != m_logTarget) {
         return; // a later calculator owns the log; it finds this one gone
+    }
+    if (!open.empty()) {
+        // The one this replaced may be gone while an older one is open.
+        Logger::setTarget(open.back()->m_logTarget);
+        return;
     }
     std::shared_ptr<Logger::Target> previous = m_previousTarget;
     const auto* window = dynamic_cast<const TextCtrlLogTarget*>(previous.get());

@@ -312,41 +312,64 @@ TEST(SettingsRepeats, RepeatedGroupsAndKeys)
     }
 }
 
-TEST_F(ConfigHelperTest, RepeatedKeysAndGroupsAreReadOnceAndSavedOnce)
+// A hand-edited file that repeats a group and a key keeps its comments and
+// its order: a save changes only the lines of what it writes, the last
+// value of a repeated key is the one read, and a group deleted takes all
+// its lines, so it does not come back on the next start.
+TEST_F(ConfigHelperTest, RepeatedKeysAndGroupsKeepTheFileAsWritten)
 {
     dir.write("config/orvex.cfg", "# hand edited\ncurrSession=polo\n[sessions/golf/config/0]\nname=A\n"
-                                  "[sessions/polo]\n[sessions/golf]\nx=1\ncurrSession=golf\n[gps]\nport=a\nport=b\n");
+                                  "[sessions/polo]\n; polo's own\n[sessions/golf]\nx=1\ncurrSession=golf\n"
+                                  "[gps]\n# the old port\nport=a\nport=b\n");
     LogCapture log;
     restart();
-    EXPECT_TRUE(log.contains("repeats a group or key; the last value of each key is kept"));
+    EXPECT_TRUE(log.contains("repeats a group or key; the last value of each key is read"));
     wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
     EXPECT_EQ(ConfigHelper::getGpsSerialConfig()->getPort(), "b");
     c->Write("/gps/port", "c");
     c->DeleteGroup("/sessions/golf");
     ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
     EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")),
-              "currSession=polo\n[gps]\nport=c\n[sessions]\n[sessions/polo]\n");
+              "# hand edited\ncurrSession=polo\n[sessions/polo]\n; polo's own\n[gps]\n# the old port\nport=a\n"
+              "port=c\n");
+    restart();
+    EXPECT_EQ(ConfigHelper::getGpsSerialConfig()->getPort(), "c");
+    EXPECT_FALSE(ConfigHelper::getConfig(ConfigHelper::MAIN)->HasGroup("/sessions/golf"));
+    EXPECT_TRUE(ConfigHelper::getConfig(ConfigHelper::MAIN)->HasGroup("/sessions/polo"));
 }
 
-TEST_F(ConfigHelperTest, RepeatedSettingsKeepEscapesQuotesAndOddNamesInTheirCleanCopy)
+// Escapes, quotes and odd names in such a file stay as written; a key
+// written changes the line of its last value only.
+TEST_F(ConfigHelperTest, RepeatedSettingsKeepEscapesQuotesAndOddNamesAsWritten)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"k=1\nk=2\n[g]\nv= \" lead\nq=\"in \\\"quotes\\\"\"\nt=a\\tb\\\\c\nmid=a\"b\nsp\\ ace\\]=v\n[g]\nz=\n"
-         "[a\\ b/c]\n[x]\n!lock=1\n",
-         "k=2\n[a\\ b]\n[a\\ b/c]\n[g]\nmid=a\"b\nq=in \"quotes\"\nsp\\ ace\\]=v\nt=a\\tb\\\\c\nv=\" lead\"\nz=\n"
-         "[x]\nlock=1\n"},
+    const char* const cases[] = {
+        "k=1\nk=2\n[g]\nv= \" lead\nq=\"in \\\"quotes\\\"\"\nt=a\\tb\\\\c\nmid=a\"b\nsp\\ ace\\]=v\n[g]\nz=\n"
+        "[a\\ b/c]\n[x]\n!lock=1\n",
         // A name that ends in an escaped tab, one that cannot be written.
-        {"k=1\nk=2\n[g]\nna\\\tme\\ =x\n!!bang=1\n", "k=2\n[g]\nna\\\tme=x\n"},
-        // Lines that name no key keep only their group.
-        {"k=1\nk=2\n=\n[g]\n=\nj=1\n[h]\n=\n[i/j]\n=\n", "k=2\n[g]\nj=1\n[h]\n[i]\n[i/j]\n"},
+        "k=1\nk=2\n[g]\nna\\\tme\\ =x\n!!bang=1\n",
+        // Lines that name no key.
+        "k=1\nk=2\n=\n[g]\n=\nj=1\n[h]\n=\n[i/j]\n=\n",
     };
     const wxString path = dir.file("config/orvex.cfg");
-    for (const auto& [text, clean] : cases) {
+    for (const char* text : cases) {
         dir.write("config/orvex.cfg", text);
         restart();
         ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
-        EXPECT_EQ(readFileBytes(path), clean) << text;
+        EXPECT_EQ(readFileBytes(path), text);
+        ConfigHelper::getConfig(ConfigHelper::MAIN)->Write("/k", "3");
+        ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
+        std::string expected = text;
+        expected.replace(expected.find("k=2"), 3, "k=3");
+        EXPECT_EQ(readFileBytes(path), expected);
+        restart();
+        EXPECT_EQ(ConfigHelper::readString("/", "k", ""), "3");
     }
+    EXPECT_EQ(ConfigHelper::readString("/g", "j", ""), "1");
+    dir.write("config/orvex.cfg", cases[0]);
+    restart();
+    EXPECT_EQ(ConfigHelper::readString("/g", "q", ""), "in \"quotes\"");
+    EXPECT_EQ(ConfigHelper::readString("/g", "t", ""), "a\tb\\c");
+    EXPECT_EQ(ConfigHelper::readString("/g", "v", ""), " lead");
 }
 
 TEST(SerialConfig, HandsOutCopies)

@@ -137,8 +137,7 @@ TEST(Controller, RawLogReplaysInALoop)
     const std::string header = readFileBytes(files[0]).substr(0, RawLogHelper::HEADER_SIZE);
     EXPECT_NE(header.find("FirmwareVersion=" + rig.ecu.unit.profile().version), std::string::npos) << header;
 
-    // Replay: every record in order (the last block's padding too), then
-    // the first one again.
+    // Replay: every record in order, then the first one again.
     const size_t replayFrom = rig.viewer.history().size();
     ASSERT_EQ(rig.controller->selectRawFileInput(files[0]), 0);
     EXPECT_EQ(rig.controller->getInputType(), INPUT_TYPE_RAWFILE);

@@ -59,13 +59,13 @@ TEST(RTDataInputRawLog, DecodesEveryRecordWithItsBlocksGpsRecord)
     while (mgr.readNext() == 0) {
         ASSERT_EQ(mgr.updateViewers(), 0);
         const RTDataValueMap m = v.snapshot();
-        // The last block was closed partly filled: zero records after the
-        // logged ones, no GPS record.
-        EXPECT_EQ(m.find("RPM")->second, records < 20 ? 100 * records : 0);
+        // The last block was closed partly filled: no GPS record, and its
+        // zero padding is no record.
+        EXPECT_EQ(m.find("RPM")->second, 100 * records);
         EXPECT_NEAR(m.find("gpsLatDeg")->second, records < 16 ? 47.5 : 0.0, 1e-9) << records;
         ++records;
     }
-    EXPECT_EQ(records, 24) << "three blocks of 8; the last one's zero records included";
+    EXPECT_EQ(records, 20) << "three blocks of 8; the last one's padding left out";
     EXPECT_EQ(input->getPosition(), 512 * 4);
     mgr.removeViewer(&v);
 }

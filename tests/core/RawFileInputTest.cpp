@@ -11,9 +11,10 @@
 
 namespace {
 
-// A raw log of blocks x 8 records of 56 bytes, record i starting with
-// first + i; each block's GPS record starts with 0xA0 + its block number.
-wxString writeLog(const TempDir& dir, const wxString& name, int blocks, int first)
+// A raw log of blocks x 8 + extra records of 56 bytes, record i starting
+// with first + i; each whole block's GPS record starts with 0xA0 + its
+// block number.
+wxString writeLog(const TempDir& dir, const wxString& name, int blocks, int first, int extra = 0)
 {
     GPSData gps;
     RTDataRawLogger logger(&gps);
@@ -27,7 +28,7 @@ wxString writeLog(const TempDir& dir, const wxString& name, int blocks, int firs
     EXPECT_TRUE(logger.open());
     unsigned char frame[56] = {};
     unsigned char position[GPSData::RECORD_LENGTH] = {};
-    for (int i = 0; i < blocks * 8; ++i) {
+    for (int i = 0; i < blocks * 8 + extra; ++i) {
         // A block takes the record of the moment the next record no
         // longer fits it.
         position[0] = static_cast<unsigned char>(0xA0 + (i > 0 ? (i - 1) / 8 : 0));
@@ -93,4 +94,23 @@ TEST(RawFileInput, PlaysEveryRecordThenAnswersMinusTwoAndLoops)
     EXPECT_EQ(r.input.ParseHeader(), -1);
     r.input.readNext();
     EXPECT_EQ(r.drain(), (std::vector<std::pair<int, int>>{{101, 0xA0}, {101, 0xA0}}));
+}
+
+// The zero padding after the last record of a partly filled last block
+// never reaches the gauges: the file ends with its last frame.
+TEST(RawFileInput, ALastBlocksPaddingIsNoRecord)
+{
+    TempDir dir;
+    Replay r;
+    r.input.setFileName(writeLog(dir, "part.quorlog", 1, 1, 3));
+    ASSERT_EQ(r.input.ParseHeader(), 0);
+    for (int i = 0; i < 11; ++i) {
+        ASSERT_EQ(r.input.readNext(), 0) << i;
+    }
+    EXPECT_EQ(r.input.readNext(), -2);
+    std::vector<std::pair<int, int>> expected;
+    for (int i = 0; i < 11; ++i) {
+        expected.emplace_back(1 + i, i < 8 ? 0xA0 : 0);
+    }
+    EXPECT_EQ(r.drain(), expected);
 }

@@ -84,15 +84,16 @@ inline void writeRawLog(const wxString& path, int records)
 
 // The text a whole conversion of such a log gives: the two header lines
 // and one line per record. The logger closes a partly filled last block
-// without its GPS record, and its unused records read as zero frames.
+// without its GPS record, and pads it with zeros, which are no records;
+// frame 0 is all zero bytes, so a log of it alone ends before it.
 inline std::string convertedText(int records)
 {
     std::string text = "#orVEX\nrpm\tmap\ttotal\tgpsLat\t\n";
     const int perBlock = 8;
     const int blocks = (records + perBlock - 1) / perBlock;
-    for (int i = 0; i < blocks * perBlock; ++i) {
+    for (int i = 0; i < (records == 1 ? 0 : records); ++i) {
         const bool gps = i / perBlock != blocks - 1 || records % perBlock == 0;
-        text += converterLine(i < records ? i : 0, gps);
+        text += converterLine(i, gps);
     }
     return text;
 }

@@ -80,6 +80,29 @@ TEST(RawToHighLogConverter, ThreadConvertsEveryRecordWithNestedExpressions)
     EXPECT_EQ(calls.back(), "notify " + length + " " + length);
 }
 
+// A log closed with its last block partly filled: the text log ends with
+// the last recorded frame, not with rows of the block's zero padding.
+TEST(RawToHighLogConverter, ATextLogEndsWithTheLastRecordedFrame)
+{
+    TempDir dir;
+    auto config = converterDescription(dir);
+    ASSERT_NE(config, nullptr);
+    for (int records : {8 + 3, 2 * 8 - 1}) {
+        writeRawLog(dir.file("part.quorlog"), records);
+        StatusRecorder listener;
+        RawToHighLogConverter c(config.get());
+        ASSERT_TRUE(c.setInputFile(dir.file("part.quorlog")));
+        ASSERT_TRUE(c.setOutputFile(dir.file("part.csv")));
+        c.setListener(&listener);
+        ASSERT_TRUE(c.run());
+        EXPECT_EQ(listener.wait(), RawToHighLogConverter::DONE);
+        EXPECT_EQ(c.getLineCount(), records);
+        const std::string text = readFileBytes(dir.file("part.csv"));
+        EXPECT_EQ(text, convertedText(records));
+        EXPECT_EQ(text.substr(text.rfind('\n', text.size() - 2) + 1), converterLine(records - 1, false));
+    }
+}
+
 TEST(RawToHighLogConverter, PauseHoldsTheNextRecordAndStopEndsWithANote)
 {
     TempDir dir;

@@ -45,8 +45,10 @@ TEST(QUORLogParser, ReadsAFolderIntoOneTable)
     EXPECT_EQ(desc->getColumnNames(), wxArrayString(3, std::vector<wxString>{"RPM", "MAP", "lambda"}.data()));
     EXPECT_EQ(rowsOf(*desc), (Rows{{1000, 50, 0.98}, {1200, 60, 1.0}, {12.5, 0, 1000}, {-7, 2, 0.5},
                                    {2000, 80, 1.02}}));
+    // The files that gave rows: marker.xls holds none.
     ASSERT_NE(desc->getFileNames(), nullptr);
-    EXPECT_EQ(desc->getFileNames()->size(), 3u);
+    EXPECT_EQ(*desc->getFileNames(),
+              wxArrayString(2, std::vector<wxString>{dir.file("logs/a.xls"), dir.file("logs/sub/b.xls")}.data()));
     EXPECT_EQ(desc->findColumn("lambda"), 2);
     EXPECT_EQ(desc->findColumn("Lambda"), -1);
 }

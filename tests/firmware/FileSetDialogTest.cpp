@@ -3,6 +3,7 @@
 // and the project row's Load, Save and Delete.
 #include "FileSetView.h"
 #include "projects/WindowFixture.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
 #include <wx/bmpbuttn.h>
@@ -463,6 +464,7 @@ TEST_F(FileSetDialogTest, SaveLoadAndDeleteRoundTripThroughTheSettings)
     // Delete removes the picked project from the settings and the list;
     // the rows stay.
     combo->SetSelection(combo->FindString("polo"));
+    gui::ModalAnswers::get().expectId(wxID_YES);
     gui::click(dialog->FindWindow("SELECT_SES_DEL"));
     EXPECT_TRUE(savedGroup("/sessions/polo/params").empty());
     EXPECT_EQ(combo->FindString("polo"), wxNOT_FOUND);
@@ -483,4 +485,94 @@ TEST_F(FileSetDialogTest, SaveLoadAndDeleteRoundTripThroughTheSettings)
     }
     EXPECT_EQ(fileBytes(), stored);
     EXPECT_NE(named<wxWindow>(dialog, "Tables_ctrl"), nullptr);
+}
+
+// A hand-edited project: Save replaces its file set in one save. On a disk
+// with no room for the new text that save fails: the file stays as it was,
+// byte for byte, a box says so and the rows stay for another try. An item
+// written without a "type" shows in its group's box and is saved back
+// there, still without one.
+TEST_F(FileSetDialogTest, SaveIsOneWriteAndAFailedOneKeepsTheFile)
+{
+    settings("# golf, by hand\ncurrSession=golf\n[sessions/golf/base/0]\ntype=base\nname=Base\nvalue=" +
+             project.path().utf8_string() +
+             "\n[sessions/golf/config/0]\n; no type here\nname=IAC\nvalue=etc/iac.txt\nparent=Base\n"
+             "[sessions/golf/config/1]\ntype=config\nname=Tables\nvalue=etc/tables.txt\nparent=Base\n"
+             "[sessions/golf/firmware/0]\ntype=firmware\nname=Hex file\nvalue=keep.hex\n");
+    Helper::setSessionDir("golf", project.path());
+    writeConfigFiles();
+    Unidlg2Test* dialog = open(CONFIG);
+    const auto* iacRow = named<wxTextCtrl>(dialog, "IAC_ctrl");
+    EXPECT_TRUE(iacRow && iacRow->GetValue() == "etc/iac.txt") << "shown in its group's box";
+    type(dialog, "Tables", "etc/a-longer-name-for-the-tables.txt");
+    const std::string before = fileBytes();
+    const wxString path = ConfigHelper::getConfigFile(ConfigHelper::MAIN);
+
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    {
+        FileSizeLimit full(before.size()); // the old text fits, nothing longer
+        gui::click(dialog->FindWindow("SELECT_SES_SAVE"));
+    }
+    EXPECT_EQ(fileBytes(), before);
+    const auto& boxes = gui::ModalAnswers::get().shown();
+    EXPECT_TRUE(!boxes.empty() && boxes.back().message == "Settings could not be saved: " + path);
+    EXPECT_EQ(named<wxTextCtrl>(dialog, "Tables_ctrl")->GetValue(), "etc/a-longer-name-for-the-tables.txt");
+    EXPECT_EQ(named<wxComboBox>(dialog, "SELECT_SES_COMBO")->GetString(0), "golf") << "not listed again";
+    const size_t listed = named<wxComboBox>(dialog, "SELECT_SES_COMBO")->GetCount();
+
+    // With room, the same Save writes the set.
+    gui::click(dialog->FindWindow("SELECT_SES_SAVE"));
+    EXPECT_EQ(named<wxComboBox>(dialog, "SELECT_SES_COMBO")->GetCount(), listed + 1);
+    const std::string after = fileBytes();
+    EXPECT_EQ(after.rfind("# golf, by hand\n", 0), 0u);
+    EXPECT_EQ(savedGroup("/sessions/golf/config/1").at("value"), "etc/a-longer-name-for-the-tables.txt");
+    SettingsEntryMap iac = savedGroup("/sessions/golf/config/0");
+    EXPECT_EQ(iac["name"], "IAC");
+    EXPECT_EQ(iac["value"], "etc/iac.txt");
+    EXPECT_EQ(iac.count("type"), 0u);
+    EXPECT_EQ(savedGroup("/sessions/golf/firmware/0").at("value"), "keep.hex");
+}
+
+// Delete asks first; No keeps the project and its list entry.
+TEST_F(FileSetDialogTest, DeleteAsksFirst)
+{
+    settings("currSession=golf\n[sessions/polo/params]\nA=1\n");
+    Helper::setSessionDir("golf", project.path());
+    Unidlg2Test* dialog = open(CONFIG);
+    auto* combo = named<wxComboBox>(dialog, "SELECT_SES_COMBO");
+    combo->SetSelection(combo->FindString("polo"));
+    const std::string before = fileBytes();
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    gui::click(dialog->FindWindow("SELECT_SES_DEL"));
+    const auto& boxes = gui::ModalAnswers::get().shown();
+    EXPECT_TRUE(!boxes.empty() && boxes.back().message == "Delete project \"polo\" and all its settings?");
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_NE(combo->FindString("polo"), wxNOT_FOUND);
+    gui::ModalAnswers::get().expectId(wxID_YES);
+    gui::click(dialog->FindWindow("SELECT_SES_DEL"));
+    EXPECT_TRUE(savedGroup("/sessions/polo/params").empty());
+    EXPECT_EQ(combo->FindString("polo"), wxNOT_FOUND);
+}
+
+// Load followed by Cancel leaves the project that was current, in memory
+// and in the settings; Load followed by OK makes the loaded one current.
+TEST_F(FileSetDialogTest, LoadThenCancelKeepsTheCurrentProject)
+{
+    for (const int end : {wxID_CANCEL, wxID_OK}) {
+        settings("currSession=golf\n[sessions/golf/firmware/0]\ntype=firmware\nname=Hex file\nvalue=g.hex\n"
+                 "[sessions/polo/firmware/0]\ntype=firmware\nname=Hex file\nvalue=p.hex\n");
+        Helper::setCurrentSession("golf");
+        Unidlg2Test* dialog = open(FIRMWARE);
+        gui::ModalAnswers::get().expect([&](wxDialog*) {
+            named<wxComboBox>(dialog, "SELECT_SES_COMBO")->SetValue("polo");
+            gui::click(dialog->FindWindow("SELECT_SES_LOAD"));
+            EXPECT_EQ(named<wxTextCtrl>(dialog, "Hex file_ctrl")->GetValue(), "p.hex");
+            return end;
+        });
+        EXPECT_EQ(dialog->ShowModal(), end);
+        const wxString current = end == wxID_OK ? "polo" : "golf";
+        EXPECT_EQ(Helper::getCurrentSession(), current);
+        EXPECT_NE(fileBytes().find("currSession=" + current.utf8_string() + "\n"), std::string::npos) << fileBytes();
+        closeWindows();
+    }
 }

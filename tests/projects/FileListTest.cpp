@@ -311,3 +311,47 @@ TEST_F(FileListTest, SavingOneItemOverAnEarlierOneDropsItsOldParent)
     ASSERT_TRUE(Helper::saveConfigItem("golf", 0, item));
     EXPECT_EQ(ConfigHelper::readString("/sessions/golf/config/0", "parent", "-"), "-");
 }
+
+// The file set of some types replaced in one save: the types' groups go,
+// the list is written, an item read without a "type" goes back into its
+// group without one, other types stay. In a folder the store cannot write,
+// the save fails and the file keeps every byte.
+TEST_F(FileListTest, ReplacingItemsIsOneSaveThatLeavesTheFileWhenItFails)
+{
+    const std::string text = "; by hand\ncurrSession=golf\n[sessions/golf/config/0]\nname=IAC\nvalue=iac.txt\n"
+                             "[sessions/golf/config/1]\ntype=config\nname=Old\nvalue=old.txt\n"
+                             "[sessions/golf/firmware/0]\ntype=firmware\nname=Hex file\nvalue=keep.hex\n";
+    settings(text);
+    ItemList list;
+    list.load("golf", {"config"});
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list[0]->m_type, "");
+    EXPECT_EQ(list[0]->m_storedType, "config");
+    delete list[1]; // the user deleted "Old"
+    list.items.RemoveAt(1);
+    list.add("config", "New", "new.txt");
+    wxArrayString types;
+    types.Add("config");
+
+    const wxString folder = dir.file("config");
+    chmod(folder.fn_str(), 0555);
+    Helper::setCurrentSession("polo");
+    const int refused = runUnprivileged([&] {
+        const bool saved = Helper::replaceConfigItems("golf", types, list.items);
+        return (saved ? 1 : 0) | (Helper::getCurrentSession() == "polo" ? 0 : 2);
+    });
+    chmod(folder.fn_str(), 0755);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(fileBytes(), text);
+
+    ASSERT_TRUE(Helper::replaceConfigItems("golf", types, list.items));
+    restart();
+    ItemList again;
+    again.load("golf", {"config", "firmware"});
+    ASSERT_EQ(again.items.size(), 3u);
+    EXPECT_EQ(again[0]->m_name, "IAC");
+    EXPECT_EQ(again[0]->m_type, "");
+    EXPECT_EQ(again[1]->m_name, "New");
+    EXPECT_EQ(again[2]->m_value, "keep.hex");
+    EXPECT_EQ(fileBytes().rfind("; by hand\n", 0), 0u);
+}

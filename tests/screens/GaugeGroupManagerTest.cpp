@@ -5,10 +5,12 @@
 #include "XShape.h"
 
 #include "editors/UserDialogTemplate.h"
+#include "projects/Helper.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
 #include "screens/Item.h"
 #include "screens/ItemGroup.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "widgets/QuorWidgetBase.h"
 
@@ -250,9 +252,6 @@ TEST_F(GaugeGroupTest, SaveInTheGaugesMenuRewritesOnlyTheMovedPlaces)
     frames[2]->Move(-3, 500);
     ASSERT_TRUE(gui::pumpUntil([&] { return frames[0]->GetPosition() == wxPoint(333, 44); }, 3000));
     ASSERT_TRUE(gui::pumpUntil([&] { return frames[2]->GetPosition() == wxPoint(-3, 500); }, 3000));
-    const int width0 = frames[0]->GetSize().x;
-    const int width1 = frames[1]->GetSize().x;
-    const int width2 = frames[2]->GetSize().x;
 
     wxCommandEvent save(wxEVT_MENU, popupSaveId(frames[0]));
     frames[0]->getMainWidget()->GetEventHandler()->ProcessEvent(save);
@@ -263,12 +262,9 @@ TEST_F(GaugeGroupTest, SaveInTheGaugesMenuRewritesOnlyTheMovedPlaces)
         ASSERT_NE(at, std::string::npos) << from;
         expected.replace(at, from.size(), to);
     };
-    put("name=\"coolantF\" x=\"740\" y=\"60\" size=\"180\"",
-        "name=\"coolantF\" x=\"333\" y=\"44\" size=\"" + std::to_string(width0) + "\"");
-    put("name=\"matF\" x=\"930\" y=\"60\" size=\"180\"",
-        "name=\"matF\" x=\"930\" y=\"60\" size=\"" + std::to_string(width1) + "\"");
-    put("name=\"EGT #1\" x=\"740\" y=\"250\" size=\"180\"",
-        "name=\"EGT #1\" x=\"0\" y=\"500\" size=\"" + std::to_string(width2) + "\"");
+    // Each keeps its item's own size, not its window's outline box.
+    put("name=\"coolantF\" x=\"740\" y=\"60\"", "name=\"coolantF\" x=\"333\" y=\"44\"");
+    put("name=\"EGT #1\" x=\"740\" y=\"250\"", "name=\"EGT #1\" x=\"0\" y=\"500\"");
     EXPECT_EQ(readFileBytes(path), expected);
 
     // The submenu's "save" writes the same.
@@ -277,4 +273,57 @@ TEST_F(GaugeGroupTest, SaveInTheGaugesMenuRewritesOnlyTheMovedPlaces)
     ASSERT_TRUE(mainFrame->ProcessCommand(groups->getGroupMenu()->FindItem("save")));
     put("name=\"matF\" x=\"930\" y=\"60\"", "name=\"matF\" x=\"931\" y=\"61\"");
     EXPECT_EQ(readFileBytes(path), expected);
+}
+
+// Every kind of gauge opened from the file and saved without a move, three
+// starts over: the file stays as it was, byte for byte (a window's outline
+// box is not its item's size).
+TEST_F(GaugeGroupTest, SavingWithoutAMoveKeepsTheFile)
+{
+    const wxString path = configFile("gauges.xml");
+    const std::string original = readFileBytes(path);
+    for (int start = 0; start < 3; ++start) {
+        SCOPED_TRACE(start);
+        groups = std::make_unique<GaugeGroupManager>(mainFrame, gaugesMenu, mgr(), nullptr);
+        groups->setController(controller.get());
+        ASSERT_TRUE(groups->load(path));
+        click("Engine");
+        click("Fuel");
+        ASSERT_EQ(groups->getFrames("Engine").size(), 6u);
+        ASSERT_TRUE(mainFrame->ProcessCommand(groups->getGroupMenu()->FindItem("save")));
+        EXPECT_EQ(readFileBytes(path), original);
+        click("Engine");
+        click("Fuel");
+        groups.reset();
+        gui::pumpEvents();
+        while (gaugesMenu->GetMenuItemCount() > 0) {
+            gaugesMenu->Destroy(gaugesMenu->FindItemByPosition(0));
+        }
+    }
+}
+
+// A save that cannot be written leaves the old file and says so.
+TEST_F(GaugeGroupTest, ASaveThatCannotBeWrittenIsReported)
+{
+    const wxString path = configFile("gauges.xml");
+    const std::string original = readFileBytes(path);
+    ASSERT_TRUE(groups->load(path));
+    click("Temperatures");
+    std::vector<GaugeFrameBase*> frames = groups->getFrames("Temperatures");
+    ASSERT_EQ(frames.size(), 3u);
+    frames[0]->Move(333, 44);
+    ASSERT_TRUE(gui::pumpUntil([&] { return frames[0]->GetPosition() == wxPoint(333, 44); }, 3000));
+    std::vector<wxString> boxes;
+    Helper::setMessageBoxHook([&](const wxString& message, const wxString&, long, wxWindow*, int, int) {
+        boxes.push_back(message);
+        return wxID_OK;
+    });
+    {
+        FileSizeLimit full(64); // a disk with no room for the file
+        wxCommandEvent save(wxEVT_MENU, popupSaveId(frames[0]));
+        frames[0]->getMainWidget()->GetEventHandler()->ProcessEvent(save);
+    }
+    Helper::setMessageBoxHook(nullptr);
+    EXPECT_EQ(boxes, std::vector<wxString>{"Gauges could not be saved: " + path});
+    EXPECT_EQ(readFileBytes(path), original);
 }

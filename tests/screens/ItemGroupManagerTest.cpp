@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
+#include "support/XmlDump.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -15,6 +16,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -264,6 +266,79 @@ TEST_F(ItemGroupManagerTest, SaveRewritesOnlyThePlacesAndSizesOfShownItems)
     EXPECT_EQ(log.count("Item::save() - property name = "), 5 + 3);
     // The item without a window keeps its values.
     EXPECT_EQ(a->getItem(1)->m_x, 7);
+}
+
+static std::string documentText(const wxString& path)
+{
+    const std::string bytes = readFileBytes(path);
+    return xmlNodes(bytes.data(), bytes.size());
+}
+
+// A group or screen file declared ISO-8859-1, with a value the encoding
+// holds and one it cannot (written as a character reference): a save keeps
+// every character, and the file loads again with the same groups.
+TEST_F(ItemGroupManagerTest, AFileInAnotherEncodingSavesEveryCharacter)
+{
+    const std::string files[] = {
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<!-- \xD6l -->\n"
+        "<GAUGE_GROUPS default=\"M\xFCller\">\n"
+        "  <GAUGE_GROUP name=\"M\xFCller\" hotKey=\"Ctrl+1\">\n"
+        "    <GAUGE type=\"Digital\" name=\"\xD6ltemp\" label=\"&#8364; &#x1F697;\" x=\"1\" y=\"2\" size=\"60\"/>\n"
+        "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n",
+        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
+        "<GAUGE_GROUPS default=\"Stra\xDF" "e\">\n"
+        "  <GAUGE_GROUP name=\"Stra\xDF" "e\">\n"
+        "    <GAUGE type=\"ICON\" name=\"Exit\" x=\"5\" y=\"6\" size=\"1\"/>\n"
+        "    <GAUGE type=\"Text\" name=\"&#955;\" x=\"7\" y=\"8\" size=\"90\">&#8364;</GAUGE>\n"
+        "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n",
+    };
+    // One that needs no other encoding is saved as it was.
+    const std::string latin1 = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<GAUGE_GROUPS>\n"
+                               "  <GAUGE_GROUP name=\"M\xFCller\">\n"
+                               "    <GAUGE type=\"Digital\" name=\"\xD6ltemp\" x=\"1\" y=\"2\" size=\"60\"/>\n"
+                               "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n";
+    {
+        const wxString path = write(latin1);
+        ItemGroupManager file;
+        ASSERT_TRUE(file.load(path));
+        ASSERT_TRUE(file.save());
+        EXPECT_EQ(readFileBytes(path), latin1);
+    }
+    for (const std::string& text : files) {
+        const wxString path = write(text);
+        const std::string before = documentText(path);
+        ItemGroupManager file;
+        ASSERT_TRUE(file.load(path));
+        Item* last = file.getGroup(0)->getItem(file.getGroup(0)->getItemCount() - 1);
+        PlacedWindow shown(last->m_x, last->m_y, last->m_size);
+        last->m_window = &shown;
+        ASSERT_TRUE(file.save());
+        EXPECT_EQ(documentText(path), before);
+        EXPECT_NE(readFileBytes(path).find("encoding=\"UTF-8\""), std::string::npos);
+        ItemGroupManager again;
+        ASSERT_TRUE(again.load(path));
+        ASSERT_EQ(again.getGroupCount(), 1);
+        EXPECT_EQ(again.getGroup(0)->m_name, file.getGroup(0)->m_name);
+        EXPECT_EQ(again.getGroup(0)->getItem(again.getGroup(0)->getItemCount() - 1)->m_name,
+                  file.getGroup(0)->getItem(file.getGroup(0)->getItemCount() - 1)->m_name);
+    }
+}
+
+// A name the old encoding allowed that is none in UTF-8, beside a value
+// only UTF-8 holds: no file would read back, so the save is refused and
+// the old file stays.
+TEST_F(ItemGroupManagerTest, ASaveThatWouldNotReadBackIsRefused)
+{
+    const std::string text = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<GAUGE_GROUPS>\n"
+                             "  <GAUGE_GROUP name=\"A\" note\xBA=\"1\">\n"
+                             "    <GAUGE type=\"Text\" name=\"&#955;\" x=\"7\" y=\"8\" size=\"90\"/>\n"
+                             "  </GAUGE_GROUP>\n</GAUGE_GROUPS>\n";
+    const wxString path = write(text);
+    ASSERT_TRUE(model.load(path));
+    LogCapture log;
+    EXPECT_FALSE(model.save());
+    EXPECT_TRUE(log.contains("ItemGroupManager::save() - error"));
+    EXPECT_EQ(readFileBytes(path), text);
 }
 
 TEST_F(ItemGroupManagerTest, AFailedSaveLeavesTheOldFile)

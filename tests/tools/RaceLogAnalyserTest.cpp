@@ -217,6 +217,24 @@ TEST_F(RaceLogAnalyserTest, ARaceGoesOnAcrossAFileStart)
     }
 }
 
+// A log of names only (or only of rows the reader skips) between two logs
+// with runs: each run is labelled with its own file.
+TEST_F(RaceLogAnalyserTest, ALogWithoutRowsTakesNoPlaceInTheFileList)
+{
+    const std::vector<std::string> names = {"Time", "RPM", "MAP"};
+    const Rows run = {{0, 1000, 50}, {.1, 1500, 50}, {.2, 2500, 50}, {.3, 3500, 50}, {.4, 1000, 50}};
+    for (const std::string& empty : {raceLogText(names, {}), raceLogText(names, {}) + "1\t2\n"}) {
+        RaceLogAnalyser& a = analyse({{"a.xls", raceLogText(names, run)},
+                                      {"b.xls", empty},
+                                      {"c.xls", raceLogText(names, run)}});
+        ASSERT_EQ(a.getRaces().size(), 2u);
+        const RacesTable table = *a.getRacesTable();
+        ASSERT_EQ(table.size(), 21u);
+        EXPECT_EQ(table[1][1], dir.file(wxString::Format("races/%d/a.xls", folders)));
+        EXPECT_EQ(table[11][1], dir.file(wxString::Format("races/%d/c.xls", folders)));
+    }
+}
+
 TEST_F(RaceLogAnalyserTest, WithoutTimeRpmOrMapThereIsNoRace)
 {
     for (const char* missing : {"Time", "RPM", "MAP"}) {

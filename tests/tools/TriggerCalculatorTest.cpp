@@ -311,3 +311,26 @@ TEST(TriggerCalculator, ClosingInAnyOrderLeavesNoDeadTarget)
                   std::string::npos);
     }
 }
+
+// Three open, the later two closed in either order: the log goes to the one
+// still open, and to standard error only once none is.
+TEST(TriggerCalculator, ClosingLaterWindowsLeavesTheLogWithOneStillOpen)
+{
+    for (bool newestClosesFirst : {true, false}) {
+        SCOPED_TRACE(newestClosesFirst);
+        TriggerTestFrame* a = openCalculator();
+        TriggerTestFrame* b = openCalculator();
+        TriggerTestFrame* c = openCalculator();
+        close(newestClosesFirst ? c : b);
+        close(newestClosesFirst ? b : c);
+        testing::internal::CaptureStderr();
+        Logger::logText(Logger::MESSAGE, "first still open");
+        EXPECT_EQ(testing::internal::GetCapturedStderr().find("first still open"), std::string::npos);
+        EXPECT_TRUE(a->panel()->logWindow()->GetValue().Contains("first still open"));
+        close(a);
+        EXPECT_EQ(Logger::target(), nullptr);
+        testing::internal::CaptureStderr();
+        Logger::logText(Logger::MESSAGE, "none open");
+        EXPECT_NE(testing::internal::GetCapturedStderr().find(": none open\n"), std::string::npos);
+    }
+}
