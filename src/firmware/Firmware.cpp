@@ -307,7 +307,8 @@ int Firmware::configDownloadMgr(const FirmwareConfigItemArray& items)
             return DOWNLOAD_FAILED;
         }
         if (!AtomicFile::write(path, dump.str())) {
-            fileFailed("Cannot write " + path + ": " + wxSysErrorMsgStr(errno));
+            const int error = errno;
+            fileFailed("Cannot write " + path + ": " + wxSysErrorMsgStr(static_cast<unsigned long>(error)));
             return FILE_NOT_WRITTEN;
         }
     }

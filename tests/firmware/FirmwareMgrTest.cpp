@@ -192,11 +192,14 @@ TEST(FirmwareMgr, NoReadableImageEndsTheRunBeforeAnyTraffic)
         const char* file;     // the firmware item's value; null: no item
         const char* contents; // written when not null
         const char* message;
+        const char* cause; // for the box, the path after its first word
     } cases[] = {
-        {"no firmware item", nullptr, nullptr, "message Error: hex File does not exist!"},
-        {"file missing", "quor.hex", nullptr, "message Error: hex File does not exist!"},
+        {"no firmware item", nullptr, nullptr, "message Error: hex File does not exist!", "No firmware file is chosen."},
+        {"file missing", "quor.hex", nullptr, "message Error: hex File does not exist!",
+         "The firmware file %s does not exist."},
         // An erase followed by nothing would leave the unit without firmware.
-        {"no page in the file", "quor.hex", "# not an image\n:00000001FF\n", "message Error: hex File holds no firmware page!"},
+        {"no page in the file", "quor.hex", "# not an image\n:00000001FF\n",
+         "message Error: hex File holds no firmware page!", "The firmware file %s holds no firmware page."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,6 +213,8 @@ TEST(FirmwareMgr, NoReadableImageEndsTheRunBeforeAnyTraffic)
             }
             EXPECT_EQ(upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array), -1);
             EXPECT_EQ(rig.messages(), std::vector<std::string>{c.message});
+            const wxString path = c.file ? rig.dir.file(c.file) : wxString();
+            EXPECT_EQ(rig.manager->getImageError().ToStdString(), wxString::Format(c.cause, path).ToStdString());
             EXPECT_EQ(rig.manager->getImage(), nullptr);
             BootRig::settle();
             EXPECT_EQ(rig.received(), "");

@@ -129,7 +129,8 @@ TEST_F(TransferTest, FirmwareFailuresShowTheirBoxAndNeverIdentical)
     answerFileSet([this](Unidlg2Test&) { wxRemoveFile(project.file("quor.hex")); });
     answerBox();
     operation()->uploadFirmware();
-    EXPECT_EQ(boxes.back().message, "The firmware file " + project.file("quor.hex") + " does not exist." + NOTHING_SENT);
+    EXPECT_EQ(boxes.back().message.ToStdString(),
+              ("The firmware file " + project.file("quor.hex") + " does not exist." + NOTHING_SENT).ToStdString());
     EXPECT_EQ(boxes.back().caption, FILE_ERROR);
     EXPECT_TRUE(boxes.back().error);
     EXPECT_EQ(debugPage(), "Error: hex File does not exist!\n");
@@ -168,7 +169,7 @@ TEST_F(TransferTest, ARefusedImageTellsItsCauseAndTheUnitStaysInRuntime)
             upload ? operation()->uploadFirmware() : operation()->verifyFirmware();
             const wxString cause = "The firmware file " + project.file("quor.hex") + c.cause;
             ASSERT_FALSE(boxes.empty());
-            EXPECT_EQ(boxes.back().message, cause + NOTHING_SENT);
+            EXPECT_EQ(boxes.back().message.ToStdString(), (cause + NOTHING_SENT).ToStdString());
             EXPECT_EQ(boxes.back().caption, FILE_ERROR);
             EXPECT_TRUE(boxes.back().error);
             EXPECT_TRUE(debugPage().Contains("Error: " + cause + "\n")) << debugPage();
@@ -204,7 +205,7 @@ TEST_F(TransferTest, AnAdapterPulledOutDuringAnUploadIsACommunicationError)
     EXPECT_TRUE(pulled);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, COMMUNICATION);
-    EXPECT_EQ(boxes[0].message, SerialException(SerialException::OPEN_FAILED).getMessage());
+    EXPECT_EQ(boxes[0].message.ToStdString(), SerialException(SerialException::OPEN_FAILED).getMessage().ToStdString());
     EXPECT_TRUE(rig->controller->isECUOnline());
     rig->ecu.config.setPort(rig->ecu.unit.deviceName());
 }
@@ -386,7 +387,7 @@ TEST_F(TransferTest, ConfigurationFilesThatCannotBeReadOrWrittenTellTheirCause)
         c.upload ? operation()->uploadConfig() : operation()->verifyConfig();
         const wxString cause = wxString("The ") + c.what + " file " + project.file(c.file) + " does not exist.";
         ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes.back().message, cause + NOTHING_SENT);
+        EXPECT_EQ(boxes.back().message.ToStdString(), (cause + NOTHING_SENT).ToStdString());
         EXPECT_EQ(boxes.back().caption, FILE_ERROR);
         EXPECT_TRUE(boxes.back().error);
         EXPECT_TRUE(debugPage().Contains("Error: " + cause + "\n"));
@@ -401,8 +402,8 @@ TEST_F(TransferTest, ConfigurationFilesThatCannotBeReadOrWrittenTellTheirCause)
     answerBox();
     EXPECT_LT(operation()->downloadConfig(), 0);
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().message,
-              "Cannot write " + project.file("gone/mcd-saved.txt") + ": " + wxSysErrorMsgStr(ENOENT));
+    EXPECT_EQ(boxes.back().message.ToStdString(),
+              ("Cannot write " + project.file("gone/mcd-saved.txt") + ": " + wxSysErrorMsgStr(ENOENT)).ToStdString());
     EXPECT_EQ(boxes.back().caption, FILE_ERROR);
     EXPECT_TRUE(boxes.back().error);
     EXPECT_TRUE(rig->controller->isECUOnline());
