@@ -159,9 +159,15 @@ void IHexParser::parseLine()
     int badDigit = -1;
     unsigned sum = 0;
     for (size_t i = 0; i < m_recordLength; ++i) {
-        const int high = recordDigit(text[2 * i], badDigit);
-        m_record[i] = static_cast<unsigned char>(high * 16 + recordDigit(text[2 * i + 1], badDigit));
-        sum += m_record[i];
+        int high = hexValue(text[2 * i]);
+        int low = hexValue(text[2 * i + 1]);
+        if ((high | low) < 0) {
+            high = recordDigit(text[2 * i], badDigit);
+            low = recordDigit(text[2 * i + 1], badDigit);
+        }
+        const auto value = static_cast<unsigned char>(high * 16 + low);
+        m_record[i] = value;
+        sum += value;
     }
 
     const unsigned type = m_record[3];
