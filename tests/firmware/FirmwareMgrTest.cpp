@@ -60,6 +60,26 @@ std::unique_ptr<FirmwareRig> rigFor(int device)
     return rig;
 }
 
+// An upload or verify of a whole image. A busy machine can hold the unit
+// past a reply's short time-out on every attempt of a page (the log shows
+// the late answers): such a run goes again, as a tuner would start it
+// again. The ARM is power-cycled into its boot loader before each run.
+int runWhole(FirmwareRig& rig, int device, bool upload)
+{
+    LogCapture log;
+    int result = -1;
+    for (int run = 0; run < 3; ++run) {
+        if (device == DEVICE_ARM && (run > 0 || !upload)) {
+            rig.powerOnIntoBootLoader();
+        }
+        result = upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array);
+        if (result == 0 || !BootRig::answeredLate(log)) {
+            break;
+        }
+    }
+    return result;
+}
+
 // The lines of a file text without their ends, and back.
 std::vector<std::string> linesOf(const std::string& text)
 {
@@ -334,16 +354,13 @@ TEST(FirmwareMgr, AnImageThatCannotBeTrustedIsRefusedBeforeTheBootLoader)
         // The same image whole goes to the unit and is found there.
         rig->dir.write("quor.hex", good);
         patch->m_active = false;
-        EXPECT_EQ(rig->manager->upload(rig->items.array), 0);
+        EXPECT_EQ(runWhole(*rig, device, true), 0) << device;
         EXPECT_TRUE(rig->line.unit.waitForState(STATE_RUNTIME, 2000));
         const unsigned pageSize = FirmwareData::pageSizeFor(static_cast<unsigned>(device));
         for (const int p : {0, 1, 2}) {
             EXPECT_EQ(page(*rig, p), hexgen::pattern(pageSize, static_cast<unsigned>(p))) << device << " page " << p;
         }
-        if (device == DEVICE_ARM) {
-            rig->powerOnIntoBootLoader();
-        }
-        EXPECT_EQ(rig->manager->verify(rig->items.array), 0) << device;
+        EXPECT_EQ(runWhole(*rig, device, false), 0) << device;
         EXPECT_TRUE(rig->line.unit.waitForState(STATE_RUNTIME, 2000));
     }
 }
