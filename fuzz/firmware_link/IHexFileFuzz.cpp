@@ -1,7 +1,7 @@
 // Firmware and patch files through the Intel HEX reader. Checks that every
 // page of the image is whole and listed once, that a page holds only what
-// a data record put there or 0xFF, and that checksums can be taken of
-// every page.
+// a data record put there or 0xFF, that checksums can be taken of every
+// page, and that a rejected line is one of the file's, with its reason.
 //
 // Input: the first byte picks the device (N3, Tirel, ARM); the rest is the file.
 #include "support/FuzzCheck.h"
@@ -37,6 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const unsigned device = 1 + data[0] % 3;
     IHexParser parser(device);
     check(parser.parseBytes(reinterpret_cast<const char*>(data + 1), size - 1, true) == 0, "file reads");
+    check(parser.getRejectedLine() >= 0 && parser.getRejectedLine() <= parser.getLineCount(), "rejected line in the file");
+    check((parser.getRejectedLine() > 0) == (parser.getRejectedLineCount() > 0), "first rejected line and count agree");
+    check((parser.getRejectedLine() > 0) == !parser.getRejectReason().empty(), "a rejected line has its reason");
     std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
     check(image != nullptr, "image handed over");
     check(image->getType() <= FirmwareData::TYPE_CRYPTO, "type");

@@ -32,6 +32,7 @@ bool writeAll(int fd, const std::string& bytes)
 bool AtomicFile::write(const wxString& fileName, const std::string& bytes)
 {
     if (fileName.empty()) {
+        errno = ENOENT;
         return false;
     }
     std::string target = UnicodeHelper::fileName(fileName);
@@ -51,6 +52,7 @@ bool AtomicFile::write(const wxString& fileName, const std::string& bytes)
         }
     }
     if (exists && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return false;
     }
     std::string temp = target + ".XXXXXX";
@@ -60,12 +62,18 @@ bool AtomicFile::write(const wxString& fileName, const std::string& bytes)
     }
     const mode_t mode = exists ? (st.st_mode & 07777) : 0644;
     bool ok = writeAll(fd, bytes) && ::fchmod(fd, mode) == 0 && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok) {
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    int error = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        error = errno;
     }
     if (!ok) {
         ::unlink(temp.c_str());
+        errno = error;
     }
     return ok;
 }

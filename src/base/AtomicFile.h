@@ -14,6 +14,6 @@ public:
     // Writes bytes to a temporary file beside fileName, flushes it to disk
     // and renames it over fileName, keeping the old file's permissions and
     // writing through a link to the file it names. False, with the old file
-    // untouched, on failure.
+    // untouched and errno telling why, on failure.
     static bool write(const wxString& fileName, const std::string& bytes);
 };

@@ -10,7 +10,11 @@
 #include "link/EcuIds.h"
 #include "link/QuorProtocol.h"
 
+#include <wx/filename.h>
+#include <wx/log.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <sstream>
 
@@ -303,9 +307,9 @@ int Firmware::configDownloadMgr(const FirmwareConfigItemArray& items)
             return DOWNLOAD_FAILED;
         }
         if (!AtomicFile::write(path, dump.str())) {
-            Logger::logText(Logger::ERROR, "Firmware::configDownloadMgr() cannot write " + path);
-            messageObservers("Error: cannot write " + path);
-            return DOWNLOAD_FAILED;
+            const int error = errno;
+            fileFailed("Cannot write " + path + ": " + wxSysErrorMsgStr(static_cast<unsigned long>(error)));
+            return FILE_NOT_WRITTEN;
         }
     }
     return 0;
@@ -319,7 +323,10 @@ std::unique_ptr<FirmwareConfig> Firmware::getFirmwareConfig(const FirmwareConfig
         if (item->m_type == "header") {
             Logger::log(Logger::MESSAGE, "Header file path: %s", item->getAbsolutePath());
             item->print();
-            config->parseHeader(item->getAbsolutePath());
+            if (config->parseHeader(item->getAbsolutePath()) != 0) {
+                fileFailed(readFailure("header", item->getAbsolutePath()));
+                return nullptr;
+            }
         }
     }
     if (config->getHeaderSymbols().empty()) {
@@ -339,13 +346,37 @@ std::unique_ptr<FirmwareConfig> Firmware::getFirmwareConfig(const FirmwareConfig
             continue;
         }
         Logger::logText(Logger::MESSAGE, "Firmware::getFirmwareConfig() parsing: " + item->getAbsolutePath());
-        config->load(item->getAbsolutePath());
+        if (config->load(item->getAbsolutePath()) != 0) {
+            fileFailed(readFailure("configuration", item->getAbsolutePath()));
+            return nullptr;
+        }
     }
     if (config->getConfigHash().empty()) {
         Logger::log(Logger::MESSAGE, "Firmware::getFirmwareConfig() configHash is EMPTY!");
     }
     Logger::log(Logger::MESSAGE, "Firmware::getFirmwareConfig() path = %s", lastPath);
     return config;
+}
+
+void Firmware::fileFailed(const wxString& cause)
+{
+    m_fileError = cause;
+    Logger::logText(Logger::ERROR, "Firmware: " + cause);
+    messageObservers("Error: " + cause);
+}
+
+wxString Firmware::readFailure(const wxString& what, const wxString& path)
+{
+    if (path.empty()) {
+        return "No " + what + " file is chosen.";
+    }
+    if (wxFileName::DirExists(path)) {
+        return "The " + what + " file " + path + " is a folder.";
+    }
+    if (!wxFileName::FileExists(path)) {
+        return "The " + what + " file " + path + " does not exist.";
+    }
+    return "The " + what + " file " + path + " cannot be read.";
 }
 
 int Firmware::sendFile(const wxString& path)

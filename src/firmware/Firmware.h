@@ -36,6 +36,8 @@ public:
         UPLOAD_FAILED = -2,
         NOTHING_FETCHED = -3,
         UPLOAD_REFUSED = -4,
+        // A file could not be written; getFileError tells why.
+        FILE_NOT_WRITTEN = -5,
     };
     // The fixed maximum a fetch announces; the line count may pass it.
     static constexpr int FETCH_PROGRESS_MAXIMUM = 300;
@@ -65,13 +67,21 @@ public:
     // NOTHING_FETCHED.
     int configMgr(FirmwareConfig* config, bool upload);
     // Saves the "mcd" dump into the first "config_download" item's file
-    // and the "mct" dump into the second's: 0, or DOWNLOAD_FAILED when a
+    // and the "mct" dump into the second's: 0, DOWNLOAD_FAILED when a
     // fetch brought no configuration (that file and the next keep their
-    // old content) or a file could not be written.
+    // old content), or FILE_NOT_WRITTEN.
     int configDownloadMgr(const FirmwareConfigItemArray& items);
     // The configuration of a file set's "header" and active "config"
-    // items; none when the headers hold no symbol.
+    // items; none when the headers hold no symbol, or when one of the
+    // files cannot be read (getFileError tells which): a configuration
+    // short of a file would be compared or sent in part.
     std::unique_ptr<FirmwareConfig> getFirmwareConfig(const FirmwareConfigItemArray& items);
+    // The cause of the last file that could not be read or written, for
+    // the user; empty when none.
+    const wxString& getFileError() const { return m_fileError; }
+
+    // Why a file ("firmware", "header", ... as what) could not be read.
+    static wxString readFailure(const wxString& what, const wxString& path);
     // The difference report, one observer message per line.
     void printDiff(const CompareResult& result, const StringHash& fileMap, const StringHash& unitMap);
 
@@ -103,6 +113,10 @@ private:
     void reportSorted(const wxString& heading, wxArrayString keys,
                       const std::function<wxString(const wxString& key)>& line);
 
+    // Keeps the cause, logs it and tells the observers.
+    void fileFailed(const wxString& cause);
+
     QuorProtocol* m_protocol;
     wxString m_lineLabel;
+    wxString m_fileError;
 };

@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "firmware/Firmware.h"
 #include "link/BootModeBase.h"
+#include "link/ECUState.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareData.h"
 #include "link/IHexParser.h"
@@ -32,28 +33,68 @@ wxArrayString FirmwareMgr::getPatchFiles(const FirmwareConfigItemArray& items)
     return Firmware::getPatchFiles(items);
 }
 
-std::unique_ptr<FirmwareData> FirmwareMgr::readImage(const wxString& path)
+void FirmwareMgr::refuse(const wxString& cause)
+{
+    m_imageError = cause;
+    Logger::logText(Logger::ERROR, "FirmwareMgr: " + cause);
+    messageObservers("Error: " + cause);
+}
+
+FirmwareMgr::Read FirmwareMgr::readImage(const wxString& path, const wxString& what,
+                                         std::unique_ptr<FirmwareData>& image)
 {
     // Read for the device whose boot loader gets the pages: the line's own
     // device is unknown whenever the unit missed its last detection, and
     // pages read without it carry checksums no unit accepts.
     IHexParser parser(static_cast<unsigned>(m_dialect->getDevice()));
     if (parser.parse(path, true) != 0) {
-        return nullptr;
+        return Read::MISSING;
     }
-    return std::unique_ptr<FirmwareData>(parser.getFirmwareData());
+    image.reset(parser.getFirmwareData());
+    // A rejected line is a hole in the flash, a missing end a cut-off file:
+    // either would be erased and written as it stands.
+    wxString cause;
+    if (parser.getRejectedLine() > 0) {
+        cause = wxString::Format("The %s file %s is damaged at line %d: %s.", what, path, parser.getRejectedLine(),
+                                 parser.getRejectReason());
+        if (parser.getRejectedLineCount() > 1) {
+            cause += wxString::Format(" %d lines are damaged.", parser.getRejectedLineCount());
+        }
+    } else if (!parser.hasEndRecord()) {
+        cause = wxString::Format("The %s file %s has no end-of-file record after line %d: it may be cut short.", what,
+                                 path, parser.getLineCount());
+    } else if (image->getPageCount() > 0 && static_cast<int>(image->getType()) != m_dialect->getFirmwareType()) {
+        // The boot loader would take the pages of another form as they stand.
+        cause = wxString::Format("The %s file %s is an image of the form %s; the %s takes only %s images.", what, path,
+                                 image->getTypeName(), ECUState::getDeviceName(m_dialect->getDevice()),
+                                 FirmwareData::typeName(static_cast<unsigned>(m_dialect->getFirmwareType())));
+    }
+    if (!cause.empty()) {
+        image.reset();
+        refuse(cause);
+        return Read::REFUSED;
+    }
+    return Read::OK;
 }
 
 int FirmwareMgr::loadFirmware(const FirmwareConfigItemArray& items)
 {
-    m_image = readImage(getFirmwareFile(items));
-    if (!m_image) {
+    const wxString path = getFirmwareFile(items);
+    const Read read = readImage(path, "firmware", m_image);
+    if (read == Read::MISSING) {
+        m_image.reset();
+        m_imageError = Firmware::readFailure("firmware", path);
+        Logger::logText(Logger::ERROR, "FirmwareMgr: " + m_imageError);
         messageObservers("Error: hex File does not exist!");
+        return -1;
+    }
+    if (read == Read::REFUSED) {
         return -1;
     }
     // An upload would erase the flash and write nothing back.
     if (m_image->getPageCount() == 0) {
-        Logger::logText(Logger::ERROR, "FirmwareMgr::loadFirmware() no page in " + getFirmwareFile(items));
+        m_imageError = "The firmware file " + path + " holds no firmware page.";
+        Logger::logText(Logger::ERROR, "FirmwareMgr::loadFirmware() no page in " + path);
         messageObservers("Error: hex File holds no firmware page!");
         m_image.reset();
         return -1;
@@ -64,10 +105,14 @@ int FirmwareMgr::loadFirmware(const FirmwareConfigItemArray& items)
 int FirmwareMgr::loadPatches(const FirmwareConfigItemArray& items)
 {
     for (const wxString& path : getPatchFiles(items)) {
-        const std::unique_ptr<FirmwareData> patch = readImage(path);
-        if (!patch) {
+        std::unique_ptr<FirmwareData> patch;
+        const Read read = readImage(path, "patch", patch);
+        if (read == Read::MISSING) {
             messageObservers("Warning: Patch File not found:" + path + "!");
             continue;
+        }
+        if (read == Read::REFUSED) {
+            return -1;
         }
         m_image->mergePages(*patch);
     }
@@ -76,10 +121,15 @@ int FirmwareMgr::loadPatches(const FirmwareConfigItemArray& items)
 
 bool FirmwareMgr::prepare(const FirmwareConfigItemArray& items)
 {
-    if (loadFirmware(items) == -1) {
+    m_imageError.clear();
+    // The image of an earlier run goes now.
+    if (m_dialect->m_firmwareData == m_image.get()) {
+        m_dialect->m_firmwareData = nullptr;
+    }
+    if (loadFirmware(items) == -1 || loadPatches(items) == -1) {
+        m_image.reset();
         return false;
     }
-    loadPatches(items);
     m_dialect->m_firmwareData = m_image.get();
     return true;
 }

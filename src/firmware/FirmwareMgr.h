@@ -32,24 +32,37 @@ public:
 
     // The failed pages (0: all written and the unit back in runtime), or
     // -1 when the image is missing, refused or the unit did not enter its
-    // boot loader.
+    // boot loader. An image that cannot be trusted (a rejected line, no
+    // end-of-file record, the wrong form for the unit) is refused before
+    // the boot loader is asked for.
     int upload(const FirmwareConfigItemArray& items);
     // The differing pages (0: the unit holds the image), or -1 as above.
     // The unit is asked back to runtime whenever it reached its boot loader.
     int verify(const FirmwareConfigItemArray& items);
 
-    // 0 with the base image loaded, -1 when it cannot be read or has no page.
+    // 0 with the base image loaded, -1 when it cannot be read, is refused
+    // or has no page.
     int loadFirmware(const FirmwareConfigItemArray& items);
-    // Lays every readable active patch over the image; always 0.
+    // Lays every readable active patch over the image: 0, or -1 when a
+    // patch is refused (a missing one is only warned about).
     int loadPatches(const FirmwareConfigItemArray& items);
     static wxString getFirmwareFile(const FirmwareConfigItemArray& items);
     static wxArrayString getPatchFiles(const FirmwareConfigItemArray& items);
 
     FirmwareData* getImage() const { return m_image.get(); }
+    // Why the last run ended before any traffic with the unit: a file that
+    // cannot be read, an image with no page, or one refused. Empty when
+    // the run reached the line.
+    const wxString& getImageError() const { return m_imageError; }
 
 private:
-    // The image in a file for the unit's device; none when unreadable.
-    std::unique_ptr<FirmwareData> readImage(const wxString& path);
+    enum class Read { OK, MISSING, REFUSED };
+    // Reads a file ("firmware" or "patch" as what) for the dialect's
+    // device; REFUSED, told to the observers, for an image that cannot be
+    // trusted or is of the wrong form for the unit.
+    Read readImage(const wxString& path, const wxString& what, std::unique_ptr<FirmwareData>& image);
+    // Keeps the cause for the caller, logs it and tells the observers.
+    void refuse(const wxString& cause);
     // Loads the image and patches and hands them to the dialect; false
     // when there is nothing to send.
     bool prepare(const FirmwareConfigItemArray& items);
@@ -59,6 +72,7 @@ private:
     int run(const FirmwareConfigItemArray& items, bool upload);
 
     std::unique_ptr<FirmwareData> m_image;
+    wxString m_imageError;
     BootModeBase* m_dialect;
     QuorProtocol* m_protocol;
 };

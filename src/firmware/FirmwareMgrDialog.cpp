@@ -42,6 +42,8 @@ const char VERIFY_CAPTION[] = "Firmware config verify";
 const char COMMUNICATION_CAPTION[] = "Communication Error";
 const char DEBUG_TAB_HINT[] = "\nMore details can be found on the Debug tab.";
 const char NO_HEADER_SYMBOLS[] = "Error: global header has no symbols!";
+const char FILE_CAPTION[] = "File Error";
+const char NOTHING_SENT[] = "\nNothing was sent to the unit.";
 
 } // namespace
 
@@ -200,7 +202,9 @@ void FirmwareMgrDialog::firmwareMgr(int mode)
     }
     m_dialect->removeObserver(&progress);
     progress.destroyDialog();
-    if (!serialError) {
+    if (!serialError && result < 0 && !manager->getImageError().empty()) {
+        showFileError(manager->getImageError() + NOTHING_SENT);
+    } else if (!serialError) {
         showFirmwareResult(result);
     }
     manager.reset();
@@ -231,6 +235,11 @@ void FirmwareMgrDialog::configMgr(bool upload)
     watch(firmware, progress);
     ConfigCriteriaParser criteria;
     const std::unique_ptr<FirmwareConfig> config = firmware.getFirmwareConfig(items);
+    if (!config && !firmware.getFileError().empty()) {
+        showFileError(firmware.getFileError() + NOTHING_SENT);
+        setBusy(false);
+        return;
+    }
     if (!config) {
         // Without the header's symbols no key has a place in the unit.
         firmware.messageObservers(NO_HEADER_SYMBOLS);
@@ -277,8 +286,12 @@ int FirmwareMgrDialog::downloadConfig()
     try {
         const int r = firmware.configDownloadMgr(dialog.getItems());
         progress.destroyDialog();
-        if (r < 0) {
+        if (r == Firmware::FILE_NOT_WRITTEN) {
+            showFileError(firmware.getFileError());
+        } else if (r < 0) {
             showCommunicationProblem();
+        }
+        if (r < 0) {
             result = r;
         }
     } catch (const SerialException& e) {
@@ -318,6 +331,11 @@ void FirmwareMgrDialog::showConfigResult(int result)
 void FirmwareMgrDialog::showCommunicationError(const SerialException& e)
 {
     box(e.getMessage(), COMMUNICATION_CAPTION, wxOK);
+}
+
+void FirmwareMgrDialog::showFileError(const wxString& cause)
+{
+    box(cause, FILE_CAPTION, wxOK | wxICON_ERROR);
 }
 
 void FirmwareMgrDialog::showPortInUse(wxWindow* parent, const wxString& holder)

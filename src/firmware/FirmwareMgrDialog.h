@@ -47,6 +47,8 @@ public:
     void showConfigResult(int result);
     void showCommunicationError(const SerialException& e);
     void showCommunicationProblem();
+    // A file that cannot be read or written, or an image refused: its cause.
+    void showFileError(const wxString& cause);
     // The box for an ECU port that another user (the holder) keeps.
     static void showPortInUse(wxWindow* parent, const wxString& holder);
     // true: takes the ECU port (the producer parks, the unit goes

@@ -8,6 +8,7 @@
 #include "link/PageException.h"
 #include "link/QuorProtocol.h"
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -41,6 +42,8 @@ bool BootModeBase::checkFirmwareType()
 bool BootModeBase::runPageOp(int page, void (BootModeBase::*operation)(int))
 {
     wxString lastError;
+    std::optional<SerialException> serialError;
+    int serialErrors = 0;
     for (int attempt = 0; attempt < PAGE_ATTEMPTS; ++attempt) {
         try {
             if (attempt > 0) {
@@ -54,9 +57,16 @@ bool BootModeBase::runPageOp(int page, void (BootModeBase::*operation)(int))
             lastError = e.getMessage();
         } catch (const SerialException& e) {
             Logger::log(Logger::ERROR, "SERIAL EXCEPTION: %s", e.getMessage());
+            serialError = e;
+            ++serialErrors;
         } catch (...) {
             Logger::logText(Logger::ERROR, "UNKNOWN EXCEPTION occured-----------------------------");
         }
+    }
+    // A port that failed every attempt is gone (an adapter pulled out):
+    // the run ends as a communication failure, not as a page that differs.
+    if (serialErrors == PAGE_ATTEMPTS) {
+        throw *serialError;
     }
     messageObservers(lastError);
     return false;

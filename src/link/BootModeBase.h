@@ -32,12 +32,15 @@ public:
     virtual void uploadPage(int page) = 0;
     // -1 for an image of the wrong type (nothing sent) or an upload that
     // could not start, else the number of failed pages (0 to
-    // MAX_FAILED_PAGES).
+    // MAX_FAILED_PAGES). A port that fails a page's every attempt ends the
+    // operation with its SerialException.
     int verifyFlash();
     int uploadFlash();
 
     bool checkFirmwareType();
-    // The operation with up to PAGE_ATTEMPTS attempts; false when all failed.
+    // The operation with up to PAGE_ATTEMPTS attempts; false when all
+    // failed. When each attempt ended in a serial error, the last one is
+    // thrown.
     bool runPageOp(int page, void (BootModeBase::*operation)(int));
     void observerVerifyInit();
     void observerUploadInit();

@@ -98,9 +98,9 @@ void FirmwareData::mergePages(const FirmwareData& other)
     }
 }
 
-wxString FirmwareData::getTypeName() const
+wxString FirmwareData::typeName(unsigned type)
 {
-    switch (m_type) {
+    switch (type) {
     case TYPE_IHEX:
         return "Intel HEX";
     case TYPE_CRYPTO:

@@ -38,7 +38,8 @@ public:
     uint32_t getPageCheckSum(int page);
     // Every page of other replaces or joins this image's pages.
     void mergePages(const FirmwareData& other);
-    wxString getTypeName() const;
+    wxString getTypeName() const { return typeName(m_type); }
+    static wxString typeName(unsigned type);
 
     // Sum of the little-endian words (upper half) and their XOR (lower
     // half), both starting from the seed.

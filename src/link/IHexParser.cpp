@@ -28,15 +28,35 @@ inline int hexValue(unsigned char c)
     return HEX.value[c];
 }
 
-// A record digit's value; any other character is reported and read as 0.
-inline int recordDigit(unsigned char c)
+// A record digit's value; any other character is reported, noted in bad
+// (the first one) and read as 0.
+inline int recordDigit(unsigned char c, int& bad)
 {
     const int d = hexValue(c);
     if (d < 0) {
         printf("ERROR: not a hexa digit: %c\n", c);
+        if (bad < 0) {
+            bad = c;
+        }
         return 0;
     }
     return d;
+}
+
+bool allHex(const char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (hexValue(static_cast<unsigned char>(text[i])) < 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+wxString badDigitReason(int c)
+{
+    return c > 0x20 && c < 0x7F ? wxString::Format("not a hex digit '%c'", c)
+                                : wxString::Format("not a hex digit (byte 0x%02X)", static_cast<unsigned>(c));
 }
 
 bool isSpace(unsigned char c)
@@ -61,6 +81,14 @@ FirmwareData* IHexParser::getFirmwareData()
     return m_firmwareData.release();
 }
 
+void IHexParser::reject(const wxString& reason)
+{
+    if (m_rejectedLines++ == 0) {
+        m_rejectedLine = m_lineNo + 1;
+        m_rejectReason = reason;
+    }
+}
+
 wxString IHexParser::lineText(const char* bytes, size_t length) const
 {
     return wxString(bytes, wxConvISO8859_1, length);
@@ -82,6 +110,9 @@ void IHexParser::parseLine()
         --length;
     }
     if (length <= 1 || line[0] == '#') {
+        if (length == 1 && line[0] == ':') {
+            reject("short line");
+        }
         return;
     }
     size_t recordStart = 0;
@@ -109,9 +140,11 @@ void IHexParser::parseLine()
         }
     }
     if (recordText <= 9) {
+        reject("short line");
         return;
     }
     if (recordText > MAX_RECORD_TEXT) {
+        reject("line too long");
         // Too long for the decode buffer: named by the type its text gives.
         const int hi = hexValue(static_cast<unsigned char>(line[recordStart + 6]));
         const int lo = hexValue(static_cast<unsigned char>(line[recordStart + 7]));
@@ -123,13 +156,38 @@ void IHexParser::parseLine()
 
     m_recordLength = recordText / 2;
     const auto* text = reinterpret_cast<const unsigned char*>(line + recordStart);
+    int badDigit = -1;
+    unsigned sum = 0;
     for (size_t i = 0; i < m_recordLength; ++i) {
-        const int high = recordDigit(text[2 * i]);
-        m_record[i] = static_cast<unsigned char>(high * 16 + recordDigit(text[2 * i + 1]));
+        int high = hexValue(text[2 * i]);
+        int low = hexValue(text[2 * i + 1]);
+        if ((high | low) < 0) {
+            high = recordDigit(text[2 * i], badDigit);
+            low = recordDigit(text[2 * i + 1], badDigit);
+        }
+        const auto value = static_cast<unsigned char>(high * 16 + low);
+        m_record[i] = value;
+        sum += value;
     }
 
     const unsigned type = m_record[3];
     const unsigned count = m_record[0];
+    // Every record is checked whole, whatever its type: a damaged type
+    // digit would otherwise pass a data line off as a record to neglect.
+    const size_t wholeText = 2 * (static_cast<size_t>(count) + 5);
+    if (badDigit >= 0) {
+        reject(badDigitReason(badDigit));
+    } else if (recordText < wholeText) {
+        reject("short line");
+    } else if (recordText > wholeText) {
+        reject("line longer than its byte count");
+    } else if ((sum & 0xFF) != 0) {
+        reject("checksum error");
+    } else if (type == 0 && recordStart == 2 && (field2 == nullptr || field2Length != 8 || !allHex(field2, 8))) {
+        reject("page checksum is not 8 hex digits");
+    } else if (type == 1) {
+        m_endRecord = true;
+    }
     switch (type) {
     case 0: {
         if (m_recordLength < count + 5) {
@@ -137,10 +195,6 @@ void IHexParser::parseLine()
             Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type=%02x): %s", type,
                         lineText(line, length));
             return;
-        }
-        unsigned sum = 0;
-        for (size_t i = 0; i < m_recordLength; ++i) {
-            sum += m_record[i];
         }
         if ((sum & 0xFF) != 0) {
             Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type2)(checksum error): %s",

@@ -16,8 +16,9 @@ namespace {
 // file set names quor.hex and the patch files beside it.
 struct FirmwareRig : BootRig
 {
-    explicit FirmwareRig(const SimUnit::Options& options = SimLine::options(DEVICE_N3, STATE_RUNTIME, 0))
-        : BootRig(options, 9600)
+    explicit FirmwareRig(const SimUnit::Options& options = SimLine::options(DEVICE_N3, STATE_RUNTIME, 0),
+                         int portBaud = 9600)
+        : BootRig(options, portBaud)
     {
         EXPECT_EQ(protocol.getState(), STATE_RUNTIME);
         mode = dialect();
@@ -44,6 +45,98 @@ struct FirmwareRig : BootRig
 hexgen::Bytes page(FirmwareRig& rig, int p)
 {
     return rig.line.unit.bootLoader().page(p);
+}
+
+// A unit of the device where an upload would begin: the N3 and the Tirel
+// in their runtime state, the ARM in its boot loader, which only a power
+// cycle reaches.
+std::unique_ptr<FirmwareRig> rigFor(int device)
+{
+    auto rig = std::make_unique<FirmwareRig>(SimLine::options(device, STATE_RUNTIME, 0),
+                                             device == DEVICE_TIREL ? 19200 : 9600);
+    if (device == DEVICE_ARM) {
+        rig->powerOnIntoBootLoader();
+    }
+    return rig;
+}
+
+// An upload or verify of a whole image. A busy machine can hold the unit
+// past a reply's short time-out on every attempt of a page (the log shows
+// the late answers): such a run goes again, as a tuner would start it
+// again. The ARM is power-cycled into its boot loader before each run.
+int runWhole(FirmwareRig& rig, int device, bool upload)
+{
+    LogCapture log;
+    int result = -1;
+    for (int run = 0; run < 3; ++run) {
+        if (device == DEVICE_ARM && (run > 0 || !upload)) {
+            rig.powerOnIntoBootLoader();
+        }
+        result = upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array);
+        if (result == 0 || !BootRig::answeredLate(log)) {
+            break;
+        }
+    }
+    return result;
+}
+
+// The lines of a file text without their ends, and back.
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        out.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+std::string textOf(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const auto& l : lines) {
+        out += l + "\n";
+    }
+    return out;
+}
+
+// Where the record digits of a line start and end: between its first ":"
+// and the next one (the page checksum of an enciphered line) or a CR.
+void recordSpan(const std::string& line, size_t& begin, size_t& end)
+{
+    begin = line.find(':') + 1;
+    end = std::min(line.find(':', begin), line.find('\r', begin));
+    end = std::min(end, line.size());
+}
+unsigned byteAt(const std::string& line, size_t at)
+{
+    return static_cast<unsigned>(std::stoul(line.substr(at, 2), nullptr, 16));
+}
+
+void wrongChecksum(std::string& line)
+{
+    size_t b = 0;
+    size_t e = 0;
+    recordSpan(line, b, e);
+    line.replace(e - 2, 2, hexgen::hexByte(byteAt(line, e - 2) + 1));
+}
+// The first data byte as "ZZ", which the reader takes for 0: the checksum
+// is made to hold for that.
+void notHex(std::string& line)
+{
+    size_t b = 0;
+    size_t e = 0;
+    recordSpan(line, b, e);
+    const unsigned data = byteAt(line, b + 8);
+    line.replace(e - 2, 2, hexgen::hexByte(byteAt(line, e - 2) + data));
+    line.replace(b + 8, 2, "ZZ");
+}
+void cutShort(std::string& line)
+{
+    size_t b = 0;
+    size_t e = 0;
+    recordSpan(line, b, e);
+    line.erase(b + 20);
 }
 
 } // namespace
@@ -119,11 +212,14 @@ TEST(FirmwareMgr, NoReadableImageEndsTheRunBeforeAnyTraffic)
         const char* file;     // the firmware item's value; null: no item
         const char* contents; // written when not null
         const char* message;
+        const char* cause; // for the box, the path after its first word
     } cases[] = {
-        {"no firmware item", nullptr, nullptr, "message Error: hex File does not exist!"},
-        {"file missing", "quor.hex", nullptr, "message Error: hex File does not exist!"},
+        {"no firmware item", nullptr, nullptr, "message Error: hex File does not exist!", "No firmware file is chosen."},
+        {"file missing", "quor.hex", nullptr, "message Error: hex File does not exist!",
+         "The firmware file %s does not exist."},
         // An erase followed by nothing would leave the unit without firmware.
-        {"no page in the file", "quor.hex", "# not an image\n:00000001FF\n", "message Error: hex File holds no firmware page!"},
+        {"no page in the file", "quor.hex", "# not an image\n:00000001FF\n",
+         "message Error: hex File holds no firmware page!", "The firmware file %s holds no firmware page."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +233,8 @@ TEST(FirmwareMgr, NoReadableImageEndsTheRunBeforeAnyTraffic)
             }
             EXPECT_EQ(upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array), -1);
             EXPECT_EQ(rig.messages(), std::vector<std::string>{c.message});
+            const wxString path = c.file ? rig.dir.file(c.file) : wxString();
+            EXPECT_EQ(rig.manager->getImageError().ToStdString(), wxString::Format(c.cause, path).ToStdString());
             EXPECT_EQ(rig.manager->getImage(), nullptr);
             BootRig::settle();
             EXPECT_EQ(rig.received(), "");
@@ -183,4 +281,128 @@ TEST(FirmwareMgr, FailedPagesLeaveAnUploadInTheBootLoaderAndAVerifyInRuntime)
     // The refused pages stayed erased: three differ, and the unit goes back.
     EXPECT_EQ(rig.manager->verify(rig.items.array), 3);
     EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
+}
+
+// A line the reader rejects would be a hole in the flash, a missing end a
+// cut-off file, an image of the other form pages the boot loader takes as
+// they stand: none of them may reach the unit, and the cause names the
+// file and the line.
+TEST(FirmwareMgr, AnImageThatCannotBeTrustedIsRefusedBeforeTheBootLoader)
+{
+    constexpr int DAMAGED_LINE = 6;
+    const struct
+    {
+        const char* name;
+        void (*damage)(std::string& line); // on line DAMAGED_LINE; none: see below
+        bool inPatch;
+        bool noEnd;
+        bool otherForm;
+        std::string cause; // after the file's path
+    } cases[] = {
+        {"bad checksum", wrongChecksum, false, false, false, " is damaged at line 6: checksum error."},
+        {"non-hex digit", notHex, false, false, false, " is damaged at line 6: not a hex digit 'Z'."},
+        {"short line", cutShort, false, false, false, " is damaged at line 6: short line."},
+        {"no end record", nullptr, false, true, false, " has no end-of-file record after line "},
+        {"wrong form", nullptr, false, false, true, " is an image of the form "},
+        {"damaged patch", wrongChecksum, true, false, false, " is damaged at line 6: checksum error."},
+    };
+    for (const int device : {DEVICE_N3, DEVICE_TIREL, DEVICE_ARM}) {
+        const bool crypto = device == DEVICE_TIREL;
+        auto rig = rigFor(device);
+        const int state = rig->line.unit.state();
+        const std::string good = rig->pagesText({0, 1, 2}, crypto);
+        rig->dir.write("quor.hex", good);
+        rig->file("firmware", "quor.hex");
+        FirmwareConfigItem* patch = rig->file("firmware_patch", "air.air", false);
+        for (const auto& c : cases) {
+            std::vector<std::string> lines = linesOf(c.otherForm ? rig->pagesText({0, 1, 2}, !crypto) : good);
+            if (c.damage) {
+                c.damage(lines[DAMAGED_LINE - 1]);
+            }
+            if (c.noEnd) {
+                lines.pop_back();
+            }
+            const std::string text = textOf(lines);
+            const wxString path = rig->dir.write(c.inPatch ? "air.air" : "quor.hex", text);
+            if (c.inPatch) {
+                rig->dir.write("quor.hex", good);
+            }
+            patch->m_active = c.inPatch;
+            std::string cause = std::string(c.inPatch ? "The patch file " : "The firmware file ")
+                                + path.ToStdString() + c.cause;
+            if (c.noEnd) {
+                cause += std::to_string(lines.size()) + ": it may be cut short.";
+            }
+            if (c.otherForm) {
+                cause += crypto ? "Intel HEX; the Tirel takes only Crypto CHEX images."
+                                : std::string("Crypto CHEX; the ") + (device == DEVICE_N3 ? "N3" : "Arm")
+                                      + " takes only Intel HEX images.";
+            }
+            for (const bool upload : {true, false}) {
+                SCOPED_TRACE(std::string(c.name) + " on device " + std::to_string(device) + (upload ? ", upload" : ", verify"));
+                rig->observer.calls.clear();
+                rig->line.unit.transcript().clear();
+                EXPECT_EQ(upload ? rig->manager->upload(rig->items.array) : rig->manager->verify(rig->items.array), -1);
+                EXPECT_EQ(rig->messages(), std::vector<std::string>{"message Error: " + cause});
+                EXPECT_EQ(rig->manager->getImage(), nullptr);
+                BootRig::settle();
+                EXPECT_EQ(rig->received(), "");
+                EXPECT_EQ(rig->line.unit.state(), state);
+            }
+        }
+
+        // The same image whole goes to the unit and is found there.
+        rig->dir.write("quor.hex", good);
+        patch->m_active = false;
+        EXPECT_EQ(runWhole(*rig, device, true), 0) << device;
+        EXPECT_TRUE(rig->line.unit.waitForState(STATE_RUNTIME, 2000));
+        const unsigned pageSize = FirmwareData::pageSizeFor(static_cast<unsigned>(device));
+        for (const int p : {0, 1, 2}) {
+            EXPECT_EQ(page(*rig, p), hexgen::pattern(pageSize, static_cast<unsigned>(p))) << device << " page " << p;
+        }
+        EXPECT_EQ(runWhole(*rig, device, false), 0) << device;
+        EXPECT_TRUE(rig->line.unit.waitForState(STATE_RUNTIME, 2000));
+    }
+}
+
+// Closes the port under the page loop and takes its device away, as an
+// adapter pulled out of its socket.
+struct PulledAdapter : RecordingObserver
+{
+    explicit PulledAdapter(BootRig& rig) : rig(rig) {}
+    void init(const wxString& title, const wxString&, int) override
+    {
+        pages = title.Contains("flash");
+    }
+    void notify(int, int position) override
+    {
+        if (pages && position == 2 && !pulled) {
+            rig.line.config.setPort(rig.dir.file("no-such-port"));
+            rig.line.port->close();
+            pulled = true;
+        }
+    }
+    BootRig& rig;
+    bool pages = false;
+    bool pulled = false;
+};
+
+TEST(FirmwareMgr, AnAdapterPulledOutEndsTheRunAsACommunicationFailure)
+{
+    for (const bool upload : {true, false}) {
+        FirmwareRig rig;
+        rig.dir.write("quor.hex", rig.pagesText({0, 1, 2, 3}));
+        rig.file("firmware", "quor.hex");
+        PulledAdapter adapter(rig);
+        rig.mode->addObserver(&adapter);
+        int code = 0;
+        int result = 0;
+        try {
+            result = upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array);
+        } catch (const SerialException& e) {
+            code = e.getCode();
+        }
+        EXPECT_TRUE(adapter.pulled);
+        EXPECT_EQ(code, SerialException::OPEN_FAILED) << (upload ? "upload" : "verify") << ", result " << result;
+    }
 }

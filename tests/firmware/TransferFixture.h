@@ -37,13 +37,15 @@ const wxString PROBLEM =
 const wxString NO_UNIT = "No unit detected.\nCheck power, cables and serial port settings.";
 const wxString VERIFY_CAPTION = "Firmware config verify";
 const wxString COMMUNICATION = "Communication Error";
+const wxString FILE_ERROR = "File Error";
+const wxString NOTHING_SENT = "\nNothing was sent to the unit.";
 
 // The Debug page, noting which progress dialogs were up while it was told
-// of progress.
+// of progress, and handing each step to onProgress when a test sets one.
 struct DebugPage : DebugTabObserver
 {
     explicit DebugPage(wxTextCtrl* text) : DebugTabObserver(text) {}
-    void notify(int, int) override
+    void notify(int, int position) override
     {
         for (wxWindow* w : wxTopLevelWindows) {
             if (auto* p = dynamic_cast<wxGenericProgressDialog*>(w); p && p->IsShown()) {
@@ -51,9 +53,13 @@ struct DebugPage : DebugTabObserver
                 cancellable = cancellable || p->FindWindow(wxID_CANCEL) != nullptr;
             }
         }
+        if (onProgress) {
+            onProgress(position);
+        }
     }
     std::set<std::string> progressTitles;
     bool cancellable = false;
+    std::function<void(int position)> onProgress;
 };
 
 // A box as it was shown: caption, text and icon.

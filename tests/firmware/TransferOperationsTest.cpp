@@ -129,11 +129,85 @@ TEST_F(TransferTest, FirmwareFailuresShowTheirBoxAndNeverIdentical)
     answerFileSet([this](Unidlg2Test&) { wxRemoveFile(project.file("quor.hex")); });
     answerBox();
     operation()->uploadFirmware();
-    EXPECT_EQ(boxes.back().message, PROBLEM);
+    EXPECT_EQ(boxes.back().message.ToStdString(),
+              ("The firmware file " + project.file("quor.hex") + " does not exist." + NOTHING_SENT).ToStdString());
+    EXPECT_EQ(boxes.back().caption, FILE_ERROR);
+    EXPECT_TRUE(boxes.back().error);
     EXPECT_EQ(debugPage(), "Error: hex File does not exist!\n");
     EXPECT_EQ(count([](const std::string& c) { return c.rfind("ManMan", 0) == 0 || c == "e"; }), 0);
     EXPECT_EQ(rig->ecu.unit.state(), STATE_RUNTIME);
     EXPECT_TRUE(rig->controller->isECUOnline());
+}
+
+// An image the reader could not read whole, or one of the other form, is
+// refused before the boot loader: its box names the file, the line and the
+// cause, and the unit goes on in its runtime state.
+TEST_F(TransferTest, ARefusedImageTellsItsCauseAndTheUnitStaysInRuntime)
+{
+    start();
+    hexgen::Options damaged;
+    damaged.badChecksumRecords = {5};
+    hexgen::Options enciphered;
+    enciphered.crypto = true;
+    const struct
+    {
+        const char* name;
+        hexgen::Options options;
+        wxString cause; // after the path
+    } cases[] = {
+        {"bad checksum", damaged, " is damaged at line 6: checksum error."},
+        {"wrong form", enciphered, " is an image of the form Crypto CHEX; the N3 takes only Intel HEX images."},
+    };
+    for (const auto& c : cases) {
+        project.write("quor.hex", hexgen::image(hexgen::pageSegments({0, 1}, 256), c.options));
+        for (const bool upload : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (upload ? ", upload" : ", verify"));
+            rig->ecu.unit.transcript().clear();
+            debugText->Clear();
+            answerFileSet();
+            answerBox();
+            upload ? operation()->uploadFirmware() : operation()->verifyFirmware();
+            const wxString cause = "The firmware file " + project.file("quor.hex") + c.cause;
+            ASSERT_FALSE(boxes.empty());
+            EXPECT_EQ(boxes.back().message.ToStdString(), (cause + NOTHING_SENT).ToStdString());
+            EXPECT_EQ(boxes.back().caption, FILE_ERROR);
+            EXPECT_TRUE(boxes.back().error);
+            EXPECT_TRUE(debugPage().Contains("Error: " + cause + "\n")) << debugPage();
+            const auto changes = rig->ecu.unit.transcript().stateChanges();
+            EXPECT_TRUE(std::none_of(changes.begin(), changes.end(),
+                                     [](const SimTranscript::Entry& e) { return e.toState == STATE_BOOT; }));
+            EXPECT_EQ(count([](const std::string& cmd) { return cmd == "e"; }), 0);
+            EXPECT_EQ(pageSelects(), 0);
+            EXPECT_EQ(rig->ecu.unit.state(), STATE_RUNTIME);
+            EXPECT_TRUE(rig->controller->isECUOnline());
+        }
+    }
+}
+
+// An adapter pulled out under an upload: the port fails every attempt of
+// the next page, and the box says so instead of a page that differs.
+TEST_F(TransferTest, AnAdapterPulledOutDuringAnUploadIsACommunicationError)
+{
+    start();
+    writeImage("quor.hex", {0, 1, 2, 3});
+    bool pulled = false;
+    debug->onProgress = [this, &pulled](int position) {
+        if (!pulled && position == 2 && debug->progressTitles.count("ECU (N3) flash Upload Progress") > 0) {
+            rig->ecu.config.setPort(project.file("no-such-port"));
+            rig->ecu.port->close();
+            pulled = true;
+        }
+    };
+    answerFileSet();
+    answerBox();
+    operation()->uploadFirmware();
+    debug->onProgress = nullptr;
+    EXPECT_TRUE(pulled);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, COMMUNICATION);
+    EXPECT_EQ(boxes[0].message.ToStdString(), SerialException(SerialException::OPEN_FAILED).getMessage().ToStdString());
+    EXPECT_TRUE(rig->controller->isECUOnline());
+    rig->ecu.config.setPort(rig->ecu.unit.deviceName());
 }
 
 TEST_F(TransferTest, GuardCodeRefusedSendsNoPage)
@@ -283,5 +357,54 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_EQ(boxes.back().caption, VERIFY_CAPTION);
     EXPECT_TRUE(boxes.back().error);
     EXPECT_TRUE(debugPage().Contains("Error: global header has no symbols!\n"));
+    EXPECT_TRUE(rig->controller->isECUOnline());
+}
+
+// A configuration file that cannot be read is never compared or sent in
+// part, and a dump that cannot be written is no line fault: each box tells
+// the file and why.
+TEST_F(TransferTest, ConfigurationFilesThatCannotBeReadOrWrittenTellTheirCause)
+{
+    start();
+    writeSampleProject();
+    const struct
+    {
+        const char* name;
+        const char* file; // removed once the file set is confirmed
+        const char* what;
+        bool upload;
+    } unread[] = {
+        {"configuration", "etc/config.txt", "configuration", false},
+        {"tables", "etc/tables.txt", "configuration", true},
+        {"header", "global.h", "header", false},
+    };
+    for (const auto& c : unread) {
+        SCOPED_TRACE(c.name);
+        rig->ecu.unit.transcript().clear();
+        const std::string kept = readFileBytes(project.file(c.file));
+        answerFileSet([this, &c](Unidlg2Test&) { wxRemoveFile(project.file(c.file)); });
+        answerBox();
+        c.upload ? operation()->uploadConfig() : operation()->verifyConfig();
+        const wxString cause = wxString("The ") + c.what + " file " + project.file(c.file) + " does not exist.";
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes.back().message.ToStdString(), (cause + NOTHING_SENT).ToStdString());
+        EXPECT_EQ(boxes.back().caption, FILE_ERROR);
+        EXPECT_TRUE(boxes.back().error);
+        EXPECT_TRUE(debugPage().Contains("Error: " + cause + "\n"));
+        // No fetch and no upload.
+        EXPECT_EQ(count([](const std::string& cmd) { return cmd == "mcd" || cmd == "mct" || cmd == "Manmtt"; }), 0);
+        EXPECT_TRUE(rig->controller->isECUOnline());
+        project.write(c.file, kept);
+    }
+
+    // The scalar dump into a folder that is not there.
+    answerFileSet([](Unidlg2Test& dialog) { type(dialog, "mcd file", "gone/mcd-saved.txt"); });
+    answerBox();
+    EXPECT_LT(operation()->downloadConfig(), 0);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().message.ToStdString(),
+              ("Cannot write " + project.file("gone/mcd-saved.txt") + ": " + wxSysErrorMsgStr(ENOENT)).ToStdString());
+    EXPECT_EQ(boxes.back().caption, FILE_ERROR);
+    EXPECT_TRUE(boxes.back().error);
     EXPECT_TRUE(rig->controller->isECUOnline());
 }

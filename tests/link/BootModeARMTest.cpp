@@ -20,14 +20,6 @@ struct ARMRig : BootRig
         EXPECT_EQ(protocol.setState(STATE_BOOT), -1);
         powerOnIntoBootLoader();
     }
-    void powerOnIntoBootLoader()
-    {
-        line.port->setBaud(19200);
-        line.unit.powerOn();
-        line.port->sendCommand("S");
-        EXPECT_EQ(protocol.getState(), STATE_BOOT);
-        line.unit.transcript().clear();
-    }
 };
 
 } // namespace

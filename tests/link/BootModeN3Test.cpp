@@ -201,7 +201,9 @@ TEST(BootModeN3, StopsAfterFifteenFailedPages)
     EXPECT_EQ(rig.commandCount("E"), 0);
 }
 
-TEST(BootModeN3, SerialErrorsCountAsFailedAttemptsWithoutAPageError)
+// A port gone for every attempt of a page (an adapter pulled out) is no
+// page that differs: the operation ends with the port's error.
+TEST(BootModeN3, APortGoneForEveryAttemptEndsTheOperationWithItsError)
 {
     N3Rig rig;
     LogCapture log;
@@ -210,9 +212,9 @@ TEST(BootModeN3, SerialErrorsCountAsFailedAttemptsWithoutAPageError)
     // The port goes away: every attempt fails to open it.
     rig.line.config.setPort(rig.dir.file("no-such-port"));
     rig.line.port->close();
-    EXPECT_EQ(dialect->verifyFlash(), 1);
+    EXPECT_EQ(serialErrorCode([&] { dialect->verifyFlash(); }), SerialException::OPEN_FAILED);
     EXPECT_EQ(log.count("SERIAL EXCEPTION: "), 3);
-    EXPECT_EQ(rig.observer.only("message"), std::vector<std::string>{"message "});
+    EXPECT_TRUE(rig.observer.only("message").empty());
 }
 
 TEST(BootModeN3, EmptyImageLeavesTheBootLoaderAtOnce)

@@ -9,6 +9,7 @@
 #include "link/BootModeBase.h"
 #include "link/BootModeFactory.h"
 #include "link/ECUStateMgr.h"
+#include "link/EcuIds.h"
 #include "link/FirmwareData.h"
 #include "link/IHexParser.h"
 #include "link/QuorProtocol.h"
@@ -16,6 +17,8 @@
 #include "support/RecordingObserver.h"
 #include "support/SimLine.h"
 #include "support/TempDir.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
@@ -47,6 +50,17 @@ struct BootRig
             d->addObserver(&observer);
         }
         return d;
+    }
+
+    // A power cycle with "S" sent within the boot window, as the "S" flood
+    // does it: the only way into an ARM unit's boot loader.
+    void powerOnIntoBootLoader()
+    {
+        line.port->setBaud(19200);
+        line.unit.powerOn();
+        line.port->sendCommand("S");
+        EXPECT_EQ(protocol.getState(), STATE_BOOT);
+        line.unit.transcript().clear();
     }
 
     // Writes the image text to a file and reads it for the unit's device.

@@ -257,3 +257,80 @@ TEST(IHexParser, MissingFileGivesAnEmptyImage)
     EXPECT_TRUE(image->getPageOrder().empty());
     EXPECT_EQ(parser.getFirmwareData(), nullptr);
 }
+
+TEST(IHexParser, NotesTheFirstDamagedRecordLineAndWhy)
+{
+    std::string wrongSum = EXAMPLE;
+    wrongSum.replace(wrongSum.size() - 2, 2, "41");
+    // "ZZ" in place of the byte 0x00 reads as 0: the checksum still holds.
+    std::string notHex = EXAMPLE;
+    notHex.replace(notHex.find("3600"), 4, "36ZZ");
+    // A type digit hit: a data line passing as a record to neglect.
+    std::string wrongType = EXAMPLE;
+    wrongType.replace(7, 2, "03");
+    const std::string rec = hexgen::recordText(0, 0x0080, {9, 8, 7, 6});
+    const struct
+    {
+        const char* name;
+        std::string line;
+        int device;
+        const char* reason;
+    } cases[] = {
+        {"checksum", wrongSum, DEVICE_N3, "checksum error"},
+        {"not hex", notHex, DEVICE_N3, "not a hex digit 'Z'"},
+        {"cut short", EXAMPLE.substr(0, 30), DEVICE_N3, "short line"},
+        {"cut to the count", EXAMPLE.substr(0, 9), DEVICE_N3, "short line"},
+        {"odd digit count", EXAMPLE.substr(0, EXAMPLE.size() - 1), DEVICE_N3, "short line"},
+        {"longer than its count", EXAMPLE + "00", DEVICE_N3, "line longer than its byte count"},
+        {"type digit", wrongType, DEVICE_ARM, "checksum error"},
+        {"over the buffer", ":" + std::string(514, '0'), DEVICE_N3, "line too long"},
+        {"page checksum of 7", "C:" + rec + ":89ABCDE", DEVICE_TIREL, "page checksum is not 8 hex digits"},
+        {"page checksum not hex", "C:" + rec + ":89ABCDEG", DEVICE_TIREL, "page checksum is not 8 hex digits"},
+        {"no page checksum", "C:" + rec, DEVICE_TIREL, "page checksum is not 8 hex digits"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        IHexParser parser(c.device);
+        ASSERT_EQ(parser.parse(dir.write("image.hex", "# made by hand\n" + c.line + "\n" + EXAMPLE + "\n:00000001FF\n"),
+                               true),
+                  0);
+        std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+        EXPECT_EQ(parser.getRejectedLine(), 2) << c.name;
+        EXPECT_EQ(parser.getRejectReason(), c.reason) << c.name;
+        EXPECT_EQ(parser.getRejectedLineCount(), 1) << c.name;
+        EXPECT_TRUE(parser.hasEndRecord()) << c.name;
+    }
+}
+
+TEST(IHexParser, TellsWhetherASoundEndRecordCame)
+{
+    const std::string lines = hexgen::image(hexgen::pageSegments({0, 1}, 256));
+    std::string noEnd = lines;
+    noEnd.erase(noEnd.rfind(":00000001FF"));
+    std::string badEnd = lines;
+    badEnd.replace(badEnd.rfind("FF"), 2, "FE");
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool end;
+        int rejected;
+    } cases[] = {
+        {"whole", lines, true, 0},
+        {"cut before its end", noEnd, false, 0},
+        {"end record damaged", badEnd, false, 33},
+        {"end record only", ":00000001FF\r\n", true, 0},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        IHexParser parser(DEVICE_N3);
+        ASSERT_EQ(parser.parse(dir.write("image.hex", c.text), true), 0);
+        std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+        EXPECT_EQ(parser.hasEndRecord(), c.end) << c.name;
+        EXPECT_EQ(parser.getRejectedLine(), c.rejected) << c.name;
+    }
+    TempDir dir;
+    IHexParser parser(DEVICE_N3);
+    parser.parse(dir.write("image.hex", noEnd), true);
+    EXPECT_EQ(parser.getLineCount(), 32);
+}
