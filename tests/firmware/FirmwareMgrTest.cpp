@@ -60,24 +60,14 @@ std::unique_ptr<FirmwareRig> rigFor(int device)
     return rig;
 }
 
-// An upload or verify of a whole image. A busy machine can hold the unit
-// past a reply's short time-out on every attempt of a page (the log shows
-// the late answers): such a run goes again, as a tuner would start it
-// again. The ARM is power-cycled into its boot loader before each run.
+// An upload or verify of a whole image. The ARM is power-cycled into its
+// boot loader before a verify (an upload finds it there already).
 int runWhole(FirmwareRig& rig, int device, bool upload)
 {
-    LogCapture log;
-    int result = -1;
-    for (int run = 0; run < 3; ++run) {
-        if (device == DEVICE_ARM && (run > 0 || !upload)) {
-            rig.powerOnIntoBootLoader();
-        }
-        result = upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array);
-        if (result == 0 || !BootRig::answeredLate(log)) {
-            break;
-        }
+    if (device == DEVICE_ARM && !upload) {
+        rig.powerOnIntoBootLoader();
     }
-    return result;
+    return upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array);
 }
 
 // The lines of a file text without their ends, and back.
