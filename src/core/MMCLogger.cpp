@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 const char* const MMCLogger::FILE_NAME = "N3-MMClog.quorlog";
 
@@ -59,13 +60,14 @@ bool MMCLogger::isRecording()
 
 bool MMCLogger::getEcuMMCLog(int blockIndex, unsigned char* buffer, int length)
 {
-    m_port->sendCommand("msg");
     const wxString index = wxString::Format("%06X", static_cast<unsigned>(blockIndex) & 0xFFFFFFu);
     Logger::log(Logger::MESSAGE, "MMCLogger getEcuMMCLog() blockIdx=%s", index);
-    m_port->send(index);
-    // Back as soon as the block is in and the line is quiet: the unit sends
-    // it in one piece.
-    const int n = m_port->readFrame(buffer, static_cast<unsigned>(length), static_cast<unsigned>(length) + 2);
+    // "msg" and the index, then the block: taken only when it came whole,
+    // so a block is never made of two replies.
+    const std::string command = "msg" + index.ToStdString();
+    const int n = m_port->request(reinterpret_cast<const unsigned char*>(command.data()),
+                                  static_cast<unsigned>(command.size()), buffer, static_cast<unsigned>(length),
+                                  static_cast<unsigned>(length) + 2);
     if (n == length) {
         return true;
     }

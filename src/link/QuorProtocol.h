@@ -78,6 +78,9 @@ public:
     // The port's expected-count read: back once expected bytes are in and
     // the line is quiet.
     int read(unsigned char* bytes, unsigned expected, unsigned maximum);
+    // The command and its reply of expected bytes by the port's rule for
+    // replies of a known length (see CommunicationBase::request).
+    int request(const wxString& command, unsigned char* reply, unsigned expected, unsigned maximum);
     // The low 16 bits, high byte first.
     int writeWord(int value);
     // The bytes before end (end itself left out), or what came before the
@@ -99,9 +102,6 @@ public:
     int getAIMOffset(int channel) const;
 
 private:
-    // The command, then a read back once expected bytes are in and the
-    // line is quiet (replies of a known length).
-    int sendAndRead(const char* command, unsigned expected, unsigned maximum, unsigned char* buffer);
     // The command, then a read of up to maximum bytes that waits its whole
     // time-out unless they all came (replies whose length is learnt).
     int sendAndReadAll(const char* command, unsigned maximum, unsigned char* buffer);

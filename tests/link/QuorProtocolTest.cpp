@@ -107,13 +107,15 @@ TEST(QuorProtocol, LengthSyncRequests)
         int adopted;
         bool staleReply = false; // a probe's answer still unread
     } cases[] = {
-        {"56 bytes", 56, {{66, 66, 56}}, 56},
-        {"60 bytes", 60, {{66, 66, 60}, {70, 70, 60}}, 60},
-        {"40 bytes", 40, {{66, 66, 40}, {50, 50, 40}}, 40},
-        {"1 byte", 1, {{66, 66, 1}, {11, 11, 1}}, 1},
+        // Each request expects the length seen last (a reply short of it is
+        // waited for across a pause) and asks ten bytes more.
+        {"56 bytes", 56, {{56, 66, 56}}, 56},
+        {"60 bytes", 60, {{56, 66, 60}, {60, 70, 60}}, 60},
+        {"40 bytes", 40, {{56, 66, 40}, {40, 50, 40}}, 40},
+        {"1 byte", 1, {{56, 66, 1}, {1, 11, 1}}, 1},
         // Longer than a request: ten bytes more each time until it ends.
-        {"80 bytes", 80, {{66, 66, 66}, {76, 76, 76}, {86, 86, 80}, {90, 90, 80}}, 80},
-        {"60 bytes after a stale reply", 60, {{66, 66, 60}, {70, 70, 60}}, 60, true},
+        {"80 bytes", 80, {{56, 66, 66}, {66, 76, 76}, {76, 86, 80}, {80, 90, 80}}, 80},
+        {"60 bytes after a stale reply", 60, {{56, 66, 60}, {60, 70, 60}}, 60, true},
     };
     for (const auto& c : cases) {
         ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
