@@ -1,11 +1,13 @@
 #include "ProtocolLine.h"
 #include "SimFrameGenerator.h"
+#include "base/Math.h"
 #include "base/SerialException.h"
 #include "link/EcuIds.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -176,6 +178,44 @@ TEST(QuorProtocol, RepliesThatPauseInsideAreReadWhole)
         for (int i = 0; i < 5; ++i) {
             ASSERT_EQ(p.protocol.getECUData(buffer, false), STATE_RUNTIME) << c.name;
             EXPECT_EQ(bytes(buffer, 60), lastFrame(p.unit(), 60)) << c.name << " frame " << i;
+        }
+    }
+}
+
+// The same unit pausing longer, as long as the read's whole time-out and
+// beyond: the rest of a paused frame and the start of the next add up to a
+// frame's length, and such a frame must never be taken. Every frame taken
+// is one the unit sent, and the length sync still learns the true length.
+TEST(QuorProtocol, FramesOfAUnitPausingInsideThemAreNeverSpliced)
+{
+    for (const int rate : {9600, 115200}) {
+        ProtocolLine p(DEVICE_N3, STATE_RUNTIME, rate, rate);
+        unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+        ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME) << rate;
+        for (const int pauseMs : {40, 90, 120, 300, 400, 700}) {
+            const std::string name = std::to_string(rate) + " baud, " + std::to_string(pauseMs) + " ms";
+            SimFaults pause;
+            pause.pauseAfter = 20;
+            pause.pauseMs = pauseMs;
+            p.unit().setFaults(pause);
+            RUNTIME_LEN = 50;
+            p.protocol.syncRTDataLength(buffer);
+            EXPECT_EQ(RUNTIME_LEN, 56) << name;
+            int taken = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                std::memset(buffer, 0, sizeof buffer);
+                int state = -1;
+                serialErrorCode([&] { state = p.protocol.getECUData(buffer, false); });
+                if (state != STATE_RUNTIME || !p.protocol.hasFreshFrame()) {
+                    continue;
+                }
+                ++taken;
+                // "Time" counts 50 a frame.
+                const uint32_t frameNo = Math::getBigEndian(buffer, 4) / 50;
+                EXPECT_LT(frameNo, p.unit().framesSent()) << name;
+                EXPECT_EQ(bytes(buffer, 56), p.unit().frameGenerator()->frame(frameNo, 56)) << name << " pass " << pass;
+            }
+            EXPECT_GT(taken, 0) << name;
         }
     }
 }
