@@ -174,8 +174,8 @@ int MMCLogger::save(RTDataRawLogger* rawLogger)
                 break;
             }
             m_message = wxString::Format("Block %d of the memory card could not be read after %d tries; the "
-                                         "download stopped. The file holds the %d blocks read before it.",
-                                         index, RETRIES + 1, m_blocksWritten);
+                                         "download stopped. The file holds the %d %s read before it.",
+                                         index, RETRIES + 1, m_blocksWritten, m_blocksWritten == 1 ? "block" : "blocks");
             Logger::log(Logger::ERROR, "MMCLogger save() block %i failed", index);
             result = BLOCK_FAILED;
             break;

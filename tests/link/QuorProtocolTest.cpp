@@ -199,7 +199,7 @@ TEST(QuorProtocol, FramesOfAUnitPausingInsideThemAreNeverSpliced)
             pause.pauseMs = pauseMs;
             p.unit().setFaults(pause);
             RUNTIME_LEN = 50;
-            p.protocol.syncRTDataLength(buffer);
+            EXPECT_EQ(serialErrorCode([&] { p.protocol.syncRTDataLength(buffer); }), 0) << name;
             EXPECT_EQ(RUNTIME_LEN, 56) << name;
             int taken = 0;
             for (int pass = 0; pass < 2; ++pass) {
