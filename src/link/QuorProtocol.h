@@ -49,8 +49,10 @@ public:
     bool hasFreshFrame() const { return m_freshFrame; }
     // Settles RUNTIME_LEN from the unit's answers to "A", each request
     // asking 10 bytes more than the last answer and waiting its whole
-    // time-out, until two agree or ten were made. Only a length of 1 to MAX_RUNTIME_LEN is adopted; a silent
-    // or chatty unit raises SerialException -80 and the length stays.
+    // time-out (an answer still short of the last one across a unit's
+    // pause), until two agree or ten were made. Only a length of 1 to
+    // MAX_RUNTIME_LEN is adopted; a silent or chatty unit raises
+    // SerialException -80 and the length stays.
     void syncRTDataLength(unsigned char* buffer);
     // 12 with one frame of RUNTIME_LEN bytes in buffer, a negative read
     // result, or SerialException -80 after RUNTIME_TRIES tries (-99 when a
