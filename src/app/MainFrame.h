@@ -123,7 +123,8 @@ private:
     // that ended on a serial error is reported.
     void stopSFlood();
     void OnSFloodWatch(wxTimerEvent& event);
-    void saveMMCLog(MMCLogger& logger);
+    // The card's download with its progress dialog: the logger's result.
+    int saveMMCLog(MMCLogger& logger);
     // Puts the Select Input radio mark on the item of an input type.
     void selectInputItem(int inputType);
 

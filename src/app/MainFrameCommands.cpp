@@ -80,6 +80,7 @@ private:
 };
 
 const char COMMUNICATION_CAPTION[] = "Communication Error";
+const char MMC_SAVE_CAPTION[] = "Save MMC log";
 
 } // namespace
 
@@ -121,10 +122,10 @@ void MainFrame::OnSFloodWatch(wxTimerEvent&)
     }
 }
 
-void MainFrame::saveMMCLog(MMCLogger& logger)
+int MainFrame::saveMMCLog(MMCLogger& logger)
 {
     ProgressBarObserver progress;
-    progress.init("Save MMC log", "saving block ");
+    progress.init(MMC_SAVE_CAPTION, "saving block ");
     logger.addObserver(&progress);
     progress.addObserver(&logger);
     struct Detach
@@ -141,6 +142,7 @@ void MainFrame::saveMMCLog(MMCLogger& logger)
     RTDataRawLogger raw(nullptr);
     const int result = logger.save(&raw);
     Logger::logText(Logger::MESSAGE, wxString::Format("MainFrame::OnMMCLog() save: %d ", result) + logger.getMessage());
+    return result;
 }
 
 void MainFrame::selectInputItem(int inputType)
@@ -401,6 +403,7 @@ void MainFrame::OnMMCLog(wxCommandEvent& event)
         return;
     }
     MMCLogger logger(m_controller->getEcuPort());
+    int saved = MMCLogger::DONE;
     try {
         m_controller->getQuorProtocol()->setState(13);
         if (id == ID_MMC_LOG_START) {
@@ -410,12 +413,20 @@ void MainFrame::OnMMCLog(wxCommandEvent& event)
         } else if (id == ID_MMC_LOG_ERASE) {
             logger.erase();
         } else if (id == ID_MMC_LOG_SAVE) {
-            saveMMCLog(logger);
+            saved = saveMMCLog(logger);
         }
     } catch (const SerialException& e) {
         Logger::logText(Logger::ERROR, "MainFrame::OnMMCLog() serial error: " + e.getMessage());
         lease.release();
         Helper::messageBox(e.getMessage(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR, this);
+        return;
+    }
+    // A download that wrote nothing, or stopped, says so; the unit is back
+    // online while the box is open.
+    if (saved != MMCLogger::DONE && saved != MMCLogger::CANCELLED) {
+        lease.release();
+        Helper::messageBox(logger.getMessage(), MMC_SAVE_CAPTION,
+                           wxOK | (saved == MMCLogger::NO_LOG ? wxICON_INFORMATION : wxICON_ERROR), this);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 
 const char* const MMCLogger::FILE_NAME = "N3-MMClog.quorlog";
 
@@ -60,13 +61,14 @@ bool MMCLogger::isRecording()
 
 bool MMCLogger::getEcuMMCLog(int blockIndex, unsigned char* buffer, int length)
 {
-    m_port->sendCommand("msg");
     const wxString index = wxString::Format("%06X", static_cast<unsigned>(blockIndex) & 0xFFFFFFu);
     Logger::log(Logger::MESSAGE, "MMCLogger getEcuMMCLog() blockIdx=%s", index);
-    m_port->send(index);
-    // Back as soon as the block is in and the line is quiet: the unit sends
-    // it in one piece.
-    const int n = m_port->readFrame(buffer, static_cast<unsigned>(length), static_cast<unsigned>(length) + 2);
+    // "msg" and the index, then the block: taken only when it came whole,
+    // so a block is never made of two replies.
+    const std::string command = "msg" + index.ToStdString();
+    const int n = m_port->request(reinterpret_cast<const unsigned char*>(command.data()),
+                                  static_cast<unsigned>(command.size()), buffer, static_cast<unsigned>(length),
+                                  static_cast<unsigned>(length) + 2);
     if (n == length) {
         return true;
     }
@@ -173,8 +175,8 @@ int MMCLogger::save(RTDataRawLogger* rawLogger)
                 break;
             }
             m_message = wxString::Format("Block %d of the memory card could not be read after %d tries; the "
-                                         "download stopped. The file holds the %d blocks read before it.",
-                                         index, RETRIES + 1, m_blocksWritten);
+                                         "download stopped. The file holds the %d %s read before it.",
+                                         index, RETRIES + 1, m_blocksWritten, m_blocksWritten == 1 ? "block" : "blocks");
             Logger::log(Logger::ERROR, "MMCLogger save() block %i failed", index);
             result = BLOCK_FAILED;
             break;

@@ -121,6 +121,8 @@ NMEAParse::NMEAParse() = default;
 int NMEAParse::parse(unsigned char ch)
 {
     if (ch == '$') {
+        // A sentence cut short by the next one is dropped whole.
+        m_staged.clear();
         m_phase = FIELDS;
         m_index = 1;
         calculatedchecksum = 0;
@@ -152,6 +154,10 @@ int NMEAParse::parse(unsigned char ch)
             if (checksum != calculatedchecksum) {
                 errorbyte = 1;
             }
+            if (errorbyte == 0) {
+                applyStaged();
+            }
+            m_staged.clear();
             m_phase = DONE;
         }
         return CONSUMED;
@@ -242,12 +248,12 @@ void NMEAParse::field(const Field& f, unsigned char ch)
         break;
     case Field::TEXT:
         if (!f.accepted || (ch != 0 && std::strchr(f.accepted, ch))) {
-            this->*f.text = static_cast<char>(ch);
+            stage(f, static_cast<char>(ch));
         }
         break;
     case Field::DIGIT:
         if (ch != 0 && std::strchr(f.accepted, ch)) {
-            this->*f.number = ch - '0';
+            stage(f, ch - '0');
         }
         break;
     case Field::HEADER:
@@ -301,11 +307,41 @@ void NMEAParse::store(const Field& f)
     } else if (value < -std::numeric_limits<int32_t>::max()) {
         value = -std::numeric_limits<int32_t>::max();
     }
-    if (f.kind != Field::SHORT_NUMBER) {
-        this->*f.number = static_cast<int32_t>(value);
-    } else {
-        // The low 16 bits, as a 16-bit field holds them.
-        this->*f.shortNumber = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(value) & 0xFFFFu));
+    stage(f, value);
+}
+
+void NMEAParse::stage(const Field& f, int64_t value)
+{
+    // A text field keeps its last accepted character: one entry a field.
+    if (!m_staged.empty() && m_staged.back().field == &f) {
+        m_staged.back().value = value;
+        return;
+    }
+    m_staged.push_back({&f, value});
+}
+
+void NMEAParse::applyStaged()
+{
+    for (const Staged& s : m_staged) {
+        const Field& f = *s.field;
+        switch (f.kind) {
+        case Field::SHORT_NUMBER:
+            // The low 16 bits, as a 16-bit field holds them.
+            this->*f.shortNumber =
+                static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(s.value) & 0xFFFFu));
+            break;
+        case Field::TEXT:
+            this->*f.text = static_cast<char>(s.value);
+            break;
+        case Field::NUMBER:
+        case Field::SIGNED_NUMBER:
+        case Field::DIGIT:
+            this->*f.number = static_cast<int32_t>(s.value);
+            break;
+        case Field::HEADER:
+        case Field::SKIP:
+            break;
+        }
     }
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // A streaming reader of the NMEA 0183 sentences GPRMC and GPGGA, fed one
 // character at a time. It keeps the last value of every field it knows;
-// a sentence overwrites only the fields it carries. Packing a fix into the
+// a sentence overwrites only the fields it carries, and only once it has
+// completed with its checksum right. Packing a fix into the
 // GPS record is the GPS input's job.
 class NMEAParse
 {
@@ -64,6 +66,9 @@ private:
     void store(const Field& f);
     void endField(const Field& f);
     void resetNumber();
+    // A field's value waits until its sentence is accepted.
+    void stage(const Field& f, int64_t value);
+    void applyStaged();
 
     Phase m_phase = BEFORE_FIRST;
     int m_sentence = RMC;      // the field table in use
@@ -77,4 +82,13 @@ private:
     int m_fractionDigits = -1; // -1 until "."
     bool m_negative = false;
     bool m_anyDigit = false;
+    // The values of the sentence being read: the fields change only when
+    // it completes with a matching checksum, so a rejected or broken
+    // sentence leaves none of them behind.
+    struct Staged
+    {
+        const Field* field;
+        int64_t value;
+    };
+    std::vector<Staged> m_staged;
 };

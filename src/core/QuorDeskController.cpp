@@ -384,9 +384,14 @@ void QuorDeskController::selectEcuInput()
     if (!isBuilt("selectEcuInput()")) {
         return;
     }
+    switchToEcuInput();
+    enableEcuThread();
+}
+
+void QuorDeskController::switchToEcuInput()
+{
     m_rtDataMgr->selectInput(INPUT_TYPE_ECU);
     m_fileThread->setEnable(false, false);
-    enableEcuThread();
     m_inputType = INPUT_TYPE_ECU;
     queue<SelectInputEvent>(INPUT_TYPE_ECU);
 }
@@ -535,7 +540,10 @@ void QuorDeskController::applyDevice(int device)
         if (m_stDataMgr) {
             m_stDataMgr->selectIO(ST_IO_UNIT);
         }
-        selectEcuInput();
+        // The producer found the unit while online; whether it still is
+        // belongs to the last online or offline request (a "Set offline"
+        // after the event was queued), never to the event.
+        switchToEcuInput();
     } else {
         if (m_stDataMgr) {
             m_stDataMgr->selectIO(ST_IO_FILES);

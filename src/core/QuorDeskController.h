@@ -41,7 +41,7 @@ class SyncObj;
 // hub of the application events (state, device, communication, logging,
 // input and GPS events arrive here; windows connect their handlers to it).
 // Its own DeviceEvent handler switches the input and the tuning pages'
-// store when the detected device changes.
+// store when the detected device changes; it never takes the unit online.
 //
 // The ECU port has one user at a time: the ECU producer, or the holder of
 // the port's lease (EcuPortLease), during whose hold nothing enables the
@@ -130,6 +130,8 @@ private:
     void queue(int value);
     // OnDeviceEvent's switch of the input for a device.
     void applyDevice(int device);
+    // The ECU input becomes the current one; the producer is left as it is.
+    void switchToEcuInput();
     // Enables the ECU producer unless the port is leased; true when enabled.
     bool enableEcuThread();
     // Whether init has built what the switches use; if not, logs one

@@ -76,11 +76,8 @@ int RTDataInputRingBufferEcu::writeRingBuffer()
         Logger::log(Logger::MESSAGE, "RTDataInputRingBufferEcu::writeRingBuffer() %s frames of %i bytes arriving",
                     status == STATUS_FRAME ? "runtime" : "AIM", length);
     }
-    if (status == STATUS_FRAME && m_rawLogger != nullptr && m_rawLogger->isEnabled()) {
-        if (!m_rawLogger->isHeaderWritten()) {
-            writeHeader();
-        }
-        m_rawLogger->appendRecord(slot);
+    if (status == STATUS_FRAME && m_rawLogger != nullptr) {
+        m_rawLogger->logRecord(slot, [this] { writeHeader(); });
     }
     if (m_gpsData != nullptr && length + GPSData::RECORD_LENGTH <= m_ring->getSlotSize()) {
         m_gpsData->copyTo(slot + length);

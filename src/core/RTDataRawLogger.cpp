@@ -27,25 +27,25 @@ RTDataRawLogger::RTDataRawLogger(GPSData* gps) : m_gps(gps) {}
 
 RTDataRawLogger::~RTDataRawLogger()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     closeLocked();
 }
 
 void RTDataRawLogger::setFileName(const wxString& path)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_fileName = path;
 }
 
 wxString RTDataRawLogger::getFileName() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_fileName;
 }
 
 bool RTDataRawLogger::setRecordSize(int size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (size < 1 || size > RawLogHelper::MAX_DATA_LENGTH) {
         Logger::log(Logger::ERROR, "RTDataRawLogger::setRecordSize() refused: %d", size);
         return false;
@@ -56,13 +56,13 @@ bool RTDataRawLogger::setRecordSize(int size)
 
 int RTDataRawLogger::getRecordSize() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_recordSize;
 }
 
 bool RTDataRawLogger::setBlockSize(int size)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (size < RawLogHelper::MIN_BLOCK_SIZE || size > RawLogHelper::MAX_BLOCK_SIZE) {
         Logger::log(Logger::ERROR, "RTDataRawLogger::setBlockSize() refused: %d", size);
         return false;
@@ -75,7 +75,7 @@ bool RTDataRawLogger::setBlockSize(int size)
 
 int RTDataRawLogger::getBlockSize() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return static_cast<int>(m_block.size());
 }
 
@@ -89,7 +89,7 @@ void RTDataRawLogger::clearBlock()
 
 void RTDataRawLogger::setEnabled(bool on)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (!on) {
         closeLocked();
     }
@@ -99,49 +99,49 @@ void RTDataRawLogger::setEnabled(bool on)
 
 bool RTDataRawLogger::isEnabled() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_enabled;
 }
 
 void RTDataRawLogger::setGPSFlag(bool on)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_gpsFlag = on;
 }
 
 bool RTDataRawLogger::getGPSFlag() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_gpsFlag;
 }
 
 bool RTDataRawLogger::isHeaderWritten() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_headerWritten;
 }
 
 void RTDataRawLogger::clearHeaderWritten()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_headerWritten = false;
 }
 
 void RTDataRawLogger::setHeaderValue(const wxString& key, const wxString& value)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_header[key] = value;
 }
 
 int RTDataRawLogger::getFileGPSLength() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_fileGpsLength;
 }
 
 bool RTDataRawLogger::isOpen() const
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     return m_stream != nullptr;
 }
 
@@ -157,7 +157,7 @@ void RTDataRawLogger::write(const unsigned char* bytes, size_t n)
 
 bool RTDataRawLogger::open()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     closeLocked();
     if (m_block.empty() || m_recordSize < 1) {
         Logger::log(Logger::ERROR, "RTDataRawLogger::open() no block or record size for %s",
@@ -213,7 +213,7 @@ bool RTDataRawLogger::open()
 
 void RTDataRawLogger::close()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     closeLocked();
 }
 
@@ -264,7 +264,7 @@ void RTDataRawLogger::flushBlock()
 
 void RTDataRawLogger::append(const unsigned char* bytes, int n)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     appendLocked(bytes, n);
 }
 
@@ -291,13 +291,25 @@ void RTDataRawLogger::appendLocked(const unsigned char* bytes, int n)
 
 void RTDataRawLogger::appendRecord(const unsigned char* record)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    appendLocked(record, m_recordSize);
+}
+
+void RTDataRawLogger::logRecord(const unsigned char* record, const std::function<void()>& startFile)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    if (!m_enabled) {
+        return;
+    }
+    if (!m_headerWritten && startFile) {
+        startFile();
+    }
     appendLocked(record, m_recordSize);
 }
 
 void RTDataRawLogger::writeRaw(const unsigned char* bytes)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_stream != nullptr && !m_block.empty()) {
         write(bytes, m_block.size());
     }
@@ -305,7 +317,7 @@ void RTDataRawLogger::writeRaw(const unsigned char* bytes)
 
 void RTDataRawLogger::markGPSCapture()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
     if (m_gps == nullptr) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <wx/string.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -66,6 +67,12 @@ public:
     void append(const unsigned char* bytes, int n);
     // One frame record of the record size.
     void appendRecord(const unsigned char* record);
+    // One logged frame as one step under the lock: nothing while logging
+    // is off; otherwise, when the current file has no header yet,
+    // startFile (which may call this logger) starts one first, then the
+    // record is appended. Switching logging off cannot fall between the
+    // test and the new file, which would leave a file open after it.
+    void logRecord(const unsigned char* record, const std::function<void()>& startFile);
     // Writes one block straight from the caller's buffer (block size
     // bytes), as the unit's memory card delivers them.
     void writeRaw(const unsigned char* bytes);
@@ -84,7 +91,8 @@ private:
     void appendLocked(const unsigned char* bytes, int n);
     void write(const unsigned char* bytes, size_t n);
 
-    mutable std::mutex m_mutex;
+    // Recursive: a frame's logging starts its file under it (logRecord).
+    mutable std::recursive_mutex m_mutex;
     bool m_enabled = false;
     bool m_gpsFlag = false;
     int m_fillPosition = 0;

@@ -36,8 +36,10 @@ public:
     // Neither checks: the caller tests isFull or isEmpty first.
     void advanceWrite() { m_write.store(next(getWriteIndex()), std::memory_order_release); }
     void advanceRead() { m_read.store(next(getReadIndex()), std::memory_order_release); }
-    // Drops every queued record (SyncObj::empty holds both sides off).
+    // Drops every queued record (SyncObj::setActive holds both sides off).
     void discardAll() { m_read.store(getWriteIndex(), std::memory_order_release); }
+    // Drops the queued records before index, a write index seen earlier.
+    void discardTo(int index) { m_read.store(index, std::memory_order_release); }
 
 private:
     int m_slotCount;

@@ -116,9 +116,10 @@ STDataION3::PageRead STDataION3::failSafePageRead(int pageNo)
             return STOPPED;
         }
         try {
-            m_protocol->send(command);
-            const int n = m_protocol->read(reply.data(), static_cast<unsigned>(size),
-                                           static_cast<unsigned>(size) + 2);
+            // Taken only when it came whole: a reply that paused is never
+            // joined to the start of the next one.
+            const int n = m_protocol->request(command, reply.data(), static_cast<unsigned>(size),
+                                              static_cast<unsigned>(size) + 2);
             if (n == size) {
                 std::lock_guard<std::mutex> lock(m_model->getMutex());
                 std::memcpy(page, reply.data(), static_cast<size_t>(size));

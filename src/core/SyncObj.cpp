@@ -52,6 +52,7 @@ bool SyncObj::waitData(const RingBuffer& ring, const std::atomic<bool>& active)
             return false;
         }
         if (!ring.isEmpty()) {
+            m_heldRing = &ring;
             return true;
         }
         m_dataCondition.wait(lock);
@@ -61,9 +62,13 @@ bool SyncObj::waitData(const RingBuffer& ring, const std::atomic<bool>& active)
 void SyncObj::release(RingBuffer& ring, int readIndex)
 {
     std::lock_guard<std::mutex> lock(m_spaceMutex);
-    if (ring.getReadIndex() == readIndex) {
+    if (m_heldRing == &ring && m_discardTo >= 0) {
+        ring.discardTo(m_discardTo);
+    } else if (ring.getReadIndex() == readIndex) {
         ring.advanceRead();
     }
+    m_heldRing = nullptr;
+    m_discardTo = -1;
     m_spaceCondition.notify_all();
 }
 
@@ -71,7 +76,11 @@ void SyncObj::setActive(RingBuffer& ring, std::atomic<bool>& active, bool on)
 {
     std::lock_guard<std::mutex> data(m_dataMutex);
     std::lock_guard<std::mutex> space(m_spaceMutex);
-    if (on) {
+    if (on && m_heldRing == &ring) {
+        // The consumer may be decoding its slot right now: emptied at
+        // once, the ring would hand that slot to the producer to refill.
+        m_discardTo = ring.getWriteIndex();
+    } else if (on) {
         ring.discardAll();
     }
     active = on;

@@ -34,15 +34,19 @@ public:
     bool commit(RingBuffer& ring, const std::atomic<bool>& active);
 
     // Consumer: waits while the ring is empty. True when a record is ready
-    // and the input is active; false when the input is (or becomes)
-    // inactive or the waits are stopped.
+    // and the input is active: the consumer then holds the slot at the read
+    // index until release. False when the input is (or becomes) inactive or
+    // the waits are stopped.
     bool waitData(const RingBuffer& ring, const std::atomic<bool>& active);
     // Consumer: frees the slot read at readIndex and wakes a waiting
-    // producer. A ring emptied in the meantime keeps its read index.
+    // producer. A switch-on meanwhile (setActive) drops the records queued
+    // before it here.
     void release(RingBuffer& ring, int readIndex);
 
     // Switches an input on or off. On empties its ring first, so no record
-    // queued before the switch is shown after it; both sides are woken.
+    // queued before the switch is shown after it; both sides are woken. A
+    // slot the consumer holds stays out of the producer's reach until its
+    // release, which then drops what was queued before the switch.
     void setActive(RingBuffer& ring, std::atomic<bool>& active, bool on);
 
     // Ends every wait on this object for good (shut-down).
@@ -61,4 +65,10 @@ private:
     std::condition_variable m_spaceCondition;
     // Set under both mutexes, so no waiter misses it.
     std::atomic<bool> m_stopped{false};
+    // The ring whose read slot the consumer holds (between waitData and
+    // release; null when none), and where release moves that ring's read
+    // index after a switch-on (-1: one slot on). Changed under the data
+    // mutex (waitData) or the space mutex (release), read under both.
+    const RingBuffer* m_heldRing = nullptr;
+    int m_discardTo = -1;
 };

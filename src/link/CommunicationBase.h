@@ -32,12 +32,38 @@ public:
     // the line has then been quiet for three character times (at least 2 ms).
     virtual int read(unsigned char* buffer, unsigned expected, unsigned maximum) = 0;
 
-    // As read(buffer, expected, maximum) for a reply that comes back to
-    // back (a runtime frame): a longer reply's next byte follows within one
-    // character time, so that much quiet, and a little margin, ends the
-    // read.
-    virtual int readFrame(unsigned char* buffer, unsigned expected, unsigned maximum)
+    // Replies of a known length (runtime frames, tuning pages, memory-card
+    // blocks) go by one rule, so that the rest of a reply that paused can
+    // never be taken for the start of the next one:
+    // - a reply is taken only when it came whole after a quiet line:
+    //   exactly the expected bytes, with no further byte following at once;
+    // - a reply that has begun is waited for across a pause inside it of up
+    //   to MAX_REPLY_PAUSE_MS;
+    // - after a reply that was not taken (short, empty or long), or with
+    //   bytes pending, the next command goes out only once the line has
+    //   been quiet for longer than MAX_REPLY_PAUSE_MS: the unit has then
+    //   ended whatever it was sending.
+    // The longest pause a unit makes inside a reply, behind a USB adapter
+    // that hands its bytes on in bursts; longer pauses are not bridged.
+    static constexpr int MAX_REPLY_PAUSE_MS = 1000;
+
+    enum class ReplyLength
     {
-        return read(buffer, expected, maximum);
+        // Exactly expected bytes: back once they are in and the line is quiet.
+        KNOWN,
+        // Being learnt (the frame length sync): the read waits its whole
+        // time-out, and a reply not taken does not hold the next command.
+        LEARNT
+    };
+
+    // Sends the command and reads its reply (up to maximum bytes) by the
+    // rule above: the count received, or a negative value on a read error.
+    // SerialException -99 when the line will not go quiet before the
+    // command, as the port's writes raise theirs.
+    virtual int request(const unsigned char* command, unsigned length, unsigned char* reply, unsigned expected,
+                        unsigned maximum, ReplyLength kind = ReplyLength::KNOWN)
+    {
+        SendString(command, static_cast<int>(length));
+        return kind == ReplyLength::KNOWN ? read(reply, expected, maximum) : read(reply, maximum);
     }
 };

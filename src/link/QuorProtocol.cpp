@@ -126,12 +126,6 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
     return m_syncState;
 }
 
-int QuorProtocol::sendAndRead(const char* command, unsigned expected, unsigned maximum, unsigned char* buffer)
-{
-    m_port->SendString(reinterpret_cast<const unsigned char*>(command), static_cast<int>(std::strlen(command)));
-    return m_port->read(buffer, expected, maximum);
-}
-
 int QuorProtocol::sendAndReadAll(const char* command, unsigned maximum, unsigned char* buffer)
 {
     m_port->SendString(reinterpret_cast<const unsigned char*>(command), static_cast<int>(std::strlen(command)));
@@ -146,10 +140,14 @@ void QuorProtocol::syncRTDataLength(unsigned char* buffer)
     // USB adapter) would be counted into the first answer.
     m_port->flushInput();
     for (int requests = 1;; ++requests) {
-        const unsigned maximum = static_cast<unsigned>(std::clamp(previous, 0, MAX_RUNTIME_LEN) + SYNC_MARGIN);
         // The answer's length is what is sought: a pause inside it must
-        // not pass for its end.
-        count = sendAndReadAll(RUNTIME_REQUEST, maximum, buffer);
+        // not pass for its end. It waits its whole time-out, and one that
+        // is still short of the length last seen is waited for across a
+        // unit's pause.
+        const unsigned expected = static_cast<unsigned>(std::clamp(previous, 0, MAX_RUNTIME_LEN));
+        const unsigned maximum = expected + SYNC_MARGIN;
+        count = m_port->request(reinterpret_cast<const unsigned char*>(RUNTIME_REQUEST), 1, buffer, expected,
+                                maximum, CommunicationBase::ReplyLength::LEARNT);
         if (count == previous || requests >= SYNC_REQUESTS || count < 0 || count > MAX_RUNTIME_LEN) {
             break;
         }
@@ -178,9 +176,8 @@ int QuorProtocol::getRTData(unsigned char* buffer)
     for (int attempt = 0; attempt < RUNTIME_TRIES; ++attempt) {
         // One byte more than the frame shows a longer answer; it would
         // follow at once, so frames are not held back by a longer wait.
-        m_port->SendString(reinterpret_cast<const unsigned char*>(RUNTIME_REQUEST), 1);
-        const int count =
-            m_port->readFrame(buffer, static_cast<unsigned>(length), static_cast<unsigned>(length) + 1);
+        const int count = m_port->request(reinterpret_cast<const unsigned char*>(RUNTIME_REQUEST), 1, buffer,
+                                          static_cast<unsigned>(length), static_cast<unsigned>(length) + 1);
         if (count == length) {
             return STATE_RUNTIME;
         }
@@ -316,6 +313,13 @@ int QuorProtocol::read(unsigned char* bytes, unsigned n)
 int QuorProtocol::read(unsigned char* bytes, unsigned expected, unsigned maximum)
 {
     return m_port->read(bytes, expected, maximum);
+}
+
+int QuorProtocol::request(const wxString& command, unsigned char* reply, unsigned expected, unsigned maximum)
+{
+    const std::string narrow = UnicodeHelper::toCString(command);
+    return m_port->request(reinterpret_cast<const unsigned char*>(narrow.data()), static_cast<unsigned>(narrow.size()),
+                           reply, expected, maximum);
 }
 
 int QuorProtocol::writeWord(int value)

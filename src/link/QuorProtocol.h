@@ -49,8 +49,10 @@ public:
     bool hasFreshFrame() const { return m_freshFrame; }
     // Settles RUNTIME_LEN from the unit's answers to "A", each request
     // asking 10 bytes more than the last answer and waiting its whole
-    // time-out, until two agree or ten were made. Only a length of 1 to MAX_RUNTIME_LEN is adopted; a silent
-    // or chatty unit raises SerialException -80 and the length stays.
+    // time-out (an answer still short of the last one across a unit's
+    // pause), until two agree or ten were made. Only a length of 1 to
+    // MAX_RUNTIME_LEN is adopted; a silent or chatty unit raises
+    // SerialException -80 and the length stays.
     void syncRTDataLength(unsigned char* buffer);
     // 12 with one frame of RUNTIME_LEN bytes in buffer, a negative read
     // result, or SerialException -80 after RUNTIME_TRIES tries (-99 when a
@@ -78,6 +80,9 @@ public:
     // The port's expected-count read: back once expected bytes are in and
     // the line is quiet.
     int read(unsigned char* bytes, unsigned expected, unsigned maximum);
+    // The command and its reply of expected bytes by the port's rule for
+    // replies of a known length (see CommunicationBase::request).
+    int request(const wxString& command, unsigned char* reply, unsigned expected, unsigned maximum);
     // The low 16 bits, high byte first.
     int writeWord(int value);
     // The bytes before end (end itself left out), or what came before the
@@ -99,9 +104,6 @@ public:
     int getAIMOffset(int channel) const;
 
 private:
-    // The command, then a read back once expected bytes are in and the
-    // line is quiet (replies of a known length).
-    int sendAndRead(const char* command, unsigned expected, unsigned maximum, unsigned char* buffer);
     // The command, then a read of up to maximum bytes that waits its whole
     // time-out unless they all came (replies whose length is learnt).
     int sendAndReadAll(const char* command, unsigned maximum, unsigned char* buffer);

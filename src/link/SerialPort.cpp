@@ -101,6 +101,7 @@ int SerialPort::open(const std::string& portName, int baud)
     ::tcflush(fd, TCIOFLUSH);
     m_fd = fd;
     m_lineFreeAt = Clock::now();
+    m_lastByteAt = m_lineFreeAt;
     m_lastError.clear();
     return 0;
 }
@@ -187,8 +188,17 @@ int SerialPort::read(unsigned char* buffer, size_t length, Clock::time_point dea
     return read(buffer, length, length, deadline, Clock::duration::zero());
 }
 
+int SerialPort::pending() const
+{
+    int n = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, FIONREAD, &n) != 0) {
+        return 0;
+    }
+    return n;
+}
+
 int SerialPort::read(unsigned char* buffer, size_t expected, size_t maximum, Clock::time_point deadline,
-                     Clock::duration quiet)
+                     Clock::duration quiet, Clock::duration bridge, bool atLeastToDeadline)
 {
     if (m_fd < 0) {
         return -1;
@@ -201,6 +211,7 @@ int SerialPort::read(unsigned char* buffer, size_t expected, size_t maximum, Clo
         if (n > 0) {
             got += static_cast<size_t>(n);
             lastByte = Clock::now();
+            m_lastByteAt = lastByte;
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -211,7 +222,9 @@ int SerialPort::read(unsigned char* buffer, size_t expected, size_t maximum, Clo
         }
         Clock::time_point until = deadline;
         if (got >= expected && quiet > Clock::duration::zero()) {
-            until = std::min(deadline, lastByte + quiet);
+            until = atLeastToDeadline ? std::max(deadline, lastByte + quiet) : std::min(deadline, lastByte + quiet);
+        } else if (got > 0 && got < expected && bridge > Clock::duration::zero()) {
+            until = std::min(std::max(deadline, lastByte + bridge), deadline + bridge);
         }
         const Wait w = waitFor(POLLIN, until);
         if (w == TIMED_OUT) {
@@ -223,6 +236,7 @@ int SerialPort::read(unsigned char* buffer, size_t expected, size_t maximum, Clo
             if (m > 0) {
                 got += static_cast<size_t>(m);
                 lastByte = Clock::now();
+                m_lastByteAt = lastByte;
                 continue;
             }
             return got > 0 ? static_cast<int>(got) : -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <string>
@@ -37,12 +38,23 @@ public:
     // read error before any byte arrived.
     int read(unsigned char* buffer, size_t length, Clock::time_point deadline);
     // Returns early once expected bytes are in and the line stayed quiet
-    // for quiet afterwards; otherwise as read with maximum.
+    // for quiet afterwards; otherwise as read with maximum. With bridge, a
+    // reply that has begun but is short of expected is waited for past the
+    // deadline while the line pauses for less than bridge (until deadline
+    // + bridge at most); with atLeastToDeadline it never ends before the
+    // deadline.
     int read(unsigned char* buffer, size_t expected, size_t maximum, Clock::time_point deadline,
-             Clock::duration quiet);
+             Clock::duration quiet, Clock::duration bridge = Clock::duration::zero(),
+             bool atLeastToDeadline = false);
     // Writes until all bytes are taken or the deadline, then returns no
     // sooner than the bytes' line time: the number written.
     int write(const unsigned char* data, size_t length, Clock::time_point deadline);
+
+    // Bytes received and not read yet (0 when closed).
+    int pending() const;
+    // When a byte last arrived or the last written byte left: the line has
+    // been quiet since.
+    Clock::time_point lastTraffic() const { return std::max(m_lastByteAt, m_lineFreeAt); }
 
     // One character (start, 8 data, stop bits) at the current rate, or at
     // baud (9600 for a rate that is not one), on a line slowed by LineTime.
@@ -59,5 +71,6 @@ private:
     int m_fd = -1;
     int m_baud = 9600;
     Clock::time_point m_lineFreeAt{};
+    Clock::time_point m_lastByteAt{};
     std::string m_lastError;
 };

@@ -127,11 +127,57 @@ int SerialPortHandler::read(unsigned char* buffer, unsigned expected, unsigned m
     return m_port->read(buffer, expected, maximum, after(readTimeoutMs(maximum)), quiet);
 }
 
-int SerialPortHandler::readFrame(unsigned char* buffer, unsigned expected, unsigned maximum)
+void SerialPortHandler::settle()
+{
+    if (!m_unsettled && m_port->pending() == 0) {
+        return;
+    }
+    // The unit's pauses are in line time.
+    const auto pause = LineTime::of(std::chrono::milliseconds(MAX_REPLY_PAUSE_MS));
+    // The rest of one reply, a pause inside it and the quiet after it.
+    const auto limit = SerialPort::Clock::now() + 2 * pause + 1024 * m_port->charTime();
+    unsigned char scratch[64];
+    int discarded = 0;
+    for (;;) {
+        const auto quietUntil = m_port->lastTraffic() + pause;
+        const auto now = SerialPort::Clock::now();
+        if (now >= quietUntil && m_port->pending() == 0) {
+            break;
+        }
+        if (now >= limit) {
+            Logger::log(Logger::ERROR, "SerialPortHandler::settle() the line is not quiet after %d bytes", discarded);
+            throw SerialException(SerialException::PORT_FLOODED);
+        }
+        const int n = m_port->read(scratch, sizeof scratch, std::min(quietUntil, limit));
+        if (n < 0) {
+            // A failed line: the command's write tells.
+            return;
+        }
+        discarded += n;
+    }
+    if (discarded > 0) {
+        Logger::log(Logger::MESSAGE, "SerialPortHandler::settle() %d bytes of an unfinished reply discarded",
+                    discarded);
+    }
+    m_unsettled = false;
+}
+
+int SerialPortHandler::request(const unsigned char* command, unsigned length, unsigned char* reply,
+                               unsigned expected, unsigned maximum, ReplyLength kind)
 {
     open();
+    settle();
+    SendString(command, static_cast<int>(length));
+    // A longer reply's next byte follows within one character time: that
+    // much quiet, and a little margin, ends the read.
     const auto quiet = m_port->charTime() + LineTime::of(std::chrono::microseconds(100));
-    return m_port->read(buffer, expected, maximum, after(readTimeoutMs(maximum)), quiet);
+    const auto pause = LineTime::of(std::chrono::milliseconds(MAX_REPLY_PAUSE_MS));
+    const bool learnt = kind == ReplyLength::LEARNT;
+    const int n = m_port->read(reply, expected, maximum, after(readTimeoutMs(maximum)), quiet, pause, learnt);
+    if (!learnt) {
+        m_unsettled = n != static_cast<int>(expected);
+    }
+    return n;
 }
 
 int SerialPortHandler::readUntil(unsigned char** buffer, const char* end, int timeoutMs)

@@ -26,7 +26,8 @@ public:
     int sendChunked(const unsigned char* data, unsigned length, unsigned chunk) override;
     int read(unsigned char* buffer, unsigned length) override;
     int read(unsigned char* buffer, unsigned expected, unsigned maximum) override;
-    int readFrame(unsigned char* buffer, unsigned expected, unsigned maximum) override;
+    int request(const unsigned char* command, unsigned length, unsigned char* reply, unsigned expected,
+                unsigned maximum, ReplyLength kind = ReplyLength::KNOWN) override;
     int readUntil(unsigned char** buffer, const char* end, int timeoutMs) override;
     void setBaud(int baud) override;
     int getBaud() override;
@@ -42,7 +43,15 @@ public:
     static int validBaud(int baud);
 
 private:
+    // Before a request's command: drains the line until it has been quiet
+    // for MAX_REPLY_PAUSE_MS when the last reply was not taken or bytes are
+    // pending; SerialException -99 when it will not go quiet.
+    void settle();
+
     std::unique_ptr<SerialPort> m_port;
+    // The last request's reply was not taken: the unit may still be
+    // sending it.
+    bool m_unsettled = false;
     int m_baud = 19200;
     SerialConfig* m_config;
     std::string m_lastOpenError;

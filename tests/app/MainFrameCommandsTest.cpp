@@ -604,6 +604,63 @@ TEST_F(MainFrameUnitTest, MemoryCardSaveCancelledKeepsTheBlocksSavedSoFar)
     EXPECT_EQ(controller->getInputType(), INPUT_TYPE_RAWFILE);
 }
 
+// A download that writes nothing, or stops, is shown in a box once the
+// unit is back online; the file holds only whole blocks of the card.
+TEST_F(MainFrameUnitTest, AFailedMemoryCardSaveIsShownInABox)
+{
+    SimMemoryCard& card = unit->memoryCard();
+    std::vector<unsigned char> first(SimMemoryCard::BLOCK_SIZE, 0x11);
+    const struct
+    {
+        const char* name;
+        int lengthByte;
+        int failingBlock; // answered short every time (-1: none)
+        const char* says;
+        int blocksInFile; // -1: no file
+    } cases[] = {
+        {"record length 0", 0, -1, "No file was written.", -1},
+        {"block 1 keeps failing", 56, 1, "the download stopped. The file holds the 1 block read before it.", 1},
+    };
+    for (const auto& c : cases) {
+        for (const wxString& f : DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog",
+                                                      wxDIR_FILES)) {
+            wxRemoveFile(f);
+        }
+        card.erase();
+        first[SimMemoryCard::LENGTH_BYTE] = static_cast<unsigned char>(c.lengthByte);
+        card.setBlock(0, first);
+        card.setBlock(1, std::vector<unsigned char>(SimMemoryCard::BLOCK_SIZE, 0x22));
+        SimCardFaults faults;
+        faults.badBlock = c.failingBlock;
+        faults.badReplies = c.failingBlock >= 0 ? -1 : 0;
+        card.setFaults(faults);
+        boxes.clear();
+        bool onlineAtTheBox = false;
+        Helper::setMessageBoxHook([&](const wxString& message, const wxString& caption, long, wxWindow*, int, int) {
+            boxes.push_back({caption, message});
+            onlineAtTheBox = controller->isECUOnline();
+            return wxOK;
+        });
+        command(ID_MMC_LOG_SAVE);
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].caption, "Save MMC log") << c.name;
+        EXPECT_TRUE(boxes[0].message.Contains(c.says)) << c.name << ": " << boxes[0].message;
+        EXPECT_TRUE(onlineAtTheBox) << c.name;
+        const wxArrayString files =
+            DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog", wxDIR_FILES);
+        if (c.blocksInFile < 0) {
+            EXPECT_EQ(files.size(), 0u) << c.name;
+        } else {
+            ASSERT_EQ(files.size(), 1u) << c.name;
+            std::ifstream in(files[0].ToStdString(), std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_EQ(bytes.size(), static_cast<size_t>(512 + c.blocksInFile * SimMemoryCard::BLOCK_SIZE)) << c.name;
+            EXPECT_EQ(bytes.substr(512), std::string(first.begin(), first.end())) << c.name;
+        }
+        EXPECT_TRUE(waitLive()) << c.name;
+    }
+}
+
 TEST_F(MainFrameUnitTest, MemoryCardPortErrorIsReportedAndTheUnitComesBackOnline)
 {
     SerialConfig* config = ConfigHelper::getEcuSerialConfig();

@@ -197,6 +197,33 @@ TEST(Controller, OfflineParksTheProducerAndOnlineResumes)
     EXPECT_EQ(rig.events->of(wxEVT_GPS_COMM_EVENT), (std::vector<int>{0, 1}));
 }
 
+// "Set offline" (menu or toolbar) with a device event of the producer
+// already queued: the last request wins, the event never brings the unit
+// back online while the windows show it offline.
+TEST(Controller, SetOfflineWinsOverADeviceEventQueuedBeforeIt)
+{
+    ControllerRig rig;
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    const size_t selections = rig.events->of(wxEVT_SELECT_INPUT_EVENT).size();
+
+    DeviceEvent::post(rig.controller.get(), DEVICE_N3);
+    rig.controller->setECUOnline(false, true);
+    rig.controller->getQuorProtocol()->close();
+    const uint32_t sent = rig.ecu.unit.framesSent();
+    ASSERT_TRUE(pumpUntil([&] { return rig.events->of(wxEVT_SELECT_INPUT_EVENT).size() > selections; }));
+    pumpUntil([] { return false; }, 300);
+    EXPECT_FALSE(rig.controller->isECUOnline());
+    EXPECT_TRUE(rig.controller->getEcuThread()->isParked());
+    EXPECT_EQ(rig.ecu.unit.framesSent(), sent);
+    EXPECT_EQ(rig.events->of(wxEVT_ECU_COMM_EVENT).back(), 0) << "the windows show offline";
+    EXPECT_EQ(rig.controller->getInputType(), INPUT_TYPE_ECU);
+
+    rig.controller->setECUOnline(true, false);
+    EXPECT_TRUE(rig.controller->isECUOnline());
+    ASSERT_TRUE(pumpUntil([&] { return rig.ecu.unit.framesSent() > sent + 3; }));
+}
+
 TEST(Controller, FloodSendsSOnlyAfterTheProducerParked)
 {
     ControllerRig rig;

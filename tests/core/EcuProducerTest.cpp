@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -90,6 +92,64 @@ TEST(EcuInput, InactiveItLogsButQueuesNothingAndAimFramesAreNotLogged)
     EXPECT_EQ(rig.input->getCommitted(), 2u);
     rig.logger.close();
     EXPECT_EQ(ControllerRig::logs("N3-log*.quorlog").size(), 1u);
+}
+
+// Logging switched off on the GUI thread while the ECU producer starts a
+// file for a frame: the switch comes before the file or after it, and no
+// file is left open once it has returned.
+TEST(EcuInput, SwitchingLoggingOffNeverLeavesANewFileOpen)
+{
+    // The state manager's device query is the file start's first look
+    // at the unit: the switch is made there, from the GUI's side.
+    struct SwitchOnDeviceQuery : ECUStateMgrEventDtor
+    {
+        using ECUStateMgrEventDtor::ECUStateMgrEventDtor;
+        int getDevice() override
+        {
+            if (onQuery) {
+                auto query = std::move(onQuery);
+                onQuery = nullptr;
+                query();
+            }
+            return ECUStateMgrEventDtor::getDevice();
+        }
+        std::function<void()> onQuery;
+    };
+    EcuRig rig;
+    auto* manager = new SwitchOnDeviceQuery(&rig.p.manager, &rig.p.events);
+    QuorProtocol protocol(&rig.p.port, manager);
+    RTDataInputRingBufferEcu* input =
+        new RTDataInputRingBufferEcu(&rig.ring, nullptr, &rig.sync, &protocol, &rig.logger, &rig.gps);
+    rig.mgr.addInput(input);
+    rig.mgr.selectInput(INPUT_TYPE_ECU);
+    ASSERT_EQ(input->readNext(), RTDataInputRingBufferEcu::STATUS_FRAME);
+
+    rig.logger.setEnabled(true);
+    std::thread gui;
+    std::atomic<bool> switched{false};
+    manager->onQuery = [&] {
+        gui = std::thread([&] {
+            rig.logger.setEnabled(false);
+            switched = true;
+        });
+        // The switch either runs now or waits for the frame's logging to
+        // end; a busy machine gets its time.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!switched && std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    EXPECT_EQ(input->readNext(), RTDataInputRingBufferEcu::STATUS_FRAME);
+    ASSERT_TRUE(gui.joinable()) << "a file was started";
+    gui.join();
+    EXPECT_FALSE(rig.logger.isEnabled());
+    EXPECT_FALSE(rig.logger.isOpen()) << "a file opened after logging was switched off";
+    const unsigned files = ControllerRig::logs("N3-log*.quorlog").size();
+    EXPECT_LE(files, 1u);
+    // Later frames log nothing.
+    EXPECT_EQ(input->readNext(), RTDataInputRingBufferEcu::STATUS_FRAME);
+    EXPECT_FALSE(rig.logger.isOpen());
+    EXPECT_EQ(ControllerRig::logs("N3-log*.quorlog").size(), files);
 }
 
 TEST(EcuProducer, TuningWorkOnlyAfterAFrameAndIdlePassesOnceASecond)

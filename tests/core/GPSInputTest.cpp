@@ -88,6 +88,51 @@ TEST(GPSInput, PacksSentencesIntoTheRecord)
     EXPECT_EQ(record, before);
 }
 
+// A sentence the parser rejects leaves none of its fields behind: the
+// record the next accepted sentence packs is the one it packs without the
+// rejected sentence in between.
+TEST(GPSInput, RejectedSentencesLeaveNoFieldBehind)
+{
+    const std::string gga = "GPGGA,081501,1234.5678,N,02345.6789,W,1,08,0.9,250.0,M,46.9,M,,";
+    const std::string rmc = "GPRMC,081502,A,1234.5678,N,02345.6789,W,012.5,054.7,191194,,,A";
+    const auto wrongSum = [](const std::string& body) {
+        std::string s = SimNmeaSource::sentence(body);
+        s[s.size() - 3] = s[s.size() - 3] == '0' ? '1' : '0';
+        return s;
+    };
+    const struct
+    {
+        const char* name;
+        std::string rejected;
+        std::string next; // the accepted sentence after it
+    } cases[] = {
+        {"GGA with a wrong checksum", wrongSum("GPGGA,081509,4807.0380,S,01131.0000,E,0,08,0.9,7777.7,M,46.9,M,,"), rmc},
+        {"RMC with a wrong checksum", wrongSum("GPRMC,081509,V,4807.0380,S,01131.0000,E,099.9,084.4,230394,,,N"), gga},
+        {"GGA ending before its last field", SimNmeaSource::sentence("GPGGA,081509,4807.0380,S,01131.0000,E,0,08,0.9,7777.7"),
+         rmc},
+        {"GGA cut short by the next sentence", "$GPGGA,081509,4807.0380,S,01131.0000,E,0,08,0.9,7777.7,M,", rmc},
+        {"RMC with a checksum that is no hex", "$GPRMC,081509,V,4807.0380,S,01131.0000,E,099.9,084.4,230394,,,N*ZZ\r\n",
+         gga},
+    };
+    for (const auto& c : cases) {
+        NMEAParse clean;
+        Record expected{};
+        bool cleanNoFix = false;
+        ASSERT_TRUE(packSentence(clean, expected, cleanNoFix, gga));
+        ASSERT_TRUE(packSentence(clean, expected, cleanNoFix, c.next));
+
+        NMEAParse parser;
+        Record record{};
+        bool rmcNoFix = false;
+        ASSERT_TRUE(packSentence(parser, record, rmcNoFix, gga));
+        for (unsigned char ch : c.rejected) {
+            parser.parse(ch);
+        }
+        ASSERT_TRUE(packSentence(parser, record, rmcNoFix, c.next)) << c.name;
+        EXPECT_EQ(record, expected) << c.name;
+    }
+}
+
 TEST(GPSInput, AltitudeStaysInsideItsField)
 {
     NMEAParse parser;

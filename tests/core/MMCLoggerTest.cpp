@@ -22,7 +22,7 @@ constexpr int FAST = 115200;
 
 struct CardLine : SimLine
 {
-    CardLine() : SimLine(DEVICE_N3, STATE_MENU, FAST, FAST) { dir.makeProgramFolder(); }
+    explicit CardLine(int baud = FAST) : SimLine(DEVICE_N3, STATE_MENU, baud, baud) { dir.makeProgramFolder(); }
 
     SimMemoryCard& card() { return unit.memoryCard(); }
     wxArrayString files() const
@@ -209,5 +209,59 @@ TEST(MMCLogger, Downloads)
                 << c.name << " block " << i;
         }
         EXPECT_EQ(log.contains("isAborted:1"), c.result == MMCLogger::CANCELLED) << c.name;
+    }
+}
+
+// A unit that pauses inside its block replies, as long as a read's whole
+// time-out and beyond: the rest of a paused block and the start of the
+// next add up to a reply's length, and such a block must never be written.
+// The download writes exactly the card's blocks, or stops with its message
+// and writes only whole blocks.
+TEST(MMCLogger, BlocksOfAUnitPausingInsideThemAreNeverSpliced)
+{
+    for (const int rate : {9600, FAST}) {
+        for (const int pauseMs : {40, 90, 120, 300, 400, 700}) {
+            const std::string name = std::to_string(rate) + " baud, " + std::to_string(pauseMs) + " ms";
+            CardLine line(rate);
+            line.card().startRecording();
+            line.card().appendFrames(9);
+            line.card().stopRecording();
+            ASSERT_EQ(line.card().blockCount(), 1) << name;
+            SimFaults pause;
+            pause.pauseAfter = 20;
+            pause.pauseMs = pauseMs;
+            line.unit.setFaults(pause);
+            MMCLogger logger(line.port.get());
+            // A download that would never end is stopped.
+            CancelAt watchdog(logger, 20);
+            logger.addObserver(&watchdog);
+            wxString file;
+            int result;
+            {
+                RTDataRawLogger raw;
+                result = logger.save(&raw);
+                file = raw.getFileName();
+            }
+            ASSERT_TRUE(result == MMCLogger::DONE || result == MMCLogger::BLOCK_FAILED)
+                << name << ": " << result << " " << logger.getMessage();
+            if (result == MMCLogger::BLOCK_FAILED) {
+                EXPECT_TRUE(logger.getMessage().Contains("stopped") || logger.getMessage().Contains("no file"))
+                    << name << ": " << logger.getMessage();
+            }
+            const int blocks = result == MMCLogger::DONE ? 1 : logger.getBlocksWritten();
+            EXPECT_EQ(logger.getBlocksWritten(), blocks) << name;
+            if (line.files().empty()) {
+                EXPECT_EQ(blocks, 0) << name;
+                continue;
+            }
+            const std::string bytes = readFileBytes(file);
+            ASSERT_EQ(bytes.size(), static_cast<size_t>(RawLogHelper::HEADER_SIZE + blocks * 512)) << name;
+            for (int i = 0; i < blocks; ++i) {
+                const std::vector<unsigned char> expected = line.card().block(i);
+                EXPECT_EQ(bytes.substr(static_cast<size_t>(RawLogHelper::HEADER_SIZE + i * 512), 512),
+                          std::string(expected.begin(), expected.end()))
+                    << name << " block " << i;
+            }
+        }
     }
 }

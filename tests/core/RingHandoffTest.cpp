@@ -130,3 +130,80 @@ TEST(RingHandoffTest, StoppingTheWaitsReleasesBothSides)
     EXPECT_EQ(producerResult, 0);
     EXPECT_EQ(consumerResult, 0);
 }
+
+// The same input selected again (off, then on) while the consumer decodes
+// its slot and the producer fills the ring as fast as it can: the slot in
+// use is never handed to the producer to refill, and what was queued
+// before the switch is not taken after it.
+TEST(RingHandoffTest, ReselectingTheInputNeverRefillsTheSlotInUse)
+{
+    RingBuffer ring(4, 256);
+    SyncObj sync;
+    std::atomic<bool> active{true};
+    const auto commit = [&](uint32_t n) {
+        put(ring.getWriteSlot(), n);
+        return sync.commit(ring, active);
+    };
+
+    // One step at a time: record 1 in use, 2 queued, the switch, then 3.
+    ASSERT_TRUE(commit(1));
+    ASSERT_TRUE(commit(2));
+    ASSERT_TRUE(sync.waitData(ring, active));
+    const int held = ring.getReadIndex();
+    sync.setActive(ring, active, false);
+    sync.setActive(ring, active, true);
+    ASSERT_TRUE(commit(3));
+    EXPECT_FALSE(commit(4)) << "the slot in use is not free";
+    EXPECT_EQ(get(ring.slot(held)), 1u);
+    sync.release(ring, held);
+    ASSERT_TRUE(sync.waitData(ring, active));
+    EXPECT_EQ(get(ring.getReadSlot()), 3u) << "record 2 was queued before the switch";
+    sync.release(ring, ring.getReadIndex());
+    EXPECT_TRUE(ring.isEmpty());
+
+    // Both sides at full speed.
+    std::atomic<bool> done{false};
+    std::thread producer([&] {
+        for (uint32_t n = 1; !done; ++n) {
+            // Every byte of a record carries its number.
+            std::memset(ring.getWriteSlot(), static_cast<int>(n & 0xFF), static_cast<size_t>(ring.getSlotSize()));
+            commit(n);
+        }
+    });
+    std::atomic<uint32_t> torn{0};
+    std::atomic<uint32_t> decoded{0};
+    std::thread consumer([&] {
+        while (!done) {
+            if (!sync.waitData(ring, active)) {
+                std::this_thread::yield();
+                continue;
+            }
+            const int index = ring.getReadIndex();
+            const unsigned char* slot = ring.slot(index);
+            const unsigned char mark = static_cast<unsigned char>(get(slot) & 0xFF);
+            // A slow decode: the record must stay as it was throughout.
+            for (int pass = 0; pass < 4; ++pass) {
+                for (int i = 4; i < ring.getSlotSize(); ++i) {
+                    if (slot[i] != mark) {
+                        ++torn;
+                        break;
+                    }
+                }
+                std::this_thread::yield();
+            }
+            ++decoded;
+            sync.release(ring, index);
+        }
+    });
+    for (int i = 0; i < 5000; ++i) {
+        sync.setActive(ring, active, false);
+        sync.setActive(ring, active, true);
+        std::this_thread::yield();
+    }
+    done = true;
+    sync.stopWaits();
+    producer.join();
+    consumer.join();
+    EXPECT_EQ(torn, 0u);
+    EXPECT_GT(decoded, 0u);
+}

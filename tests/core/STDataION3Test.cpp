@@ -232,6 +232,43 @@ TEST_F(UnitTest, WritesQueuedDuringAReadGoOutBeforeItsNextPage)
     EXPECT_EQ(u.rig.model.getRaw("mode"), flags) << "the read kept the edit";
 }
 
+// A unit that pauses inside its page replies, as long as a read's whole
+// time-out and beyond: the rest of a paused reply and the start of the
+// next add up to a page (4 + 20 bytes of page 2), and such a rotated page
+// must never be taken. A page is read whole or fails and keeps its bytes.
+TEST(STDataION3, PagesOfAUnitPausingInsideThemAreNeverRotated)
+{
+    int read = 0;
+    for (const int rate : {9600, 115200}) {
+        UnitRig u(INI, rate);
+        u.line.unit().setUnitBaud(rate);
+        u.simPages().setPage(1, pattern(320, 0x40));
+        u.simPages().setPage(2, pattern(24, 0xA0));
+        for (const int pauseMs : {40, 90, 120, 300, 400, 700}) {
+            SimFaults pause;
+            pause.pauseAfter = 20;
+            pause.pauseMs = pauseMs;
+            u.line.unit().setFaults(pause);
+            for (const int page : {2, 1}) {
+                const size_t size = page == 2 ? 24 : 320;
+                const std::string name = std::to_string(rate) + " baud, " + std::to_string(pauseMs) + " ms, page " +
+                                         std::to_string(page);
+                std::fill_n(u.rig.model.getPage(static_cast<unsigned>(page)), size, 0xEE);
+                const STDataION3::PageRead result = u.io.failSafePageRead(page);
+                if (result == STDataION3::READ) {
+                    ++read;
+                    EXPECT_EQ(u.modelPage(static_cast<unsigned>(page), size), u.simPages().ram(page)) << name;
+                } else {
+                    EXPECT_EQ(result, STDataION3::FAILED) << name;
+                    EXPECT_EQ(u.modelPage(static_cast<unsigned>(page), size), std::vector<unsigned char>(size, 0xEE))
+                        << name;
+                }
+            }
+        }
+    }
+    EXPECT_GT(read, 0);
+}
+
 TEST(STDataION3, SerialErrorEndsThePageReadAtOnce)
 {
     LogCapture log;

@@ -52,6 +52,11 @@ public:
     {
         return note(expected, maximum, m_port->read(buffer, expected, maximum));
     }
+    int request(const unsigned char* command, unsigned length, unsigned char* reply, unsigned expected,
+                unsigned maximum, ReplyLength kind) override
+    {
+        return note(expected, maximum, m_port->request(command, length, reply, expected, maximum, kind));
+    }
     int readUntil(unsigned char** buffer, const char* end, int timeoutMs) override
     {
         noteCall("readUntil");

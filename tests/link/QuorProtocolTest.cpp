@@ -1,11 +1,13 @@
 #include "ProtocolLine.h"
 #include "SimFrameGenerator.h"
+#include "base/Math.h"
 #include "base/SerialException.h"
 #include "link/EcuIds.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -107,13 +109,15 @@ TEST(QuorProtocol, LengthSyncRequests)
         int adopted;
         bool staleReply = false; // a probe's answer still unread
     } cases[] = {
-        {"56 bytes", 56, {{66, 66, 56}}, 56},
-        {"60 bytes", 60, {{66, 66, 60}, {70, 70, 60}}, 60},
-        {"40 bytes", 40, {{66, 66, 40}, {50, 50, 40}}, 40},
-        {"1 byte", 1, {{66, 66, 1}, {11, 11, 1}}, 1},
+        // Each request expects the length seen last (a reply short of it is
+        // waited for across a pause) and asks ten bytes more.
+        {"56 bytes", 56, {{56, 66, 56}}, 56},
+        {"60 bytes", 60, {{56, 66, 60}, {60, 70, 60}}, 60},
+        {"40 bytes", 40, {{56, 66, 40}, {40, 50, 40}}, 40},
+        {"1 byte", 1, {{56, 66, 1}, {1, 11, 1}}, 1},
         // Longer than a request: ten bytes more each time until it ends.
-        {"80 bytes", 80, {{66, 66, 66}, {76, 76, 76}, {86, 86, 80}, {90, 90, 80}}, 80},
-        {"60 bytes after a stale reply", 60, {{66, 66, 60}, {70, 70, 60}}, 60, true},
+        {"80 bytes", 80, {{56, 66, 66}, {66, 76, 76}, {76, 86, 80}, {80, 90, 80}}, 80},
+        {"60 bytes after a stale reply", 60, {{56, 66, 60}, {60, 70, 60}}, 60, true},
     };
     for (const auto& c : cases) {
         ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
@@ -174,6 +178,44 @@ TEST(QuorProtocol, RepliesThatPauseInsideAreReadWhole)
         for (int i = 0; i < 5; ++i) {
             ASSERT_EQ(p.protocol.getECUData(buffer, false), STATE_RUNTIME) << c.name;
             EXPECT_EQ(bytes(buffer, 60), lastFrame(p.unit(), 60)) << c.name << " frame " << i;
+        }
+    }
+}
+
+// The same unit pausing longer, as long as the read's whole time-out and
+// beyond: the rest of a paused frame and the start of the next add up to a
+// frame's length, and such a frame must never be taken. Every frame taken
+// is one the unit sent, and the length sync still learns the true length.
+TEST(QuorProtocol, FramesOfAUnitPausingInsideThemAreNeverSpliced)
+{
+    for (const int rate : {9600, 115200}) {
+        ProtocolLine p(DEVICE_N3, STATE_RUNTIME, rate, rate);
+        unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+        ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME) << rate;
+        for (const int pauseMs : {40, 90, 120, 300, 400, 700}) {
+            const std::string name = std::to_string(rate) + " baud, " + std::to_string(pauseMs) + " ms";
+            SimFaults pause;
+            pause.pauseAfter = 20;
+            pause.pauseMs = pauseMs;
+            p.unit().setFaults(pause);
+            RUNTIME_LEN = 50;
+            EXPECT_EQ(serialErrorCode([&] { p.protocol.syncRTDataLength(buffer); }), 0) << name;
+            EXPECT_EQ(RUNTIME_LEN, 56) << name;
+            int taken = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                std::memset(buffer, 0, sizeof buffer);
+                int state = -1;
+                serialErrorCode([&] { state = p.protocol.getECUData(buffer, false); });
+                if (state != STATE_RUNTIME || !p.protocol.hasFreshFrame()) {
+                    continue;
+                }
+                ++taken;
+                // "Time" counts 50 a frame.
+                const uint32_t frameNo = Math::getBigEndian(buffer, 4) / 50;
+                EXPECT_LT(frameNo, p.unit().framesSent()) << name;
+                EXPECT_EQ(bytes(buffer, 56), p.unit().frameGenerator()->frame(frameNo, 56)) << name << " pass " << pass;
+            }
+            EXPECT_GT(taken, 0) << name;
         }
     }
 }

@@ -201,15 +201,18 @@ TEST(SerialPortHandler, ExpectedCountReadReturnsOnceThePromptReplyIsIn)
     };
     SimLine line(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
     std::vector<unsigned char> buffer(1000);
-    // The frame read waits less quiet after the count, and tells the same.
+    // A request waits less quiet after the count, and tells the same.
     for (const bool frameRead : {false, true}) {
         for (const auto& c : cases) {
             line.unit.setFaults(c.faults);
-            line.port->sendCommand("A");
+            const unsigned char request[] = {'A'};
+            if (!frameRead) {
+                line.port->sendCommand("A");
+            }
             const auto start = Clock::now();
-            const int n = frameRead ? line.port->readFrame(buffer.data(), c.expected, c.maximum)
+            const int n = frameRead ? line.port->request(request, 1, buffer.data(), c.expected, c.maximum)
                                     : line.port->read(buffer.data(), c.expected, c.maximum);
-            EXPECT_EQ(n, c.result) << c.name << (frameRead ? " (frame read)" : "");
+            EXPECT_EQ(n, c.result) << c.name << (frameRead ? " (request)" : "");
             const double ms = msSince(start);
             const int deadline = LineTime::ms(SerialPortHandler::readTimeoutMs(c.maximum));
             if (c.runsToDeadline) {
