@@ -59,6 +59,7 @@ public:
     bool writeData(ViewerList& viewers) override;
     // Refused for a constant without a key: its value lives only in the unit.
     bool canStore(const STDataViewerBase& viewer, wxString& why) const override;
+    wxString storeName() const override { return "the tuning files"; }
 
     // One constant's values from the loaded files into the model.
     void readSymbol(const Symbol& symbol);

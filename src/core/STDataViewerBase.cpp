@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "core/STDataMgrBase.h"
 #include "core/STDataModelBase.h"
+#include "description/ValueRules.h"
 
 std::unique_lock<FairRecursiveMutex> STDataViewerBase::lockCells()
 {
@@ -26,6 +27,12 @@ bool STDataViewerBase::storeRefuses(wxString& why) const
     return m_manager != nullptr && !m_manager->canStore(*this, why);
 }
 
+bool STDataViewerBase::hasPending()
+{
+    auto lock = lockCells();
+    return !m_pending.empty();
+}
+
 bool STDataViewerBase::pushToModel()
 {
     auto lock = lockCells();
@@ -36,14 +43,44 @@ bool STDataViewerBase::pushToModel()
     if (storeRefuses(why)) {
         Logger::log(Logger::WARNING, "STDataViewerBase::pushToModel() %s not stored: %s", m_name,
                     why);
-        m_model->getArray(m_name, m_cells);
-        updateGUI();
+        showStored(STDataCellMap(m_cells));
         lock = std::unique_lock<FairRecursiveMutex>();
         onRefused(why);
         return false;
     }
     m_model->setArray(m_name, m_cells);
+    // What the model stored is what the store is sent; a scalar or bit
+    // field sends its byte.
+    const size_t cells = ValueRules::cellCount(m_symbol);
+    const bool array = !m_symbol.isBitField() && (m_symbol.getOrder() == 1 || m_symbol.getOrder() == 2);
+    for (const auto& cell : m_cells) {
+        if (!array) {
+            m_pending.insert(0);
+            break;
+        }
+        if (cell.first >= 0 && static_cast<size_t>(cell.first) < cells) {
+            m_pending.insert(cell.first);
+        }
+    }
+    if (m_manager != nullptr && !m_pending.empty()) {
+        m_manager->requestWrite(this);
+    }
+    pendingChanged();
     return true;
+}
+
+void STDataViewerBase::showStored(const STDataCellMap&)
+{
+    if (m_model != nullptr) {
+        m_model->getArray(m_name, m_cells);
+    }
+    updateGUI();
+}
+
+void STDataViewerBase::storeRefused(const wxString& why)
+{
+    pendingChanged();
+    onRefused(why);
 }
 
 void STDataViewerBase::requestRead()
@@ -55,8 +92,7 @@ void STDataViewerBase::requestRead()
 
 void STDataViewerBase::requestWrite()
 {
-    wxString why;
-    if (m_manager != nullptr && !storeRefuses(why)) {
+    if (m_manager != nullptr) {
         m_manager->requestWrite(this);
     }
 }

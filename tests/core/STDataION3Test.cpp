@@ -151,7 +151,7 @@ TEST_F(UnitTest, PassSendsWritesThenBurnThenReads)
     EXPECT_EQ(u.commands(), (std::vector<std::string>{
                                 valueWrite('Y', 3, 0x33), valueWrite('Y', 9, 0x39),
                                 valueWrite('W', 3, 20), valueWrite('Y', 20, flags), "B", "R2"}));
-    EXPECT_TRUE(tbl.cells().empty()) << "sent cells leave the map";
+    EXPECT_FALSE(tbl.hasPending()) << "sent cells are pending no more";
     EXPECT_EQ(events.count, 1);
     EXPECT_EQ(mode.guiUpdates, 2);
     EXPECT_EQ(tbl.guiUpdates, 1) << "written viewers are not read back";
@@ -176,7 +176,13 @@ TEST_F(UnitTest, OffsetsAValueWriteCannotAddressAreRefused)
     EXPECT_FALSE(u.rig.manager.canStore(far, why));
     EXPECT_NE(why.Find("offset 300"), wxNOT_FOUND) << why;
     EXPECT_FALSE(far.edit({{0, 1}}));
+    EXPECT_FALSE(far.hasPending());
     EXPECT_TRUE(low.edit({{0, 2}}));
+    // Even a pending cell there is never sent.
+    {
+        auto lock = far.lockCells();
+        far.getPending().insert(0);
+    }
     STDataIOBase::ViewerList list{&far};
     EXPECT_TRUE(u.io.writeData(list));
     u.rig.manager.process();

@@ -182,8 +182,9 @@ TEST(CurveDialog, FieldFocusLoss)
         bool written;
     };
     const Case cases[] = {
-        {"20.0", "20.0", false}, {"24", "24", true},  {"12abc", "24", false}, {"", "24", false},
-        {"nan", "24", false},    {"600", "24", false}, {"1e1", "1e1", true},  {"0", "0", true},
+        {"20.0", "20", false},   {"24", "24", true},  {"12abc", "24", false}, {"", "24", false},
+        {"nan", "24", false},    {"600", "24", false}, {"1e1", "10", true},   {"0", "0", true},
+        {"25", "26", true}, // the nearest of the steps of 2 kPa, halves up
     };
     for (const Case& c : cases) {
         rig.fileIO->log.clear();
@@ -193,7 +194,7 @@ TEST(CurveDialog, FieldFocusLoss)
         EXPECT_EQ(rig.fileIO->log.size(), c.written ? 1u : 0u) << c.text;
     }
     const AggGraphControl* graph = d->getCurveEditor()->getGraph();
-    EXPECT_DOUBLE_EQ(graph->getPoints()[0].y, 0);
+    EXPECT_DOUBLE_EQ(graph->getPoints()[0].y, 26);
     load->ChangeValue("24");
     loseFocus(load);
     load->ChangeValue("junk");

@@ -150,20 +150,22 @@ TEST(UserDialogs, TextFieldFocusLoss)
         const char* shown;
         bool written;
     };
+    // The field shows what the store keeps: the nearest tenth of a ms.
     const Case cases[] = {
-        {"9.00", 9.0, "9.00", false}, {"1e1", 10.0, "1e1", true},   {"12abc", 10.0, "10.0", false},
-        {"", 10.0, "10.0", false},    {"nan", 10.0, "10.0", false}, {"30", 10.0, "10.0", false},
-        {"3,5", 10.0, "10.0", false}, {"0", 0.0, "0", true},        {"0", 0.0, "0", false},
+        {"9.00", 9.0, "9.0", false},   {"1e1", 10.0, "10.0", true},   {"12abc", 10.0, "10.0", false},
+        {"", 10.0, "10.0", false},     {"nan", 10.0, "10.0", false},  {"30", 10.0, "10.0", false},
+        {"3,5", 10.0, "10.0", false},  {"0", 0.0, "0.0", true},       {"0", 0.0, "0.0", false},
+        {"10.06", 10.1, "10.1", true}, {"10.14", 10.1, "10.1", false}, {"10.05", 10.1, "10.1", false},
     };
     for (const Case& c : cases) {
         rig.fileIO->log.clear();
         fuel->ChangeValue(c.text);
         loseFocus(fuel);
-        EXPECT_DOUBLE_EQ(modelValue(rig, "reqFuel"), c.stored) << c.text;
+        EXPECT_NEAR(modelValue(rig, "reqFuel"), c.stored, 1e-9) << c.text;
         EXPECT_EQ(fuel->GetValue(), c.shown) << c.text;
         EXPECT_EQ(rig.fileIO->log.size(), c.written ? 1u : 0u) << c.text;
     }
-    EXPECT_NE(rig.file("config.txt").find("reqFuel=00\n"), std::string::npos);
+    EXPECT_NE(rig.file("config.txt").find("reqFuel=65\n"), std::string::npos);
 }
 
 TEST(UserDialogs, WriteAndBurnSendEveryFieldInOrder)
