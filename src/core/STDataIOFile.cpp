@@ -559,8 +559,15 @@ bool STDataIOFile::writeData(ViewerList& viewers)
     }
     FirmwareConfig::ValueHash scalars;
     FirmwareConfig::ValueHash cells;
-    // The keys each viewer's pending cells go under.
-    std::vector<std::pair<STDataViewerBase*, std::vector<wxString>>> written;
+    // What each viewer's pending cells go under: the key, the cell and the
+    // byte the files held before.
+    struct Change
+    {
+        wxString key;
+        int32_t cell;
+        int before;
+    };
+    std::vector<std::pair<STDataViewerBase*, std::vector<Change>>> written;
     for (STDataViewerBase* v : viewers) {
         if (v->getPending().empty()) {
             continue;
@@ -576,14 +583,15 @@ bool STDataIOFile::writeData(ViewerList& viewers)
             continue;
         }
         const wxString& key = *found;
-        std::vector<wxString> keys;
+        std::vector<Change> changes;
         // Only what differs is written: a cell or line the tuner did not
         // change keeps its text.
         if (s->getOrder() == 0) {
             const int raw = m_model->getRaw(s->getName());
-            if (fileByte(key, 0) != raw) {
+            const int before = fileByte(key, 0);
+            if (before != raw) {
                 scalars[key] = raw;
-                keys.push_back(key);
+                changes.push_back({key, -1, before});
             }
         } else if (isArray(*s)) {
             for (const int32_t cell : v->getPending()) {
@@ -592,13 +600,14 @@ bool STDataIOFile::writeData(ViewerList& viewers)
                     continue;
                 }
                 const wxString ck = cellKey(key, *s, static_cast<size_t>(cell));
-                if (fileByte(ck, s->getOrder()) != raw) {
+                const int before = fileByte(ck, s->getOrder());
+                if (before != raw) {
                     cells[ck] = raw;
-                    keys.push_back(ck);
+                    changes.push_back({ck, cell, before});
                 }
             }
         }
-        written.emplace_back(v, std::move(keys));
+        written.emplace_back(v, std::move(changes));
     }
     viewers.clear();
     wxArrayString failed;
@@ -610,18 +619,26 @@ bool STDataIOFile::writeData(ViewerList& viewers)
         all = m_firmwareConfig->writeSymbols(cells, true, &failed) && all;
     }
     for (auto& w : written) {
+        STDataViewerBase* v = w.first;
         wxString missing;
-        for (const wxString& key : w.second) {
-            if (failed.Index(key) != wxNOT_FOUND) {
-                missing += (missing.empty() ? "" : ", ") + key;
+        for (const Change& c : w.second) {
+            if (failed.Index(c.key) == wxNOT_FOUND) {
+                continue;
+            }
+            missing += (missing.empty() ? "" : ", ") + c.key;
+            // The model goes back to what the files hold.
+            if (c.before >= 0 && c.cell < 0) {
+                m_model->setRaw(v->getName(), c.before);
+            } else if (c.before >= 0) {
+                m_model->setRawCell(v->getName(), static_cast<size_t>(c.cell), c.before);
             }
         }
         if (missing.empty()) {
-            w.first->getPending().clear();
+            v->getPending().clear();
         } else if (m_manager != nullptr) {
-            m_manager->refuseWrite(w.first, wxString::Format("The tuning files did not take %s (%s): the values "
-                                                             "they hold are shown again.",
-                                                             w.first->getName(), missing));
+            m_manager->refuseWrite(v, wxString::Format("The tuning files did not take %s (%s): they keep their "
+                                                       "values, which are shown again.",
+                                                       v->getName(), missing));
         }
     }
     if (!all) {

@@ -144,10 +144,13 @@ STDataION3::PageRead STDataION3::failSafePageRead(int pageNo)
                 std::memcpy(page, reply.data(), static_cast<size_t>(size));
                 return READ;
             }
+            lock = std::unique_lock<FairRecursiveMutex>();
             Logger::log(Logger::MESSAGE, "STDataION3::readData() received pageSize:%d expected:%d",
                         n, size);
             retry = true;
             ++failures;
+            // Waiting out what is left of the reply is no exchange: the
+            // port is the ECU producer's alone.
             m_protocol->flushInput();
         } catch (const SerialException& e) {
             Logger::logText(Logger::MESSAGE, "STDataION3::readData() Exception: " + e.getMessage());

@@ -48,9 +48,10 @@ public:
     // For a back end before it reads a page: writes are queued, and the
     // read must wait for them (processWrites, without the lock held).
     virtual bool hasQueuedWrites() = 0;
-    // For a back end: the store did not take the viewer's pending cells.
-    // They are dropped, the viewer's data is read back from the store and
-    // the tuner is told why. Under the lock.
+    // For a back end: the store did not take the viewer's pending cells
+    // (the back end put the model back to what the store holds). They are
+    // dropped, the viewer shows the stored values again and the tuner is
+    // told why. Under the lock.
     virtual void refuseWrite(STDataViewerBase* viewer, const wxString& why) = 0;
     // The viewer's pending cells are dropped unsent, and what the store
     // holds is read back into the model.

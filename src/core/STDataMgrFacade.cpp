@@ -41,7 +41,7 @@ void STDataMgrFacade::removeViewer(STDataViewerBase* viewer)
         eraseAll(*list, viewer);
     }
     m_refused.erase(std::remove_if(m_refused.begin(), m_refused.end(),
-                                   [viewer](const auto& r) { return r.first == viewer; }),
+                                   [viewer](const Refused& r) { return r.viewer == viewer; }),
                     m_refused.end());
     STDataViewerBase* standIn = nullptr;
     if (!viewer->getPending().empty() && !isDetached(viewer)) {
@@ -117,16 +117,12 @@ void STDataMgrFacade::refuseWrite(STDataViewerBase* viewer, const wxString& why)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
     Logger::log(Logger::ERROR, "STDataMgrFacade::refuseWrite() %s not stored: %s", viewer->getName(), why);
+    const std::set<int32_t> cells = viewer->getPending();
     viewer->getPending().clear();
-    // The model goes back to what the store holds, and the viewer with it.
-    if (isDetached(viewer)) {
-        readBack(*viewer);
-        return;
+    if (!isDetached(viewer)) {
+        m_refused.push_back({viewer, why, cells});
+        postEvent();
     }
-    m_readRequests.push_back(viewer);
-    m_refused.emplace_back(viewer, why);
-    scheduleOfflinePass();
-    postEvent();
 }
 
 void STDataMgrFacade::discardWrites(STDataViewerBase* viewer)
@@ -140,7 +136,9 @@ void STDataMgrFacade::discardWrites(STDataViewerBase* viewer)
     }
     Logger::log(Logger::MESSAGE, "STDataMgrFacade::discardWrites() %s: %u cells not sent", viewer->getName(),
                 static_cast<unsigned>(viewer->getPending().size()));
-    viewer->getPending().clear();
+    // The model holds what the store holds at once, and reads it again
+    // when it can.
+    viewer->dropPending();
     readBack(*viewer);
 }
 
@@ -149,8 +147,8 @@ void STDataMgrFacade::refuseAllWrites(const wxString& why)
     for (STDataViewerBase* v : m_viewers) {
         if (!v->getPending().empty()) {
             Logger::log(Logger::WARNING, "STDataMgrFacade::selectIO() %s not stored: %s", v->getName(), why);
+            m_refused.push_back({v, why, v->getPending()});
             v->getPending().clear();
-            m_refused.emplace_back(v, why);
         }
     }
     for (const auto& d : m_detached) {
@@ -450,9 +448,9 @@ void STDataMgrFacade::OnControlEvent(QuorControlEvent&)
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
     // Each off its list first: a handler may remove viewers, its own included.
     while (!m_refused.empty()) {
-        const auto refused = m_refused.front();
+        const Refused refused = m_refused.front();
         m_refused.pop_front();
-        refused.first->storeRefused(refused.second);
+        refused.viewer->storeRefused(refused.why, refused.cells);
     }
     while (!m_sent.empty()) {
         STDataViewerBase* v = m_sent.front();

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -102,7 +103,13 @@ private:
     // Viewers whose pending cells a pass took to the store.
     STDataIOBase::ViewerList m_sent;
     // Viewers whose pending cells were refused, with the reason.
-    std::deque<std::pair<STDataViewerBase*, wxString>> m_refused;
+    struct Refused
+    {
+        STDataViewerBase* viewer;
+        wxString why;
+        std::set<int32_t> cells;
+    };
+    std::deque<Refused> m_refused;
     std::vector<std::unique_ptr<STDataViewerBase>> m_detached;
     // While a pass runs its events wait for its end: one per pass.
     bool m_inPass = false;

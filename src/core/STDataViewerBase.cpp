@@ -48,25 +48,44 @@ bool STDataViewerBase::pushToModel()
         onRefused(why);
         return false;
     }
-    m_model->setArray(m_name, m_cells);
     // What the model stored is what the store is sent; a scalar or bit
     // field sends its byte.
     const size_t cells = ValueRules::cellCount(m_symbol);
     const bool array = !m_symbol.isBitField() && (m_symbol.getOrder() == 1 || m_symbol.getOrder() == 2);
+    std::set<int32_t> pushed;
     for (const auto& cell : m_cells) {
         if (!array) {
-            m_pending.insert(0);
+            pushed.insert(0);
             break;
         }
         if (cell.first >= 0 && static_cast<size_t>(cell.first) < cells) {
-            m_pending.insert(cell.first);
+            pushed.insert(cell.first);
         }
     }
+    for (const int32_t cell : pushed) {
+        if (m_pending.count(cell) == 0) {
+            m_storeBytes[cell] = m_model->getRawCell(m_name, static_cast<size_t>(cell));
+        }
+    }
+    m_model->setArray(m_name, m_cells);
+    m_pending.insert(pushed.begin(), pushed.end());
     if (m_manager != nullptr && !m_pending.empty()) {
         m_manager->requestWrite(this);
     }
     pendingChanged();
     return true;
+}
+
+void STDataViewerBase::dropPending()
+{
+    for (const int32_t cell : m_pending) {
+        const auto before = m_storeBytes.find(cell);
+        if (m_model != nullptr && before != m_storeBytes.end() && before->second >= 0) {
+            m_model->setRawCell(m_name, static_cast<size_t>(cell), before->second);
+        }
+    }
+    m_pending.clear();
+    m_storeBytes.clear();
 }
 
 void STDataViewerBase::showStored(const STDataCellMap&)
@@ -77,8 +96,16 @@ void STDataViewerBase::showStored(const STDataCellMap&)
     updateGUI();
 }
 
-void STDataViewerBase::storeRefused(const wxString& why)
+void STDataViewerBase::storeRefused(const wxString& why, const std::set<int32_t>& cells)
 {
+    {
+        auto lock = lockCells();
+        STDataCellMap refused;
+        for (const int32_t cell : cells) {
+            refused[cell] = 0.0;
+        }
+        showStored(refused);
+    }
     pendingChanged();
     onRefused(why);
 }

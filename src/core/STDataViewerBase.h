@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <map>
 #include <set>
 
 class STDataMgrBase;
@@ -72,6 +73,9 @@ public:
     // for a scalar or bit field). Under lockCells().
     std::set<int32_t>& getPending() { return m_pending; }
     bool hasPending();
+    // Drops the pending cells unsent: the model's bytes of them go back to
+    // what the store held when they were first pushed. Under lockCells().
+    void dropPending();
     // The manager's lock while the viewer is registered, else nothing.
     std::unique_lock<FairRecursiveMutex> lockCells();
 
@@ -91,9 +95,9 @@ public:
     // The manager's notes on the GUI thread: some pending cells reached the
     // store (or were given up) ...
     virtual void pendingChanged() {}
-    // ... or the store did not take them: the pending cells were dropped,
-    // the data is read back from the store, and the tuner is told why.
-    void storeRefused(const wxString& why);
+    // ... or the store did not take them: the cells were dropped, the
+    // control shows their stored values again and the tuner is told why.
+    void storeRefused(const wxString& why, const std::set<int32_t>& cells);
 
 protected:
     // A refused edit, after the control shows the stored value again: a
@@ -108,6 +112,9 @@ private:
 
     STDataCellMap m_cells;
     std::set<int32_t> m_pending;
+    // The byte the store held for a pending cell (entries of cells no
+    // longer pending are stale).
+    std::map<int32_t, int> m_storeBytes;
     wxString m_name;
     wxString m_condition;
     Symbol m_symbol;

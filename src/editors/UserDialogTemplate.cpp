@@ -293,9 +293,10 @@ bool UserDialogTemplate::hasUnsentEdits()
 
 void UserDialogTemplate::discardViewers()
 {
-    for (STDataViewerBase* viewer : m_viewers) {
-        if (viewer->getManager() != nullptr) {
-            viewer->getManager()->discardWrites(viewer);
+    // Last first: fields sharing a byte give it back as the first found it.
+    for (auto it = m_viewers.rbegin(); it != m_viewers.rend(); ++it) {
+        if ((*it)->getManager() != nullptr) {
+            (*it)->getManager()->discardWrites(*it);
         }
     }
 }
