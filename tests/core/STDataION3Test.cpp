@@ -284,3 +284,50 @@ TEST(STDataION3, SampleUnitAndSampleTuningFilesHoldTheSamePages)
             << "page " << page;
     }
 }
+
+// An edit belongs to the store that was current when it was made: when
+// the other becomes current before it was written, it is refused visibly
+// and reaches neither.
+TEST(STDataION3, EditsForOneStoreNeverReachTheOther)
+{
+    const wxString sample = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
+    UnitRig u(readFileBytes(sampleIni()));
+    SimConfigStore store;
+    std::string error;
+    ASSERT_TRUE(store.load(sample.ToStdString(), error)) << error;
+    u.simPages().seed(store);
+    TempDir dir;
+    dir.makeProgramFolder();
+    dir.write("config/config.txt", readFileBytes(sample + "config.txt"));
+    dir.write("config/tables.txt", readFileBytes(sample + "tables.txt"));
+    STDataIOFile files(u.rig.config.get(), tuningFiles());
+    u.rig.manager.addIO(1, &files);
+    files.setMap();
+    RecordingSTViewer fuel("reqFuel", u.rig.config.get());
+    u.rig.manager.registerViewer(&fuel);
+    u.rig.manager.process();
+    pumpEvents();
+    const auto configTxt = [&] { return readFileBytes(dir.file("config/config.txt")); };
+
+    // Made for the unit; the files become current before the unit's pass.
+    EXPECT_TRUE(fuel.edit({{0, 12.0}}));
+    u.rig.manager.selectIO(1);
+    pumpEvents();
+    EXPECT_EQ(configTxt(), readFileBytes(sample + "config.txt"));
+    EXPECT_NE(fuel.refusal.Find("from the unit to the tuning files"), wxNOT_FOUND) << fuel.refusal;
+    EXPECT_FALSE(fuel.hasPending());
+    EXPECT_NEAR(fuel.shown[0], 9.0, 1e-9) << "the window shows what the files hold";
+
+    // Made for the files; the unit becomes current before the files' pass.
+    fuel.refusal.clear();
+    EXPECT_TRUE(fuel.edit({{0, 11.0}}));
+    u.rig.manager.selectIO(0);
+    pumpEvents();
+    u.rig.manager.process();
+    pumpEvents();
+    EXPECT_EQ(configTxt(), readFileBytes(sample + "config.txt"));
+    EXPECT_NE(fuel.refusal.Find("from the tuning files to the unit"), wxNOT_FOUND) << fuel.refusal;
+    EXPECT_EQ(u.simPages().valueWrites(), 0) << "neither edit reached the unit";
+    EXPECT_EQ(u.simPages().ram(5)[2], 0x5A);
+    EXPECT_NEAR(fuel.shown[0], 9.0, 1e-9);
+}
