@@ -43,8 +43,8 @@ public:
     bool burnData() override;
     // Each page of the viewers' symbols once, in ascending order.
     bool readData(ViewerList& viewers) override;
-    // One value write per cell present for an array, one for the symbol's
-    // byte otherwise; each viewer's cells are emptied as they are sent.
+    // One value write per pending cell of an array, one for the symbol's
+    // byte otherwise; each cell stops being pending once it is sent.
     bool writeData(ViewerList& viewers) override;
 
     bool needsUnit() const override { return true; }

@@ -333,6 +333,7 @@ void STDataMgrFacade::process()
 bool STDataMgrFacade::processWrites()
 {
     STDataIOBase* io = nullptr;
+    std::vector<STDataViewerBase*> written;
     {
         std::lock_guard<FairRecursiveMutex> lock(m_mutex);
         if (m_writeRequests.empty()) {
@@ -344,10 +345,6 @@ bool STDataMgrFacade::processWrites()
         }
         m_writing.insert(m_writing.end(), m_writeRequests.begin(), m_writeRequests.end());
         m_writeRequests.clear();
-    }
-    std::vector<STDataViewerBase*> written;
-    {
-        std::lock_guard<FairRecursiveMutex> lock(m_mutex);
         written.assign(m_writing.begin(), m_writing.end());
     }
     const bool done = io->writeData(m_writing);

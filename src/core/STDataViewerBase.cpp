@@ -39,6 +39,11 @@ bool STDataViewerBase::pushToModel()
     if (m_model == nullptr) {
         return false;
     }
+    // Nothing to store (a table without changed cells, an axis): nothing
+    // for the store to refuse.
+    if (m_cells.empty()) {
+        return true;
+    }
     wxString why;
     if (storeRefuses(why)) {
         Logger::log(Logger::WARNING, "STDataViewerBase::pushToModel() %s not stored: %s", m_name,
