@@ -48,10 +48,7 @@ TEST_F(Layout, AnOfflineEditSurvivesARebuild)
     DirHelper::init(dir.file("bin"));
     TuningRig rig(sampleDescription());
     STDataIOFile io(rig.config.get(), tuningFiles());
-    rig.manager.addIO(1, &io);
-    rig.manager.selectIO(1);
-    io.setMap();
-    io.readAll();
+    startFiles(rig, io);
     pumpEvents();
     RecordingSTViewer fuel("reqFuel", rig.config.get());
     rig.manager.registerViewer(&fuel);

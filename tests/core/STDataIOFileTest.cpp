@@ -35,10 +35,7 @@ struct FileRig
 
     void start()
     {
-        rig.manager.addIO(1, &io);
-        rig.manager.selectIO(1);
-        io.setMap();
-        io.readAll();
+        startFiles(rig, io);
         pumpEvents();
     }
 
@@ -192,10 +189,7 @@ TEST(STDataIOFile, OfflineEditsReachTheFilesByteExactAndSurviveAReload)
 
     TuningRig reloaded(sampleDescription());
     STDataIOFile io(reloaded.config.get(), tuningFiles());
-    reloaded.manager.addIO(1, &io);
-    reloaded.manager.selectIO(1);
-    io.setMap();
-    io.readAll();
+    startFiles(reloaded, io);
     double v = 0;
     ASSERT_TRUE(reloaded.model.getValue("reqFuel", &v));
     EXPECT_NEAR(v, 9.9, 1e-9);

@@ -253,26 +253,41 @@ TEST(STDataION3, SerialErrorEndsThePageReadAtOnce)
     EXPECT_EQ(log.count("STDataION3::readData() Exception: "), 1);
 }
 
+namespace {
+
+const wxString SAMPLE_FOLDER = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
+
+// The sample unit on the line, its pages seeded from the sample tuning
+// files, which lie in a program folder of their own.
+struct SampleUnit : UnitRig
+{
+    SampleUnit() : UnitRig(readFileBytes(sampleIni()))
+    {
+        SimConfigStore store;
+        seeded = store.load(SAMPLE_FOLDER.ToStdString(), error);
+        simPages().seed(store);
+        dir.makeProgramFolder();
+        for (const char* name : {"config.txt", "tables.txt"}) {
+            dir.write(wxString("config/") + name, readFileBytes(SAMPLE_FOLDER + name));
+        }
+    }
+
+    std::string error;
+    bool seeded = false;
+    TempDir dir;
+};
+
+} // namespace
+
 TEST(STDataION3, SampleUnitAndSampleTuningFilesHoldTheSamePages)
 {
-    const wxString sample = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
-    UnitRig u(readFileBytes(sampleIni()));
-    SimConfigStore store;
-    std::string error;
-    ASSERT_TRUE(store.load(sample.ToStdString(), error)) << error;
-    u.simPages().seed(store);
+    SampleUnit u;
+    ASSERT_TRUE(u.seeded) << u.error;
     EXPECT_TRUE(u.io.readAll());
 
-    TempDir dir;
-    dir.makeProgramFolder();
-    dir.write("config/config.txt", readFileBytes(sample + "config.txt"));
-    dir.write("config/tables.txt", readFileBytes(sample + "tables.txt"));
     TuningRig files(sampleDescription());
     STDataIOFile io(files.config.get(), tuningFiles());
-    files.manager.addIO(1, &io);
-    files.manager.selectIO(1);
-    io.setMap();
-    io.readAll();
+    startFiles(files, io);
 
     const ControllerDescriptor& paging = u.rig.config->getControllerDescriptor();
     for (int i = 0; i < paging.getNPages(); ++i) {
@@ -290,16 +305,9 @@ TEST(STDataION3, SampleUnitAndSampleTuningFilesHoldTheSamePages)
 // and reaches neither.
 TEST(STDataION3, EditsForOneStoreNeverReachTheOther)
 {
-    const wxString sample = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
-    UnitRig u(readFileBytes(sampleIni()));
-    SimConfigStore store;
-    std::string error;
-    ASSERT_TRUE(store.load(sample.ToStdString(), error)) << error;
-    u.simPages().seed(store);
-    TempDir dir;
-    dir.makeProgramFolder();
-    dir.write("config/config.txt", readFileBytes(sample + "config.txt"));
-    dir.write("config/tables.txt", readFileBytes(sample + "tables.txt"));
+    SampleUnit u;
+    ASSERT_TRUE(u.seeded) << u.error;
+    const wxString& sample = SAMPLE_FOLDER;
     STDataIOFile files(u.rig.config.get(), tuningFiles());
     u.rig.manager.addIO(1, &files);
     files.setMap();
@@ -307,7 +315,7 @@ TEST(STDataION3, EditsForOneStoreNeverReachTheOther)
     u.rig.manager.registerViewer(&fuel);
     u.rig.manager.process();
     pumpEvents();
-    const auto configTxt = [&] { return readFileBytes(dir.file("config/config.txt")); };
+    const auto configTxt = [&] { return readFileBytes(u.dir.file("config/config.txt")); };
 
     // Made for the unit; the files become current before the unit's pass.
     EXPECT_TRUE(fuel.edit({{0, 12.0}}));

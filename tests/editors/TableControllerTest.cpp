@@ -44,6 +44,12 @@ struct FuelTableRig : TuningUnitRig
 
     SimTuningPages& pages() { return ecu.unit.tuningPages(); }
     STDataMgrFacade* st() { return controller->getSTDataMgr(); }
+    // Started, the unit's frames arriving and its pages read.
+    bool startLive()
+    {
+        start();
+        return waitLive() && pumpUntil([&] { return st()->getCurrentIO() == 0 && pages().pageReads() >= 5; });
+    }
     std::string tablesTxt() { return readFileBytes(DirHelper::getDir(DIR_CONFIG, true) + "tables.txt"); }
     std::vector<std::string> valueWrites()
     {
@@ -120,9 +126,7 @@ bool near(const wxColour& a, const wxColour& b)
 TEST(TableController, FuelTableFromTheUnitEditedWrittenAndBurnt)
 {
     FuelTableRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    ASSERT_TRUE(pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
+    ASSERT_TRUE(rig.startLive());
 
     FuelTableWindow w(rig);
     ASSERT_TRUE(w.grid->isBound());
@@ -219,9 +223,7 @@ TEST(TableController, OfflineTheEditChangesOneCellOfTablesTxtAndSurvivesARestart
 TEST(TableController, TypedLambdaTargetsReachTheUnitAndReadBackEqual)
 {
     FuelTableRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    ASSERT_TRUE(pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
+    ASSERT_TRUE(rig.startLive());
     FuelTableWindow w(rig, "lambdaTableTbl");
     ASSERT_TRUE(w.grid->isBound());
     std::vector<std::string> typed;
@@ -265,9 +267,7 @@ TEST(TableController, TypedLambdaTargetsReachTheUnitAndReadBackEqual)
 TEST(TableController, EditsMadeWithTheLinkOffStayUnsentUntilBurnSendsThemAll)
 {
     FuelTableRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    ASSERT_TRUE(pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
+    ASSERT_TRUE(rig.startLive());
     FuelTableWindow w(rig);
     const int blackRed = w.redPixels(15, 3);
     rig.controller->setECUOnline(false, true);
@@ -303,9 +303,7 @@ TEST(TableController, EditsMadeWithTheLinkOffStayUnsentUntilBurnSendsThemAll)
 TEST(TableController, ClosingWithUnsentEditsAsksWriteDiscardOrCancel)
 {
     FuelTableRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    ASSERT_TRUE(pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
+    ASSERT_TRUE(rig.startLive());
     const auto open = [&rig] {
         auto* d = new UserDialogTemplate(nullptr, wxID_ANY, "table");
         d->setSTDataMgr(rig.st());
