@@ -5,6 +5,7 @@
 #include <wx/window.h>
 
 #include <map>
+#include <set>
 
 namespace {
 
@@ -36,12 +37,17 @@ void RefusalNotice::tell(wxWindow* window, const wxString& why)
         return;
     }
     reasons[top].Add(why);
-    top->Bind(wxEVT_DESTROY, [top](wxWindowDestroyEvent& e) {
-        if (e.GetEventObject() == top) {
-            waiting().erase(top);
-        }
-        e.Skip();
-    });
+    // Once per window: its entry goes with it.
+    static std::set<wxWindow*> watched;
+    if (watched.insert(top).second) {
+        top->Bind(wxEVT_DESTROY, [top](wxWindowDestroyEvent& e) {
+            if (e.GetEventObject() == top) {
+                waiting().erase(top);
+                watched.erase(top);
+            }
+            e.Skip();
+        });
+    }
     top->CallAfter([top] {
         auto& all = waiting();
         const auto found = all.find(top);
