@@ -231,9 +231,12 @@ function(orvex_fuzz name)
   set_property(GLOBAL APPEND PROPERTY ORVEX_FUZZ_TARGETS "${name}|${A_CORPUS}|${A_MAX_LEN}")
 endfunction()
 
-# Lays data/ out in the program folder beside the executable, on every build.
+# Lays data/ out in the program folder beside the executable, on every
+# build: missing files are created, what the user changed there is kept
+# (cmake/OrvexLayOutData.cmake).
 function(orvex_lay_out_data)
   add_custom_target(orvex_data ALL
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/data ${ORVEX_PROGRAM_DIR}
+    COMMAND ${CMAKE_COMMAND} -DSOURCE=${CMAKE_SOURCE_DIR}/data -DTARGET=${ORVEX_PROGRAM_DIR}
+            -DRECORD=${CMAKE_BINARY_DIR}/orvex_data_laid_out -P ${CMAKE_SOURCE_DIR}/cmake/OrvexLayOutData.cmake
     COMMENT "Laying out the program folder")
 endfunction()

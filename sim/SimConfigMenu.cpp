@@ -1,5 +1,6 @@
 #include "SimConfigMenu.h"
 
+#include "SimTuningPages.h"
 #include "SimUnit.h"
 #include "link/EcuIds.h"
 
@@ -30,7 +31,7 @@ void SimConfigMenu::addCommands()
     m_unit.addCommand(STATE_MENU, {"mct", 0, false, [this](SimUnit&, const std::string&) { dump(true); }});
     m_unit.addCommand(STATE_MENU, {"Manmtt", 0, false, [this](SimUnit&, const std::string&) {
                                        std::lock_guard<std::mutex> lock(m_mutex);
-                                       m_pending = m_store;
+                                       m_pending = current();
                                        m_writing = true;
                                    }});
     m_unit.addCommand(STATE_MENU, {"g", 5, false, act(&SimConfigMenu::writeScalar)});
@@ -50,16 +51,24 @@ bool SimConfigMenu::load(const std::string& dir, std::string& error)
     return true;
 }
 
+SimConfigStore SimConfigMenu::current() const
+{
+    SimConfigStore out = m_store;
+    m_unit.tuningPages().readConfiguration(out);
+    return out;
+}
+
 SimConfigStore SimConfigMenu::store() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return m_store;
+    return current();
 }
 
 void SimConfigMenu::setStore(const SimConfigStore& store)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_store = store;
+    m_unit.tuningPages().writeConfiguration(m_store);
     m_writing = false;
 }
 
@@ -111,8 +120,9 @@ void SimConfigMenu::dump(bool tables)
         if (f.silentDumps) {
             return;
         }
-        const std::vector<std::string> lines
-            = tables ? m_store.tableLines(f.lowerCase, f.wideJCells) : m_store.scalarLines(f.lowerCase);
+        const SimConfigStore configuration = current();
+        const std::vector<std::string> lines = tables ? configuration.tableLines(f.lowerCase, f.wideJCells)
+                                                      : configuration.scalarLines(f.lowerCase);
         bool gap = false;
         for (const std::string& line : lines) {
             const int n = ++m_linesSent;
@@ -170,6 +180,7 @@ void SimConfigMenu::commit()
         return;
     }
     m_store = m_pending;
+    m_unit.tuningPages().writeConfiguration(m_store);
     ++m_commits;
 }
 

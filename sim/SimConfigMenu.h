@@ -39,6 +39,12 @@ struct SimConfigFaults
 // dropped); "mcs" commits the copy to what the dumps report, "bye" stops
 // writing and forgets what was not committed (the unit stays in its menu).
 // "mxw" and a byte, thirteen times, is answered with a fixed one-wire id.
+//
+// The unit holds one configuration: the positions and tables that lie on
+// its tuning pages (SimTuningPages::seed) are those pages' bytes. The dumps
+// report the pages' working copy, the one page reads answer with, and a
+// commit writes the pages (and makes them permanent, as a burn does); the
+// tables that lie on no page are kept here.
 class SimConfigMenu
 {
 public:
@@ -55,6 +61,7 @@ public:
 
     // The committed configuration, as the dumps report it.
     SimConfigStore store() const;
+    // Also onto the pages.
     void setStore(const SimConfigStore& store);
     bool isWriting() const;
     // Leaving the menu ends writing; what was not committed is lost.
@@ -73,6 +80,8 @@ private:
     void writeCell(const std::string& args);
     void commit();
     void oneWire();
+    // The store with the pages' bytes in it. Callers hold m_mutex.
+    SimConfigStore current() const;
 
     SimUnit& m_unit;
     mutable std::mutex m_mutex;

@@ -165,28 +165,72 @@ std::vector<unsigned char> SimTuningPages::stored(int number) const
     return image == nullptr ? std::vector<unsigned char>() : image->stored;
 }
 
+const std::vector<SimTuningPages::Placement>& SimTuningPages::placements()
+{
+    static const std::vector<Placement> all = {{'j', 1, 0}, {'n', 2, 0}, {'l', 3, 0}, {'r', 4, 0}, {'k', 4, 16}};
+    return all;
+}
+
 void SimTuningPages::seed(const SimConfigStore& store)
 {
-    auto table = [&store](char name) {
-        std::vector<unsigned char> bytes;
-        if (const SimConfigStore::Table* t = store.table(name)) {
-            bytes = t->cells;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Image& i : m_pages) {
+            if (i.page.number >= 1 && i.page.number <= BLOCK_PAGE) {
+                std::fill(i.ram.begin(), i.ram.end(), 0);
+                i.stored = i.ram;
+            }
         }
-        return bytes;
-    };
-    setPage(1, table('j'));
-    setPage(2, table('n'));
-    setPage(3, table('l'));
-    std::vector<unsigned char> bins = table('r');
-    bins.resize(16, 0);
-    const std::vector<unsigned char> map = table('k');
-    bins.insert(bins.end(), map.begin(), map.end());
-    setPage(4, bins);
-    std::vector<unsigned char> block;
-    for (size_t i = 0; i < store.size(); ++i) {
-        block.push_back(static_cast<unsigned char>(store.byteAt(i)));
     }
-    setPage(5, block);
+    writeConfiguration(store);
+}
+
+void SimTuningPages::writeConfiguration(const SimConfigStore& store)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    auto put = [](Image& image, size_t offset, const std::vector<unsigned char>& bytes) {
+        for (size_t i = 0; i < bytes.size() && offset + i < image.ram.size(); ++i) {
+            image.ram[offset + i] = bytes[i];
+            image.stored[offset + i] = bytes[i];
+        }
+    };
+    for (const Placement& p : placements()) {
+        const SimConfigStore::Table* t = store.table(p.table);
+        if (Image* image = find(p.page); image != nullptr && t != nullptr) {
+            put(*image, p.offset, t->cells);
+        }
+    }
+    if (Image* image = find(BLOCK_PAGE)) {
+        std::vector<unsigned char> block;
+        for (size_t i = 0; i < store.size(); ++i) {
+            block.push_back(static_cast<unsigned char>(store.byteAt(i)));
+        }
+        put(*image, 0, block);
+    }
+}
+
+void SimTuningPages::readConfiguration(SimConfigStore& store) const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (const Placement& p : placements()) {
+        const SimConfigStore::Table* t = store.table(p.table);
+        const Image* image = find(p.page);
+        if (image == nullptr || t == nullptr) {
+            continue;
+        }
+        // Cells are addressed with a row stride of 16, as the tables hold them.
+        const size_t cells = t->cells.size();
+        for (size_t i = 0; i < cells && p.offset + i < image->ram.size(); ++i) {
+            const int row = static_cast<int>(i) / t->columns;
+            const int column = static_cast<int>(i) % t->columns;
+            store.setCell(p.table, row * 16 + column, image->ram[p.offset + i]);
+        }
+    }
+    if (const Image* image = find(BLOCK_PAGE)) {
+        for (size_t i = 0; i < store.size() && i < image->ram.size(); ++i) {
+            store.setByte(i, image->ram[i]);
+        }
+    }
 }
 
 void SimTuningPages::read(size_t index)

@@ -55,6 +55,13 @@ public:
     // pages 1 to 3, bins r and k at 0 and 16 of page 4, the configuration
     // block on page 5 (pages the layout lacks are passed over).
     void seed(const SimConfigStore& store);
+    // The configuration's bytes where seed puts them, into both images of
+    // each page (what a committed configuration upload does); the pages'
+    // other bytes stay as they are.
+    void writeConfiguration(const SimConfigStore& store);
+    // The same bytes of the RAM images, the unit's working copy that page
+    // reads answer with, into the store.
+    void readConfiguration(SimConfigStore& store) const;
 
     int pageReads() const;
     int valueWrites() const;
@@ -77,6 +84,17 @@ private:
     void burn();
     Image* find(int number);
     const Image* find(int number) const;
+    // Where the configuration lies on the pages: a table's cells from an
+    // offset of a page, row by row.
+    struct Placement
+    {
+        char table;
+        int page;
+        size_t offset;
+    };
+    static const std::vector<Placement>& placements();
+    // The configuration block's page.
+    static constexpr int BLOCK_PAGE = 5;
 
     SimUnit& m_unit;
     mutable std::mutex m_mutex; // a leaf: never held while the unit is called

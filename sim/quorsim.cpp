@@ -94,9 +94,9 @@ bool seedConfiguration(SimUnit& unit, const std::string& dir)
     const std::string folder = dir.empty() ? programFolder() + "config" : dir;
     std::string error;
     if (unit.configMenu().load(folder, error)) {
+        // The tuning pages hold the same bytes from here on.
         std::printf("quorsim: configuration from %s (%zu bytes)\n", folder.c_str(),
                     unit.configMenu().store().size());
-        unit.tuningPages().seed(unit.configMenu().store());
         return true;
     }
     std::fprintf(stderr, "quorsim: %s\n", error.c_str());

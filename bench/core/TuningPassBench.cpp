@@ -5,7 +5,9 @@
 // removes a viewer or registers it again, and the longest wait of these
 // calls is the figure. Its baseline, measured in the same run, is the exchange of
 // one page by itself; the line time of one page (its read command and its
-// bytes at the line's rate) is printed beside both.
+// bytes at the line's rate) is printed beside both. A second case reads one
+// page the unit answers one byte short, four attempts in all; its baseline
+// is one such exchange.
 #include "CoreBench.h"
 #include "SimTuningPages.h"
 #include "core/STDataION3.h"
@@ -68,6 +70,9 @@ struct Figures
     double waitMs = 0;
     double passMs = 0;
     int calls = 0;
+    double shortPageMs = 0;
+    double shortWaitMs = 0;
+    double shortPassMs = 0;
 };
 Figures g_figures;
 
@@ -154,6 +159,53 @@ void BM_OnePageExchange(benchmark::State& state)
     state.counters["line_ms"] = PAGE_LINE_MS;
 }
 
+// The stand-in GUI's calls while a pass runs on a worker; the longest
+// wait of one call.
+struct GuiCalls
+{
+    double longest = 0;
+    int calls = 0;
+};
+
+GuiCalls callWhilePassRuns(Rig& rig)
+{
+    GuiCalls out;
+    std::atomic<bool> done{false};
+    std::thread pass([&] {
+        rig.manager.process();
+        done = true;
+    });
+    while (!done) {
+        Viewer* v = rig.viewers[static_cast<size_t>(out.calls) % PAGES].get();
+        const auto before = Clock::now();
+        switch (out.calls % 4) {
+        case 0:
+            rig.manager.requestRead(v);
+            break;
+        case 1: {
+            auto lock = v->lockCells();
+            v->getCells()[0] = 1.0;
+            break;
+        }
+        case 2:
+            rig.manager.removeViewer(v);
+            break;
+        default:
+            // Back in, as a dialog that opens again does.
+            rig.manager.registerViewer(rig.viewers[static_cast<size_t>(out.calls - 1) % PAGES].get());
+            break;
+        }
+        out.longest = std::max(out.longest, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
+        ++out.calls;
+        std::this_thread::sleep_for(GUI_PERIOD);
+    }
+    pass.join();
+    if (out.calls % 4 == 3) {
+        rig.manager.registerViewer(rig.viewers[static_cast<size_t>(out.calls - 1) % PAGES].get());
+    }
+    return out;
+}
+
 void BM_GuiWaitDuringPass(benchmark::State& state)
 {
     Rig rig;
@@ -165,42 +217,10 @@ void BM_GuiWaitDuringPass(benchmark::State& state)
         for (auto& v : rig.viewers) {
             rig.manager.requestRead(v.get());
         }
-        std::atomic<bool> done{false};
         const auto start = Clock::now();
-        std::thread pass([&] {
-            rig.manager.process();
-            done = true;
-        });
-        longest = 0;
-        calls = 0;
-        while (!done) {
-            Viewer* v = rig.viewers[static_cast<size_t>(calls) % PAGES].get();
-            const auto before = Clock::now();
-            switch (calls % 4) {
-            case 0:
-                rig.manager.requestRead(v);
-                break;
-            case 1: {
-                auto lock = v->lockCells();
-                v->getCells()[0] = 1.0;
-                break;
-            }
-            case 2:
-                rig.manager.removeViewer(v);
-                break;
-            default:
-                // Back in, as a dialog that opens again does.
-                rig.manager.registerViewer(rig.viewers[static_cast<size_t>(calls - 1) % PAGES].get());
-                break;
-            }
-            longest = std::max(longest, std::chrono::duration<double, std::milli>(Clock::now() - before).count());
-            ++calls;
-            std::this_thread::sleep_for(GUI_PERIOD);
-        }
-        pass.join();
-        if (calls % 4 == 3) {
-            rig.manager.registerViewer(rig.viewers[static_cast<size_t>(calls - 1) % PAGES].get());
-        }
+        const GuiCalls gui = callWhilePassRuns(rig);
+        longest = gui.longest;
+        calls = gui.calls;
         passMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(longest / 1000.0);
         wxAppConsole::GetInstance()->ProcessPendingEvents();
@@ -219,8 +239,66 @@ void BM_GuiWaitDuringPass(benchmark::State& state)
     state.counters["calls"] = calls;
 }
 
+// Page 1 answered one byte short: one exchange, then the GUI beside a pass
+// that tries it four times.
+void BM_OneShortPageExchange(benchmark::State& state)
+{
+    Rig rig;
+    std::vector<unsigned char> reply(PAGE_SIZE + 2);
+    double ms = 0;
+    for (auto _ : state) {
+        SimFaults faults;
+        faults.shortPageReplies = 1;
+        rig.line.unit.setFaults(faults);
+        const auto start = Clock::now();
+        rig.protocol.send("V1");
+        const int n = rig.protocol.read(reply.data(), PAGE_SIZE, PAGE_SIZE + 2);
+        ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        if (n != PAGE_SIZE - 1) {
+            state.SkipWithError("the reply was not one byte short");
+            return;
+        }
+    }
+    if (g_figures.shortPageMs == 0 || ms < g_figures.shortPageMs) {
+        g_figures.shortPageMs = ms;
+    }
+}
+
+void BM_GuiWaitDuringShortPage(benchmark::State& state)
+{
+    Rig rig;
+    rig.manager.process(); // the read-all that selectIO queued
+    double longest = 0;
+    double passMs = 0;
+    for (auto _ : state) {
+        SimFaults faults;
+        faults.shortPageReplies = STDataION3::PAGE_READ_ATTEMPTS;
+        rig.line.unit.setFaults(faults);
+        rig.manager.requestRead(rig.viewers[0].get());
+        const int readsBefore = rig.line.unit.tuningPages().pageReads();
+        const auto start = Clock::now();
+        const GuiCalls gui = callWhilePassRuns(rig);
+        longest = gui.longest;
+        passMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(longest / 1000.0);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        if (rig.line.unit.tuningPages().pageReads() - readsBefore < STDataION3::PAGE_READ_ATTEMPTS) {
+            state.SkipWithError("the page was not asked four times");
+            return;
+        }
+    }
+    if (g_figures.shortWaitMs == 0 || longest < g_figures.shortWaitMs) {
+        g_figures.shortWaitMs = longest;
+        g_figures.shortPassMs = passMs;
+    }
+    state.counters["pass_ms"] = passMs;
+}
+
 ORVEX_CORE_BENCH(BM_OnePageExchange, 3)->UseManualTime()->Iterations(3);
 ORVEX_CORE_BENCH(BM_GuiWaitDuringPass, 3)->UseManualTime()->Iterations(1);
+ORVEX_CORE_BENCH(BM_OneShortPageExchange, 3)->UseManualTime()->Iterations(3);
+ORVEX_CORE_BENCH(BM_GuiWaitDuringShortPage, 3)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -248,6 +326,12 @@ int main(int argc, char** argv)
                     " %.2fx the one-page exchange %.0f ms (line time of one page %.0f ms)\n",
                     PAGES, BAUD, g_figures.waitMs, g_figures.calls, g_figures.passMs,
                     g_figures.waitMs / g_figures.pageMs, g_figures.pageMs, PAGE_LINE_MS);
+    }
+    if (g_figures.shortPageMs > 0 && g_figures.shortWaitMs > 0) {
+        std::printf("longest GUI wait while a page answered one byte short is asked %d times: %.0f ms in a pass of"
+                    " %.0f ms, %.2fx the one-byte-short exchange %.0f ms\n",
+                    STDataION3::PAGE_READ_ATTEMPTS, g_figures.shortWaitMs, g_figures.shortPassMs,
+                    g_figures.shortWaitMs / g_figures.shortPageMs, g_figures.shortPageMs);
     }
     return 0;
 }

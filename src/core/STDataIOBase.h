@@ -37,9 +37,10 @@ public:
     virtual bool burnData() = 0;
     // What the listed viewers show.
     virtual bool readData(ViewerList& viewers) = 0;
-    // What the listed viewers changed. Viewers are taken off the front of
-    // the list as they are done; those left when it returns false are
-    // still to be written.
+    // The listed viewers' pending cells, taken off as the store gets them.
+    // Viewers are taken off the front of the list as they are done; those
+    // left when it returns false are still to be written. Cells the store
+    // refuses go to the manager's refuseWrite.
     virtual bool writeData(ViewerList& viewers) = 0;
 
     // A store reached only through the unit: its work runs on the ECU
@@ -49,6 +50,8 @@ public:
     virtual bool canStore(const STDataViewerBase& viewer, wxString& why) const;
     // The last read could not fetch this viewer's data (it is not refreshed).
     virtual bool readFailed(const STDataViewerBase& viewer) const;
+    // The store as the tuner knows it ("the unit"), for messages.
+    virtual wxString storeName() const { return "the tuning store"; }
 
     // Set by the manager's addIO.
     void setModel(STDataModelBase* model) { m_model = model; }

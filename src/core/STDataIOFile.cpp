@@ -3,6 +3,7 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/Math.h"
+#include "core/STDataMgrBase.h"
 #include "core/STDataModelBase.h"
 #include "core/STDataViewerBase.h"
 #include "description/FirmwareConfig.h"
@@ -558,49 +559,89 @@ bool STDataIOFile::writeData(ViewerList& viewers)
     }
     FirmwareConfig::ValueHash scalars;
     FirmwareConfig::ValueHash cells;
+    // What each viewer's pending cells go under: the key, the cell and the
+    // byte the files held before.
+    struct Change
+    {
+        wxString key;
+        int32_t cell;
+        int before;
+    };
+    std::vector<std::pair<STDataViewerBase*, std::vector<Change>>> written;
     for (STDataViewerBase* v : viewers) {
+        if (v->getPending().empty()) {
+            continue;
+        }
         const wxString* found = findKey(v->getName());
         const Symbol* s = m_config->getSymbol(v->getName());
         if (found == nullptr || found->empty() || s == nullptr) {
             Logger::log(Logger::WARNING, "STDataIOFile::writeData() -> symbol %s not found",
                         v->getName());
+            if (m_manager != nullptr) {
+                m_manager->refuseWrite(v, v->getName() + " has no key in the tuning files: not written");
+            }
             continue;
         }
         const wxString& key = *found;
+        std::vector<Change> changes;
         // Only what differs is written: a cell or line the tuner did not
         // change keeps its text.
         if (s->getOrder() == 0) {
             const int raw = m_model->getRaw(s->getName());
-            if (fileByte(key, 0) != raw) {
+            const int before = fileByte(key, 0);
+            if (before != raw) {
                 scalars[key] = raw;
+                changes.push_back({key, -1, before});
             }
-            continue;
-        }
-        if (!isArray(*s)) {
-            continue;
-        }
-        for (const auto& cell : v->getCells()) {
-            const int raw =
-                cell.first < 0 ? -1
-                               : m_model->getRawCell(s->getName(), static_cast<size_t>(cell.first));
-            if (raw < 0) {
-                continue;
-            }
-            const wxString ck = cellKey(key, *s, static_cast<size_t>(cell.first));
-            if (fileByte(ck, s->getOrder()) != raw) {
-                cells[ck] = raw;
+        } else if (isArray(*s)) {
+            for (const int32_t cell : v->getPending()) {
+                const int raw = cell < 0 ? -1 : m_model->getRawCell(s->getName(), static_cast<size_t>(cell));
+                if (raw < 0) {
+                    continue;
+                }
+                const wxString ck = cellKey(key, *s, static_cast<size_t>(cell));
+                const int before = fileByte(ck, s->getOrder());
+                if (before != raw) {
+                    cells[ck] = raw;
+                    changes.push_back({ck, cell, before});
+                }
             }
         }
+        written.emplace_back(v, std::move(changes));
     }
     viewers.clear();
-    bool written = true;
+    wxArrayString failed;
+    bool all = true;
     if (!scalars.empty()) {
-        written = m_firmwareConfig->writeSymbols(scalars, false);
+        all = m_firmwareConfig->writeSymbols(scalars, false, &failed);
     }
     if (!cells.empty()) {
-        written = m_firmwareConfig->writeSymbols(cells, true) && written;
+        all = m_firmwareConfig->writeSymbols(cells, true, &failed) && all;
     }
-    if (!written) {
+    for (auto& w : written) {
+        STDataViewerBase* v = w.first;
+        wxString missing;
+        for (const Change& c : w.second) {
+            if (failed.Index(c.key) == wxNOT_FOUND) {
+                continue;
+            }
+            missing += (missing.empty() ? "" : ", ") + c.key;
+            // The model goes back to what the files hold.
+            if (c.before >= 0 && c.cell < 0) {
+                m_model->setRaw(v->getName(), c.before);
+            } else if (c.before >= 0) {
+                m_model->setRawCell(v->getName(), static_cast<size_t>(c.cell), c.before);
+            }
+        }
+        if (missing.empty()) {
+            v->getPending().clear();
+        } else if (m_manager != nullptr) {
+            m_manager->refuseWrite(v, wxString::Format("The tuning files did not take %s (%s): they keep their "
+                                                       "values, which are shown again.",
+                                                       v->getName(), missing));
+        }
+    }
+    if (!all) {
         Logger::logText(Logger::ERROR,
                         "STDataIOFile::writeData() not every value reached the tuning files");
     }
@@ -610,9 +651,39 @@ bool STDataIOFile::writeData(ViewerList& viewers)
 
 bool STDataIOFile::canStore(const STDataViewerBase& viewer, wxString& why) const
 {
-    if (getKey(viewer.getName()).empty()) {
+    const wxString* key = findKey(viewer.getName());
+    if (key == nullptr || key->empty()) {
         why =
             viewer.getName() + " has no key in the tuning files: its value lives only in the unit";
+        return false;
+    }
+    const Symbol& s = viewer.getSymbol();
+    if (s.getOrder() == 0) {
+        if (!m_firmwareConfig->isWritable(*key, false)) {
+            why = wxString::Format("config.txt has no line for %s (%s): the tuning files cannot keep it",
+                                   viewer.getName(), *key);
+            return false;
+        }
+        return true;
+    }
+    // Every cell about to be stored must have its place in a row line.
+    wxString missing;
+    int count = 0;
+    for (const auto& cell : viewer.getCells()) {
+        if (cell.first < 0 || static_cast<size_t>(cell.first) >= ValueRules::cellCount(s)) {
+            continue;
+        }
+        const wxString ck = cellKey(*key, s, static_cast<size_t>(cell.first));
+        if (!m_firmwareConfig->isWritable(ck, true)) {
+            if (++count <= 4) {
+                missing += (missing.empty() ? "" : ", ") + ck;
+            }
+        }
+    }
+    if (count > 0) {
+        why = wxString::Format("tables.txt has no place for %s%s: the tuning files cannot keep %s", missing,
+                               count > 4 ? wxString::Format(" and %d more", count - 4) : wxString(),
+                               count > 1 ? "these values" : "this value");
         return false;
     }
     return true;

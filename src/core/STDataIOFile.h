@@ -54,11 +54,15 @@ public:
     // Nothing to make permanent: every write is in the files at once.
     bool burnData() override;
     bool readData(ViewerList& viewers) override;
-    // Changed bytes into the lines (and table cells) they were loaded
-    // from; the list is emptied.
+    // The pending cells' bytes, where they differ, into the lines (and
+    // table cells) they were loaded from; the list is emptied. Cells the
+    // files do not take go back to what the files hold and are refused.
     bool writeData(ViewerList& viewers) override;
-    // Refused for a constant without a key: its value lives only in the unit.
+    // Refused for a constant without a key (its value lives only in the
+    // unit), a scalar config.txt has no line for, a cell tables.txt has no
+    // place for.
     bool canStore(const STDataViewerBase& viewer, wxString& why) const override;
+    wxString storeName() const override { return "the tuning files"; }
 
     // One constant's values from the loaded files into the model.
     void readSymbol(const Symbol& symbol);

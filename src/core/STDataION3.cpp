@@ -62,14 +62,11 @@ bool STDataION3::readPages(const std::vector<int>& pages)
 {
     m_failedPages.clear();
     for (const int p : pages) {
-        auto lock = lockViewers();
-        if (passStopped()) {
-            return false;
-        }
-        // An edit pushed into the model since the pass began goes to the
-        // unit before this read could take its byte back.
-        if (m_manager != nullptr && !m_manager->processWrites()) {
-            return false;
+        {
+            auto lock = lockViewers();
+            if (passStopped()) {
+                return false;
+            }
         }
         const PageRead result = readData(p);
         if (result == STOPPED) {
@@ -80,6 +77,26 @@ bool STDataION3::readPages(const std::vector<int>& pages)
         }
     }
     return true;
+}
+
+bool STDataION3::holdForExchange(std::unique_lock<FairRecursiveMutex>& lock, bool stopCheck)
+{
+    while (true) {
+        lock = lockViewers();
+        if (stopCheck && passStopped()) {
+            return false;
+        }
+        // An edit pushed into the model since the pass began goes to the
+        // unit before a read could take its byte back; the writes hold the
+        // lock by themselves.
+        if (m_manager == nullptr || !m_manager->hasQueuedWrites()) {
+            return true;
+        }
+        lock = std::unique_lock<FairRecursiveMutex>();
+        if (!m_manager->processWrites()) {
+            return false;
+        }
+    }
 }
 
 STDataION3::PageRead STDataION3::readData(int pageNo)
@@ -112,7 +129,10 @@ STDataION3::PageRead STDataION3::failSafePageRead(int pageNo)
     bool retry = false;
     do {
         retry = false;
-        if (failures > 0 && passStopped()) {
+        // The lock for this one exchange: the GUI never waits for more.
+        std::unique_lock<FairRecursiveMutex> lock;
+        // Between attempts the pass may end; the caller asked before the first.
+        if (!holdForExchange(lock, failures > 0)) {
             return STOPPED;
         }
         try {
@@ -121,14 +141,17 @@ STDataION3::PageRead STDataION3::failSafePageRead(int pageNo)
             const int n = m_protocol->request(command, reply.data(), static_cast<unsigned>(size),
                                               static_cast<unsigned>(size) + 2);
             if (n == size) {
-                std::lock_guard<std::mutex> lock(m_model->getMutex());
+                std::lock_guard<std::mutex> modelLock(m_model->getMutex());
                 std::memcpy(page, reply.data(), static_cast<size_t>(size));
                 return READ;
             }
+            lock = std::unique_lock<FairRecursiveMutex>();
             Logger::log(Logger::MESSAGE, "STDataION3::readData() received pageSize:%d expected:%d",
                         n, size);
             retry = true;
             ++failures;
+            // Waiting out what is left of the reply is no exchange: the
+            // port is the ECU producer's alone.
             m_protocol->flushInput();
         } catch (const SerialException& e) {
             Logger::logText(Logger::MESSAGE, "STDataION3::readData() Exception: " + e.getMessage());
@@ -157,51 +180,41 @@ bool STDataION3::writeData(ViewerList& viewers)
             continue;
         }
 
-        // (cell, value) taken off the viewer for this hold; a scalar sends
-        // its byte whatever its cells hold.
-        std::vector<std::pair<int32_t, double>> taken;
-        if (isArray(*s)) {
-            STDataCellMap& cells = v->getCells();
-            while (!cells.empty() && taken.size() < WRITES_PER_HOLD) {
-                taken.emplace_back(*cells.begin());
-                cells.erase(cells.begin());
+        // The pending cells of this hold, in cell order; a scalar or bit
+        // field sends its byte once. Each leaves the pending cells once it
+        // is sent: what a stop or an error leaves stays for the next pass.
+        std::set<int32_t>& pending = v->getPending();
+        std::vector<int32_t> cells;
+        for (auto it = pending.begin(); it != pending.end() && cells.size() < WRITES_PER_HOLD; ++it) {
+            cells.push_back(*it);
+            if (!isArray(*s)) {
+                break;
             }
-        } else {
-            v->clearCells();
-            taken.emplace_back(0, 0.0);
         }
-        const bool last = !isArray(*s) || v->getCells().empty();
-
-        size_t sent = 0;
-        bool stopped = false;
         try {
-            for (; sent < taken.size(); ++sent) {
+            for (size_t sent = 0; sent < cells.size(); ++sent) {
                 if (sent > 0 && passStopped()) {
-                    stopped = true;
-                    break;
+                    return false;
                 }
-                const int32_t cell = taken[sent].first;
+                const int32_t cell = isArray(*s) ? cells[sent] : 0;
                 if (cell < 0 || static_cast<size_t>(cell) >= ValueRules::cellCount(*s)) {
                     Logger::log(Logger::WARNING,
                                 "STDataION3::writeData() %s has no cell %d, not sent", s->getName(),
                                 cell);
-                    continue;
+                } else {
+                    sendValue(s->getPage(), s->getOffset() + cell);
                 }
-                sendValue(s->getPage(), s->getOffset() + cell);
+                if (isArray(*s)) {
+                    pending.erase(cells[sent]);
+                } else {
+                    pending.clear();
+                }
             }
         } catch (const SerialException& e) {
             Logger::logText(Logger::ERROR, "STDataION3::writeData() Exception: " + e.getMessage());
-            stopped = true;
-        }
-        if (stopped) {
-            // What was not sent stays for the next pass; a newer edit of a
-            // cell keeps its own entry.
-            for (size_t i = sent; i < taken.size() && isArray(*s); ++i) {
-                v->getCells().insert(taken[i]);
-            }
             return false;
         }
-        if (last) {
+        if (pending.empty()) {
             viewers.pop_front();
         }
     }

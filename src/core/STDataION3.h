@@ -15,8 +15,8 @@ class QuorProtocol;
 // nothing; the burn command makes the written values permanent.
 //
 // Runs on the ECU producer only, between two frames. The manager's lock is
-// held over one page read (and over at most WRITES_PER_HOLD value writes),
-// never longer.
+// held over one exchange (one attempt of a page read, or at most
+// WRITES_PER_HOLD value writes), never longer.
 class STDataION3 : public STDataIOBase
 {
 public:
@@ -43,25 +43,29 @@ public:
     bool burnData() override;
     // Each page of the viewers' symbols once, in ascending order.
     bool readData(ViewerList& viewers) override;
-    // One value write per cell present for an array, one for the symbol's
-    // byte otherwise; each viewer's cells are emptied as they are sent.
+    // One value write per pending cell of an array, one for the symbol's
+    // byte otherwise; each cell stops being pending once it is sent.
     bool writeData(ViewerList& viewers) override;
 
     bool needsUnit() const override { return true; }
     // Refused: a symbol the description lacks, a page without a value-write
     // command, an offset the value write cannot address.
     bool canStore(const STDataViewerBase& viewer, wxString& why) const override;
+    wxString storeName() const override { return "the unit"; }
     bool readFailed(const STDataViewerBase& viewer) const override;
 
     // One page (logged).
     PageRead readData(int pageNo);
-    // Up to PAGE_READ_ATTEMPTS attempts; the page image changes only when
-    // exactly the page's size arrived.
+    // Up to PAGE_READ_ATTEMPTS attempts, each an exchange of its own; the
+    // page image changes only when exactly the page's size arrived.
     PageRead failSafePageRead(int pageNo);
 
 private:
-    // Page by page under the lock, each after the writes queued meanwhile.
+    // Page by page, each after the writes queued meanwhile.
     bool readPages(const std::vector<int>& pages);
+    // Takes the manager's lock for one exchange once no write is queued;
+    // false when the pass is to end (asked only with stopCheck).
+    bool holdForExchange(std::unique_lock<FairRecursiveMutex>& lock, bool stopCheck);
     // One value write of the model's byte; false (logged, nothing sent)
     // when it cannot be addressed. Serial errors pass through.
     bool sendValue(int pageNo, int offset);

@@ -39,6 +39,10 @@ bool STDataIONone::burnData()
 bool STDataIONone::writeData(ViewerList& viewers)
 {
     auto lock = lockViewers();
+    // Nothing keeps them (every edit is refused before it gets here).
+    for (STDataViewerBase* v : viewers) {
+        v->getPending().clear();
+    }
     viewers.clear();
     return true;
 }

@@ -18,6 +18,7 @@ public:
     // The list is emptied: there is nothing to write to.
     bool writeData(ViewerList& viewers) override;
     bool canStore(const STDataViewerBase& viewer, wxString& why) const override;
+    wxString storeName() const override { return "no tuning store"; }
 
     // Logs the page and its image; changes nothing.
     void clearPage(int pageNo);

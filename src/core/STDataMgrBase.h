@@ -28,7 +28,7 @@ public:
     STDataMgrBase& operator=(const STDataMgrBase&) = delete;
 
     // Drops the viewer from every list; waits at most for the exchange in
-    // progress.
+    // progress. Its pending cells still go to the store.
     virtual void removeViewer(STDataViewerBase* viewer);
     virtual void requestReadAll() = 0;
     virtual void requestRead(STDataViewerBase* viewer) = 0;
@@ -45,6 +45,17 @@ public:
     // For a back end between two exchanges: the pass is to end (the unit
     // goes offline, or another back end became current).
     virtual bool isPassStopped(const STDataIOBase* io) = 0;
+    // For a back end before it reads a page: writes are queued, and the
+    // read must wait for them (processWrites, without the lock held).
+    virtual bool hasQueuedWrites() = 0;
+    // For a back end: the store did not take the viewer's pending cells
+    // (the back end put the model back to what the store holds). They are
+    // dropped, the viewer shows the stored values again and the tuner is
+    // told why. Under the lock.
+    virtual void refuseWrite(STDataViewerBase* viewer, const wxString& why) = 0;
+    // The viewer's pending cells are dropped unsent, and what the store
+    // holds is read back into the model.
+    virtual void discardWrites(STDataViewerBase* viewer) = 0;
 
     // Appends the viewer and gives it the manager and the model.
     void registerViewer(STDataViewerBase* viewer);

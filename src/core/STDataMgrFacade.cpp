@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "base/QuorExceptionBase.h"
 #include "core/QuorControlEvent.h"
+#include "core/STDataDetachedViewer.h"
 #include "core/STDataViewerBase.h"
 
 #include <algorithm>
@@ -36,8 +37,131 @@ void STDataMgrFacade::removeViewer(STDataViewerBase* viewer)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
     STDataMgrBase::removeViewer(viewer);
-    for (auto* list : {&m_readRequests, &m_reading, &m_updated, &m_writeRequests, &m_writing}) {
+    for (auto* list : {&m_readRequests, &m_reading, &m_updated, &m_sent}) {
         eraseAll(*list, viewer);
+    }
+    m_refused.erase(std::remove_if(m_refused.begin(), m_refused.end(),
+                                   [viewer](const Refused& r) { return r.viewer == viewer; }),
+                    m_refused.end());
+    STDataViewerBase* standIn = nullptr;
+    if (!viewer->getPending().empty() && !isDetached(viewer)) {
+        // Its edits were made: they still go to the store.
+        m_detached.push_back(std::make_unique<STDataDetachedViewer>(*viewer));
+        standIn = m_detached.back().get();
+        viewer->getPending().clear();
+    }
+    bool queued = false;
+    for (auto* list : {&m_writeRequests, &m_writing}) {
+        for (STDataViewerBase*& v : *list) {
+            if (v == viewer) {
+                v = standIn;
+                queued = true;
+            }
+        }
+        eraseAll(*list, nullptr);
+    }
+    if (standIn != nullptr && !queued) {
+        m_writeRequests.push_back(standIn);
+    }
+    if (standIn != nullptr) {
+        scheduleOfflinePass();
+    }
+}
+
+bool STDataMgrFacade::isDetached(const STDataViewerBase* viewer) const
+{
+    return std::any_of(m_detached.begin(), m_detached.end(),
+                       [viewer](const auto& d) { return d.get() == viewer; });
+}
+
+void STDataMgrFacade::dropIdleDetached()
+{
+    const auto listed = [this](const STDataViewerBase* v) {
+        for (const auto* list : {&m_readRequests, &m_reading, &m_writeRequests, &m_writing}) {
+            if (std::find(list->begin(), list->end(), v) != list->end()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    m_detached.erase(std::remove_if(m_detached.begin(), m_detached.end(),
+                                    [&listed](const auto& d) { return !listed(d.get()); }),
+                     m_detached.end());
+}
+
+void STDataMgrFacade::readBack(STDataViewerBase& viewer)
+{
+    m_detached.push_back(std::make_unique<STDataDetachedViewer>(viewer));
+    m_detached.back()->getPending().clear();
+    m_readRequests.push_back(m_detached.back().get());
+    scheduleOfflinePass();
+}
+
+void STDataMgrFacade::postEvent()
+{
+    // A pass posts one event at its end, whatever it did.
+    if (m_inPass) {
+        m_eventDue = true;
+        return;
+    }
+    QueueEvent(new QuorControlEvent(0));
+}
+
+bool STDataMgrFacade::hasQueuedWrites()
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    return !m_writeRequests.empty();
+}
+
+void STDataMgrFacade::refuseWrite(STDataViewerBase* viewer, const wxString& why)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    Logger::log(Logger::ERROR, "STDataMgrFacade::refuseWrite() %s not stored: %s", viewer->getName(), why);
+    const std::set<int32_t> cells = viewer->getPending();
+    viewer->getPending().clear();
+    if (!isDetached(viewer)) {
+        m_refused.push_back({viewer, why, cells});
+        postEvent();
+    }
+}
+
+void STDataMgrFacade::discardWrites(STDataViewerBase* viewer)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    for (auto* list : {&m_writeRequests, &m_writing}) {
+        eraseAll(*list, viewer);
+    }
+    if (viewer->getPending().empty()) {
+        return;
+    }
+    Logger::log(Logger::MESSAGE, "STDataMgrFacade::discardWrites() %s: %u cells not sent", viewer->getName(),
+                static_cast<unsigned>(viewer->getPending().size()));
+    // The model holds what the store holds at once, and reads it again
+    // when it can.
+    viewer->dropPending();
+    readBack(*viewer);
+}
+
+void STDataMgrFacade::refuseAllWrites(const wxString& why)
+{
+    for (STDataViewerBase* v : m_viewers) {
+        if (!v->getPending().empty()) {
+            Logger::log(Logger::WARNING, "STDataMgrFacade::selectIO() %s not stored: %s", v->getName(), why);
+            m_refused.push_back({v, why, v->getPending()});
+            v->getPending().clear();
+        }
+    }
+    for (const auto& d : m_detached) {
+        if (!d->getPending().empty()) {
+            Logger::log(Logger::WARNING, "STDataMgrFacade::selectIO() %s not stored: %s", d->getName(), why);
+            d->getPending().clear();
+        }
+    }
+    m_writeRequests.clear();
+    m_writing.clear();
+    dropIdleDetached();
+    if (!m_refused.empty()) {
+        postEvent();
     }
 }
 
@@ -59,7 +183,10 @@ void STDataMgrFacade::requestRead(STDataViewerBase* viewer)
 void STDataMgrFacade::requestWrite(STDataViewerBase* viewer)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
-    m_writeRequests.push_back(viewer);
+    // Once queued, every pending cell goes: a second entry would send nothing.
+    if (std::find(m_writeRequests.begin(), m_writeRequests.end(), viewer) == m_writeRequests.end()) {
+        m_writeRequests.push_back(viewer);
+    }
     scheduleOfflinePass();
 }
 
@@ -74,7 +201,19 @@ void STDataMgrFacade::selectIO(unsigned id)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
     const auto it = m_ios.find(id);
-    m_current = it == m_ios.end() ? nullptr : it->second;
+    STDataIOBase* io = it == m_ios.end() ? nullptr : it->second;
+    if (io != m_current) {
+        // Edits made for the store that goes are not written to the one
+        // that comes: the tuner is told, and the full read below shows what
+        // the new store holds.
+        const auto name = [](const STDataIOBase* store) {
+            return store == nullptr ? wxString("no tuning store") : store->storeName();
+        };
+        refuseAllWrites(wxString::Format("These values were not sent: the connection changed from %s to %s "
+                                         "before they were written. The window shows what %s holds.",
+                                         name(m_current), name(io), name(io)));
+    }
+    m_current = io;
     m_currentId = m_current == nullptr ? -1 : static_cast<int>(id);
     if (m_current == nullptr) {
         Logger::log(Logger::WARNING, "STDataMgrFacade::selectIO() no back end %u, requests wait",
@@ -155,10 +294,24 @@ void STDataMgrFacade::process()
     {
         std::lock_guard<FairRecursiveMutex> lock(m_mutex);
         io = m_current;
+        m_inPass = io != nullptr;
     }
     if (io == nullptr) {
         return;
     }
+    struct PassEnd
+    {
+        STDataMgrFacade& m;
+        ~PassEnd()
+        {
+            std::lock_guard<FairRecursiveMutex> lock(m.m_mutex);
+            m.m_inPass = false;
+            if (m.m_eventDue) {
+                m.m_eventDue = false;
+                m.postEvent();
+            }
+        }
+    } end{*this};
     try {
         if (processWrites() && burnStep(io)) {
             readStep(io);
@@ -180,6 +333,7 @@ void STDataMgrFacade::process()
 bool STDataMgrFacade::processWrites()
 {
     STDataIOBase* io = nullptr;
+    std::vector<STDataViewerBase*> written;
     {
         std::lock_guard<FairRecursiveMutex> lock(m_mutex);
         if (m_writeRequests.empty()) {
@@ -191,13 +345,26 @@ bool STDataMgrFacade::processWrites()
         }
         m_writing.insert(m_writing.end(), m_writeRequests.begin(), m_writeRequests.end());
         m_writeRequests.clear();
+        written.assign(m_writing.begin(), m_writing.end());
     }
     const bool done = io->writeData(m_writing);
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    // Their windows show which cells are still on the way.
+    bool any = false;
+    for (STDataViewerBase* v : written) {
+        if (!isDetached(v) && std::find(m_viewers.begin(), m_viewers.end(), v) != m_viewers.end()) {
+            m_sent.push_back(v);
+            any = true;
+        }
+    }
+    if (any) {
+        postEvent();
+    }
     if (!m_writing.empty()) {
         requeue(m_writing, m_writeRequests);
         return false;
     }
+    dropIdleDetached();
     return done;
 }
 
@@ -247,8 +414,15 @@ void STDataMgrFacade::readStep(STDataIOBase* io)
         requeue(m_reading, m_readRequests);
         return;
     }
-    markUpdated(std::vector<STDataViewerBase*>(m_reading.begin(), m_reading.end()), io);
+    std::vector<STDataViewerBase*> read;
+    for (STDataViewerBase* v : m_reading) {
+        if (!isDetached(v)) {
+            read.push_back(v);
+        }
+    }
     m_reading.clear();
+    markUpdated(read, io);
+    dropIdleDetached();
 }
 
 void STDataMgrFacade::markUpdated(const std::vector<STDataViewerBase*>& viewers, STDataIOBase* io)
@@ -262,15 +436,25 @@ void STDataMgrFacade::markUpdated(const std::vector<STDataViewerBase*>& viewers,
         }
     }
     if (any) {
-        QueueEvent(new QuorControlEvent(0));
+        postEvent();
     }
 }
 
 void STDataMgrFacade::OnControlEvent(QuorControlEvent&)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    // Each off its list first: a handler may remove viewers, its own included.
+    while (!m_refused.empty()) {
+        const Refused refused = m_refused.front();
+        m_refused.pop_front();
+        refused.viewer->storeRefused(refused.why, refused.cells);
+    }
+    while (!m_sent.empty()) {
+        STDataViewerBase* v = m_sent.front();
+        m_sent.pop_front();
+        v->pendingChanged();
+    }
     while (!m_updated.empty()) {
-        // Off the list first: a refresh may remove viewers, its own included.
         STDataViewerBase* v = m_updated.front();
         m_updated.pop_front();
         v->refresh();

@@ -3,8 +3,13 @@
 #include "core/STDataIOBase.h"
 #include "core/STDataMgrBase.h"
 
+#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
 
 class QuorControlEvent;
 
@@ -22,6 +27,12 @@ class QuorControlEvent;
 // removal waits at most for one page exchange. Writes queued while a read
 // step runs go out before its next page read, so a read never takes back
 // an edit that was not sent yet.
+//
+// Pending cells belong to the store that was current when they were made:
+// when another becomes current before they were sent, they are dropped
+// and their viewers told why, and the full read that follows shows what
+// the new store holds. A viewer that goes with cells still pending leaves
+// a stand-in that carries them to the store.
 class STDataMgrFacade : public STDataMgrBase
 {
 public:
@@ -41,6 +52,9 @@ public:
     bool processWrites() override;
     bool canStore(const STDataViewerBase& viewer, wxString& why) override;
     bool isPassStopped(const STDataIOBase* io) override;
+    bool hasQueuedWrites() override;
+    void refuseWrite(STDataViewerBase* viewer, const wxString& why) override;
+    void discardWrites(STDataViewerBase* viewer) override;
 
     // Gives the back end the model and the manager; replaces an earlier
     // one of that id. Back ends are not owned.
@@ -51,7 +65,8 @@ public:
     // producer is being disabled). Set before the passes start.
     void setStopCheck(std::function<bool()> check) { m_stopCheck = std::move(check); }
 
-    // Refreshes the viewers of the last reads (GUI thread).
+    // Refreshes the viewers of the last reads and tells viewers what became
+    // of their pending cells (GUI thread).
     void OnControlEvent(QuorControlEvent& event);
 
 private:
@@ -65,6 +80,14 @@ private:
     // Appends the viewers whose data arrived to the updated list and posts
     // one update event. Callers hold m_mutex.
     void markUpdated(const std::vector<STDataViewerBase*>& viewers, STDataIOBase* io);
+    // Drops every pending cell, telling each viewer why. Callers hold m_mutex.
+    void refuseAllWrites(const wxString& why);
+    // A stand-in that reads the viewer's symbol back. Callers hold m_mutex.
+    void readBack(STDataViewerBase& viewer);
+    bool isDetached(const STDataViewerBase* viewer) const;
+    // Stand-ins in no list any more go. Callers hold m_mutex.
+    void dropIdleDetached();
+    void postEvent();
 
     std::map<unsigned, STDataIOBase*> m_ios;
     STDataIOBase* m_current = nullptr;
@@ -77,6 +100,20 @@ private:
     STDataIOBase::ViewerList m_updated;
     STDataIOBase::ViewerList m_writeRequests;
     STDataIOBase::ViewerList m_writing;
+    // Viewers whose pending cells a pass took to the store.
+    STDataIOBase::ViewerList m_sent;
+    // Viewers whose pending cells were refused, with the reason.
+    struct Refused
+    {
+        STDataViewerBase* viewer;
+        wxString why;
+        std::set<int32_t> cells;
+    };
+    std::deque<Refused> m_refused;
+    std::vector<std::unique_ptr<STDataViewerBase>> m_detached;
+    // While a pass runs its events wait for its end: one per pass.
+    bool m_inPass = false;
+    bool m_eventDue = false;
 
     std::mutex m_passMutex; // one pass at a time; taken before m_mutex
     std::function<bool()> m_stopCheck;

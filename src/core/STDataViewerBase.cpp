@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "core/STDataMgrBase.h"
 #include "core/STDataModelBase.h"
+#include "description/ValueRules.h"
 
 std::unique_lock<FairRecursiveMutex> STDataViewerBase::lockCells()
 {
@@ -26,24 +27,92 @@ bool STDataViewerBase::storeRefuses(wxString& why) const
     return m_manager != nullptr && !m_manager->canStore(*this, why);
 }
 
+bool STDataViewerBase::hasPending()
+{
+    auto lock = lockCells();
+    return !m_pending.empty();
+}
+
 bool STDataViewerBase::pushToModel()
 {
     auto lock = lockCells();
     if (m_model == nullptr) {
         return false;
     }
+    // Nothing to store (a table without changed cells, an axis): nothing
+    // for the store to refuse.
+    if (m_cells.empty()) {
+        return true;
+    }
     wxString why;
     if (storeRefuses(why)) {
         Logger::log(Logger::WARNING, "STDataViewerBase::pushToModel() %s not stored: %s", m_name,
                     why);
-        m_model->getArray(m_name, m_cells);
-        updateGUI();
+        showStored(STDataCellMap(m_cells));
         lock = std::unique_lock<FairRecursiveMutex>();
         onRefused(why);
         return false;
     }
+    // What the model stored is what the store is sent; a scalar or bit
+    // field sends its byte.
+    const size_t cells = ValueRules::cellCount(m_symbol);
+    const bool array = !m_symbol.isBitField() && (m_symbol.getOrder() == 1 || m_symbol.getOrder() == 2);
+    std::set<int32_t> pushed;
+    for (const auto& cell : m_cells) {
+        if (!array) {
+            pushed.insert(0);
+            break;
+        }
+        if (cell.first >= 0 && static_cast<size_t>(cell.first) < cells) {
+            pushed.insert(cell.first);
+        }
+    }
+    for (const int32_t cell : pushed) {
+        if (m_pending.count(cell) == 0) {
+            m_storeBytes[cell] = m_model->getRawCell(m_name, static_cast<size_t>(cell));
+        }
+    }
     m_model->setArray(m_name, m_cells);
+    m_pending.insert(pushed.begin(), pushed.end());
+    if (m_manager != nullptr && !m_pending.empty()) {
+        m_manager->requestWrite(this);
+    }
+    pendingChanged();
     return true;
+}
+
+void STDataViewerBase::dropPending()
+{
+    for (const int32_t cell : m_pending) {
+        const auto before = m_storeBytes.find(cell);
+        if (m_model != nullptr && before != m_storeBytes.end() && before->second >= 0) {
+            m_model->setRawCell(m_name, static_cast<size_t>(cell), before->second);
+        }
+    }
+    m_pending.clear();
+    m_storeBytes.clear();
+}
+
+void STDataViewerBase::showStored(const STDataCellMap&)
+{
+    if (m_model != nullptr) {
+        m_model->getArray(m_name, m_cells);
+    }
+    updateGUI();
+}
+
+void STDataViewerBase::storeRefused(const wxString& why, const std::set<int32_t>& cells)
+{
+    {
+        auto lock = lockCells();
+        STDataCellMap refused;
+        for (const int32_t cell : cells) {
+            refused[cell] = 0.0;
+        }
+        showStored(refused);
+    }
+    pendingChanged();
+    onRefused(why);
 }
 
 void STDataViewerBase::requestRead()
@@ -55,8 +124,7 @@ void STDataViewerBase::requestRead()
 
 void STDataViewerBase::requestWrite()
 {
-    wxString why;
-    if (m_manager != nullptr && !storeRefuses(why)) {
+    if (m_manager != nullptr) {
         m_manager->requestWrite(this);
     }
 }

@@ -6,6 +6,9 @@
 
 #include <wx/string.h>
 
+#include <map>
+#include <set>
+
 class STDataMgrBase;
 class STDataModelBase;
 
@@ -16,15 +19,19 @@ class STDataModelBase;
 //
 // Set-up: setName, setSymbol, setCondition, then the manager's
 // registerViewer. To show fresh data: requestRead; the manager later calls
-// refresh on the GUI thread. To write: the new values into the cells,
-// pushToModel, then requestWrite at once (a read in between would take the
-// model's bytes back from the store). The cells present when the write
-// runs are the cells the unit is sent. Before it goes: unregister.
+// refresh on the GUI thread. To write: the new values into the cells, then
+// pushToModel, which stores them into the model, keeps them as pending and
+// queues the viewer for writing, all at once (a read in between would take
+// the model's bytes back from the store). A pending cell stays pending
+// until the store has it: every write sends every pending cell, and an
+// edit never drops an earlier one that was not sent. Before it goes:
+// unregister (the manager carries pending cells on to the store).
 //
 // While the viewer sits in the manager's lists the ECU producer reads its
-// name, symbol and cells and may empty the cells, so the cells are read and
-// changed only under lockCells(). updateGUI, updateData and enable touch
-// the control and run on the GUI thread only.
+// name, symbol, cells and pending cells and takes the sent ones off, so
+// they are read and changed only under lockCells(). updateGUI, updateData,
+// enable and pendingChanged touch the control and run on the GUI thread
+// only.
 class STDataViewerBase
 {
 public:
@@ -60,31 +67,54 @@ public:
 
     // Under lockCells().
     STDataCellMap& getCells() { return m_cells; }
+    const STDataCellMap& getCells() const { return m_cells; }
     void clearCells() { m_cells.clear(); }
+    // Cells stored into the model that the store does not hold yet (cell 0
+    // for a scalar or bit field). Under lockCells().
+    std::set<int32_t>& getPending() { return m_pending; }
+    bool hasPending();
+    // Drops the pending cells unsent: the model's bytes of them go back to
+    // what the store held when they were first pushed. Under lockCells().
+    void dropPending();
     // The manager's lock while the viewer is registered, else nothing.
     std::unique_lock<FairRecursiveMutex> lockCells();
 
-    // The cells present into the model. When the current store cannot keep
-    // this value (a tuning file has no key for it) the edit is refused:
-    // the model is left alone, the control shows the stored value again,
-    // the refusal is logged and onRefused says why. False then, and when
-    // no model is set.
+    // The cells present into the model, pending and queued for writing.
+    // When the current store cannot keep them (a tuning file has no line
+    // for one) the edit is refused: the model is left alone, the control
+    // shows the stored values of those cells again (showStored), the
+    // refusal is logged and onRefused says why. False then, and when no
+    // model is set.
     bool pushToModel();
     void requestRead();
-    // Queues the viewer unless the current store refuses its value.
+    // Queues the viewer for writing its pending cells.
     void requestWrite();
     // Leaves the manager; nothing when never registered.
     void unregister();
+
+    // The manager's notes on the GUI thread: some pending cells reached the
+    // store (or were given up) ...
+    virtual void pendingChanged() {}
+    // ... or the store did not take them: the cells were dropped, the
+    // control shows their stored values again and the tuner is told why.
+    void storeRefused(const wxString& why, const std::set<int32_t>& cells);
 
 protected:
     // A refused edit, after the control shows the stored value again: a
     // window tells the tuner why (it runs in the window's own handler).
     virtual void onRefused(const wxString& why);
+    // Shows the stored values of the refused cells again; by default the
+    // whole symbol. Called under lockCells().
+    virtual void showStored(const STDataCellMap& refused);
 
 private:
     bool storeRefuses(wxString& why) const;
 
     STDataCellMap m_cells;
+    std::set<int32_t> m_pending;
+    // The byte the store held for a pending cell (entries of cells no
+    // longer pending are stale).
+    std::map<int32_t, int> m_storeBytes;
     wxString m_name;
     wxString m_condition;
     Symbol m_symbol;

@@ -1154,7 +1154,16 @@ bool FirmwareConfig::save(const wxString& fileName)
     return true;
 }
 
-bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
+bool FirmwareConfig::isWritable(const wxString& key, bool table) const
+{
+    if (table) {
+        const CellOrigin* origin = findCellOrigin(key);
+        return origin != nullptr && m_keySources.count(**origin) > 0;
+    }
+    return !isTableKey(key) && m_keySources.count(view(key)) > 0;
+}
+
+bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table, wxArrayString* failed)
 {
     // Keys are the caller's and the line sources', not copies: a pending
     // value is copied as its file's list grows.
@@ -1169,13 +1178,19 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
     };
     std::map<wxString, std::vector<Pending>> byFile;
     bool allWritten = true;
+    const auto fail = [&allWritten, failed](const wxString& key) {
+        allWritten = false;
+        if (failed != nullptr) {
+            failed->Add(key);
+        }
+    };
 
     for (const auto& kv : values) {
         const wxString& key = kv.first;
         if (std::isnan(kv.second)) {
             Logger::log(Logger::WARNING,
                         "FirmwareConfig::writeSymbols() symbol: %s has no number, not written", key);
-            allWritten = false;
+            fail(key);
             continue;
         }
         Pending p{&key, view(key), -1, 0, hex(clampByte(kv.second), 2), nullptr};
@@ -1189,14 +1204,14 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
             Logger::log(Logger::WARNING,
                         "FirmwareConfig::writeSymbols() symbol: %s is a table key, not written",
                         key);
-            allWritten = false;
+            fail(key);
             continue;
         }
         const auto source = m_keySources.find(p.lineKey);
         if ((table && p.cell < 0) || source == m_keySources.end()) {
             Logger::log(Logger::MESSAGE, "FirmwareConfig::writeSymbols() symbol: %s NOT FOUND",
                         key);
-            allWritten = false;
+            fail(key);
             continue;
         }
         p.line = source->second.line;
@@ -1210,10 +1225,14 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
         if (text.read(file) != ConfigFileText::READ_OK) {
             Logger::log(Logger::MESSAGE, "FirmwareConfig::writeSymbols() cannot open file: %s",
                         file);
-            allWritten = false;
+            for (const Pending& p : group.second) {
+                fail(*p.key);
+            }
             continue;
         }
         bool changed = false;
+        // The keys this file's rewrite carries.
+        std::vector<const wxString*> carried;
         for (const Pending& p : group.second) {
             const int at = locateLine(text, p.lineKey, p.line);
             if (at < 0) {
@@ -1221,7 +1240,7 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
                             "FirmwareConfig::writeSymbols() symbol: %s has no line in %s any more, "
                             "not written",
                             *p.key, file);
-                allWritten = false;
+                fail(*p.key);
                 continue;
             }
             if (p.cell < 0) {
@@ -1234,16 +1253,19 @@ bool FirmwareConfig::writeSymbols(const ValueHash& values, bool table)
                             "FirmwareConfig::writeSymbols() symbol: %s has no cell in line %d of "
                             "%s, not written",
                             *p.key, at + 1, file);
-                allWritten = false;
+                fail(*p.key);
                 continue;
             }
             p.source->line = at;
             changed = true;
+            carried.push_back(p.key);
         }
         if (changed && !text.write(file)) {
             Logger::log(Logger::ERROR, "FirmwareConfig::writeSymbols() cannot write file: %s",
                         file);
-            allWritten = false;
+            for (const wxString* key : carried) {
+                fail(*key);
+            }
         }
     }
     return allWritten;

@@ -154,8 +154,12 @@ public:
     // Writes each value, clamped to a byte, as two hex digits into the line
     // its key was loaded from: the whole line "key=HH" for a scalar, or the
     // one cell of its row for a cell key ("j[3,A]") with table set. Each
-    // file is replaced in one step. True when every value was written.
-    bool writeSymbols(const ValueHash& values, bool table);
+    // file is replaced in one step. True when every value was written;
+    // failed, when given, gets the keys that were not.
+    bool writeSymbols(const ValueHash& values, bool table, wxArrayString* failed = nullptr);
+    // Whether writeSymbols finds the line (table false) or the row line's
+    // cell (table true) of a key in the loaded files.
+    bool isWritable(const wxString& key, bool table) const;
 
 private:
     enum CommandResult { COMMAND, NOT_IN_HEADER, REFUSED };

@@ -107,7 +107,7 @@ bool ValueRules::readConstant(const unsigned char* page, size_t pageLength, cons
     if (s.isBitField()) {
         *value = bitFieldValue(page[p], s.getBitLo(), s.getBitHi());
     } else {
-        *value = (page[p] + s.getTranslate()) * s.getScale();
+        *value = valueFromRaw(page[p], s.getScale(), s.getTranslate());
     }
     return true;
 }
@@ -134,7 +134,7 @@ bool ValueRules::readCell(const unsigned char* page, size_t pageLength, const Sy
     if (s.getOrder() == 0 || s.isBitField() || !cellPosition(s, pageLength, index, &p)) {
         return false;
     }
-    *value = (page[p] + s.getTranslate()) * s.getScale();
+    *value = valueFromRaw(page[p], s.getScale(), s.getTranslate());
     return true;
 }
 
@@ -159,9 +159,10 @@ unsigned char ValueRules::rawFromValue(double value, double scale, double transl
     if (std::isnan(x)) {
         return 0;
     }
-    // Scaling a stored byte to a value and back can land a rounding error
-    // above the whole number; that error must not raise the byte.
-    const double raw = std::ceil(x - 1e-9);
+    // The nearest byte: a value shown from a byte, typed as shown or held
+    // as a float, lies within a hair of it; one typed between two bytes
+    // takes the closer.
+    const double raw = Math::toNearest(x);
     if (raw <= 0.0) {
         return 0;
     }

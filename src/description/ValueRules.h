@@ -45,10 +45,17 @@ public:
     static bool writeCell(unsigned char* page, size_t pageLength, const Symbol& s, size_t index,
                           double value);
 
-    // ceil(value / scale - translate) limited to 0..255. Values a hair
-    // above a whole number (from scaling an unchanged value back and
-    // forth) keep that number. A scale of 0 stores 0 with a warning.
+    // The byte whose value lies nearest: value / scale - translate
+    // rounded to the nearest whole number (halves up), limited to 0..255.
+    // Every value a byte gives reads back to that byte, whatever error
+    // scaling it back and forth (or a float holding it) added. A scale of 0
+    // stores 0 with a warning.
     static unsigned char rawFromValue(double value, double scale, double translate);
+    // (raw + translate) x scale.
+    static double valueFromRaw(int raw, double scale, double translate)
+    {
+        return (raw + translate) * scale;
+    }
 
     // (byte >> lo) & mask, mask = 2^(hi - lo + 1) - 1.
     static unsigned int bitFieldValue(unsigned char byte, int lo, int hi);

@@ -103,13 +103,42 @@ wxBitmap* AggGraphControl::createMarkerBitmap()
     return agg.createBitmap();
 }
 
+wxString AggGraphControl::labelText(double value, double step)
+{
+    const int digits = CurveGraphLayout::labelDigits(value, step);
+    // What rounds to zero is zero, never "-0".
+    if (std::fabs(value) < 0.5 * std::pow(10.0, -digits)) {
+        value = 0.0;
+    }
+    return NumberText::format(wxString::Format("%%.%df", digits), value);
+}
+
 void AggGraphControl::computeLayout()
 {
     wxClientDC dc(this);
     wxCoord w = 0, h = 0;
     dc.GetTextExtent("8888.8", &w, &h);
     const wxSize size = GetClientSize();
+    // The line values do not depend on the room the labels take.
     m_layout.compute(size.x, size.y, w, h);
+    m_xLabels.clear();
+    m_yLabels.clear();
+    for (double v : m_layout.xLineValues()) {
+        m_xLabels.push_back(labelText(v, m_layout.xStep));
+    }
+    for (double v : m_layout.yLineValues()) {
+        m_yLabels.push_back(labelText(v, m_layout.yStep));
+    }
+    // Room for the widest label, so that none is cut at the window's edge.
+    wxCoord widest = w;
+    for (const auto* labels : {&m_xLabels, &m_yLabels}) {
+        for (const wxString& text : *labels) {
+            widest = std::max(widest, dc.GetTextExtent(text).x);
+        }
+    }
+    if (widest > w) {
+        m_layout.compute(size.x, size.y, widest, h);
+    }
 }
 
 void AggGraphControl::drawGrid()
@@ -138,13 +167,13 @@ void AggGraphControl::drawAxisLabels()
     wxMemoryDC dc(*m_cachedImage);
     dc.SetTextForeground(*wxWHITE);
     const CurveGraphLayout& l = m_layout;
-    for (int i = 0; i < l.xDivisions; ++i) {
-        const wxString text = NumberText::format(m_xLabelFormat, i * l.xStep + l.xMin);
+    for (size_t i = 0; i < m_xLabels.size(); ++i) {
+        const wxString& text = m_xLabels[i];
         const wxSize e = dc.GetTextExtent(text);
         dc.DrawText(text, toInt(i * l.xStep * l.xScale + l.xOrigin - 0.5 * e.x), toInt(l.margin + l.yOrigin));
     }
-    for (int i = 0; i < l.yDivisions; ++i) {
-        const wxString text = NumberText::format(m_yLabelFormat, i * l.yStep + l.yMin);
+    for (size_t i = 0; i < m_yLabels.size(); ++i) {
+        const wxString& text = m_yLabels[i];
         const wxSize e = dc.GetTextExtent(text);
         dc.DrawText(text, toInt(l.probeWidth - e.x), toInt(l.yOrigin - i * l.yStep * l.yScale - 0.5 * e.y));
     }

@@ -42,6 +42,12 @@ public:
     void paint(wxDC& dc);
     // Counts the cache rebuilds.
     int rebuildCount() const { return m_rebuilds; }
+    // The label texts of the last rebuild, one per grid line from the
+    // minimum on.
+    const std::vector<wxString>& xLabels() const { return m_xLabels; }
+    const std::vector<wxString>& yLabels() const { return m_yLabels; }
+    // The text of a grid line's label: its value with the digits it needs.
+    static wxString labelText(double value, double step);
 
     void invalidateLayout();
 
@@ -63,8 +69,8 @@ private:
     CurveGraphLayout m_layout;
     double m_markerX = 0.0;
     double m_markerY = 0.0;
-    wxString m_xLabelFormat = "%.0f";
-    wxString m_yLabelFormat = "%.0f";
+    std::vector<wxString> m_xLabels;
+    std::vector<wxString> m_yLabels;
     bool m_layoutDirty = true;
     std::unique_ptr<wxBitmap> m_cachedImage;
     std::unique_ptr<wxBitmap> m_markerBitmap;

@@ -2,6 +2,7 @@
 
 #include "base/Math.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -77,6 +78,55 @@ std::vector<double> CurveGraphLayout::yGridLines() const
         lines.push_back(Math::toNearest(py) + 0.5);
     }
     return lines;
+}
+
+namespace {
+
+// The grid line values: min + i x step for each line; the same products
+// as the lines' own positions, so each label sits on its line.
+std::vector<double> lineValues(bool drawable, double min, double step, double divisions)
+{
+    std::vector<double> values;
+    if (!drawable) {
+        return values;
+    }
+    for (int i = 0; i < divisions; ++i) {
+        values.push_back(i * step + min);
+    }
+    return values;
+}
+
+} // namespace
+
+std::vector<double> CurveGraphLayout::xLineValues() const
+{
+    return lineValues(drawable(), xMin, xStep, xDivisions);
+}
+
+std::vector<double> CurveGraphLayout::yLineValues() const
+{
+    return lineValues(drawable(), yMin, yStep, yDivisions);
+}
+
+int CurveGraphLayout::labelDigits(double value, double step)
+{
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    // The fewest digits that show the value exactly (the arithmetic of
+    // min + i x step leaves an error far below this allowance); a value no
+    // digits show exactly, such as a third, within a thousandth of the step.
+    const double exact = 1e-9 * std::max(1.0, std::fabs(value));
+    const double close = std::isfinite(step) ? std::max(exact, std::fabs(step) * 1e-3) : exact;
+    for (const double tolerance : {exact, close}) {
+        double scale = 1.0;
+        for (int digits = 0; digits <= MAX_LABEL_DIGITS; ++digits, scale *= 10.0) {
+            if (std::fabs(std::nearbyint(value * scale) / scale - value) <= tolerance) {
+                return digits;
+            }
+        }
+    }
+    return MAX_LABEL_DIGITS;
 }
 
 double CurveGraphLayout::interpolate(const std::vector<Point>& points, double x, double yMin)

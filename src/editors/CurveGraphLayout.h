@@ -53,6 +53,17 @@ public:
     // ones, each on a pixel centre.
     std::vector<double> xGridLines() const;
     std::vector<double> yGridLines() const;
+    // The values of the grid lines, from the minimum on; empty when the
+    // grid cannot be drawn.
+    std::vector<double> xLineValues() const;
+    std::vector<double> yLineValues() const;
+
+    // Digits after the point a line's label needs to show its value: as
+    // few as show it exactly; for a value no digits up to MAX_LABEL_DIGITS
+    // show exactly (a third), as few as keep it within a thousandth of the
+    // step between lines.
+    static constexpr int MAX_LABEL_DIGITS = 6;
+    static int labelDigits(double value, double step);
 
     // The curve's y at x, the points taken in stored order: the first point
     // whose x is not below the argument and its predecessor are joined by a

@@ -51,6 +51,11 @@ QUORTableEditor::~QUORTableEditor() = default;
 
 void QUORTableEditor::OnSingleCellChanged(int, int, double) {}
 
+void QUORTableEditor::acceptChanges()
+{
+    m_model.acceptAllChanges();
+}
+
 void QUORTableEditor::CalcWidgetSize(const wxSize& size)
 {
     if (size == wxDefaultSize) {
@@ -456,12 +461,12 @@ void QUORTableEditor::editCell(const wxString& initialText)
         QUORCellEditorDialog dialog(parent, value, m_model.getMin(), m_model.getMax(), rect, m_editFont,
                                     m_editTextColour, m_model.getCellFormat(), initialText);
         if (dialog.ShowModal() == wxID_OK) {
-            if (dialog.isValueValid()) {
-                const float v = dialog.getValue();
-                m_model.setCell(row, col, v);
+            // The cell takes the value its store will hold (the nearest it
+            // can), and its owner is told that one.
+            if (dialog.isValueValid() && m_model.setCell(row, col, dialog.getValue())) {
                 repaint();
                 if (m_model.isCellModified(row, col)) {
-                    OnSingleCellChanged(row, col, static_cast<double>(v));
+                    OnSingleCellChanged(row, col, static_cast<double>(m_model.getCell(row, col)));
                 }
             } else {
                 wxMessageBox("Value is incorrect or out of range", "Error", wxOK | wxICON_ERROR, nullptr);
@@ -569,7 +574,7 @@ void QUORTableEditor::OnUnlockAll(wxCommandEvent&)
 
 void QUORTableEditor::OnAcceptAll(wxCommandEvent&)
 {
-    m_model.acceptAllChanges();
+    acceptChanges();
     m_model.clearSelection();
     m_model.setRedrawAll();
     repaint();
@@ -692,7 +697,7 @@ void QUORTableEditor::paintCellText(wxDC& dc, const TableGridModel::Cell& cell)
     dc.SetFont(m_cellFont);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
-    if (m_model.isCellModified(row, col)) {
+    if (m_model.isCellModified(row, col) || m_model.isCellUnsent(row, col)) {
         dc.SetTextForeground(m_modifiedTextColour);
     } else if (m_model.isCellSelected(row, col)) {
         dc.SetTextForeground(m_selectedTextColour);

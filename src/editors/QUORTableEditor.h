@@ -30,6 +30,10 @@ public:
     // Raised after the value dialog stored a value that differs from the
     // cell's accepted one.
     virtual void OnSingleCellChanged(int row, int col, double value);
+    // "Accept All Changes": every modified cell becomes accepted. An owner
+    // that stores the table takes them to its store as well, so that no
+    // cell shows accepted what the store does not hold.
+    virtual void acceptChanges();
 
     TableGridModel& model() { return m_model; }
     const TableGridModel& model() const { return m_model; }

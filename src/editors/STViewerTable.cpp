@@ -1,7 +1,9 @@
 #include "editors/STViewerTable.h"
 
 #include "base/Logger.h"
+#include "core/STDataModelBase.h"
 #include "editors/QUORTableEditor.h"
+#include "editors/RefusalNotice.h"
 
 void STViewerTable::updateGUI()
 {
@@ -66,4 +68,44 @@ void STViewerTable::takeCell(int row, int col)
     }
     grid.acceptCell(row, col);
     m_grid->Refresh();
+}
+
+void STViewerTable::pendingChanged()
+{
+    TableGridModel& grid = m_grid->model();
+    const int rows = grid.getRows();
+    const int cols = grid.getCols();
+    {
+        auto lock = lockCells();
+        const std::set<int32_t>& pending = getPending();
+        for (int r = 0; r < rows; ++r) {
+            for (int c = 0; c < cols; ++c) {
+                grid.setCellUnsent(rows - 1 - r, c, pending.count(r * cols + c) > 0);
+            }
+        }
+    }
+    m_grid->Refresh();
+}
+
+void STViewerTable::showStored(const STDataCellMap& refused)
+{
+    TableGridModel& grid = m_grid->model();
+    const int rows = grid.getRows();
+    const int cols = grid.getCols();
+    STDataCellMap stored;
+    if (getModel() != nullptr) {
+        getModel()->getArray(getName(), stored);
+    }
+    for (const auto& cell : refused) {
+        const auto it = stored.find(cell.first);
+        if (cols > 0 && it != stored.end()) {
+            grid.loadCell(rows - 1 - cell.first / cols, cell.first % cols, static_cast<float>(it->second));
+        }
+    }
+    m_grid->Refresh();
+}
+
+void STViewerTable::onRefused(const wxString& why)
+{
+    RefusalNotice::tell(m_grid, why);
 }

@@ -16,11 +16,19 @@ public:
     // Shows every stored value, also one outside the editable range (one
     // warning per refresh); all cells then count as unchanged.
     void updateGUI() override;
-    // Only the modified cells into the cell map.
+    // Only the modified cells into the cell map; every cell counts as
+    // accepted, those not in the store yet as unsent.
     void updateData() override;
     void enable(bool) override {}
     // Exactly one grid cell into the cell map, and accepted.
     void takeCell(int row, int col);
+    // The grid marks the pending cells as unsent.
+    void pendingChanged() override;
+
+protected:
+    void onRefused(const wxString& why) override;
+    // Only the refused cells go back to their stored values.
+    void showStored(const STDataCellMap& refused) override;
 
 private:
     QUORTableEditor* m_grid;

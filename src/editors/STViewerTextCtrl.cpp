@@ -2,10 +2,11 @@
 
 #include "base/Logger.h"
 #include "core/STDataModelBase.h"
+#include "description/ValueRules.h"
 #include "editors/EditableRange.h"
 #include "editors/NumberText.h"
-
-#include <wx/msgdlg.h>
+#include "editors/RefusalNotice.h"
+#include "editors/ValueSteps.h"
 
 #include <algorithm>
 
@@ -24,12 +25,14 @@ STViewerTextCtrl::~STViewerTextCtrl()
 
 void STViewerTextCtrl::setDigits(int digits)
 {
-    m_format = wxString::Format("%%.%if", std::clamp(digits, 0, 10));
+    m_digits = std::clamp(digits, 0, ValueSteps::MAX_DIGITS);
+    m_format = wxString::Format("%%.%if", m_digits);
 }
 
 void STViewerTextCtrl::bindSymbol(const Symbol& symbol)
 {
     setSymbol(symbol);
+    setDigits(ValueSteps(symbol).digits(m_digits));
     const EditableRange range(symbol);
     SetToolTip(wxString::Format("%s: %s to %s %s", symbol.getName(), NumberText::format("%g", range.lo()),
                                 NumberText::format("%g", range.hi()), symbol.getUnits())
@@ -102,6 +105,25 @@ bool STViewerTextCtrl::modelValue(double* value)
     return true;
 }
 
+double STViewerTextCtrl::heldValue(double typed) const
+{
+    double held = typed;
+    ValueSteps(getSymbol()).held(typed, EditableRange(getSymbol()), &held);
+    return held;
+}
+
+void STViewerTextCtrl::showModelValue()
+{
+    double stored = 0.0;
+    {
+        auto lock = lockCells();
+        if (modelValue(&stored)) {
+            getCells()[cellKey()] = stored;
+        }
+    }
+    updateGUI();
+}
+
 bool STViewerTextCtrl::commitText()
 {
     double typed = 0.0;
@@ -109,20 +131,51 @@ bool STViewerTextCtrl::commitText()
         return false;
     }
     double stored = 0.0;
-    if (modelValue(&stored)) {
-        // The stored value as the field shows it counts as unchanged too.
-        double shown = 0.0;
-        if (typed == stored ||
-            (NumberText::parse(NumberText::format(m_format, stored), &shown) && typed == shown)) {
-            return false;
-        }
+    const Symbol& s = getSymbol();
+    // A value the store keeps as it is kept now is no change; the field
+    // shows the stored value.
+    if (modelValue(&stored)
+        && ValueRules::rawFromValue(heldValue(typed), s.getScale(), s.getTranslate())
+               == ValueRules::rawFromValue(stored, s.getScale(), s.getTranslate())) {
+        showModelValue();
+        return false;
     }
-    updateData();
+    return storeText();
+}
+
+bool STViewerTextCtrl::hasUntakenText()
+{
+    double typed = 0.0;
+    double stored = 0.0;
+    const Symbol& s = getSymbol();
+    return NumberText::parse(GetValue(), &typed) && EditableRange(s).contains(typed) && modelValue(&stored)
+           && ValueRules::rawFromValue(heldValue(typed), s.getScale(), s.getTranslate())
+                  != ValueRules::rawFromValue(stored, s.getScale(), s.getTranslate());
+}
+
+bool STViewerTextCtrl::storeText()
+{
+    double typed = 0.0;
+    if (!acceptText(&typed)) {
+        return false;
+    }
+    {
+        auto lock = lockCells();
+        getCells().clear();
+        getCells()[cellKey()] = heldValue(typed);
+    }
     if (!pushToModel()) {
         return false;
     }
     requestWrite();
+    showModelValue();
     return true;
+}
+
+void STViewerTextCtrl::pendingChanged()
+{
+    SetForegroundColour(hasPending() ? *wxRED : wxNullColour);
+    Refresh();
 }
 
 void STViewerTextCtrl::OnKillFocus(wxFocusEvent&)
@@ -132,5 +185,5 @@ void STViewerTextCtrl::OnKillFocus(wxFocusEvent&)
 
 void STViewerTextCtrl::onRefused(const wxString& why)
 {
-    CallAfter([why] { wxMessageBox(why, "Error", wxOK | wxICON_ERROR, nullptr); });
+    RefusalNotice::tell(this, why);
 }

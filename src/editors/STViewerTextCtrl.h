@@ -9,7 +9,8 @@
 // wholly a finite decimal number inside the constant's editable range;
 // anything else puts the stored value back and writes nothing. A changed
 // value goes into the page model and is queued for the unit when the
-// field loses the focus.
+// field loses the focus; the field then shows the value the store keeps
+// (the step nearest to the typed one), in red until the store has it.
 class STViewerTextCtrl : public wxTextCtrl, public STDataViewerBase
 {
 public:
@@ -19,10 +20,12 @@ public:
                      const wxString& name = wxTextCtrlNameStr);
     ~STViewerTextCtrl() override;
 
-    // Digits shown after the point, 0 to 10.
+    // Digits shown after the point, 0 to 10 (more when bindSymbol finds
+    // the symbol's steps need them).
     void setDigits(int digits);
     const wxString& getFormat() const { return m_format; }
-    // Sets the symbol and the tooltip that shows its limits.
+    // Sets the symbol and the tooltip that shows its limits, and shows
+    // as many digits as tell the symbol's values apart.
     void bindSymbol(const Symbol& symbol);
 
     void updateGUI() override;
@@ -36,6 +39,13 @@ public:
     bool acceptText(double* value);
     // Handles a focus loss: true when a changed value was queued.
     virtual bool commitText();
+    // The text, when it counts, into the store whatever it holds (Write and
+    // Burn); false when it does not count or the store refused it.
+    bool storeText();
+    // A text that counts and differs from what the store keeps: typed and
+    // not taken yet.
+    bool hasUntakenText();
+    void pendingChanged() override;
 
 protected:
     // The cell the field shows.
@@ -44,6 +54,10 @@ protected:
     virtual void shownChanged() {}
     // The page model's value of the field's cell (under the manager's lock).
     bool modelValue(double* value);
+    // The value the store keeps for a typed one.
+    double heldValue(double typed) const;
+    // The cell and the text from the model's value.
+    void showModelValue();
     // Tells the tuner why the store refused the edit, once the focus has
     // settled.
     void onRefused(const wxString& why) override;
@@ -52,4 +66,5 @@ private:
     void OnKillFocus(wxFocusEvent& event);
 
     wxString m_format;
+    int m_digits = 0;
 };

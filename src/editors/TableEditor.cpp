@@ -8,6 +8,7 @@
 #include "description/QuorTableDesc.h"
 #include "description/Symbol.h"
 #include "editors/EditableRange.h"
+#include "editors/ValueSteps.h"
 #include "editors/STViewerTable.h"
 #include "editors/STViewerTableColHeader.h"
 #include "editors/STViewerTableRowHeader.h"
@@ -91,7 +92,11 @@ void TableEditor::init(const wxString& tableName, STDataMgrFacade* stManager, RT
         return;
     }
 
-    setNumberFormat(desc->getNumberWidth(), desc->getNumberPrec());
+    // Cells hold what the table's bytes can, shown with the digits that
+    // tell every byte apart.
+    const ValueSteps steps(*z);
+    setNumberFormat(desc->getNumberWidth(), steps.digits(desc->getNumberPrec()));
+    model().setValueSteps(steps);
     setSmallStep(static_cast<float>(desc->getSmallCellStep()));
     setLargeStep(static_cast<float>(desc->getLargeCellStep()));
 
@@ -146,6 +151,18 @@ void TableEditor::OnSingleCellChanged(int row, int col, double value)
         return;
     }
     m_tableViewer->takeCell(row, col);
+    if (m_tableViewer->pushToModel()) {
+        m_tableViewer->requestWrite();
+    }
+}
+
+void TableEditor::acceptChanges()
+{
+    if (m_tableViewer == nullptr) {
+        QUORTableEditor::acceptChanges();
+        return;
+    }
+    m_tableViewer->updateData();
     if (m_tableViewer->pushToModel()) {
         m_tableViewer->requestWrite();
     }

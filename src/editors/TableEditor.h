@@ -38,6 +38,8 @@ public:
     void refreshViewers();
 
     void OnSingleCellChanged(int row, int col, double value) override;
+    // The modified cells go to the store as a Write sends them.
+    void acceptChanges() override;
 
     // Consumer thread.
     void SetValue(double) override {}

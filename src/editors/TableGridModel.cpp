@@ -1,5 +1,6 @@
 #include "editors/TableGridModel.h"
 
+#include "editors/EditableRange.h"
 #include "editors/NumberText.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ bool TableGridModel::setDimensions(int rows, int cols)
     std::fill(std::begin(m_acceptedValues), std::end(m_acceptedValues), 0.0f);
     std::fill(std::begin(m_locked), std::end(m_locked), false);
     std::fill(std::begin(m_selected), std::end(m_selected), false);
+    std::fill(std::begin(m_unsent), std::end(m_unsent), false);
     m_firstRow = m_firstCol = 0;
     clearAnchor();
     m_cursorRow = m_cursorCol = 0;
@@ -107,7 +109,11 @@ bool TableGridModel::setCell(int row, int col, float value)
     if (!isCell(row, col) || !(value >= m_min && value <= m_max)) {
         return false;
     }
-    m_values[index(row, col)] = throughFormat(value);
+    double held = value;
+    if (m_steps && !m_steps->held(value, EditableRange(m_min, m_max), &held)) {
+        return false;
+    }
+    m_values[index(row, col)] = throughFormat(static_cast<float>(held));
     markCellDirty(row, col);
     return true;
 }
@@ -141,6 +147,26 @@ bool TableGridModel::differs(float v, float a) const
         return quantum(v) != quantum(a);
     }
     return formatValue(v) != formatValue(a);
+}
+
+bool TableGridModel::isCellUnsent(int row, int col) const
+{
+    return isCell(row, col) && m_unsent[index(row, col)];
+}
+
+void TableGridModel::setCellUnsent(int row, int col, bool unsent)
+{
+    if (isCell(row, col) && m_unsent[index(row, col)] != unsent) {
+        m_unsent[index(row, col)] = unsent;
+        markCellDirty(row, col);
+    }
+}
+
+bool TableGridModel::anyModified() const
+{
+    bool any = false;
+    forEachModified([&any](int, int, float) { any = true; });
+    return any;
 }
 
 void TableGridModel::acceptCell(int row, int col)
@@ -256,6 +282,16 @@ TableGridModel::Outcome TableGridModel::step(float delta)
     }
     // A stored value outside the range steps back into it.
     next = std::min(std::max(next, m_min), m_max);
+    if (m_steps) {
+        // A step smaller than the store's goes to its next value.
+        const EditableRange range(m_min, m_max);
+        double held = next;
+        if (m_steps->held(next, range, &held) && static_cast<float>(held) == v
+            && !m_steps->next(v, delta > 0.0f, range, &held)) {
+            return Outcome::NOTHING;
+        }
+        next = static_cast<float>(held);
+    }
     setCell(m_cursorRow, m_cursorCol, next);
     return Outcome::CHANGED;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "editors/TableKeyBindings.h"
+#include "editors/ValueSteps.h"
 
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 // The data of the table grid, without a window: up to 64 rows by 128
@@ -57,14 +59,22 @@ public:
     // A value as a cell shows it.
     wxString formatValue(double value) const;
     float getCell(int row, int col) const;
-    // False when outside [min, max] (or not a cell); else the value as the
-    // format shows it, queued for repainting.
+    // False when outside [min, max] (or not a cell); else the value the
+    // store will hold (with value steps set) as the format shows it,
+    // queued for repainting.
     bool setCell(int row, int col, float value);
+    // The values the cells' store can hold: an edit between two of them
+    // takes the nearer, a step goes at least to the next.
+    void setValueSteps(const ValueSteps& steps) { m_steps = steps; }
     // A stored value, shown as stored even outside [min, max] and taken
     // as accepted; false for a value outside the range (or not finite,
     // which is refused).
     bool loadCell(int row, int col, float value);
     bool isCellModified(int row, int col) const;
+    // Accepted but not yet in the store: shown as modified until it is.
+    bool isCellUnsent(int row, int col) const;
+    void setCellUnsent(int row, int col, bool unsent);
+    bool anyModified() const;
     // Calls f(row, col, value) for every modified cell in use, row by row.
     template <class F>
     void forEachModified(F f) const
@@ -261,6 +271,8 @@ private:
     float m_acceptedValues[MAX_ROWS * MAX_COLS] = {};
     bool m_locked[MAX_ROWS * MAX_COLS] = {};
     bool m_selected[MAX_ROWS * MAX_COLS] = {};
+    bool m_unsent[MAX_ROWS * MAX_COLS] = {};
+    std::optional<ValueSteps> m_steps;
     int m_numberWidth = 3;
     int m_numberPrecision = 1;
     wxString m_cellFormat = "%3.1f";

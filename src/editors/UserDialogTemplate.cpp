@@ -1,6 +1,7 @@
 #include "editors/UserDialogTemplate.h"
 
 #include "base/Logger.h"
+#include "core/STDataMgrBase.h"
 #include "core/STDataMgrFacade.h"
 #include "core/STDataModelBase.h"
 #include "description/Symbol.h"
@@ -12,6 +13,7 @@
 #include "editors/TableEditor.h"
 
 #include <wx/button.h>
+#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -252,20 +254,49 @@ void UserDialogTemplate::readViewers()
     evaluateConditions();
 }
 
-void UserDialogTemplate::writeViewers()
+bool UserDialogTemplate::writeViewers()
 {
+    bool all = true;
     for (STDataViewerBase* viewer : m_viewers) {
         // A text that does not count shows the stored value again and is
         // not sent.
         if (auto* text = dynamic_cast<STViewerTextCtrl*>(viewer)) {
             double typed = 0.0;
-            if (!text->acceptText(&typed)) {
-                continue;
+            if (text->acceptText(&typed)) {
+                all = text->storeText() && all;
             }
+            continue;
         }
         viewer->updateData();
         if (viewer->pushToModel()) {
             viewer->requestWrite();
+        } else {
+            all = false;
+        }
+    }
+    return all;
+}
+
+bool UserDialogTemplate::hasUnsentEdits()
+{
+    if (m_tableEditor != nullptr && m_tableEditor->model().anyModified()) {
+        return true;
+    }
+    for (STDataViewerBase* viewer : m_viewers) {
+        auto* text = dynamic_cast<STViewerTextCtrl*>(viewer);
+        if (viewer->hasPending() || (text != nullptr && text->hasUntakenText())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void UserDialogTemplate::discardViewers()
+{
+    // Last first: fields sharing a byte give it back as the first found it.
+    for (auto it = m_viewers.rbegin(); it != m_viewers.rend(); ++it) {
+        if ((*it)->getManager() != nullptr) {
+            (*it)->getManager()->discardWrites(*it);
         }
     }
 }
@@ -297,7 +328,8 @@ void UserDialogTemplate::OnBurn(wxCommandEvent&)
 
 void UserDialogTemplate::OnCloseButton(wxCommandEvent&)
 {
-    Close(true);
+    // Asks first, as the close box does, when edits were not sent.
+    Close(false);
 }
 
 void UserDialogTemplate::OnComboSelected(wxCommandEvent&)
@@ -305,8 +337,30 @@ void UserDialogTemplate::OnComboSelected(wxCommandEvent&)
     evaluateConditions();
 }
 
-void UserDialogTemplate::OnClose(wxCloseEvent&)
+void UserDialogTemplate::OnClose(wxCloseEvent& event)
 {
+    if (event.CanVeto() && hasUnsentEdits()) {
+        wxMessageDialog ask(this,
+                            "Some values of this window have not been sent yet.\n"
+                            "Write them before the window closes, or discard them?",
+                            GetTitle(), wxYES_NO | wxCANCEL | wxICON_WARNING);
+        ask.SetYesNoCancelLabels("&Write", "&Discard", "&Cancel");
+        switch (ask.ShowModal()) {
+        case wxID_YES:
+            // A value the store refuses keeps the window open with its box.
+            if (!writeViewers()) {
+                event.Veto();
+                return;
+            }
+            break;
+        case wxID_NO:
+            discardViewers();
+            break;
+        default:
+            event.Veto();
+            return;
+        }
+    }
     unregisterViewers();
     Destroy();
 }

@@ -47,8 +47,14 @@ public:
     void evaluateConditions() override;
     void refreshViewers();
     void readViewers();
-    void writeViewers();
+    // False when the store refused a value (its box tells why).
+    bool writeViewers();
     void unregisterViewers();
+    // Edits the store does not hold yet: pending cells, modified table
+    // cells, a typed text not taken.
+    bool hasUnsentEdits();
+    // Drops the unsent edits; the model takes back what the store holds.
+    void discardViewers();
 
     const std::vector<STDataViewerBase*>& getViewers() const { return m_viewers; }
     TableEditor* getTableEditor() const { return m_tableEditor; }

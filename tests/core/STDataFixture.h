@@ -3,6 +3,7 @@
 #include "DescriptionFixture.h"
 
 #include "core/QuorControlEvent.h"
+#include "core/STDataIOFile.h"
 #include "core/STDataMgrFacade.h"
 #include "core/STDataModelSerial.h"
 #include "core/STDataViewerBase.h"
@@ -104,3 +105,13 @@ struct TuningRig
     STDataModelSerial model;
     STDataMgrFacade manager;
 };
+
+// The file back end added under id 1 and made current, its keys mapped and
+// the files read into the pages, as the controller starts it.
+inline void startFiles(TuningRig& rig, STDataIOFile& io)
+{
+    rig.manager.addIO(1, &io);
+    rig.manager.selectIO(1);
+    io.setMap();
+    io.readAll();
+}

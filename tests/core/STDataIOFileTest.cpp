@@ -35,10 +35,7 @@ struct FileRig
 
     void start()
     {
-        rig.manager.addIO(1, &io);
-        rig.manager.selectIO(1);
-        io.setMap();
-        io.readAll();
+        startFiles(rig, io);
         pumpEvents();
     }
 
@@ -192,10 +189,7 @@ TEST(STDataIOFile, OfflineEditsReachTheFilesByteExactAndSurviveAReload)
 
     TuningRig reloaded(sampleDescription());
     STDataIOFile io(reloaded.config.get(), tuningFiles());
-    reloaded.manager.addIO(1, &io);
-    reloaded.manager.selectIO(1);
-    io.setMap();
-    io.readAll();
+    startFiles(reloaded, io);
     double v = 0;
     ASSERT_TRUE(reloaded.model.getValue("reqFuel", &v));
     EXPECT_NEAR(v, 9.9, 1e-9);
@@ -275,4 +269,70 @@ TEST(STDataIOFile, AKeyPlanMadeOnceMapsAndReadsAsTheBackEndsOwn)
     EXPECT_EQ(f.raw("veTable", 2 * 16), 0x03);
     EXPECT_EQ(runs[1], runs[0]) << "the plan made for the description";
     EXPECT_EQ(runs[2], runs[0]) << "a plan of another description";
+}
+
+// tables.txt missing, or without the edited row: the edit is refused when
+// it is made, with the cell it lacks, and nothing is written or kept.
+TEST(STDataIOFile, CellsTheFilesLackAreRefusedWhenEdited)
+{
+    const std::string tables = sampleFile("tables.txt");
+    const std::string rowLess = replaced(tables, tables.substr(tables.find("l[0]="), tables.find('\n', tables.find("l[0]=")) - tables.find("l[0]=") + 1), "");
+    struct Case
+    {
+        const char* name;
+        bool withTables;
+        std::string tables;
+    };
+    for (const Case& c : {Case{"no tables.txt", false, ""}, Case{"no row l[0]", true, rowLess}}) {
+        FileRig f(sampleDescription(), sampleFile("config.txt"), c.tables);
+        if (!c.withTables) {
+            wxRemoveFile(f.dir.file("config/tables.txt"));
+            f.io.setMap();
+            f.io.readAll();
+        }
+        RecordingSTViewer lambda("lambdaTable", f.rig.config.get());
+        f.rig.manager.registerViewer(&lambda);
+        const int before = f.raw("lambdaTable", 3);
+
+        EXPECT_FALSE(lambda.edit({{3, 0.86}})) << c.name;
+        pumpEvents();
+        EXPECT_NE(lambda.refusal.Find("l[0,3]"), wxNOT_FOUND) << c.name << ": " << lambda.refusal;
+        EXPECT_FALSE(lambda.hasPending()) << c.name;
+        EXPECT_EQ(f.raw("lambdaTable", 3), before) << c.name;
+        EXPECT_EQ(wxFileExists(f.dir.file("config/tables.txt")), c.withTables) << c.name;
+        if (c.withTables) {
+            EXPECT_EQ(f.file("tables.txt"), c.tables) << c.name;
+            // A row it has takes the edit.
+            lambda.refusal.clear();
+            EXPECT_TRUE(lambda.edit({{16 + 3, 0.86}})) << c.name;
+            pumpEvents();
+            EXPECT_TRUE(lambda.refusal.empty()) << lambda.refusal;
+            EXPECT_NE(f.file("tables.txt").find("l[1]="), std::string::npos);
+            EXPECT_EQ(f.raw("lambdaTable", 16 + 3), 86);
+        }
+    }
+}
+
+// A write the files do not take (here tables.txt became a folder after it
+// was read) is shown: the viewer is told why, the model and the viewer go
+// back to what the files held, nothing stays pending.
+TEST(STDataIOFile, AWriteThatFailsIsShownAndTakenBack)
+{
+    FileRig f = sampleRig();
+    RecordingSTViewer ve("veTable", f.rig.config.get());
+    f.rig.manager.registerViewer(&ve);
+    pumpEvents();
+    const int before = f.raw("veTable", 3);
+    ASSERT_TRUE(wxRemoveFile(f.dir.file("config/tables.txt")));
+    ASSERT_TRUE(wxMkdir(f.dir.file("config/tables.txt")));
+
+    EXPECT_TRUE(ve.edit({{3, 99}})) << "the loaded files have the cell";
+    ve.guiUpdates = 0;
+    pumpEvents();
+    EXPECT_NE(ve.refusal.Find("did not take"), wxNOT_FOUND) << ve.refusal;
+    EXPECT_NE(ve.refusal.Find("j[0,3]"), wxNOT_FOUND) << ve.refusal;
+    EXPECT_FALSE(ve.hasPending());
+    EXPECT_EQ(f.raw("veTable", 3), before);
+    EXPECT_GE(ve.guiUpdates, 1);
+    EXPECT_EQ(ve.shown[3], before) << "the viewer shows the files' value again";
 }

@@ -151,7 +151,7 @@ TEST_F(UnitTest, PassSendsWritesThenBurnThenReads)
     EXPECT_EQ(u.commands(), (std::vector<std::string>{
                                 valueWrite('Y', 3, 0x33), valueWrite('Y', 9, 0x39),
                                 valueWrite('W', 3, 20), valueWrite('Y', 20, flags), "B", "R2"}));
-    EXPECT_TRUE(tbl.cells().empty()) << "sent cells leave the map";
+    EXPECT_FALSE(tbl.hasPending()) << "sent cells are pending no more";
     EXPECT_EQ(events.count, 1);
     EXPECT_EQ(mode.guiUpdates, 2);
     EXPECT_EQ(tbl.guiUpdates, 1) << "written viewers are not read back";
@@ -176,7 +176,13 @@ TEST_F(UnitTest, OffsetsAValueWriteCannotAddressAreRefused)
     EXPECT_FALSE(u.rig.manager.canStore(far, why));
     EXPECT_NE(why.Find("offset 300"), wxNOT_FOUND) << why;
     EXPECT_FALSE(far.edit({{0, 1}}));
+    EXPECT_FALSE(far.hasPending());
     EXPECT_TRUE(low.edit({{0, 2}}));
+    // Even a pending cell there is never sent.
+    {
+        auto lock = far.lockCells();
+        far.getPending().insert(0);
+    }
     STDataIOBase::ViewerList list{&far};
     EXPECT_TRUE(u.io.writeData(list));
     u.rig.manager.process();
@@ -284,26 +290,41 @@ TEST(STDataION3, SerialErrorEndsThePageReadAtOnce)
     EXPECT_EQ(log.count("STDataION3::readData() Exception: "), 1);
 }
 
+namespace {
+
+const wxString SAMPLE_FOLDER = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
+
+// The sample unit on the line, its pages seeded from the sample tuning
+// files, which lie in a program folder of their own.
+struct SampleUnit : UnitRig
+{
+    SampleUnit() : UnitRig(readFileBytes(sampleIni()))
+    {
+        SimConfigStore store;
+        seeded = store.load(SAMPLE_FOLDER.ToStdString(), error);
+        simPages().seed(store);
+        dir.makeProgramFolder();
+        for (const char* name : {"config.txt", "tables.txt"}) {
+            dir.write(wxString("config/") + name, readFileBytes(SAMPLE_FOLDER + name));
+        }
+    }
+
+    std::string error;
+    bool seeded = false;
+    TempDir dir;
+};
+
+} // namespace
+
 TEST(STDataION3, SampleUnitAndSampleTuningFilesHoldTheSamePages)
 {
-    const wxString sample = wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/";
-    UnitRig u(readFileBytes(sampleIni()));
-    SimConfigStore store;
-    std::string error;
-    ASSERT_TRUE(store.load(sample.ToStdString(), error)) << error;
-    u.simPages().seed(store);
+    SampleUnit u;
+    ASSERT_TRUE(u.seeded) << u.error;
     EXPECT_TRUE(u.io.readAll());
 
-    TempDir dir;
-    dir.makeProgramFolder();
-    dir.write("config/config.txt", readFileBytes(sample + "config.txt"));
-    dir.write("config/tables.txt", readFileBytes(sample + "tables.txt"));
     TuningRig files(sampleDescription());
     STDataIOFile io(files.config.get(), tuningFiles());
-    files.manager.addIO(1, &io);
-    files.manager.selectIO(1);
-    io.setMap();
-    io.readAll();
+    startFiles(files, io);
 
     const ControllerDescriptor& paging = u.rig.config->getControllerDescriptor();
     for (int i = 0; i < paging.getNPages(); ++i) {
@@ -314,4 +335,44 @@ TEST(STDataION3, SampleUnitAndSampleTuningFilesHoldTheSamePages)
                   std::vector<unsigned char>(fromFiles, fromFiles + size))
             << "page " << page;
     }
+}
+
+// An edit belongs to the store that was current when it was made: when
+// the other becomes current before it was written, it is refused visibly
+// and reaches neither.
+TEST(STDataION3, EditsForOneStoreNeverReachTheOther)
+{
+    SampleUnit u;
+    ASSERT_TRUE(u.seeded) << u.error;
+    const wxString& sample = SAMPLE_FOLDER;
+    STDataIOFile files(u.rig.config.get(), tuningFiles());
+    u.rig.manager.addIO(1, &files);
+    files.setMap();
+    RecordingSTViewer fuel("reqFuel", u.rig.config.get());
+    u.rig.manager.registerViewer(&fuel);
+    u.rig.manager.process();
+    pumpEvents();
+    const auto configTxt = [&] { return readFileBytes(u.dir.file("config/config.txt")); };
+
+    // Made for the unit; the files become current before the unit's pass.
+    EXPECT_TRUE(fuel.edit({{0, 12.0}}));
+    u.rig.manager.selectIO(1);
+    pumpEvents();
+    EXPECT_EQ(configTxt(), readFileBytes(sample + "config.txt"));
+    EXPECT_NE(fuel.refusal.Find("from the unit to the tuning files"), wxNOT_FOUND) << fuel.refusal;
+    EXPECT_FALSE(fuel.hasPending());
+    EXPECT_NEAR(fuel.shown[0], 9.0, 1e-9) << "the window shows what the files hold";
+
+    // Made for the files; the unit becomes current before the files' pass.
+    fuel.refusal.clear();
+    EXPECT_TRUE(fuel.edit({{0, 11.0}}));
+    u.rig.manager.selectIO(0);
+    pumpEvents();
+    u.rig.manager.process();
+    pumpEvents();
+    EXPECT_EQ(configTxt(), readFileBytes(sample + "config.txt"));
+    EXPECT_NE(fuel.refusal.Find("from the tuning files to the unit"), wxNOT_FOUND) << fuel.refusal;
+    EXPECT_EQ(u.simPages().valueWrites(), 0) << "neither edit reached the unit";
+    EXPECT_EQ(u.simPages().ram(5)[2], 0x5A);
+    EXPECT_NEAR(fuel.shown[0], 9.0, 1e-9);
 }

@@ -80,7 +80,7 @@ TEST_F(ManagerTest, RemovedViewerIsInNoList)
     pumpEvents();
     EXPECT_EQ(fuel.guiUpdates, 0);
     EXPECT_EQ(idle.guiUpdates, 1);
-    EXPECT_EQ(configTxt(), readFileBytes(SAMPLE + "config.txt")) << "nothing written for it";
+    EXPECT_NE(configTxt().find("reqFuel=78"), std::string::npos) << "its edit still reaches the files";
 }
 
 TEST_F(ManagerTest, WritesThenBurnThenReadsInOnePass)

@@ -51,3 +51,29 @@ TEST(STDataMgrThread, GuiRequestsDuringAPassWaitForOnePageOnly)
     EXPECT_TRUE(waitFor([&] { return u.simPages().ram(1)[7] == 99; }));
     EXPECT_EQ(a.shown[0], 99);
 }
+
+// A page the unit answers one byte short is asked four times; the GUI
+// waits for one of these exchanges at most, not for all four.
+TEST(STDataMgrThread, AFailingPageHoldsTheGuiForOneAttemptOnly)
+{
+    UnitRig u(INI);
+    RecordingSTViewer a("a", u.rig.config.get());
+    u.rig.manager.registerViewer(&a);
+    SimFaults faults;
+    faults.shortPageReplies = 4;
+    u.line.unit().setFaults(faults);
+    // Between the first and the second attempt (the check runs under the
+    // manager's lock): the GUI's request is made then.
+    std::atomic<bool> go{false};
+    u.rig.manager.setStopCheck([&] {
+        go = true;
+        return false;
+    });
+    std::thread pass([&] { u.rig.manager.process(); });
+    ASSERT_TRUE(waitFor([&] { return go.load(); }, 20000));
+    u.rig.manager.requestRead(&a);
+    const int readsWhenServed = u.simPages().pageReads();
+    pass.join();
+    EXPECT_LT(readsWhenServed, 4) << "the GUI waited for every attempt of the failing page";
+    EXPECT_GE(u.simPages().pageReads(), 4);
+}

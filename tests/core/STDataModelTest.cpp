@@ -58,7 +58,8 @@ TEST_F(ModelTest, ScalarConversionsBothWays)
     };
     const Case cases[] = {
         {"temp", 16.0, 200, 16.0},                              // (200 - 40) x 0.1
-        {"half", 10.2, 21, 10.5},                               // the ceiling, not the nearest
+        {"half", 10.2, 20, 10.0},                               // the nearest byte
+        {"half", 10.3, 21, 10.5},  {"half", 10.25, 21, 10.5},   // halves up
         {"shift", 20, 60, 20},     {"tenth", 25.53, 255, 25.5}, // raw 255.3 is limited
         {"tenth", -0.3, 0, 0},                                  // raw -3 is limited
         {"tenth", 2.1, 21, 2.1}, // a hair above 21 after scaling stays 21

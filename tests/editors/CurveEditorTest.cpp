@@ -112,6 +112,35 @@ TEST(CurveDialog, GraphPixelsAndCachedImage)
     EXPECT_EQ(graph->rebuildCount(), rebuilds + 1);
 }
 
+// Dead time: lines at 0, 1.25, 2.5, 3.75 and 5 ms and at 6, 8.4, 10.8 ...
+// 18 V; a point at 1.25 ms sits on the line labelled 1.25.
+TEST(CurveDialog, GridLabelsShowTheirLinesTrueValues)
+{
+    DialogRig rig;
+    UserDialogTemplate* d = rig.manager->createCurveDialog("deadTimeCurve", nullptr);
+    ASSERT_NE(d, nullptr);
+    AggGraphControl* graph = d->getCurveEditor()->getGraph();
+    graph->setPoints({{8.4, 1.25}});
+    render(graph);
+    const std::vector<wxString> xs = {"6", "8.4", "10.8", "13.2", "15.6", "18"};
+    const std::vector<wxString> ys = {"0", "1.25", "2.5", "3.75", "5"};
+    EXPECT_EQ(graph->xLabels(), xs);
+    EXPECT_EQ(graph->yLabels(), ys);
+    const CurveGraphLayout& l = graph->layout();
+    double px = 0, py = 0;
+    graph->toScreen(8.4 - l.xMin, 1.25 - l.yMin, &px, &py);
+    EXPECT_NEAR(py + 0.5, l.yGridLines()[1], 1.0);
+    EXPECT_NEAR(px + 0.5, l.xGridLines()[1], 1.0);
+
+    // The widest label gets room: none starts left of the window.
+    graph->setYRange(-1000.5, 1000.5, 3);
+    render(graph);
+    ASSERT_EQ(graph->yLabels().size(), 3u);
+    EXPECT_EQ(graph->yLabels()[0], "-1000.5");
+    wxClientDC dc(graph);
+    EXPECT_GE(graph->layout().probeWidth, dc.GetTextExtent("-1000.5").x);
+}
+
 TEST(CurveDialog, AxesItCannotDrawGiveABlackGraph)
 {
     DialogRig rig;
@@ -153,8 +182,9 @@ TEST(CurveDialog, FieldFocusLoss)
         bool written;
     };
     const Case cases[] = {
-        {"20.0", "20.0", false}, {"24", "24", true},  {"12abc", "24", false}, {"", "24", false},
-        {"nan", "24", false},    {"600", "24", false}, {"1e1", "1e1", true},  {"0", "0", true},
+        {"20.0", "20", false},   {"24", "24", true},  {"12abc", "24", false}, {"", "24", false},
+        {"nan", "24", false},    {"600", "24", false}, {"1e1", "10", true},   {"0", "0", true},
+        {"25", "26", true}, // the nearest of the steps of 2 kPa, halves up
     };
     for (const Case& c : cases) {
         rig.fileIO->log.clear();
@@ -164,7 +194,7 @@ TEST(CurveDialog, FieldFocusLoss)
         EXPECT_EQ(rig.fileIO->log.size(), c.written ? 1u : 0u) << c.text;
     }
     const AggGraphControl* graph = d->getCurveEditor()->getGraph();
-    EXPECT_DOUBLE_EQ(graph->getPoints()[0].y, 0);
+    EXPECT_DOUBLE_EQ(graph->getPoints()[0].y, 26);
     load->ChangeValue("24");
     loseFocus(load);
     load->ChangeValue("junk");

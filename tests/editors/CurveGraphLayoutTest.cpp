@@ -83,3 +83,44 @@ TEST(CurveGraphLayout, AxesItCannotDrawLeaveNoGrid)
         EXPECT_TRUE(l.yGridLines().empty());
     }
 }
+
+TEST(CurveGraphLayout, LabelsTakeTheDigitsTheirLineNeeds)
+{
+    struct Case
+    {
+        double value;
+        double step;
+        int digits;
+    };
+    const Case cases[] = {
+        {0, 1.25, 0},          {1.25, 1.25, 2},       {2.5, 1.25, 1},     {3.75, 1.25, 2},
+        {5, 1.25, 0},          {8.4, 2.4, 1},         {10.8, 2.4, 1},     {3 * 0.1, 0.1, 1},
+        {25500, 5100, 0},      {-40, 22.857, 0},      {-40 + 22.857142857142858, 22.857, 2},
+        {1.0 / 3, 1.0 / 3, 3}, {1e-6, 1e-6, 6},       {-2.5, 0.5, 1},     {-1000.5, 1000.5, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CurveGraphLayout::labelDigits(c.value, c.step), c.digits) << c.value;
+    }
+}
+
+TEST(CurveGraphLayout, LineValuesStartAtTheMinimum)
+{
+    CurveGraphLayout l;
+    l.xMin = 6;
+    l.xMax = 18;
+    l.xDivisions = 6;
+    l.yMin = 0;
+    l.yMax = 5;
+    l.yDivisions = 5;
+    l.compute(400, 400, 40, 10);
+    const std::vector<double> xs = l.xLineValues();
+    const std::vector<double> ys = l.yLineValues();
+    ASSERT_EQ(xs.size(), 6u);
+    ASSERT_EQ(ys.size(), 5u);
+    EXPECT_NEAR(xs[1], 8.4, 1e-12);
+    EXPECT_DOUBLE_EQ(xs[5], 18);
+    EXPECT_DOUBLE_EQ(ys[1], 1.25);
+    l.xDivisions = 1;
+    l.compute(400, 400, 40, 10);
+    EXPECT_TRUE(l.xLineValues().empty()) << "no grid, no labels";
+}

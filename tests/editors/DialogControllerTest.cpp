@@ -74,3 +74,41 @@ TEST(DialogController, EngineConstantsAndDeadTimeReachTheUnit)
     frame->Destroy();
     gui::pumpEvents();
 }
+
+// With the link off, a field's edit shows the value the unit will keep, in
+// red until the unit has it.
+TEST(DialogController, AFieldEditShowsRedUntilTheUnitHasIt)
+{
+    DialogUnitRig rig;
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(10, 10), wxSize(400, 300));
+    frame->Show();
+    auto* manager = new UserDialogManager(frame, wxDefaultPosition, MTConfigHelper::getMTConfigData(), rig.st(), rig.mgr());
+    UserDialogTemplate* d = manager->createDialog(*MTConfigHelper::getMTConfigData()->getUserDialogs()->getDialog("engineDialog"));
+    d->setSTDataMgr(rig.st());
+    d->refreshViewers();
+    d->Show();
+    gui::pumpEvents();
+    auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+    ASSERT_NE(fuel, nullptr);
+    const wxColour normal = fuel->GetForegroundColour();
+
+    rig.controller->setECUOnline(false, true);
+    fuel->ChangeValue("9.54");
+    loseFocus(fuel);
+    EXPECT_EQ(fuel->GetValue(), "9.5") << "the nearest tenth, as the unit will keep it";
+    EXPECT_EQ(fuel->GetForegroundColour(), *wxRED);
+    EXPECT_TRUE(d->hasUnsentEdits());
+    rig.controller->setECUOnline(true, false);
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 0x5F && fuel->GetForegroundColour() != *wxRED; }, 30000));
+    EXPECT_EQ(fuel->GetForegroundColour(), normal);
+    EXPECT_FALSE(d->hasUnsentEdits());
+
+    d->Close(true);
+    gui::pumpEvents();
+    delete manager;
+    frame->Destroy();
+    gui::pumpEvents();
+}

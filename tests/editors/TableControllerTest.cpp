@@ -7,12 +7,15 @@
 
 
 #include "core/STDataMgrFacade.h"
+#include "core/STDataModelBase.h"
 #include "editors/STViewerTable.h"
 #include "editors/TableEditor.h"
+#include "editors/UserDialogTemplate.h"
 #include "support/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +44,12 @@ struct FuelTableRig : TuningUnitRig
 
     SimTuningPages& pages() { return ecu.unit.tuningPages(); }
     STDataMgrFacade* st() { return controller->getSTDataMgr(); }
+    // Started, the unit's frames arriving and its pages read.
+    bool startLive()
+    {
+        start();
+        return waitLive() && pumpUntil([&] { return st()->getCurrentIO() == 0 && pages().pageReads() >= 5; });
+    }
     std::string tablesTxt() { return readFileBytes(DirHelper::getDir(DIR_CONFIG, true) + "tables.txt"); }
     std::vector<std::string> valueWrites()
     {
@@ -54,23 +63,39 @@ struct FuelTableRig : TuningUnitRig
     }
 };
 
-// The grid in a frame of its own, bound to the fuel table.
+// The grid in a frame of its own, bound to the fuel table (or another).
 struct FuelTableWindow : GridFrame<TableEditor>
 {
-    explicit FuelTableWindow(FuelTableRig& rig) : GridFrame<TableEditor>(0, 0)
+    explicit FuelTableWindow(FuelTableRig& rig, const char* table = "veTableTbl") : GridFrame<TableEditor>(0, 0)
     {
-        grid->init("veTableTbl", rig.st(), rig.mgr());
+        grid->init(table, rig.st(), rig.mgr());
         grid->SetSize(grid->getWidgetSize());
         frame->SetClientSize(grid->getWidgetSize() + wxSize(20, 20));
         gui::paintNow(grid);
     }
 
     // Types value into the bottom row's column 3 and presses Enter.
-    void typeIntoBottomRow(const char* value)
+    void typeIntoBottomRow(const char* value) { typeInto(15, 3, value); }
+    void typeInto(int row, int col, const char* value)
     {
-        m().setCursor(15, 3);
+        m().setCursor(row, col);
         answerValueDialog(std::make_shared<DialogSeen>(), value);
         press(value[0]);
+    }
+
+    // Pixels of a cell's text in the modified colour, as the grid paints.
+    int redPixels(int row, int col)
+    {
+        gui::paintNow(grid);
+        const wxImage image = grid->getBackBuffer().ConvertToImage();
+        const wxRect r = m().getCellRect(row, col);
+        int red = 0;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                red += image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 80 && image.GetBlue(x, y) < 80 ? 1 : 0;
+            }
+        }
+        return red;
     }
 
     // The Burn button of the table dialog: every viewer written, then the burn.
@@ -101,9 +126,7 @@ bool near(const wxColour& a, const wxColour& b)
 TEST(TableController, FuelTableFromTheUnitEditedWrittenAndBurnt)
 {
     FuelTableRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    ASSERT_TRUE(pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
+    ASSERT_TRUE(rig.startLive());
 
     FuelTableWindow w(rig);
     ASSERT_TRUE(w.grid->isBound());
@@ -192,4 +215,149 @@ TEST(TableController, OfflineTheEditChangesOneCellOfTablesTxtAndSurvivesARestart
     FuelTableWindow again(rig);
     EXPECT_FLOAT_EQ(again.grid->getCell(15, 3), 46.0f);
     EXPECT_FALSE(again.grid->isCellModified(15, 3));
+}
+
+// The lambda targets 0.60 to 1.50 typed into 91 cells of the live grid:
+// the unit holds each as its own hundredth, and a Refresh shows each as
+// it was typed.
+TEST(TableController, TypedLambdaTargetsReachTheUnitAndReadBackEqual)
+{
+    FuelTableRig rig;
+    ASSERT_TRUE(rig.startLive());
+    FuelTableWindow w(rig, "lambdaTableTbl");
+    ASSERT_TRUE(w.grid->isBound());
+    std::vector<std::string> typed;
+    for (int i = 0; i <= 90; ++i) {
+        const int hundredths = 60 + i;
+        typed.push_back(wxString::Format("%d.%02d", hundredths / 100, hundredths % 100).ToStdString());
+        // Model cell i is grid row 15 - i / 16, column i % 16.
+        w.typeInto(15 - i / 16, i % 16, typed.back().c_str());
+    }
+    ASSERT_TRUE(pumpUntil([&] {
+        const std::vector<unsigned char> ram = rig.pages().ram(3);
+        for (int i = 0; i <= 90; ++i) {
+            if (ram[static_cast<size_t>(i)] != 60 + i) {
+                return false;
+            }
+        }
+        return true;
+    }, 30000));
+
+    // Refresh: the grid shows what the unit sends back.
+    for (int i = 0; i <= 90; ++i) {
+        w.m().loadCell(15 - i / 16, i % 16, 1.0f);
+    }
+    const int reads = rig.pages().pageReads();
+    w.grid->getTableViewer()->requestRead();
+    ASSERT_TRUE(pumpUntil([&] { return rig.pages().pageReads() > reads && w.m().getCell(15, 0) < 0.7f; }));
+    std::vector<std::string> wrong;
+    for (int i = 0; i <= 90; ++i) {
+        const int row = 15 - i / 16;
+        const int col = i % 16;
+        const std::string shown = w.m().formatValue(w.m().getCell(row, col)).ToStdString();
+        if (shown != typed[static_cast<size_t>(i)] || w.m().isCellUnsent(row, col)) {
+            wrong.push_back(typed[static_cast<size_t>(i)] + " shows " + shown);
+        }
+    }
+    EXPECT_TRUE(wrong.empty()) << wrong.size() << " of 91, first " << wrong.front();
+}
+
+// With the link off, two accepted edits stay red; with it on again, Burn
+// sends both and the unit keeps both, and the cells turn black.
+TEST(TableController, EditsMadeWithTheLinkOffStayUnsentUntilBurnSendsThemAll)
+{
+    FuelTableRig rig;
+    ASSERT_TRUE(rig.startLive());
+    FuelTableWindow w(rig);
+    const int blackRed = w.redPixels(15, 3);
+    rig.controller->setECUOnline(false, true);
+    w.typeInto(15, 3, "46");
+    w.typeInto(15, 4, "50");
+    // Stepped, then "Accept All Changes": taken as the value dialog takes one.
+    w.m().setCursor(15, 5);
+    w.press('W');
+    wxCommandEvent accept(wxEVT_MENU, QUORTableEditor::ID_ACCEPT_ALL);
+    w.grid->GetEventHandler()->ProcessEvent(accept);
+    gui::pumpEvents();
+    for (int col : {3, 4, 5}) {
+        EXPECT_FALSE(w.grid->isCellModified(15, col)) << col;
+        EXPECT_TRUE(w.m().isCellUnsent(15, col)) << col;
+        EXPECT_GT(w.redPixels(15, col), blackRed + 20) << "painted red: " << col;
+    }
+    EXPECT_EQ(rig.pages().ram(1)[3], 0x2D);
+
+    rig.controller->setECUOnline(true, false);
+    w.burn(rig);
+    ASSERT_TRUE(pumpUntil([&] {
+        const std::vector<unsigned char> stored = rig.pages().stored(1);
+        return stored[3] == 46 && stored[4] == 50 && stored[5] == 0x32;
+    }, 30000)) << "burnt: " << int(rig.pages().stored(1)[3]) << " " << int(rig.pages().stored(1)[4]);
+    ASSERT_TRUE(pumpUntil([&] { return !w.m().isCellUnsent(15, 3) && !w.m().isCellUnsent(15, 4) && !w.m().isCellUnsent(15, 5); }));
+    EXPECT_LE(w.redPixels(15, 3), blackRed);
+    EXPECT_FLOAT_EQ(w.grid->getCell(15, 3), 46.0f);
+}
+
+// A table window with an edit the unit has not got asks before it
+// closes: Cancel keeps it, Write sends the edit (also after the window
+// went), Discard drops it and the model holds the unit's value again.
+TEST(TableController, ClosingWithUnsentEditsAsksWriteDiscardOrCancel)
+{
+    FuelTableRig rig;
+    ASSERT_TRUE(rig.startLive());
+    const auto open = [&rig] {
+        auto* d = new UserDialogTemplate(nullptr, wxID_ANY, "table");
+        d->setSTDataMgr(rig.st());
+        d->addTableEditor("veTableTbl", rig.st(), rig.mgr());
+        d->addButtons();
+        d->Show();
+        gui::pumpEvents();
+        return d;
+    };
+    const auto type = [](UserDialogTemplate* d, int col, const char* value) {
+        TableEditor* grid = d->getTableEditor();
+        grid->model().setCursor(15, col);
+        answerValueDialog(std::make_shared<DialogSeen>(), value);
+        wxKeyEvent e(wxEVT_KEY_DOWN);
+        e.m_keyCode = value[0];
+        e.SetEventObject(grid);
+        grid->GetEventHandler()->ProcessEvent(e);
+    };
+    const auto closeButton = [](UserDialogTemplate* d) {
+        gui::click(gui::findByLabel(d, "&Close"));
+        gui::pumpEvents();
+    };
+    const auto isOpen = [](UserDialogTemplate* d) {
+        return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), d) != wxTopLevelWindows.end()
+               && !d->IsBeingDeleted();
+    };
+    rig.controller->setECUOnline(false, true);
+
+    UserDialogTemplate* d = open();
+    type(d, 3, "46");
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_CANCEL);
+    closeButton(d);
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_TRUE(gui::ModalAnswers::get().shown()[0].message.Contains("not been sent"));
+    ASSERT_TRUE(isOpen(d)) << "Cancel keeps the window";
+    gui::ModalAnswers::get().expectId(wxID_YES);
+    closeButton(d);
+    EXPECT_FALSE(isOpen(d));
+
+    d = open();
+    type(d, 6, "99");
+    const int before = 0x33; // j[0,6]
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    closeButton(d);
+    EXPECT_FALSE(isOpen(d));
+    EXPECT_EQ(rig.controller->getSTDataMgr()->getModel()->getRawCell("veTable", 6), before)
+        << "the model holds the unit's value again at once";
+
+    rig.controller->setECUOnline(true, false);
+    ASSERT_TRUE(pumpUntil([&] { return rig.pages().ram(1)[3] == 46; }, 30000)) << "Write sent it after the window went";
+    const int reads = rig.pages().pageReads();
+    ASSERT_TRUE(pumpUntil([&] { return rig.pages().pageReads() > reads; }, 30000));
+    EXPECT_EQ(rig.pages().ram(1)[6], before) << "the discarded edit never reached the unit";
+    EXPECT_EQ(rig.controller->getSTDataMgr()->getModel()->getRawCell("veTable", 6), before);
+    gui::pumpEvents();
 }

@@ -4,6 +4,7 @@
 #include "DialogRig.h"
 #include "DialogActions.h"
 
+#include "editors/QUORCellEditorDialog.h"
 #include "editors/STViewerComboBox.h"
 #include "editors/STViewerTextCtrl.h"
 #include "editors/StaticLabel.h"
@@ -11,6 +12,7 @@
 #include "support/LogCapture.h"
 
 #include <wx/button.h>
+#include <wx/textctrl.h>
 #include <wx/settings.h>
 
 #include <gtest/gtest.h>
@@ -150,20 +152,22 @@ TEST(UserDialogs, TextFieldFocusLoss)
         const char* shown;
         bool written;
     };
+    // The field shows what the store keeps: the nearest tenth of a ms.
     const Case cases[] = {
-        {"9.00", 9.0, "9.00", false}, {"1e1", 10.0, "1e1", true},   {"12abc", 10.0, "10.0", false},
-        {"", 10.0, "10.0", false},    {"nan", 10.0, "10.0", false}, {"30", 10.0, "10.0", false},
-        {"3,5", 10.0, "10.0", false}, {"0", 0.0, "0", true},        {"0", 0.0, "0", false},
+        {"9.00", 9.0, "9.0", false},   {"1e1", 10.0, "10.0", true},   {"12abc", 10.0, "10.0", false},
+        {"", 10.0, "10.0", false},     {"nan", 10.0, "10.0", false},  {"30", 10.0, "10.0", false},
+        {"3,5", 10.0, "10.0", false},  {"0", 0.0, "0.0", true},       {"0", 0.0, "0.0", false},
+        {"10.06", 10.1, "10.1", true}, {"10.14", 10.1, "10.1", false}, {"10.05", 10.1, "10.1", false},
     };
     for (const Case& c : cases) {
         rig.fileIO->log.clear();
         fuel->ChangeValue(c.text);
         loseFocus(fuel);
-        EXPECT_DOUBLE_EQ(modelValue(rig, "reqFuel"), c.stored) << c.text;
+        EXPECT_NEAR(modelValue(rig, "reqFuel"), c.stored, 1e-9) << c.text;
         EXPECT_EQ(fuel->GetValue(), c.shown) << c.text;
         EXPECT_EQ(rig.fileIO->log.size(), c.written ? 1u : 0u) << c.text;
     }
-    EXPECT_NE(rig.file("config.txt").find("reqFuel=00\n"), std::string::npos);
+    EXPECT_NE(rig.file("config.txt").find("reqFuel=65\n"), std::string::npos);
 }
 
 TEST(UserDialogs, WriteAndBurnSendEveryFieldInOrder)
@@ -239,6 +243,76 @@ TEST(UserDialogs, OfflineEditsReachTheTuningFileAndSurviveARestart)
         ASSERT_NE(d, nullptr);
         EXPECT_EQ(viewerNamed<STViewerTextCtrl>(d, "reqFuel")->GetValue(), "9.5");
         EXPECT_EQ(viewerNamed<STViewerComboBox>(d, "injType")->GetStringSelection(), "Throttle Body");
+    }
+}
+
+// Offline, tables.txt without the row of the edited cell: the edit is
+// refused as it is made, the cell shows the stored value again and a box
+// says which cell the files lack; the files stay as they were.
+TEST(UserDialogs, AnOfflineTableEditTheFilesCannotKeepGoesBack)
+{
+    DialogRig rig;
+    std::string tables = rig.file("tables.txt");
+    const size_t row = tables.find("l[0]=");
+    ASSERT_NE(row, std::string::npos);
+    tables.erase(row, tables.find('\n', row) - row + 1);
+    rig.dir.write("config/tables.txt", tables);
+    rig.openFiles();
+    rig.choose("&Fuel", "Lambda targets");
+    UserDialogTemplate* d = rig.openOne();
+    ASSERT_NE(d, nullptr);
+    TableEditor* grid = d->getTableEditor();
+    const wxString shown = grid->model().formatValue(grid->getCell(15, 3));
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expect([](wxDialog* dialog) {
+        auto* cell = dynamic_cast<QUORCellEditorDialog*>(dialog);
+        if (cell != nullptr) {
+            cell->getValueField()->SetValue("0.86");
+            gui::click(cell->getOkButton());
+        }
+        return static_cast<int>(wxID_OK);
+    });
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    grid->model().setCursor(15, 3);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = '0';
+    key.SetEventObject(grid);
+    grid->GetEventHandler()->ProcessEvent(key);
+    gui::pumpEvents();
+    EXPECT_EQ(grid->model().formatValue(grid->getCell(15, 3)), shown);
+    EXPECT_FALSE(grid->isCellModified(15, 3));
+    EXPECT_FALSE(grid->model().isCellUnsent(15, 3));
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 2u);
+    EXPECT_TRUE(gui::ModalAnswers::get().shown()[1].message.Contains("l[0,3]"))
+        << gui::ModalAnswers::get().shown()[1].message;
+    EXPECT_EQ(rig.file("tables.txt"), tables);
+}
+
+// Cells stepped and not written: closing asks; Discard leaves the files as
+// they are, Write puts the cells into them.
+TEST(UserDialogs, ClosingWithChangedCellsAsksFirst)
+{
+    DialogRig rig;
+    const std::string before = rig.file("tables.txt");
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        rig.choose("&Fuel", "Fuel table");
+        UserDialogTemplate* d = rig.openOne();
+        ASSERT_NE(d, nullptr);
+        TableEditor* grid = d->getTableEditor();
+        grid->model().setCursor(15, 3);
+        grid->increaseBySmallStep();
+        EXPECT_TRUE(grid->isCellModified(15, 3));
+        gui::ModalAnswers::get().reset();
+        gui::ModalAnswers::get().expectId(answer);
+        d->Close();
+        gui::pumpEvents();
+        EXPECT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+        EXPECT_TRUE(rig.open().empty());
+        if (answer == wxID_NO) {
+            EXPECT_EQ(rig.file("tables.txt"), before);
+        } else {
+            EXPECT_NE(rig.file("tables.txt").find("j[0]=26 29 2B 2E 2F"), std::string::npos);
+        }
     }
 }
 

@@ -4,6 +4,11 @@
 // control.
 #include "TransferFixture.h"
 
+#include "SimTuningPages.h"
+#include "core/STDataFixture.h"
+#include "core/STDataMgrFacade.h"
+#include "description/MTConfigHelper.h"
+
 namespace {
 
 class TransferTest : public TransferFixture
@@ -407,4 +412,44 @@ TEST_F(TransferTest, ConfigurationFilesThatCannotBeReadOrWrittenTellTheirCause)
     EXPECT_EQ(boxes.back().caption, FILE_ERROR);
     EXPECT_TRUE(boxes.back().error);
     EXPECT_TRUE(rig->controller->isECUOnline());
+}
+
+// The unit's configuration block is its page 5: a burnt tuning change makes
+// the unit's configuration differ from the files, and an uploaded one is
+// what a Refresh of the page then reads.
+TEST_F(TransferTest, VerifyAndRefreshSeeTheSameConfigurationAsThePages)
+{
+    start();
+    writeSampleProject();
+    STDataMgrFacade* st = rig->controller->getSTDataMgr();
+    SimTuningPages& pages = rig->ecu.unit.tuningPages();
+    ASSERT_TRUE(pumpUntil([&] { return st->getCurrentIO() == 0 && pages.pageReads() >= 5; }));
+    RecordingSTViewer fuel("reqFuel", MTConfigHelper::getMTConfigData());
+    RecordingSTViewer limit("softLimit", MTConfigHelper::getMTConfigData());
+    st->registerViewer(&fuel);
+    st->registerViewer(&limit);
+
+    ASSERT_TRUE(fuel.edit({{0, 10.5}}));
+    st->requestBurn();
+    ASSERT_TRUE(pumpUntil([&] { return pages.stored(5)[2] == 0x69; }));
+    answerFileSet();
+    answerBox();
+    operation()->verifyConfig();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().message, "Firmware config is different!" + wxString("\nMore details can be found on the Debug tab."));
+
+    std::string text = readFileBytes(project.file("etc/config.txt"));
+    text.replace(text.find("softLimit=44"), 12, "softLimit=4A");
+    project.write("etc/config.txt", text);
+    answerFileSet();
+    answerBox();
+    operation()->uploadConfig();
+    EXPECT_EQ(boxes.back().message, "Firmware config is identical!") << debugPage();
+    ASSERT_TRUE(pumpUntil([&] { return rig->controller->isECUOnline() && st->getCurrentIO() == 0; }));
+    limit.requestRead();
+    fuel.requestRead();
+    EXPECT_TRUE(pumpUntil([&] { return limit.shown.count(0) > 0 && limit.shown[0] == 7400.0 && fuel.shown[0] == 9.0; }))
+        << limit.shown[0] << " " << fuel.shown[0];
+    st->removeViewer(&fuel);
+    st->removeViewer(&limit);
 }

@@ -1,6 +1,7 @@
 // The menu's configuration protocol of the simulated unit: its store, the
 // two dumps, writing with commit, the one-wire id and the faults.
 #include "SimConfigMenu.h"
+#include "SimTuningPages.h"
 #include "SimUnit.h"
 #include "link/EcuIds.h"
 #include "support/SimLine.h"
@@ -143,6 +144,42 @@ TEST(SimConfigMenu, WritesGoToAPendingCopyUntilCommitted)
     EXPECT_EQ(menu.store().byteAt(7), 0x55);
     EXPECT_EQ(line.unit.state(), STATE_MENU);
     EXPECT_EQ(line.ask("mcd").substr(0, 30), "nCylinders=04\r\nengineFlags=10\r");
+}
+
+// The configuration block is page 5 and the fixed tables j, n, l, r and k
+// lie on pages 1 to 4: a burnt value write shows in the dump, a committed
+// upload in the page's reply.
+TEST(SimConfigMenu, ThePagesAndTheConfigurationAreTheSameBytes)
+{
+    MenuLine line;
+    SimTuningPages& pages = line.unit.tuningPages();
+    EXPECT_EQ(pages.stored(5)[2], 0x5A) << "loading the configuration fills the pages";
+    EXPECT_EQ(pages.ram(1)[0], 0x26);
+    line.port->sendCommand("mmbye");
+    ASSERT_TRUE(line.unit.waitForState(STATE_RUNTIME, SimLine::BUSY_WAIT_MS));
+    line.port->sendCommand("C\x02\x69");   // reqFuel 10.5 ms
+    line.port->sendCommand("W\x03\x2E");   // j[0,3]
+    line.port->sendCommand("Z\x28\x07");   // iatSpark[0], on no table
+    line.port->sendCommand("B");
+    EXPECT_TRUE(waitFor([&] { return pages.burns() == 1; }, SimLine::BUSY_WAIT_MS));
+
+    const std::string dump = line.ask("Manmcdmct");
+    EXPECT_NE(dump.find("reqFuel=69\r\n"), std::string::npos) << dump.substr(0, 60);
+    EXPECT_NE(dump.find("j[0]=26 29 2B 2E 2F"), std::string::npos);
+    EXPECT_EQ(line.unit.configMenu().store().byte("reqFuel"), 0x69);
+
+    // softLimit (position 38) 6800 -> 7400 rpm, and a cell of l.
+    line.port->sendCommand("Manmttg26c4Ammttg11l40mcsbye");
+    line.port->sendCommand("mmbye");
+    ASSERT_TRUE(line.unit.waitForState(STATE_RUNTIME, SimLine::BUSY_WAIT_MS));
+    line.port->sendCommand("V5");
+    const std::string page5 = line.readText(42);
+    ASSERT_EQ(page5.size(), 42u);
+    EXPECT_EQ(static_cast<unsigned char>(page5[38]), 0x4A);
+    EXPECT_EQ(static_cast<unsigned char>(page5[2]), 0x69);
+    EXPECT_EQ(pages.stored(5)[38], 0x4A) << "a committed upload is permanent";
+    EXPECT_EQ(pages.ram(3)[17], 0x40);
+    EXPECT_EQ(pages.ram(4)[40], 7) << "bytes the configuration does not hold stay";
 }
 
 TEST(SimConfigMenu, AnswersTheThirteenthOneWireByteWithItsId)
