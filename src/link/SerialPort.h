@@ -60,4 +60,6 @@ private:
     int m_baud = 9600;
     Clock::time_point m_lineFreeAt{};
     std::string m_lastError;
+    // The low-latency outcome logged last (device and answer).
+    std::string m_lowLatencyLogged;
 };
