@@ -263,10 +263,10 @@ TEST_F(GaugeGroupTest, SaveInTheGaugesMenuRewritesOnlyTheMovedPlaces)
         ASSERT_NE(at, std::string::npos) << from;
         expected.replace(at, from.size(), to);
     };
-    put("name=\"coolantF\" x=\"740\" y=\"60\" size=\"180\"",
-        "name=\"coolantF\" x=\"333\" y=\"44\" size=\"" + std::to_string(width0) + "\"");
-    put("name=\"matF\" x=\"930\" y=\"60\" size=\"180\"",
-        "name=\"matF\" x=\"930\" y=\"60\" size=\"" + std::to_string(width1) + "\"");
+    put("name=\"coolant\" x=\"740\" y=\"60\" size=\"180\"",
+        "name=\"coolant\" x=\"333\" y=\"44\" size=\"" + std::to_string(width0) + "\"");
+    put("name=\"mat\" x=\"930\" y=\"60\" size=\"180\"",
+        "name=\"mat\" x=\"930\" y=\"60\" size=\"" + std::to_string(width1) + "\"");
     put("name=\"EGT #1\" x=\"740\" y=\"250\" size=\"180\"",
         "name=\"EGT #1\" x=\"0\" y=\"500\" size=\"" + std::to_string(width2) + "\"");
     EXPECT_EQ(readFileBytes(path), expected);
@@ -275,6 +275,6 @@ TEST_F(GaugeGroupTest, SaveInTheGaugesMenuRewritesOnlyTheMovedPlaces)
     frames[1]->Move(931, 61);
     ASSERT_TRUE(gui::pumpUntil([&] { return frames[1]->GetPosition() == wxPoint(931, 61); }, 3000));
     ASSERT_TRUE(mainFrame->ProcessCommand(groups->getGroupMenu()->FindItem("save")));
-    put("name=\"matF\" x=\"930\" y=\"60\"", "name=\"matF\" x=\"931\" y=\"61\"");
+    put("name=\"mat\" x=\"930\" y=\"60\"", "name=\"mat\" x=\"931\" y=\"61\"");
     EXPECT_EQ(readFileBytes(path), expected);
 }
