@@ -186,7 +186,7 @@ protected:
     {
         for (const char* name : {"global.h", "config.txt", "tables.txt"}) {
             const std::string bytes = readFileBytes(wxString::FromUTF8((SAMPLE + "/" + name).c_str()));
-            project.write(std::string(name) == "global.h" ? wxString(name) : wxString("etc/") + name, bytes);
+            project.write(wxString("config/") + name, bytes);
         }
     }
 
