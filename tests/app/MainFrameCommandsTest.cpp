@@ -39,6 +39,7 @@
 #include "screens/GaugeFrameBase.h"
 #include "screens/TbTbIsLogging.h"
 #include "SimFrameGenerator.h"
+#include "core/RawLogFiles.h"
 #include "app/FrameLayoutHandler.h"
 #include "widgets/QuorGaugeDigital.h"
 #include "base/wxStaticTextEx.h"
@@ -384,6 +385,35 @@ TEST_F(MainFrameCommandsTest, RawFileInputRefusedKeepsTheMarkOnTheInputTheContro
     input->Check(ID_INPUT_RAWFILE, true);
     command(ID_INPUT_RAWFILE);
     EXPECT_FALSE(input->IsChecked(ID_INPUT_RAWFILE));
+}
+
+TEST_F(MainFrameCommandsTest, RawFileChooserListsRawLogsOfTheLogsFolderFirstAndTakesAPathTypedInFull)
+{
+    open();
+    wxFileName::Mkdir(dir.file("elsewhere"));
+    const wxString raw = dir.file("elsewhere/run.quorlog");
+    writeRawLog(raw, 40);
+    wxString wildcard;
+    wxString folder;
+    gui::ModalAnswers::get().expect([&](wxDialog* d) {
+        auto* chooser = static_cast<wxFileDialog*>(d);
+        wildcard = chooser->GetWildcard();
+        folder = chooser->GetDirectory();
+        // Typed in full while the chooser shows its own folder.
+        chooser->SetPath(raw);
+        for (int i = 0; i < 200 && chooser->GetPath() != raw; ++i) {
+            gui::pumpEvents(1);
+        }
+        chooser->wxFileDialogBase::SetDirectory(folder);
+        return wxID_OK;
+    });
+    wxMenu* input = frame->getSelectInputMenu();
+    input->Check(ID_INPUT_RAWFILE, true);
+    command(ID_INPUT_RAWFILE);
+    EXPECT_TRUE(wildcard.StartsWith("Raw logs (*.quorlog)|*.quorlog|")) << wildcard;
+    EXPECT_EQ(folder, DirHelper::getDir(DIR_LOGS, false));
+    EXPECT_EQ(frame->getController()->getInputType(), INPUT_TYPE_RAWFILE);
+    EXPECT_TRUE(input->IsChecked(ID_INPUT_RAWFILE));
 }
 
 TEST_F(MainFrameCommandsTest, ResetLayoutAddGaugeAndRestoreFromTheTray)

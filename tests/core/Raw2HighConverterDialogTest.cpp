@@ -122,6 +122,36 @@ TEST_F(ConverterWindow, ConvertsAQueueOfThreeFilesOneAfterAnother)
     }
 }
 
+TEST_F(ConverterWindow, OpensAtNothingDoneAndItsChooserListsRawLogsOfTheLogsFolderFirst)
+{
+    auto* progress = find<ProgressBarObserverWidget>(dialog, "progress");
+    EXPECT_DOUBLE_EQ(progress->getValue(), 0.0);
+    EXPECT_EQ(progress->fillWidth(), 0);
+
+    // A raw log outside the folder the chooser shows, its path typed in full.
+    const wxString raw = dir.file("out/run.quorlog");
+    writeRawLog(raw, 8);
+    wxString wildcard;
+    wxString folder;
+    gui::ModalAnswers::get().expect([&](wxDialog* d) {
+        auto* chooser = static_cast<wxFileDialog*>(d);
+        wildcard = chooser->GetWildcard();
+        folder = chooser->GetDirectory();
+        chooser->SetPath(raw);
+        wxArrayString chosen;
+        for (int i = 0; i < 200 && chosen != wxArrayString(1, &raw); ++i) {
+            gui::pumpEvents(1);
+            chooser->GetPaths(chosen);
+        }
+        chooser->wxFileDialogBase::SetDirectory(folder);
+        return wxID_OK;
+    });
+    click(button("addInputs"));
+    EXPECT_TRUE(wildcard.StartsWith("Raw logs (*.quorlog)|*.quorlog|")) << wildcard;
+    EXPECT_EQ(folder, DirHelper::getDir(DIR_LOGS, true));
+    EXPECT_EQ(dialog->getQueue(), wxArrayString(1, &raw));
+}
+
 TEST_F(ConverterWindow, ConvertWithAnEmptyQueueStartsNothing)
 {
     click(button("convert"));
