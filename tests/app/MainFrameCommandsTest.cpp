@@ -369,7 +369,7 @@ TEST_F(MainFrameCommandsTest, RawFileInputRefusedKeepsTheMarkOnTheInputTheContro
     open();
     const wxString bad = dir.write("not a log.log", "plain text, no raw-log header");
     gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
-        static_cast<wxFileDialog*>(dialog)->SetPath(bad);
+        gui::pickFile(static_cast<wxFileDialog*>(dialog), bad);
         return wxID_OK;
     });
     LogCapture log;
@@ -400,10 +400,7 @@ TEST_F(MainFrameCommandsTest, RawFileChooserListsRawLogsOfTheLogsFolderFirstAndT
         wildcard = chooser->GetWildcard();
         folder = chooser->GetDirectory();
         // Typed in full while the chooser shows its own folder.
-        chooser->SetPath(raw);
-        for (int i = 0; i < 200 && chooser->GetPath() != raw; ++i) {
-            gui::pumpEvents(1);
-        }
+        gui::pickFile(chooser, raw);
         chooser->wxFileDialogBase::SetDirectory(folder);
         return wxID_OK;
     });
@@ -929,7 +926,7 @@ TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAnd
 
     // The raw log replayed as the input, with a gauge on it.
     gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
-        static_cast<wxFileDialog*>(dialog)->SetPath(rawLog);
+        gui::pickFile(static_cast<wxFileDialog*>(dialog), rawLog);
         return wxID_OK;
     });
     command(ID_INPUT_RAWFILE);

@@ -137,12 +137,7 @@ TEST_F(ConverterWindow, OpensAtNothingDoneAndItsChooserListsRawLogsOfTheLogsFold
         auto* chooser = static_cast<wxFileDialog*>(d);
         wildcard = chooser->GetWildcard();
         folder = chooser->GetDirectory();
-        chooser->SetPath(raw);
-        wxArrayString chosen;
-        for (int i = 0; i < 200 && chosen != wxArrayString(1, &raw); ++i) {
-            gui::pumpEvents(1);
-            chooser->GetPaths(chosen);
-        }
+        gui::pickFile(chooser, raw);
         chooser->wxFileDialogBase::SetDirectory(folder);
         return wxID_OK;
     });

@@ -242,11 +242,7 @@ TEST_F(FileSetDialogTest, BrowseStoresARelativeOrAbsolutePathAndTicksTheRow)
             if (path.empty()) {
                 return wxID_CANCEL;
             }
-            // The native chooser takes a path once it has read its folder.
-            chooser->SetPath(path);
-            for (int i = 0; i < 200 && chooser->GetPath() != path; ++i) {
-                gui::pumpEvents(1);
-            }
+            gui::pickFile(chooser, path);
             return wxID_OK;
         });
     };

@@ -68,6 +68,23 @@ wxImage renderToImage(const wxSize& size, const std::function<void(wxDC&)>& rend
     return bitmap.ConvertToImage();
 }
 
+void pickFile(wxFileDialog* chooser, const wxString& path)
+{
+    chooser->SetPath(path);
+    const auto given = [chooser] {
+        if (!chooser->HasFlag(wxFD_MULTIPLE)) {
+            return chooser->GetPath();
+        }
+        wxArrayString paths;
+        chooser->GetPaths(paths);
+        return paths.size() == 1 ? paths[0] : wxString();
+    };
+    for (int i = 0; i < 200 && given() != path; ++i) {
+        pumpEvents(1);
+    }
+    EXPECT_EQ(given(), path);
+}
+
 void click(wxWindow* button)
 {
     wxCommandEvent event(wxEVT_BUTTON, button->GetId());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/window.h>
@@ -41,6 +42,11 @@ bool near(const Rgb& got, const Rgb& expected, int tolerance = 8);
 // Presses a button as a click does: a button event from the button,
 // handled by it and its parents.
 void click(wxWindow* button);
+
+// Picks a file in a file chooser a modal answer was given, as a tuner's
+// pick leaves it: the native chooser takes a path only once it has read
+// its folder, so this waits until the chooser gives the path back.
+void pickFile(wxFileDialog* chooser, const wxString& path);
 
 // The first window below root (root included) whose label is label, or
 // null: buttons and static texts by what they show.
