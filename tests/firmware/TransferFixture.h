@@ -80,9 +80,11 @@ protected:
         Helper::initCwd(wxGetCwd());
         Helper::setSessionDir("golf", project.path());
         Helper::useWindowDialogs();
-        frame = new wxFrame(nullptr, wxID_ANY, "orVEX");
+        frame = new wxFrame(nullptr, wxID_ANY, "orVEX", wxDefaultPosition, wxSize(400, 300));
         frame->Show(); // a hidden parent gives its boxes none
-        debugText = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+        // The size of the panel's Debug page: too small a text area makes
+        // the toolkit complain of its scroll bars.
+        debugText = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxSize(100, 150), wxTE_MULTILINE);
         debug = std::make_unique<DebugPage>(debugText);
     }
 

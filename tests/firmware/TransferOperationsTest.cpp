@@ -6,8 +6,18 @@
 
 namespace {
 
+// Progress boxes come and go over the Debug page while each operation
+// runs: the toolkit has nothing to complain of.
 class TransferTest : public TransferFixture
 {
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(complaints.messages().empty()) << complaints.text();
+        TransferFixture::TearDown();
+    }
+
+    gui::ToolkitComplaints complaints;
 };
 
 } // namespace

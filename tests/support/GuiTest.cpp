@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dlfcn.h>
 #include <cstdlib>
 
 namespace gui {
@@ -114,6 +115,56 @@ bool near(const Rgb& got, const Rgb& expected, int tolerance)
 {
     return std::abs(got.r - expected.r) <= tolerance && std::abs(got.g - expected.g) <= tolerance &&
            std::abs(got.b - expected.b) <= tolerance;
+}
+
+namespace {
+
+// GLib's logging calls, looked up in the running process: the toolkit
+// loaded GLib, and the build has no GLib headers of its own.
+using LogFunction = void (*)(const char*, int, const char*, void*);
+using SetHandler = unsigned (*)(const char*, int, LogFunction, void*);
+using RemoveHandler = void (*)(const char*, unsigned);
+constexpr int LOG_FLAGS = 1 | 2;          // recursion, fatal
+constexpr int LOG_CRITICAL = 1 << 3;
+constexpr int LOG_WARNING = 1 << 4;
+
+} // namespace
+
+ToolkitComplaints::ToolkitComplaints()
+{
+    auto set = reinterpret_cast<SetHandler>(dlsym(RTLD_DEFAULT, "g_log_set_handler"));
+    if (set == nullptr) {
+        ADD_FAILURE() << "GLib's g_log_set_handler not found";
+        return;
+    }
+    for (const char* domain : {"Gtk", "Gdk", "GLib", "GLib-GObject"}) {
+        m_handlers.emplace_back(domain, set(domain, LOG_CRITICAL | LOG_WARNING | LOG_FLAGS, &collect, this));
+    }
+}
+
+ToolkitComplaints::~ToolkitComplaints()
+{
+    auto remove = reinterpret_cast<RemoveHandler>(dlsym(RTLD_DEFAULT, "g_log_remove_handler"));
+    for (const auto& handler : m_handlers) {
+        if (remove != nullptr) {
+            remove(handler.first, handler.second);
+        }
+    }
+}
+
+wxString ToolkitComplaints::text() const
+{
+    wxString all;
+    for (const wxString& m : m_messages) {
+        all << m << '\n';
+    }
+    return all;
+}
+
+void ToolkitComplaints::collect(const char* domain, int level, const char* message, void* self)
+{
+    const char* kind = (level & LOG_CRITICAL) != 0 ? "-CRITICAL: " : "-WARNING: ";
+    static_cast<ToolkitComplaints*>(self)->m_messages.push_back(wxString(domain) + kind + wxString(message));
 }
 
 ModalAnswers& ModalAnswers::get()

@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Helpers for tests that drive real windows under Xvfb.
@@ -51,6 +52,28 @@ void pickFile(wxFileDialog* chooser, const wxString& path);
 // The first window below root (root included) whose label is label, or
 // null: buttons and static texts by what they show.
 wxWindow* findByLabel(wxWindow* root, const wxString& label);
+
+// While it lives, collects the toolkit's critical messages and warnings
+// (GTK, GDK, GLib) instead of letting them go to standard error: a window
+// that calls the toolkit wrongly shows in what it collected.
+class ToolkitComplaints
+{
+public:
+    ToolkitComplaints();
+    ~ToolkitComplaints();
+    ToolkitComplaints(const ToolkitComplaints&) = delete;
+    ToolkitComplaints& operator=(const ToolkitComplaints&) = delete;
+
+    const std::vector<wxString>& messages() const { return m_messages; }
+    // Every message, one a line.
+    wxString text() const;
+
+private:
+    static void collect(const char* domain, int level, const char* message, void* self);
+
+    std::vector<std::pair<const char*, unsigned>> m_handlers;
+    std::vector<wxString> m_messages;
+};
 
 // What a modal dialog looked like when it was shown.
 struct ModalRecord
