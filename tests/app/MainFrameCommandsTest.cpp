@@ -393,22 +393,13 @@ TEST_F(MainFrameCommandsTest, RawFileChooserListsRawLogsOfTheLogsFolderFirstAndT
     wxFileName::Mkdir(dir.file("elsewhere"));
     const wxString raw = dir.file("elsewhere/run.quorlog");
     writeRawLog(raw, 40);
-    wxString wildcard;
-    wxString folder;
-    gui::ModalAnswers::get().expect([&](wxDialog* d) {
-        auto* chooser = static_cast<wxFileDialog*>(d);
-        wildcard = chooser->GetWildcard();
-        folder = chooser->GetDirectory();
-        // Typed in full while the chooser shows its own folder.
-        gui::pickFile(chooser, raw);
-        chooser->wxFileDialogBase::SetDirectory(folder);
-        return wxID_OK;
-    });
+    gui::ChooserView seen;
+    gui::typeFullPath(raw, seen);
     wxMenu* input = frame->getSelectInputMenu();
     input->Check(ID_INPUT_RAWFILE, true);
     command(ID_INPUT_RAWFILE);
-    EXPECT_TRUE(wildcard.StartsWith("Raw logs (*.quorlog)|*.quorlog|")) << wildcard;
-    EXPECT_EQ(folder, DirHelper::getDir(DIR_LOGS, false));
+    EXPECT_TRUE(seen.wildcard.StartsWith("Raw logs (*.quorlog)|*.quorlog|")) << seen.wildcard;
+    EXPECT_EQ(seen.folder, DirHelper::getDir(DIR_LOGS, false));
     EXPECT_EQ(frame->getController()->getInputType(), INPUT_TYPE_RAWFILE);
     EXPECT_TRUE(input->IsChecked(ID_INPUT_RAWFILE));
 }

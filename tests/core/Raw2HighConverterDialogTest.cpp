@@ -131,19 +131,11 @@ TEST_F(ConverterWindow, OpensAtNothingDoneAndItsChooserListsRawLogsOfTheLogsFold
     // A raw log outside the folder the chooser shows, its path typed in full.
     const wxString raw = dir.file("out/run.quorlog");
     writeRawLog(raw, 8);
-    wxString wildcard;
-    wxString folder;
-    gui::ModalAnswers::get().expect([&](wxDialog* d) {
-        auto* chooser = static_cast<wxFileDialog*>(d);
-        wildcard = chooser->GetWildcard();
-        folder = chooser->GetDirectory();
-        gui::pickFile(chooser, raw);
-        chooser->wxFileDialogBase::SetDirectory(folder);
-        return wxID_OK;
-    });
+    gui::ChooserView seen;
+    gui::typeFullPath(raw, seen);
     click(button("addInputs"));
-    EXPECT_TRUE(wildcard.StartsWith("Raw logs (*.quorlog)|*.quorlog|")) << wildcard;
-    EXPECT_EQ(folder, DirHelper::getDir(DIR_LOGS, true));
+    EXPECT_TRUE(seen.wildcard.StartsWith("Raw logs (*.quorlog)|*.quorlog|")) << seen.wildcard;
+    EXPECT_EQ(seen.folder, DirHelper::getDir(DIR_LOGS, true));
     EXPECT_EQ(dialog->getQueue(), wxArrayString(1, &raw));
 }
 

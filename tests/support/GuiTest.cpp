@@ -86,6 +86,22 @@ void pickFile(wxFileDialog* chooser, const wxString& path)
     EXPECT_EQ(given(), path);
 }
 
+void typeFullPath(const wxString& path, ChooserView& seen)
+{
+    ModalAnswers::get().expect([path, &seen](wxDialog* dialog) {
+        auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
+        EXPECT_NE(chooser, nullptr);
+        if (chooser == nullptr) {
+            return static_cast<int>(wxID_CANCEL);
+        }
+        seen = {chooser->GetWildcard(), chooser->GetDirectory()};
+        pickFile(chooser, path);
+        // Only the folder the dialog reports: the native chooser keeps the file.
+        chooser->wxFileDialogBase::SetDirectory(seen.folder);
+        return static_cast<int>(wxID_OK);
+    });
+}
+
 void click(wxWindow* button)
 {
     wxCommandEvent event(wxEVT_BUTTON, button->GetId());

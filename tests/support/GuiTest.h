@@ -49,6 +49,17 @@ void click(wxWindow* button);
 // its folder, so this waits until the chooser gives the path back.
 void pickFile(wxFileDialog* chooser, const wxString& path);
 
+// What a file chooser showed as it opened.
+struct ChooserView
+{
+    wxString wildcard;
+    wxString folder;
+};
+// Answers the next modal, a file chooser, with OK as a tuner does who types
+// path in full while the chooser shows its own folder (the folder it gives
+// stays that one); seen gets what it showed as it opened.
+void typeFullPath(const wxString& path, ChooserView& seen);
+
 // The first window below root (root included) whose label is label, or
 // null: buttons and static texts by what they show.
 wxWindow* findByLabel(wxWindow* root, const wxString& label);
