@@ -9,6 +9,7 @@
 #include "app/WindowReg.h"
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
+#include "core/RawLogHelper.h"
 #include "core/RTDataInputBase.h"
 #include "core/STDataMgrFacade.h"
 #include "screens/GaugeFrameBase.h"
@@ -329,14 +330,17 @@ void MainFrame::OnSelectGaugeInput(wxCommandEvent& event)
         m_controller->selectEcuInput();
         m_layoutHandler->SendObject(4, nullptr, wxString());
     } else if (id == ID_INPUT_RAWFILE || id == ID_INPUT_FILE_DIALOG) {
-        wxFileDialog dialog(this, wxFileSelectorPromptStr, wxString(), wxString(),
-                            "Log files (*.log, *.txt)|*.log;*.txt|Any files (*.*)|*.*", wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+        // Raw logs are written into the logs folder.
+        wxFileDialog dialog(this, wxFileSelectorPromptStr, DirHelper::getDir(DIR_LOGS, false), wxString(),
+                            RawLogHelper::CHOOSER_WILDCARD, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) {
             selectInputItem(m_controller->getInputType());
             return;
         }
         Logger::logText(Logger::MESSAGE, "MainFarme::OnSelectGaugeInput() 1");
-        const wxString path = dialog.GetDirectory() + DirHelper::getSeparator() + dialog.GetFilename();
+        // As the chooser gives it: a path typed in full may lie outside the
+        // folder it shows.
+        const wxString path = dialog.GetPath();
         if (m_controller->selectRawFileInput(path) == 0) {
             m_layoutHandler->SendObject(3, nullptr, wxString());
         } else {

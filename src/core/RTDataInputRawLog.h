@@ -20,7 +20,6 @@ public:
     // 0 one record ready; -1 no header parsed; -2 the end of the file.
     int readNext() override;
     int updateViewerModel() override;
-    bool hasSymbol(const wxString&) override { return true; }
     bool isReady() override { return m_reader.isHeaderParsed(); }
     int getType() override { return INPUT_TYPE_RAWLOG; }
     void rewind() override { m_reader.rewind(); }

@@ -16,7 +16,6 @@ public:
 
     // Decodes the read slot and frees it; nothing when the ring is empty.
     int updateViewerModel() override;
-    bool hasSymbol(const wxString&) override { return true; }
     // The ring has room for another record.
     bool isReady() override;
     void rewind() override {}

@@ -181,3 +181,9 @@ double RTDataRawInputBase::getValue(const wxString& name)
     }
     return -1.0;
 }
+
+bool RTDataRawInputBase::hasSymbol(const wxString& name)
+{
+    const Symbol* s = m_description != nullptr ? m_description->getSymbol(name) : nullptr;
+    return s != nullptr && (s->hasExpression() || ValueRules::isPlainChannel(*s));
+}

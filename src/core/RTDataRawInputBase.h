@@ -58,6 +58,10 @@ public:
     // it has none yet, entered then), an expression evaluated now, -1 for
     // an unknown name, a bit field or an array.
     double getValue(const wxString& name) override;
+    // Whether the description has a channel of that name: a value of the
+    // record, or one computed from them. Gauges of any other name show
+    // no value.
+    bool hasSymbol(const wxString& name) override;
 
     // Every value decoded so far, by name; never emptied.
     const RTDataValueMap& getDecodedValues() const { return m_decoded; }

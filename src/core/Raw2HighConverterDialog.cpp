@@ -5,6 +5,7 @@
 #include "base/Logger.h"
 #include "base/ObserverBase.h"
 #include "base/ProgressBarObserverWidget.h"
+#include "core/RawLogHelper.h"
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigData.h"
 #include "description/MTConfigHelper.h"
@@ -135,6 +136,8 @@ void Raw2HighConverterDialog::buildControls()
     m_progress = new ProgressBarObserverWidget(this, wxID_ANY, wxDefaultPosition, wxSize(200, 20),
                                                wxBORDER_SUNKEN, wxDefaultValidator, "progress");
     m_progress->setStyle(ProgressBar::PB_SHOW_TEXT);
+    // Nothing converted yet (the bar's own default is 60).
+    m_progress->setValue(0);
     progressRow->Add(m_progress, 1, wxLEFT | wxRIGHT, 5);
     main->Add(progressRow, 0, wxEXPAND | wxALL, 2);
     main->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(300, 2)), 0,
@@ -219,17 +222,17 @@ void Raw2HighConverterDialog::addInputFile(const wxString& path)
 void Raw2HighConverterDialog::OnAddInputFiles(wxCommandEvent&)
 {
     wxFileDialog chooser(this, "Choose a Quor RawLog input file(s)", m_inputDir, wxEmptyString,
-                         "Log files (*.log, *.txt)|*.log;*.txt|Any files (*.*)|*.*",
-                         wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
+                         RawLogHelper::CHOOSER_WILDCARD, wxFD_OPEN | wxFD_MULTIPLE | wxFD_FILE_MUST_EXIST);
     if (chooser.ShowModal() != wxID_OK) {
         return;
     }
     const wxString dir = chooser.GetDirectory();
-    wxArrayString names;
-    chooser.GetFilenames(names);
-    for (const wxString& name : names) {
-        m_inputList->Append(dir + DirHelper::getSeparator() + name);
-        m_queue.Add(dir + DirHelper::getSeparator() + name);
+    // The chooser's paths: a path typed in full may lie outside its folder.
+    wxArrayString paths;
+    chooser.GetPaths(paths);
+    for (const wxString& path : paths) {
+        m_inputList->Append(path);
+        m_queue.Add(path);
     }
     m_outputPath->ChangeValue(dir);
     m_inputDir = dir + DirHelper::getSeparator();

@@ -8,6 +8,8 @@ const char* const RawLogHelper::FIRMWARE_COMPILATION_TIME = "FirmwareCompilation
 const char* const RawLogHelper::FIRMWARE_SERIAL_NUMBER = "FirmwareSerialNumber";
 const char* const RawLogHelper::GPS_DATA_FORMAT = "GPSDataFormat";
 const char* const RawLogHelper::HEADER_LINE = "#Quor Log Header, 512 byte";
+const char* const RawLogHelper::CHOOSER_WILDCARD =
+    "Raw logs (*.quorlog)|*.quorlog|Log files (*.log, *.txt)|*.log;*.txt|Any files (*.*)|*.*";
 
 int RawLogHelper::recordsPerBlock(int blockSize, int dataLength, int gpsLength)
 {

@@ -21,6 +21,9 @@ public:
     static const char* const GPS_DATA_FORMAT;
 
     static const char* const HEADER_LINE; // "#Quor Log Header, 512 byte"
+    // What the raw-log choosers list: raw logs first, then the text
+    // files and every file.
+    static const char* const CHOOSER_WILDCARD;
     static constexpr int HEADER_SIZE = 512;
     static constexpr int MIN_BLOCK_SIZE = 512;
     static constexpr int MAX_BLOCK_SIZE = 65536;

@@ -188,9 +188,12 @@ bool ParserBase::nextLine()
 
 int ParserBase::parseDir(const wxString& folder, const wxString& spec)
 {
-    const wxArrayString found =
-        DirHelper::listFiles(folder, spec, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
-    for (const wxString& f : found) {
+    return parseFiles(DirHelper::listFiles(folder, spec, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN));
+}
+
+int ParserBase::parseFiles(const wxArrayString& files)
+{
+    for (const wxString& f : files) {
         m_files.Add(f);
     }
     for (const wxString& f : m_files) {

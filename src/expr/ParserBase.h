@@ -32,6 +32,9 @@ public:
     // Parses every file matching spec below folder (recursively, hidden
     // ones included, in sorted order); returns the number of files listed.
     int parseDir(const wxString& folder, const wxString& spec);
+    // Parses every file of the list after adding it to those listed before
+    // (which are parsed again); returns the number of files listed.
+    int parseFiles(const wxArrayString& files);
 
     const wxArrayString& getFiles() const { return m_files; }
 

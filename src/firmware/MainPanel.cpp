@@ -63,13 +63,13 @@ MainPanel::MainPanel(wxWindow* parent, int x, int y, int, int, QuorDeskControlle
     auto* firmwareBox = new wxStaticBoxSizer(wxHORIZONTAL, firmwarePage, "&Firmware");
     firmwareSizer->Add(firmwareBox, 0, 0, 0);
     m_downloadButton = addPictureButton(firmwareBox, ID_DOWNLOAD, "ICON_downloadConfig",
-                                        "downloadConfig.png1", true);
+                                        "downloadConfig.png1", true, "Download Config");
     m_generateButton = addPictureButton(firmwareBox, ID_GENERATE, "ICON_generateConfig",
-                                        "generateConfig.png1", false);
+                                        "generateConfig.png1", false, "Generate Config");
     m_uploadFirmwareButton = addPictureButton(firmwareBox, ID_UPLOAD_FIRMWARE, "ICON_uploadFirmware",
-                                              "uploadFirmware.png1", false);
+                                              "uploadFirmware.png1", false, "Upload Firmware");
     m_uploadConfigButton = addPictureButton(firmwareBox, ID_UPLOAD_CONFIG, "ICON_uploadConfig",
-                                            "uploadConfig.png1", false);
+                                            "uploadConfig.png1", false, "Upload Config");
     firmwarePage->SetSizer(firmwareSizer);
     m_notebook->AddPage(firmwarePage, "Firmware", false);
 
@@ -105,7 +105,7 @@ MainPanel::MainPanel(wxWindow* parent, int x, int y, int, int, QuorDeskControlle
 }
 
 wxBitmapButton* MainPanel::addPictureButton(wxStaticBoxSizer* box, long id, const wxString& key,
-                                            const wxString& defaultName, bool enabled)
+                                            const wxString& defaultName, bool enabled, const wxString& tip)
 {
     const wxString path = DirHelper::getDir(DIR_ICONS, true) + ConfigHelper::readDeviceString(key, defaultName);
     const wxBitmap picture = readPicture(path);
@@ -115,6 +115,8 @@ wxBitmapButton* MainPanel::addPictureButton(wxStaticBoxSizer* box, long id, cons
     }
     auto* button = new wxBitmapButton(box->GetStaticBox(), id, picture, wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW);
     button->Enable(enabled);
+    // A picture alone does not say what the button does.
+    button->SetToolTip(tip);
     box->Add(button, 0, wxLEFT, 0);
     return button;
 }

@@ -38,7 +38,7 @@ private:
     // A picture button of the Firmware page from the device setting key,
     // or null when its picture is missing or unreadable.
     wxBitmapButton* addPictureButton(wxStaticBoxSizer* box, long id, const wxString& key,
-                                     const wxString& defaultName, bool enabled);
+                                     const wxString& defaultName, bool enabled, const wxString& tip);
 
     wxTextCtrl* m_configText = nullptr;
     wxNotebook* m_notebook = nullptr;

@@ -32,6 +32,7 @@ SerialPortHandler* SerialHelper::getGpsPortHandler()
     std::lock_guard<std::mutex> lock(helperMutex());
     if (!s_gpsHandler) {
         s_gpsHandler = new SerialPortHandler(ConfigHelper::getGpsSerialConfig());
+        s_gpsHandler->setOptional(true);
     }
     return s_gpsHandler;
 }

@@ -1,17 +1,58 @@
 #include "link/SerialPort.h"
 
 #include "base/LineTime.h"
+#include "base/Logger.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <thread>
 #include <unistd.h>
+
+namespace {
+
+// USB-serial drivers hold received bytes up to a latency timer (16 ms on
+// the common FTDI chips) unless asked for low latency, and a request and
+// its reply would wait that long each. Pseudo-terminals and drivers without
+// the setting refuse it; the port works either way. 0, or why it was
+// refused.
+int requestLowLatency(int fd)
+{
+    serial_struct s{};
+    if (::ioctl(fd, TIOCGSERIAL, &s) != 0) {
+        return errno ? errno : EIO;
+    }
+    if ((s.flags & ASYNC_LOW_LATENCY) != 0) {
+        return 0;
+    }
+    s.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(fd, TIOCSSERIAL, &s) == 0 ? 0 : (errno ? errno : EIO);
+}
+
+// The outcome in the log, once: a port is opened again after every
+// failure. key is what was logged last.
+void logLowLatency(const std::string& device, int refused, std::string& key)
+{
+    const std::string now = device + ":" + std::to_string(refused);
+    if (now == key) {
+        return;
+    }
+    key = now;
+    if (refused == 0) {
+        Logger::log(Logger::MESSAGE, "SerialPort: %s: low latency on", wxString(device));
+    } else {
+        Logger::log(Logger::MESSAGE, "SerialPort: %s: low latency not available (%s), the port works without it",
+                    wxString(device), wxString(std::strerror(refused)));
+    }
+}
+
+} // namespace
 
 SerialPort::~SerialPort()
 {
@@ -98,6 +139,7 @@ int SerialPort::open(const std::string& portName, int baud)
     if (::tcsetattr(fd, TCSANOW, &t) != 0) {
         return fail("cannot set line");
     }
+    logLowLatency(device, requestLowLatency(fd), m_lowLatencyLogged);
     ::tcflush(fd, TCIOFLUSH);
     m_fd = fd;
     m_lineFreeAt = Clock::now();

@@ -73,4 +73,6 @@ private:
     Clock::time_point m_lineFreeAt{};
     Clock::time_point m_lastByteAt{};
     std::string m_lastError;
+    // The low-latency outcome logged last (device and answer).
+    std::string m_lowLatencyLogged;
 };

@@ -8,6 +8,7 @@
 #include "link/SerialPort.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -59,10 +60,12 @@ int SerialPortHandler::open()
     if (m_port->isOpen()) {
         return 0;
     }
+    int result = 0;
     for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
         // Read again each time: a changed setting applies at the next open.
         const std::string name = m_config ? m_config->getPortCStr() : std::string();
-        if (m_port->open(name, m_baud) == 0) {
+        result = m_port->open(name, m_baud);
+        if (result == 0) {
             m_lastOpenError.clear();
             return 0;
         }
@@ -71,7 +74,13 @@ int SerialPortHandler::open()
     // logged once.
     if (m_port->lastError() != m_lastOpenError) {
         m_lastOpenError = m_port->lastError();
-        Logger::log(Logger::ERROR, "SerialPortHandler::open() cannot open %s", wxString(m_lastOpenError));
+        const bool absent = result == -ENOENT || result == -ENODEV || result == -ENXIO || result == -EIO;
+        if (m_optional && absent) {
+            Logger::log(Logger::MESSAGE, "SerialPortHandler::open() no device at %s, going on without it",
+                        wxString(m_lastOpenError));
+        } else {
+            Logger::log(Logger::ERROR, "SerialPortHandler::open() cannot open %s", wxString(m_lastOpenError));
+        }
     }
     throw SerialException(SerialException::OPEN_FAILED);
 }

@@ -35,6 +35,9 @@ public:
     int flushInput() override;
 
     bool isOpen() const;
+    // A port whose device may well be absent (the GPS receiver's): a device
+    // that is not there is a message in the log, not an error.
+    void setOptional(bool optional) { m_optional = optional; }
 
     // The read time-out for length bytes in ms: 1.25 ms a byte plus 12
     // (times LineTime's scale on a slowed line).
@@ -55,4 +58,5 @@ private:
     int m_baud = 19200;
     SerialConfig* m_config;
     std::string m_lastOpenError;
+    bool m_optional = false;
 };

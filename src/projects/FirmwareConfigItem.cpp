@@ -26,12 +26,16 @@ bool relativePath(const wxString& path)
 wxString FirmwareConfigItem::getFullPath() const
 {
     // The chain ends before the first item met twice: hand-edited parent
-    // names can name each other. Walked without a set and the path built
-    // once, as the list's paths are asked for often.
+    // names can name each other. It also ends at an absolute value (a file
+    // chosen outside its parent's folder is stored so): the ancestors in
+    // front of it would only make it wrong. Walked without a set and the
+    // path built once, as the list's paths are asked for often.
     size_t count = 1;
     size_t length = m_value.length();
     const FirmwareConfigItem* loop = nullptr;
-    for (const FirmwareConfigItem* p = m_parent; p != nullptr; p = p->m_parent) {
+    const FirmwareConfigItem* first = this;
+    for (const FirmwareConfigItem* p = m_parent; p != nullptr && !first->m_value.StartsWith(L"/");
+         p = p->m_parent) {
         const FirmwareConfigItem* q = this;
         size_t i = 0;
         while (i < count && q != p) {
@@ -44,6 +48,7 @@ wxString FirmwareConfigItem::getFullPath() const
         }
         ++count;
         length += p->m_value.length() + 1;
+        first = p;
     }
     wxString path;
     path.reserve(length);

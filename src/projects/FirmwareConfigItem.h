@@ -14,8 +14,9 @@ public:
     virtual ~FirmwareConfigItem() = default;
 
     // The ancestors' values, outermost first, each followed by "/", then
-    // the value; separators are neither collapsed nor added elsewhere. A
-    // parent chain that loops stops at its first repeated item.
+    // the value; separators are neither collapsed nor added elsewhere. The
+    // chain starts at the nearest absolute value (this item's own
+    // included), and a chain that loops stops at its first repeated item.
     wxString getFullPath() const;
     // Relative unless the full path begins with "/".
     bool IsRelative() const;

@@ -496,10 +496,11 @@ void Helper::getDefaultConfigItems(const wxString& type, FirmwareConfigItemArray
         }
         items.Add(base);
     } else if (type == L"header") {
-        items.Add(newItem(type, L"Global header", L"global.h", L"Base", true, true, true, true));
+        // The configuration files the program folder ships in its config folder.
+        items.Add(newItem(type, L"Global header", L"config/global.h", L"Base", true, true, true, true));
     } else if (type == L"config") {
-        items.Add(newItem(type, L"Config", L"etc/config.txt", L"Base", false, true, true, true));
-        items.Add(newItem(type, L"Tables", L"etc/tables.txt", L"Base", false, true, true, true));
+        items.Add(newItem(type, L"Config", L"config/config.txt", L"Base", false, true, true, true));
+        items.Add(newItem(type, L"Tables", L"config/tables.txt", L"Base", false, true, true, true));
     } else if (type == L"config_download") {
         items.Add(newItem(type, L"mcd file", L"mcd-saved.txt", L"Base", false, true, false, false));
         items.Add(newItem(type, L"mct file", L"mct-saved.txt", L"Base", false, true, false, false));

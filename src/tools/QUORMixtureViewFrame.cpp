@@ -5,6 +5,8 @@
 #include "tools/QUORDataLogMixtureView.h"
 #include "tools/RaceLogFolder.h"
 
+#include <wx/stattext.h>
+
 wxBEGIN_EVENT_TABLE(QUORMixtureViewFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
@@ -13,9 +15,13 @@ QUORMixtureViewFrame::QUORMixtureViewFrame(const wxString& title, const wxPoint&
 {
     const wxString defaultPath =
         DirHelper::getDir(DIR_BASE, true) + "races" + DirHelper::getSeparator();
+    wxString folder;
     m_logParser =
-        RaceLogFolder::chooseAndRead(this, "Please choose the mixturelog directory (*.xls)", defaultPath);
+        RaceLogFolder::chooseAndRead(this, "Please choose the mixturelog directory (*.xls)", defaultPath, folder);
     if (!m_logParser) {
+        if (!folder.empty()) {
+            new wxStaticText(this, wxID_ANY, RaceLogFolder::noLogText(folder));
+        }
         return;
     }
     QUORDataLogMixtureView* view = new QUORDataLogMixtureView(this, m_logParser->getLogDesc());

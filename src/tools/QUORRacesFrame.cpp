@@ -7,6 +7,8 @@
 #include "tools/RaceLogFolder.h"
 #include "tools/RaceLogAnalyser.h"
 
+#include <wx/stattext.h>
+
 wxBEGIN_EVENT_TABLE(QUORRacesFrame, wxFrame)
 wxEND_EVENT_TABLE()
 
@@ -15,13 +17,25 @@ QUORRacesFrame::QUORRacesFrame(const wxString& title, const wxPoint& pos, const 
 {
     const wxString defaultPath = DirHelper::getDir(DIR_BASE, true) + "races";
     Logger::logText(Logger::MESSAGE, "QUORRacesFrame::QUORRacesFrame: path=" + defaultPath);
-    m_logParser = RaceLogFolder::chooseAndRead(this, "Please choose the racelog directory (*.xls)", defaultPath);
+    wxString folder;
+    m_logParser =
+        RaceLogFolder::chooseAndRead(this, "Please choose the racelog directory (*.xls)", defaultPath, folder);
     if (!m_logParser) {
+        if (!folder.empty()) {
+            new wxStaticText(this, wxID_ANY, RaceLogFolder::noLogText(folder));
+        }
         return;
     }
     auto analyser = std::make_unique<RaceLogAnalyser>();
     analyser->setLogDesc(m_logParser->getLogDesc());
     analyser->print();
+    if (analyser->getRaces().empty()) {
+        const wxString text = wxString::Format("No acceleration run in the %u logs of %s",
+                                               static_cast<unsigned>(m_logParser->getFiles().size()), folder);
+        Logger::logText(Logger::MESSAGE, "QUORRacesFrame: " + text);
+        new wxStaticText(this, wxID_ANY, text);
+        return;
+    }
     analyser->binRaces();
     QUORRacesDataView* view = new QUORRacesDataView(this, analyser.release());
     view->Show();

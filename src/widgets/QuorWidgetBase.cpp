@@ -185,6 +185,10 @@ void QuorWidgetBase::selectGaugeDescBySymbol(const wxString& name)
             return;
         }
     }
+    if (!m_gaugeDescA->empty()) {
+        Logger::log(Logger::WARNING, "QuorWidgetBase: no gauge of \"%s\" in the description, showing \"%s\"",
+                    name, (*m_gaugeDescA)[0]->getSymbolName());
+    }
     selectGaugeDescByIndex(0);
 }
 

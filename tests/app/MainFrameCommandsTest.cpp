@@ -39,6 +39,7 @@
 #include "screens/GaugeFrameBase.h"
 #include "screens/TbTbIsLogging.h"
 #include "SimFrameGenerator.h"
+#include "core/RawLogFiles.h"
 #include "app/FrameLayoutHandler.h"
 #include "widgets/QuorGaugeDigital.h"
 #include "base/wxStaticTextEx.h"
@@ -368,7 +369,7 @@ TEST_F(MainFrameCommandsTest, RawFileInputRefusedKeepsTheMarkOnTheInputTheContro
     open();
     const wxString bad = dir.write("not a log.log", "plain text, no raw-log header");
     gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
-        static_cast<wxFileDialog*>(dialog)->SetPath(bad);
+        gui::pickFile(static_cast<wxFileDialog*>(dialog), bad);
         return wxID_OK;
     });
     LogCapture log;
@@ -384,6 +385,23 @@ TEST_F(MainFrameCommandsTest, RawFileInputRefusedKeepsTheMarkOnTheInputTheContro
     input->Check(ID_INPUT_RAWFILE, true);
     command(ID_INPUT_RAWFILE);
     EXPECT_FALSE(input->IsChecked(ID_INPUT_RAWFILE));
+}
+
+TEST_F(MainFrameCommandsTest, RawFileChooserListsRawLogsOfTheLogsFolderFirstAndTakesAPathTypedInFull)
+{
+    open();
+    wxFileName::Mkdir(dir.file("elsewhere"));
+    const wxString raw = dir.file("elsewhere/run.quorlog");
+    writeRawLog(raw, 40);
+    gui::ChooserView seen;
+    gui::typeFullPath(raw, seen);
+    wxMenu* input = frame->getSelectInputMenu();
+    input->Check(ID_INPUT_RAWFILE, true);
+    command(ID_INPUT_RAWFILE);
+    EXPECT_TRUE(seen.wildcard.StartsWith("Raw logs (*.quorlog)|*.quorlog|")) << seen.wildcard;
+    EXPECT_EQ(seen.folder, DirHelper::getDir(DIR_LOGS, false));
+    EXPECT_EQ(frame->getController()->getInputType(), INPUT_TYPE_RAWFILE);
+    EXPECT_TRUE(input->IsChecked(ID_INPUT_RAWFILE));
 }
 
 TEST_F(MainFrameCommandsTest, ResetLayoutAddGaugeAndRestoreFromTheTray)
@@ -956,7 +974,7 @@ TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAnd
 
     // The raw log replayed as the input, with a gauge on it.
     gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
-        static_cast<wxFileDialog*>(dialog)->SetPath(rawLog);
+        gui::pickFile(static_cast<wxFileDialog*>(dialog), rawLog);
         return wxID_OK;
     });
     command(ID_INPUT_RAWFILE);

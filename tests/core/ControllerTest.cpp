@@ -80,6 +80,18 @@ bool ascending(const std::vector<uint32_t>& frames)
     return true;
 }
 
+// The current input knows the description's channels, plain, computed
+// and behind the frame, and nothing else.
+void expectKnowsOnlyChannels(RTDataMgrFacade* mgr)
+{
+    for (const char* name : {"RPM", "coolantF", "gpsLat", "gpsFix"}) {
+        EXPECT_TRUE(mgr->hasSymbol(name)) << name;
+    }
+    for (const char* name : {"noSuchChannel", "reqFuel", ""}) {
+        EXPECT_FALSE(mgr->hasSymbol(name)) << name;
+    }
+}
+
 } // namespace
 
 TEST(Controller, StartsIdleThenTheDeviceEventBringsWholeFramesAndGps)
@@ -97,6 +109,7 @@ TEST(Controller, StartsIdleThenTheDeviceEventBringsWholeFramesAndGps)
     EXPECT_TRUE(rig.events->has(wxEVT_DEVICE_EVENT, DEVICE_N3));
     EXPECT_TRUE(rig.events->has(wxEVT_SELECT_INPUT_EVENT, INPUT_TYPE_ECU));
     EXPECT_EQ(rig.mgr()->getCurrInputType(), INPUT_TYPE_ECU);
+    expectKnowsOnlyChannels(rig.mgr());
 
     // Every record the viewer gets is one whole frame of the unit's.
     for (int i = 0; i < 10; ++i) {
@@ -142,6 +155,7 @@ TEST(Controller, RawLogReplaysInALoop)
     ASSERT_EQ(rig.controller->selectRawFileInput(files[0]), 0);
     EXPECT_EQ(rig.controller->getInputType(), INPUT_TYPE_RAWFILE);
     EXPECT_TRUE(rig.controller->isFilePlaying());
+    expectKnowsOnlyChannels(rig.mgr());
     // A device event changes nothing while a file plays.
     DeviceEvent::post(rig.controller.get(), DEVICE_ARM);
     std::vector<uint32_t> expected = records;

@@ -193,3 +193,21 @@ TEST(Decoder, TheSampleDescriptionDecodesEveryChannelItNames)
     EXPECT_EQ(at(v, "gpsFix"), 1);
     d.mgr.removeViewer(&all);
 }
+
+TEST(Decoder, TheSampleGpsFixFlagShowsNoFixWithoutAReceiver)
+{
+    Decoding d(sampleDescription(), {"gpsFix"});
+    unsigned char* gps = d.input->record + 56;
+    const struct
+    {
+        const char* what;
+        unsigned char altitude[3]; // 0.1 m + 10000, bit 23 without a fix
+        double fix;
+    } cases[] = {{"empty record, no receiver", {0, 0, 0}, 0},
+                 {"fix at 250 m", {0x00, 0x30, 0xD4}, 1},
+                 {"receiver without a fix", {0x80, 0x30, 0xD4}, 0}};
+    for (const auto& c : cases) {
+        std::memcpy(gps + 8, c.altitude, 3);
+        EXPECT_EQ(at(d.decode(), "gpsFix"), c.fix) << c.what;
+    }
+}

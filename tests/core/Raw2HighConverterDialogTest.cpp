@@ -122,6 +122,23 @@ TEST_F(ConverterWindow, ConvertsAQueueOfThreeFilesOneAfterAnother)
     }
 }
 
+TEST_F(ConverterWindow, OpensAtNothingDoneAndItsChooserListsRawLogsOfTheLogsFolderFirst)
+{
+    auto* progress = find<ProgressBarObserverWidget>(dialog, "progress");
+    EXPECT_DOUBLE_EQ(progress->getValue(), 0.0);
+    EXPECT_EQ(progress->fillWidth(), 0);
+
+    // A raw log outside the folder the chooser shows, its path typed in full.
+    const wxString raw = dir.file("out/run.quorlog");
+    writeRawLog(raw, 8);
+    gui::ChooserView seen;
+    gui::typeFullPath(raw, seen);
+    click(button("addInputs"));
+    EXPECT_TRUE(seen.wildcard.StartsWith("Raw logs (*.quorlog)|*.quorlog|")) << seen.wildcard;
+    EXPECT_EQ(seen.folder, DirHelper::getDir(DIR_LOGS, true));
+    EXPECT_EQ(dialog->getQueue(), wxArrayString(1, &raw));
+}
+
 TEST_F(ConverterWindow, ConvertWithAnEmptyQueueStartsNothing)
 {
     click(button("convert"));

@@ -99,9 +99,9 @@ protected:
     }
     void writeConfigFiles()
     {
-        project.write("global.h", "struct config_t {\n uint8_t a;\n};\n");
-        project.write("etc/config.txt", "a=01\n");
-        project.write("etc/tables.txt", "");
+        project.write("config/global.h", "struct config_t {\n uint8_t a;\n};\n");
+        project.write("config/config.txt", "a=01\n");
+        project.write("config/tables.txt", "");
     }
 
     TempDir project;
@@ -191,14 +191,14 @@ TEST_F(FileSetDialogTest, MarksAndOkFollowTheFilesOnDisk)
     EXPECT_FALSE(markedValid(dialog, "Config"));
 
     writeConfigFiles();
-    type(dialog, "Config", "etc/config.txt"); // a change re-reads the disk
+    type(dialog, "Config", "config/config.txt"); // a change re-reads the disk
     EXPECT_TRUE(okEnabled(dialog));
     for (const char* name : {"Base", "Global header", "Config", "Tables"}) {
         EXPECT_TRUE(markedValid(dialog, name)) << name;
     }
 
-    ASSERT_TRUE(wxRemoveFile(project.file("etc/tables.txt")));
-    type(dialog, "Config", "etc/config.txt");
+    ASSERT_TRUE(wxRemoveFile(project.file("config/tables.txt")));
+    type(dialog, "Config", "config/config.txt");
     EXPECT_FALSE(markedValid(dialog, "Tables"));
     EXPECT_FALSE(okEnabled(dialog));
     // An unticked row does not count; its field is off and its item inactive.
@@ -214,8 +214,8 @@ TEST_F(FileSetDialogTest, MarksAndOkFollowTheFilesOnDisk)
     EXPECT_TRUE(item->m_active);
 
     // A typed name goes into the item as typed.
-    type(dialog, "Tables", "etc/config.txt");
-    EXPECT_EQ(item->m_value, "etc/config.txt");
+    type(dialog, "Tables", "config/config.txt");
+    EXPECT_EQ(item->m_value, "config/config.txt");
     EXPECT_TRUE(okEnabled(dialog));
 }
 
@@ -243,11 +243,7 @@ TEST_F(FileSetDialogTest, BrowseStoresARelativeOrAbsolutePathAndTicksTheRow)
             if (path.empty()) {
                 return wxID_CANCEL;
             }
-            // The native chooser takes a path once it has read its folder.
-            chooser->SetPath(path);
-            for (int i = 0; i < 200 && chooser->GetPath() != path; ++i) {
-                gui::pumpEvents(1);
-            }
+            gui::pickFile(chooser, path);
             return wxID_OK;
         });
     };
@@ -309,6 +305,14 @@ TEST_F(FileSetDialogTest, BrowseStoresARelativeOrAbsolutePathAndTicksTheRow)
     EXPECT_FALSE(okEnabled(dialog)); // quor.hex is not in the new base folder
     // The working directory stays where it was.
     EXPECT_EQ(wxGetCwd(), project.path());
+
+    // An image outside the base folder is stored absolute and found there.
+    const wxString image = elsewhere.write("other.hex", ":00000001FF\n");
+    choose(image);
+    browse("Hex file");
+    EXPECT_EQ(dialog->findItem("Hex file_ctrl")->m_value, image);
+    EXPECT_TRUE(markedValid(dialog, "Hex file"));
+    EXPECT_TRUE(okEnabled(dialog));
 }
 
 TEST_F(FileSetDialogTest, AddedAndDeletedLinesKeepRowsItemsAndOkInStep)
@@ -429,7 +433,7 @@ TEST_F(FileSetDialogTest, SaveLoadAndDeleteRoundTripThroughTheSettings)
     EXPECT_EQ(iac.at("value"), "etc/iac.txt");
     EXPECT_EQ(iac.at("parent"), "Base");
     EXPECT_EQ(iac.at("active"), "1");
-    EXPECT_EQ(savedGroup("/sessions/golf/header/0").at("value"), "global.h");
+    EXPECT_EQ(savedGroup("/sessions/golf/header/0").at("value"), "config/global.h");
     EXPECT_EQ(savedGroup("/sessions/golf/base/0").at("value"), project.path());
     // The firmware group is not this dialog's: it stays.
     EXPECT_EQ(savedGroup("/sessions/golf/firmware/0").at("value"), "keep.hex");
@@ -458,7 +462,7 @@ TEST_F(FileSetDialogTest, SaveLoadAndDeleteRoundTripThroughTheSettings)
     combo->SetValue("polo");
     gui::click(dialog->FindWindow("SELECT_SES_LOAD"));
     EXPECT_EQ(Helper::getCurrentSession(), "polo");
-    EXPECT_EQ(named<wxTextCtrl>(dialog, "Tables_ctrl")->GetValue(), "etc/tables.txt");
+    EXPECT_EQ(named<wxTextCtrl>(dialog, "Tables_ctrl")->GetValue(), "config/tables.txt");
     EXPECT_EQ(named<wxWindow>(dialog, "IAC_ctrl"), nullptr);
 
     // Delete removes the picked project from the settings and the list;

@@ -82,6 +82,8 @@ TEST_F(FirmwarePanelTest, PagesAndPictureButtonsFollowTheDeviceSettings)
         // The default names end in ".png1": nothing is found.
         {"no settings", "", {}},
         {"four settings", pictureSettings(), {true, false, false, false}},
+        // A fresh program folder names the shipped pictures.
+        {"shipped settings", readFileBytes(ORVEX_TEST_SOURCE_DIR "/data/config/orvex.cfg"), {true, false, false, false}},
         // A picture that cannot be read leaves its button out; the others keep their order.
         {"one missing", pictureSettings() + "ICON_generateConfig=nothing-here.png\n", {true, false, false}},
     };
@@ -103,6 +105,12 @@ TEST_F(FirmwarePanelTest, PagesAndPictureButtonsFollowTheDeviceSettings)
         for (size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_EQ(buttons[i]->IsEnabled(), c.enabled[i]) << i;
             EXPECT_EQ(buttons[i]->GetBitmapLabel().GetSize(), wxSize(48, 48)) << i;
+        }
+        if (buttons.size() == 4) {
+            const char* const tips[] = {"Download Config", "Generate Config", "Upload Firmware", "Upload Config"};
+            for (size_t i = 0; i < 4; ++i) {
+                EXPECT_EQ(buttons[i]->GetToolTipText(), tips[i]) << i;
+            }
         }
         if (!buttons.empty()) {
             EXPECT_EQ(buttons[0], panel->getDownloadButton());

@@ -86,9 +86,11 @@ protected:
         Helper::initCwd(wxGetCwd());
         Helper::setSessionDir("golf", project.path());
         Helper::useWindowDialogs();
-        frame = new wxFrame(nullptr, wxID_ANY, "orVEX");
+        frame = new wxFrame(nullptr, wxID_ANY, "orVEX", wxDefaultPosition, wxSize(400, 300));
         frame->Show(); // a hidden parent gives its boxes none
-        debugText = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+        // The size of the panel's Debug page: too small a text area makes
+        // the toolkit complain of its scroll bars.
+        debugText = new wxTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxSize(100, 150), wxTE_MULTILINE);
         debug = std::make_unique<DebugPage>(debugText);
     }
 
@@ -192,7 +194,7 @@ protected:
     {
         for (const char* name : {"global.h", "config.txt", "tables.txt"}) {
             const std::string bytes = readFileBytes(wxString::FromUTF8((SAMPLE + "/" + name).c_str()));
-            project.write(std::string(name) == "global.h" ? wxString(name) : wxString("etc/") + name, bytes);
+            project.write(wxString("config/") + name, bytes);
         }
     }
 

@@ -11,8 +11,18 @@
 
 namespace {
 
+// Progress boxes come and go over the Debug page while each operation
+// runs: the toolkit has nothing to complain of.
 class TransferTest : public TransferFixture
 {
+protected:
+    void TearDown() override
+    {
+        EXPECT_TRUE(complaints.messages().empty()) << complaints.text();
+        TransferFixture::TearDown();
+    }
+
+    gui::ToolkitComplaints complaints;
 };
 
 } // namespace
@@ -262,6 +272,25 @@ TEST_F(TransferTest, FailedPagesSayDifferentAndLeaveAnUploadInTheBootLoader)
     EXPECT_TRUE(rig->ecu.unit.waitForState(STATE_RUNTIME, 2000));
 }
 
+TEST_F(TransferTest, AFreshProgramFolderVerifiesItsConfigurationWithNothingTyped)
+{
+    start();
+    // The program folder as the build lays it out, its working directory,
+    // no project from the command line.
+    for (const char* name : {"global.h", "config.txt", "tables.txt"}) {
+        rig->dir.write(std::string("config/") + name, readFileBytes(wxString::FromUTF8((SAMPLE + "/" + name).c_str())));
+    }
+    const wxString cwd = wxGetCwd();
+    Helper::setSessionDir("default", "");
+    Helper::initCwd(rig->dir.path());
+    answerFileSet(); // OK as it opens
+    answerBox();
+    operation()->verifyConfig();
+    Helper::initCwd(cwd);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "Firmware config is identical!");
+}
+
 TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
 {
     start();
@@ -296,10 +325,10 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_TRUE(wxFileExists(replaced));
 
     // Upload changes the unit's store, and its check after finds it equal.
-    const wxString configFile = project.file("etc/config.txt");
+    const wxString configFile = project.file("config/config.txt");
     std::string text = readFileBytes(configFile);
     text.replace(text.find("reqFuel=5A"), 10, "reqFuel=5B");
-    project.write("etc/config.txt", text);
+    project.write("config/config.txt", text);
     answerFileSet();
     answerBox();
     answerBox();
@@ -311,7 +340,7 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     // A value the unit cannot take refuses the whole upload: its own box,
     // the key on the Debug page, the store untouched.
     text.replace(text.find("reqFuel=5B"), 10, "reqFuel=1F0");
-    project.write("etc/config.txt", text);
+    project.write("config/config.txt", text);
     debugText->Clear();
     answerFileSet();
     answerBox();
@@ -353,7 +382,7 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_EQ(lastCommEvent(), 1);
 
     // A header without symbols stops before any transfer.
-    project.write("global.h", "/* nothing */\n");
+    project.write("config/global.h", "/* nothing */\n");
     debugText->Clear();
     answerFileSet();
     answerBox();

@@ -352,3 +352,26 @@ TEST(SerialHelper, EcuAndGpsPortsFromTheSettingsNeverShareADevice)
     ecu->close();
     ConfigHelper::closeAll();
 }
+
+TEST(SerialHelper, AnAbsentGpsDeviceIsOneMessageAnAbsentEcuDeviceAnError)
+{
+    TempDir dir;
+    dir.makeProgramFolder();
+    dir.write("config/orvex.cfg", "port=/dev/orvex-no-such-ecu\n[gps]\nport=/dev/orvex-no-such-gps\n");
+    ConfigHelper::openConfig(ConfigHelper::MAIN);
+    SerialPortHandler* gps = SerialHelper::getGpsPortHandler();
+    SerialPortHandler* ecu = SerialHelper::getEcuPortHandler();
+    // The handlers may come from an earlier test: their settings are read again.
+    ConfigHelper::getGpsSerialConfig();
+    ConfigHelper::getEcuSerialConfig();
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(serialErrorCode([&] { gps->flushInput(); }), SerialException::OPEN_FAILED);
+        EXPECT_EQ(serialErrorCode([&] { ecu->flushInput(); }), SerialException::OPEN_FAILED);
+    }
+    EXPECT_EQ(log.count("/dev/orvex-no-such-gps"), 1);
+    EXPECT_EQ(log.count("no device at /dev/orvex-no-such-gps"), 1);
+    EXPECT_EQ(log.count("Error: "), 1);
+    EXPECT_EQ(log.count("cannot open /dev/orvex-no-such-ecu"), 1);
+    ConfigHelper::closeAll();
+}

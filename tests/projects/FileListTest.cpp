@@ -61,9 +61,9 @@ TEST_F(FileListTest, DefaultItemsPerType)
     };
     const Row rows[] = {
         {"base", "Base", "/cars/golf", "", true, false, true, true},
-        {"header", "Global header", "global.h", "Base", true, true, true, true},
-        {"config", "Config", "etc/config.txt", "Base", false, true, true, true},
-        {"config", "Tables", "etc/tables.txt", "Base", false, true, true, true},
+        {"header", "Global header", "config/global.h", "Base", true, true, true, true},
+        {"config", "Config", "config/config.txt", "Base", false, true, true, true},
+        {"config", "Tables", "config/tables.txt", "Base", false, true, true, true},
         {"config_download", "mcd file", "mcd-saved.txt", "Base", false, true, false, false},
         {"config_download", "mct file", "mct-saved.txt", "Base", false, true, false, false},
         {"firmware", "Hex file", "quor.hex", "Base", true, true, true, true},
@@ -189,7 +189,7 @@ TEST_F(FileListTest, SavedItemsLoadWithTheirValuesAndFlags)
     }
     EXPECT_EQ(loaded[2]->m_parentName, "Nowhere");
     EXPECT_EQ(loaded[2]->m_parent, nullptr);
-    EXPECT_EQ(loaded[2]->getFullPath(), "etc/config.txt");
+    EXPECT_EQ(loaded[2]->getFullPath(), "config/config.txt");
     EXPECT_EQ(Helper::getCurrentSession(), "golf");
 }
 
@@ -240,8 +240,18 @@ TEST_F(FileListTest, PathsOfTheItemTree)
     FirmwareConfigItem* loose = list.add("config", "Config", "etc/config.txt");
     FirmwareConfigItem* emptyChild = list.add("config", "Empty", "", "Base");
     FirmwareConfigItem* emptyRoot = list.add("config", "Nothing", "");
+    // Chosen outside the base folder: stored absolute, used as it is.
+    FirmwareConfigItem* outside = list.add("firmware", "Other hex", "/images/y.hex", "Base");
+    FirmwareConfigItem* below = list.add("config", "Below", "z.txt", "Other hex");
     Helper::linkConfigItemParents(list.items);
     EXPECT_EQ(base->m_parent, nullptr);
+    EXPECT_EQ(outside->m_parent, base);
+    EXPECT_EQ(outside->getFullPath(), "/images/y.hex");
+    EXPECT_FALSE(outside->IsRelative());
+    EXPECT_EQ(outside->getAbsolutePath(), "/images/y.hex");
+    EXPECT_EQ(outside->getDirectory(), "/images");
+    EXPECT_EQ(below->getFullPath(), "/images/y.hex/z.txt");
+    EXPECT_EQ(below->getParentPath(), "/images/y.hex");
     EXPECT_EQ(hex->getFullPath(), "/cars//x.hex");
     EXPECT_EQ(hex->getDirectory(), "/cars");
     EXPECT_EQ(loose->getAbsolutePath(), dir.path() + "/etc/config.txt");

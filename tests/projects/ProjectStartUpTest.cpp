@@ -77,7 +77,7 @@ TEST_F(ProjectStartUpTest, ProjectFromTheCommandLineIsKeptAfterARestart)
         Loaded first("golf");
         ASSERT_EQ(first.items.size(), 9u);
         EXPECT_EQ(first.named("Base")->m_value, "/cars/golf");
-        EXPECT_EQ(first.named("Tables")->getAbsolutePath(), "/cars/golf/etc/tables.txt");
+        EXPECT_EQ(first.named("Tables")->getAbsolutePath(), "/cars/golf/config/tables.txt");
         EXPECT_EQ(first.named("Air patch file")->getAbsolutePath(), dir.path() + "/");
         before = first.described();
         ASSERT_TRUE(Helper::saveConfigItemArray("golf", first.items));

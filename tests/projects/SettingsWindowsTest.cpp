@@ -148,6 +148,32 @@ TEST_F(SettingsWindowsTest, TorqueWindowPanelsEachWriteTheirOwnGroup)
     EXPECT_EQ(savedGroup("/sessions/polo/torqueConfig"), SettingsEntryMap{});
 }
 
+TEST_F(SettingsWindowsTest, AFreshProgramFolderOffersTheSampleCarsParameters)
+{
+    settings(readFileBytes(ORVEX_TEST_SOURCE_DIR "/data/config/orvex.cfg"));
+    Helper::setCurrentSession("default");
+    // The switches the description reader takes when a project gives none.
+    auto* params = keep(new ConfigEditFrame(mainStore(), nullptr, wxID_ANY, "Parameters Config"));
+    params->Show();
+    EXPECT_EQ(rows(params->getEditPanel()), (Rows{{"12X12", "1"},
+                                                  {"CELSIUS", "1"},
+                                                  {"HIGHBOOST", "0"},
+                                                  {"NARROW_BAND_EGO", "0"},
+                                                  {"VER2", "0"}}));
+    auto* torque = keep(new TorqueConfigFrame(nullptr, wxID_ANY, "Torque Config", mainStore()));
+    torque->Show();
+    EXPECT_EQ(rows(torque->getTorquePanel()),
+              (Rows{{"aNull", "0.2943"}, {"fNull", "500"}, {"mass", "1600"}, {"wheelRadius", "0.3"}}));
+    const Rows gears = rows(torque->getDrivetrainPanel());
+    ASSERT_EQ(gears.size(), 6u);
+    for (size_t i = 0; i < gears.size(); ++i) {
+        EXPECT_EQ(gears[i].first, wxString::Format("%zu", i + 1));
+        const double ratio = Helper::getSessionTorqueParam(gears[i].second, 0);
+        EXPECT_GT(ratio, 2.0) << gears[i].second;
+        EXPECT_TRUE(i == 0 || ratio < Helper::getSessionTorqueParam(gears[i - 1].second, 0)) << gears[i].second;
+    }
+}
+
 TEST_F(SettingsWindowsTest, SelectorTellsItsObserversInOrderOfAdding)
 {
     settings(PARAMS);

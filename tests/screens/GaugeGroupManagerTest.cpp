@@ -263,7 +263,7 @@ TEST_F(GaugeGroupTest, SaveInTheGaugesMenuRewritesOnlyTheMovedPlaces)
         expected.replace(at, from.size(), to);
     };
     // Each keeps its item's own size, not its window's outline box.
-    put("name=\"coolantF\" x=\"740\" y=\"60\"", "name=\"coolantF\" x=\"333\" y=\"44\"");
+    put("name=\"coolant\" x=\"740\" y=\"60\"", "name=\"coolant\" x=\"333\" y=\"44\"");
     put("name=\"EGT #1\" x=\"740\" y=\"250\"", "name=\"EGT #1\" x=\"0\" y=\"500\"");
     EXPECT_EQ(readFileBytes(path), expected);
 
@@ -271,7 +271,7 @@ TEST_F(GaugeGroupTest, SaveInTheGaugesMenuRewritesOnlyTheMovedPlaces)
     frames[1]->Move(931, 61);
     ASSERT_TRUE(gui::pumpUntil([&] { return frames[1]->GetPosition() == wxPoint(931, 61); }, 3000));
     ASSERT_TRUE(mainFrame->ProcessCommand(groups->getGroupMenu()->FindItem("save")));
-    put("name=\"matF\" x=\"930\" y=\"60\"", "name=\"matF\" x=\"931\" y=\"61\"");
+    put("name=\"mat\" x=\"930\" y=\"60\"", "name=\"mat\" x=\"931\" y=\"61\"");
     EXPECT_EQ(readFileBytes(path), expected);
 }
 

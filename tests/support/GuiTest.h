@@ -1,12 +1,14 @@
 #pragma once
 
 #include <wx/dialog.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/window.h>
 
 #include <deque>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // Helpers for tests that drive real windows under Xvfb.
@@ -42,9 +44,47 @@ bool near(const Rgb& got, const Rgb& expected, int tolerance = 8);
 // handled by it and its parents.
 void click(wxWindow* button);
 
+// Picks a file in a file chooser a modal answer was given, as a tuner's
+// pick leaves it: the native chooser takes a path only once it has read
+// its folder, so this waits until the chooser gives the path back.
+void pickFile(wxFileDialog* chooser, const wxString& path);
+
+// What a file chooser showed as it opened.
+struct ChooserView
+{
+    wxString wildcard;
+    wxString folder;
+};
+// Answers the next modal, a file chooser, with OK as a tuner does who types
+// path in full while the chooser shows its own folder (the folder it gives
+// stays that one); seen gets what it showed as it opened.
+void typeFullPath(const wxString& path, ChooserView& seen);
+
 // The first window below root (root included) whose label is label, or
 // null: buttons and static texts by what they show.
 wxWindow* findByLabel(wxWindow* root, const wxString& label);
+
+// While it lives, collects the toolkit's critical messages and warnings
+// (GTK, GDK, GLib) instead of letting them go to standard error: a window
+// that calls the toolkit wrongly shows in what it collected.
+class ToolkitComplaints
+{
+public:
+    ToolkitComplaints();
+    ~ToolkitComplaints();
+    ToolkitComplaints(const ToolkitComplaints&) = delete;
+    ToolkitComplaints& operator=(const ToolkitComplaints&) = delete;
+
+    const std::vector<wxString>& messages() const { return m_messages; }
+    // Every message, one a line.
+    wxString text() const;
+
+private:
+    static void collect(const char* domain, int level, const char* message, void* self);
+
+    std::vector<std::pair<const char*, unsigned>> m_handlers;
+    std::vector<wxString> m_messages;
+};
 
 // What a modal dialog looked like when it was shown.
 struct ModalRecord

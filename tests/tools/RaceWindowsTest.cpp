@@ -11,6 +11,7 @@
 #include "tools/RacesCache.h"
 
 #include <wx/config.h>
+#include <wx/stattext.h>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,22 @@ void click(wxGrid* grid, int row, int col, bool left)
         window->GetEventHandler()->ProcessEvent(event);
     }
     gui::pumpEvents(2);
+}
+
+// The first line of the text a window shows as its only child; empty when
+// it shows nothing.
+wxString shownText(wxWindow* frame)
+{
+    if (frame->GetChildren().size() != 1u) {
+        EXPECT_TRUE(frame->GetChildren().empty());
+        return wxString();
+    }
+    auto* text = dynamic_cast<wxStaticText*>(frame->GetChildren().front());
+    EXPECT_NE(text, nullptr);
+    if (text == nullptr) {
+        return wxString();
+    }
+    return text->GetLabel().BeforeFirst('\n');
 }
 
 struct Chosen
@@ -166,22 +183,68 @@ TEST_F(RaceWindowsTest, RacesGridShowsTenRowsPerRaceAndStepsGears)
     EXPECT_EQ(cache.getGear(log, 1), 6);
 }
 
-TEST_F(RaceWindowsTest, WithoutLogsTheWindowsStayEmpty)
+TEST_F(RaceWindowsTest, WithoutLogsTheWindowsStayEmptyOrSaySo)
 {
     dir.write("races/notes.txt", "#orVEX\nTime\tRPM\tMAP\n");
+    // A table of another program: no text log of this one.
+    dir.write("races/results.csv", "Time,RPM,MAP\n0,1000,30\n");
     for (const wxString& choice : {wxString(), dir.file("races")}) {
         answer = choice;
+        // Cancelled: nothing to say; a folder without logs: said in the window.
+        const wxString said = choice.empty() ? wxString() : "No text log in " + choice + "/";
         wxFrame* races = new QUORRacesFrame("Races", wxPoint(50, 50), wxSize(450, 340));
-        EXPECT_TRUE(races->GetChildren().empty()) << choice;
+        EXPECT_EQ(shownText(races), said);
         races->Destroy();
         wxFrame* mixture = new QUORMixtureViewFrame("Mixture", wxPoint(50, 50), wxSize(450, 340));
-        EXPECT_TRUE(mixture->GetChildren().empty()) << choice;
+        EXPECT_EQ(shownText(mixture), said);
         mixture->Destroy();
         gui::pumpEvents(2);
     }
     ASSERT_EQ(chosen.size(), 4u);
     EXPECT_EQ(chosen[1].title, "Please choose the mixturelog directory (*.xls)");
     EXPECT_EQ(chosen[1].startPath, DirHelper::getDir(DIR_BASE, true) + "races/");
+}
+
+TEST_F(RaceWindowsTest, TheTextLogsTheWorkstationWritesAreReadToo)
+{
+    // The text-log control's output and a converted raw log in the logs
+    // folder, a subfolder of it; beside them a raw log and a table of
+    // another program.
+    // One race each, each log's time from 0.
+    const std::vector<std::string> names = {"Time", "RPM", "MAP", "lambda", "EGT #1", "Spark", "lambdaTarget"};
+    Rows race = twoRaces();
+    race.resize(10);
+    for (std::vector<double>& r : race) {
+        r.push_back(1);
+    }
+    const wxString logged = dir.write("logs/datalog.log", raceLogText(names, race));
+    const wxString converted = dir.write("logs/old/N3-log-1.csv", raceLogText(names, race));
+    dir.write("logs/N3-log-1.quorlog", std::string(1024, '\0'));
+    dir.write("logs/results.csv", "Time,RPM,MAP\n0,1000,30\n");
+    answer = dir.file("logs");
+
+    frame = new QUORRacesFrame("Races Analyzer Test", wxPoint(50, 50), wxSize(450, 340));
+    QUORRacesDataView* grid = childOf<QUORRacesDataView>(frame);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetNumberRows(), 20);
+    EXPECT_EQ(grid->GetCellValue(0, 1), logged);
+    EXPECT_EQ(grid->GetCellValue(10, 1), converted);
+    frame->Destroy();
+
+    frame = new QUORMixtureViewFrame("Mixture Table View Test", wxPoint(50, 50), wxSize(450, 340));
+    QUORDataLogMixtureView* mixture = childOf<QUORDataLogMixtureView>(frame);
+    ASSERT_NE(mixture, nullptr);
+    // Two rows of each run fall into the 1000 rpm, 30 kPa bin.
+    EXPECT_TRUE(mixture->GetCellValue(3, 2).Contains("Collected=4")) << mixture->GetCellValue(3, 2);
+}
+
+TEST_F(RaceWindowsTest, AFolderOfLogsWithoutARunSaysSo)
+{
+    const Rows idle = {{0, 900, 30, 1, 300, 10}, {.1, 910, 30, 1, 300, 10}, {.2, 900, 30, 1, 300, 10}};
+    dir.write("logs/datalog.log", raceLogText({"Time", "RPM", "MAP", "lambda", "EGT #1", "Spark"}, idle));
+    answer = dir.file("logs");
+    frame = new QUORRacesFrame("Races Analyzer Test", wxPoint(50, 50), wxSize(450, 340));
+    EXPECT_EQ(shownText(frame), "No acceleration run in the 1 logs of " + answer + "/");
 }
 
 TEST_F(RaceWindowsTest, MixtureGridShowsColouredMeans)

@@ -1,6 +1,7 @@
 #include "GaugeFixtures.h"
 
 #include "support/GuiTest.h"
+#include "support/LogCapture.h"
 #include "widgets/QuorGaugeAgg.h"
 
 #include <wx/frame.h>
@@ -123,15 +124,21 @@ TEST_F(WidgetBaseTest, SelectsDescriptionsBySymbolIndexAndMenu)
     gauge->addRequests(values);
     EXPECT_EQ(values.count(""), 1u); // no description: the empty name
 
+    // A name no description has falls back to the first, with a warning.
     const struct
     {
         const char* symbol;
         int position;
-    } bySymbol[] = {{"map", 1}, {"clt", 2}, {"MAP", 0}, {"none", 0}};
+        bool warned;
+    } bySymbol[] = {{"map", 1, false}, {"clt", 2, false}, {"MAP", 0, true}, {"none", 0, true}, {"rpm", 0, false}};
     for (const auto& c : bySymbol) {
+        LogCapture log;
         gauge->selectGaugeDescBySymbol(c.symbol);
         EXPECT_EQ(gauge->getGaugeDescIndex(), c.position) << c.symbol;
         EXPECT_EQ(gauge->getGaugeDesc(), descs.list[c.position]);
+        EXPECT_EQ(log.count(wxString("Warning: ") + "QuorWidgetBase: no gauge of \"" + c.symbol + "\""),
+                  c.warned ? 1 : 0)
+            << c.symbol;
     }
     gauge->selectGaugeDescByIndex(2);
     EXPECT_EQ(gauge->getSymbolName(), "clt");
