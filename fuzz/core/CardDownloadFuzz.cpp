@@ -113,7 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (reader.readNext(record.data()) == 0) {
         ++records;
     }
-    if (records != static_cast<long>(logger.getBlocksWritten()) * reader.getRecordsPerBlock()) {
+    // Every record of the blocks written; the last block's records after
+    // its last one that holds a byte read as its zero padding.
+    const long perBlock = reader.getRecordsPerBlock();
+    const long blocks = static_cast<long>(logger.getBlocksWritten());
+    if (records > blocks * perBlock || records < (blocks - 1) * perBlock) {
         std::abort();
     }
     if (!wxRemoveFile(file)) {
