@@ -31,16 +31,9 @@ public:
     std::vector<XRectangle> bounding(wxWindow* window) const
     {
         std::vector<XRectangle> out;
-        const unsigned long xid = gui::xWindowOf(window);
-        if (m_display == nullptr || xid == 0) {
-            return out;
-        }
-        int count = 0;
-        int ordering = 0;
-        XRectangle* rects = XShapeGetRectangles(m_display, xid, ShapeBounding, &count, &ordering);
-        out.assign(rects, rects + count);
-        if (rects != nullptr) {
-            XFree(rects);
+        for (const wxRect& r : gui::xOutline(window)) {
+            out.push_back(XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                                     static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
         }
         return out;
     }

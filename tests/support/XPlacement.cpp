@@ -7,6 +7,7 @@
 // Last: Xlib's macros clash with wx names.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace gui {
 
@@ -54,6 +55,26 @@ XPlaced xPlaced(wxWindow* topLevel)
     placed.viewable = attributes.map_state == IsViewable;
     placed.rect = wxRect(x, y, attributes.width, attributes.height);
     return placed;
+}
+
+std::vector<wxRect> xOutline(wxWindow* topLevel)
+{
+    std::vector<wxRect> out;
+    Display* display = ownDisplay();
+    const Window window = xWindowOf(topLevel);
+    if (display == nullptr || window == 0) {
+        return out;
+    }
+    int count = 0;
+    int ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i) {
+        out.emplace_back(rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+    }
+    if (rects != nullptr) {
+        XFree(rects);
+    }
+    return out;
 }
 
 bool waitPlaced(wxWindow* topLevel, int timeoutMs)

@@ -3,6 +3,8 @@
 #include <wx/gdicmn.h>
 #include <wx/window.h>
 
+#include <vector>
+
 // Where the X server holds a top-level window, asked over a connection of
 // our own: under a window manager a window's place and size are requests
 // the manager may change, and wx learns the outcome only later.
@@ -22,6 +24,10 @@ struct XPlaced
 unsigned long xWindowOf(wxWindow* window);
 
 XPlaced xPlaced(wxWindow* topLevel);
+
+// The rectangles of the window's outline (its bounding shape) in window
+// coordinates; one rectangle of the whole window when it has no shape.
+std::vector<wxRect> xOutline(wxWindow* topLevel);
 
 // Pumps events until the window is on the screen and wx has the place and
 // size the X server holds; false when that did not happen within the limit.
