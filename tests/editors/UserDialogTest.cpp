@@ -9,8 +9,10 @@
 #include "editors/StaticLabel.h"
 #include "editors/TableEditor.h"
 #include "support/LogCapture.h"
+#include "support/XPlacement.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/settings.h>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,39 @@ TEST(UserDialogs, TableDialogByName)
     EXPECT_EQ(d->getViewers()[0], d->getTableEditor()->getRowHeaderViewer());
     EXPECT_EQ(d->getViewers()[1], d->getTableEditor()->getColHeaderViewer());
     EXPECT_EQ(d->getViewers()[2], d->getTableEditor()->getTableViewer());
+}
+
+// The sample "Lambda targets" is wider than the screen: its dialog fits
+// the screen, also as a window manager sizes it, and the grid scrolls to
+// the last column.
+TEST(TableDialogPlacement, ATableWiderThanTheScreenFitsItAndScrolls)
+{
+    DialogRig rig;
+    UserDialogTemplate* d = rig.manager->createTableDialog("lambdaTableTbl", nullptr);
+    ASSERT_NE(d, nullptr);
+    TableEditor* grid = d->getTableEditor();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    ASSERT_GT(grid->getWidgetSize().x, area.width) << "the table is wider than the screen";
+
+    ASSERT_TRUE(gui::pumpUntil([&] { return gui::xPlaced(d).viewable && d->GetScreenRect().width <= area.width; }))
+        << "the window is " << d->GetScreenRect().width << " pixels wide";
+    gui::pumpEvents();
+    const gui::XPlaced placed = gui::xPlaced(d);
+    EXPECT_TRUE(area.Contains(placed.rect)) << placed.rect.x << "," << placed.rect.y << " "
+                                            << placed.rect.width << "x" << placed.rect.height;
+    EXPECT_TRUE(area.Contains(d->GetScreenRect()));
+    // The buttons below the grid are inside the window.
+    wxWindow* close = gui::findByLabel(d, "&Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(wxRect(d->GetClientSize()).Contains(close->GetRect()));
+
+    // The grid shows part of the table and scrolls to its last column.
+    const wxSize shown = grid->GetClientSize();
+    EXPECT_LT(shown.x, grid->getWidgetSize().x);
+    const int last = grid->getCols() - 1;
+    EXPECT_TRUE(grid->scrollToCell(0, last));
+    EXPECT_GT(grid->model().getFirstCol(), 0);
+    EXPECT_TRUE(wxRect(shown).Contains(grid->model().getCellRect(0, last)));
 }
 
 TEST(UserDialogs, TextFieldFocusLoss)
