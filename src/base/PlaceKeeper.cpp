@@ -1,5 +1,7 @@
 #include "base/PlaceKeeper.h"
 
+#include "base/Logger.h"
+
 #include <wx/toplevel.h>
 
 #include <dlfcn.h>
@@ -69,7 +71,10 @@ void PlaceKeeper::placeAgain()
     m_placing = false;
     // wx moves the window only where it believes it elsewhere; the
     // manager confirms a place the window holds already.
-    if (m_window->GetPosition() != m_asked) {
+    const wxPoint believed = m_window->GetPosition();
+    if (believed != m_asked) {
+        Logger::log(Logger::MESSAGE, "PlaceKeeper: %s placed again at %d,%d (wx had %d,%d)", m_window->GetLabel(),
+                    m_asked.x, m_asked.y, believed.x, believed.y);
         m_window->Move(m_asked);
     }
 }

@@ -149,13 +149,17 @@ TEST(TableDialogPlacement, ATableWiderThanTheScreenFitsItAndScrolls)
     const wxRect area = wxDisplay(0u).GetClientArea();
     ASSERT_GT(grid->getWidgetSize().x, area.width) << "the table is wider than the screen";
 
-    ASSERT_TRUE(gui::pumpUntil([&] { return gui::xPlaced(d).viewable && d->GetScreenRect().width <= area.width; }))
-        << "the window is " << d->GetScreenRect().width << " pixels wide";
-    gui::pumpEvents();
+    // Where a window manager runs, once it has added its decorations and
+    // the window has given way to them.
+    const auto fits = [&] {
+        const gui::XPlaced placed = gui::xPlaced(d);
+        return placed.viewable && area.Contains(placed.rect) && area.Contains(d->GetScreenRect());
+    };
+    gui::pumpUntil(fits);
     const gui::XPlaced placed = gui::xPlaced(d);
-    EXPECT_TRUE(area.Contains(placed.rect)) << placed.rect.x << "," << placed.rect.y << " "
-                                            << placed.rect.width << "x" << placed.rect.height;
-    EXPECT_TRUE(area.Contains(d->GetScreenRect()));
+    EXPECT_TRUE(area.Contains(placed.rect)) << placed.rect.x << "," << placed.rect.y << " " << placed.rect.width
+                                            << "x" << placed.rect.height;
+    EXPECT_TRUE(area.Contains(d->GetScreenRect())) << d->GetScreenRect().width << " pixels wide";
     // The buttons below the grid are inside the window.
     wxWindow* close = gui::findByLabel(d, "&Close");
     ASSERT_NE(close, nullptr);

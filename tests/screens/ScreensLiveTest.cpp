@@ -18,6 +18,7 @@
 #include "screens/ToolIcons.h"
 #include "screens/ToolIconFactory.h"
 #include "support/GuiTest.h"
+#include "support/XPlacement.h"
 #include "widgets/QuorWidgetBase.h"
 
 #include <wx/dir.h>
@@ -193,6 +194,10 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     ASSERT_TRUE(mainFrame->ProcessCommand(groups.getGroupMenu()->FindItem("Engine")));
     const std::vector<GaugeFrameBase*> gauges = groups.getFrames("Engine");
     ASSERT_EQ(gauges.size(), 6u);
+    // Where a window manager runs, once it has placed them.
+    for (GaugeFrameBase* gauge : gauges) {
+        EXPECT_TRUE(gui::waitPlaced(gauge)) << gauge->GetTitle();
+    }
     runFor(1500);
     const wxRect area(0, 0, 1000, 1000);
     const wxImage first = grabScreen(area);
@@ -225,6 +230,7 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     EXPECT_TRUE(table->isBound());
     EXPECT_EQ(table->GetPosition(), wxPoint(660, 350));
     EXPECT_TRUE(table->IsShown());
+    EXPECT_TRUE(gui::waitPlaced(dash));
     runFor(1500);
     const wxRect screen = dash->GetScreenRect();
     const wxImage before = grabScreen(screen);
