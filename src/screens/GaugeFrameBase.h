@@ -33,8 +33,9 @@ public:
     // Window id -> hosted child.
     using WidgetMap = std::map<int, wxWindow*>;
 
-    // The style gets wxFRAME_SHAPED and wxBORDER_NONE added. The data managers come from the
-    // controller, which may be null (then they are set by hand).
+    // The style gets wxFRAME_SHAPED and wxBORDER_NONE added. The data
+    // managers come from the controller, which may be null (then they are
+    // set by hand).
     GaugeFrameBase(wxWindow* parent, wxWindowID id, QuorDeskController* controller, const wxString& title,
                    const wxPoint& pos, const wxSize& size, long style);
     // Takes the log writer off the real-time data manager and deletes it.
