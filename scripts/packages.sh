@@ -2,7 +2,8 @@
 # scripts/test and scripts/run, which install what is missing.
 ORVEX_PACKAGES=(cmake ninja-build g++ clang lld libclang-rt-14-dev pkg-config
                 libwxgtk3.2-dev libagg-dev libexpat1-dev libgtest-dev libgmock-dev libbenchmark-dev
-                libx11-dev libxext-dev xvfb xauth fonts-dejavu-core fonts-dseg python3 imagemagick)
+                libx11-dev libxext-dev xvfb xauth fonts-dejavu-core fonts-dseg python3 imagemagick
+                openbox x11-utils)
 
 # Installs the packages of the list that are missing (apt-get, through
 # sudo when not root).

@@ -384,6 +384,7 @@ void MainFrame::shutDown()
     }
     m_shutDown = true;
     Logger::logText(Logger::MESSAGE, "MainFrame::shutDown() START");
+    closeToolWindows();
     // The flood thread is joined before the port it writes goes.
     stopSFlood();
     if (m_controller) {
@@ -416,6 +417,27 @@ void MainFrame::shutDown()
     }
     Helper::setStatusBar(nullptr);
     Logger::logText(Logger::MESSAGE, "MainFrame::shutDown() END");
+}
+
+void MainFrame::keepToolWindow(wxTopLevelWindow* window)
+{
+    if (window != nullptr) {
+        m_toolWindows.emplace_back(window);
+    }
+}
+
+void MainFrame::closeToolWindows()
+{
+    for (const wxWeakRef<wxTopLevelWindow>& window : m_toolWindows) {
+        if (window && !window->IsBeingDeleted()) {
+            // Forced: a window may not keep the run alive.
+            window->Close(true);
+            if (window && !window->IsBeingDeleted()) {
+                window->Destroy();
+            }
+        }
+    }
+    m_toolWindows.clear();
 }
 
 void MainFrame::OnClose(wxCloseEvent&)

@@ -4,8 +4,10 @@
 #include "projects/Helper.h"
 
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include <memory>
+#include <vector>
 
 class DeviceEvent;
 class FrameLayoutHandler;
@@ -111,8 +113,13 @@ public:
     void OnSoundTest(wxCommandEvent& event);
     // The signal-generator window, on its own.
     void openSoundFrame();
+    // A window opened without a parent that closes with this one (tool
+    // windows, the help window): left open, it kept the event loop going
+    // after this window had gone.
+    void keepToolWindow(wxTopLevelWindow* window);
 
 private:
+    void closeToolWindows();
     wxMenuBar* buildMenuBar();
     void createStatusBar();
     void checkEcuPort();
@@ -156,6 +163,7 @@ private:
     // keeps using them for the whole run.
     std::unique_ptr<ParamFlagMap> m_sessionParams;
     bool m_shutDown = false;
+    std::vector<wxWeakRef<wxTopLevelWindow>> m_toolWindows;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -273,6 +273,7 @@ void MainFrame::OnHelp(wxCommandEvent&)
                                           nullptr);
     help->AddBook(wxFileName(base + "help" + DirHelper::getSeparator() + "testing.hhp"), false);
     help->Display("GPS logging");
+    keepToolWindow(help->GetFrame());
 }
 
 void MainFrame::OnAbout(wxCommandEvent&)
@@ -478,6 +479,7 @@ void MainFrame::OnRaceAnalyzer(wxCommandEvent&)
     auto* races = new QUORRacesFrame("Races Analyzer Test", wxPoint(50, 50), wxSize(450, 340));
     races->Show();
     Helper::setFrame(races);
+    keepToolWindow(races);
 }
 
 void MainFrame::OnGenerateTrigger(wxCommandEvent&)
@@ -508,6 +510,7 @@ void MainFrame::OnTriggerCalcTest(wxCommandEvent&)
     calculator->addDefaultFields();
     calculator->Show();
     Helper::setFrame(calculator);
+    keepToolWindow(calculator);
 }
 
 void MainFrame::OnMixtureTableTest(wxCommandEvent&)
@@ -515,6 +518,7 @@ void MainFrame::OnMixtureTableTest(wxCommandEvent&)
     auto* mixture = new QUORMixtureViewFrame("Mixture Table View Test", wxPoint(50, 50), wxSize(450, 340));
     mixture->Show();
     Helper::setFrame(mixture);
+    keepToolWindow(mixture);
 }
 
 void MainFrame::openSoundFrame()
@@ -522,6 +526,7 @@ void MainFrame::openSoundFrame()
     auto* sound = new SoundFrame("Signalgen GUI", 50, 50);
     sound->Show();
     Helper::setFrame(sound);
+    keepToolWindow(sound);
 }
 
 void MainFrame::OnSoundTest(wxCommandEvent&)

@@ -42,10 +42,10 @@ public:
 
     MainFrame* getFrame() const { return m_frame; }
 
-private:
     // Ctrl+C in the console or a TERM signal closes the window as Quit does.
     static void OnSignal(int signal);
 
+private:
     MainFrame* m_frame = nullptr;
 };
 

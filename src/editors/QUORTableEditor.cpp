@@ -4,6 +4,7 @@
 #include "editors/QUORCellEditorDialog.h"
 #include "widgets/DrawHelper.h"
 
+#include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/menu.h>
@@ -628,19 +629,22 @@ void QUORTableEditor::paintTo(wxDC& dc)
             }
         }
     } else {
-        const wxRect image(dc.GetSize());
         for (const TableGridModel::Cell& cell : m_model.queuedCells()) {
-            if (image.Intersects(m_model.getCellRect(cell.row, cell.col))) {
+            if (cellView(dc).Intersects(m_model.getCellRect(cell.row, cell.col))) {
                 cells.push_back(cell);
             }
         }
     }
-    for (const TableGridModel::Cell& cell : cells) {
-        paintCellFill(dc, cell);
-    }
-    paintGridLines(dc);
-    if (m_model.isLiveCursorShown() && m_model.canShowLiveCursor()) {
-        paintLiveCursor(dc);
+    {
+        // Cells scrolled out of view lie under the labels.
+        wxDCClipper clip(dc, cellView(dc));
+        for (const TableGridModel::Cell& cell : cells) {
+            paintCellFill(dc, cell);
+        }
+        paintGridLines(dc);
+        if (m_model.isLiveCursorShown() && m_model.canShowLiveCursor()) {
+            paintLiveCursor(dc);
+        }
     }
     if (all) {
         m_model.updateLiveAxisEdges();
@@ -666,8 +670,11 @@ void QUORTableEditor::paintTo(wxDC& dc)
             }
         }
     }
-    for (const TableGridModel::Cell& cell : cells) {
-        paintCellText(dc, cell);
+    {
+        wxDCClipper clip(dc, cellView(dc));
+        for (const TableGridModel::Cell& cell : cells) {
+            paintCellText(dc, cell);
+        }
     }
     m_lastPainted = static_cast<int>(cells.size());
     m_model.paintDone();
@@ -729,14 +736,30 @@ void QUORTableEditor::paintLabelStrips(wxDC& dc)
     dc.SetTextForeground(m_headerTextColour);
 }
 
+wxRect QUORTableEditor::cellView(const wxDC& dc) const
+{
+    const wxSize image = dc.GetSize();
+    const int left = m_model.getHeaderWidth();
+    const int top = m_model.getHeaderHeight();
+    return wxRect(left, top, std::max(0, image.x - left), std::max(0, image.y - top));
+}
+
 void QUORTableEditor::paintColHeader(wxDC& dc, int col)
 {
-    paintLabel(dc, m_model.getColHeaderRect(col), m_model.getColHeader(col));
+    // A label scrolled out of view stays off the corner and its
+    // neighbours.
+    const wxRect view = cellView(dc);
+    const wxRect label = m_model.getColHeaderRect(col);
+    wxDCClipper clip(dc, label.Intersect(wxRect(view.x, 0, view.width, view.y)));
+    paintLabel(dc, label, m_model.getColHeader(col));
 }
 
 void QUORTableEditor::paintRowHeader(wxDC& dc, int row)
 {
-    paintLabel(dc, m_model.getRowHeaderRect(row), m_model.getRowHeader(row));
+    const wxRect view = cellView(dc);
+    const wxRect label = m_model.getRowHeaderRect(row);
+    wxDCClipper clip(dc, label.Intersect(wxRect(0, view.y, view.x, view.height)));
+    paintLabel(dc, label, m_model.getRowHeader(row));
 }
 
 void QUORTableEditor::paintLabel(wxDC& dc, const wxRect& r, int label)

@@ -137,6 +137,9 @@ private:
     void moveCursor(int action, int oldRow, int oldCol);
     void syncClientSize();
 
+    // Where cells show in dc's image: right of the row labels and below
+    // the column labels.
+    wxRect cellView(const wxDC& dc) const;
     void paintCellFill(wxDC& dc, const TableGridModel::Cell& cell);
     void paintCellText(wxDC& dc, const TableGridModel::Cell& cell);
     void paintColHeader(wxDC& dc, int col);

@@ -113,6 +113,7 @@ UserDialogTemplate* UserDialogManager::createTableDialog(const wxString& name, i
     frame->addTableEditor(name, m_stManager, m_rtManager);
     frame->refreshViewers();
     frame->addButtons();
+    frame->fitScreen();
     frame->Centre(wxBOTH);
     frame->Show();
     return frame;

@@ -13,12 +13,14 @@
 #include "editors/TableEditor.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/valtext.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -217,6 +219,43 @@ void UserDialogTemplate::addButtons()
     row->Add(new wxButton(this, closeId(), "&Close"), 0, 0, 0);
     GetSizer()->Add(row, 0, wxEXPAND | wxALL, 5);
     GetSizer()->Fit(this);
+}
+
+void UserDialogTemplate::fitScreen()
+{
+    if (m_tableEditor == nullptr) {
+        return;
+    }
+    if (!m_fitsScreen) {
+        m_fitsScreen = true;
+        // A window manager adds its decorations once the window shows,
+        // and wx then grows the window by them.
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            event.Skip();
+            CallAfter(&UserDialogTemplate::shrinkToScreen);
+        });
+    }
+    shrinkToScreen();
+}
+
+void UserDialogTemplate::shrinkToScreen()
+{
+    const int display = wxDisplay::GetFromWindow(this);
+    const wxRect area =
+        wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    const wxSize size = GetSize();
+    const wxSize over(std::max(0, size.x - area.width), std::max(0, size.y - area.height));
+    if (over.x == 0 && over.y == 0) {
+        return;
+    }
+    // The grid gives up what the screen lacks; its cursor scrolls the
+    // table through it.
+    const wxSize grid = m_tableEditor->GetEffectiveMinSize();
+    m_tableEditor->SetMinSize(
+        wxSize(std::max(MIN_GRID_SIDE, grid.x - over.x), std::max(MIN_GRID_SIDE, grid.y - over.y)));
+    GetSizer()->SetSizeHints(this);
+    SetSize(std::min(size.x, area.width), std::min(size.y, area.height));
+    Layout();
 }
 
 void UserDialogTemplate::evaluateConditions()

@@ -43,6 +43,10 @@ public:
     void addTableEditor(const wxString& name, STDataMgrFacade* manager, RTDataMgrFacade* rtManager);
     void addCurveEditor(const wxString& name, STDataMgrFacade* manager, RTDataMgrFacade* rtManager);
     void addButtons();
+    // A table wider or taller than the screen's work area: the window
+    // takes that area and the grid, narrower or lower than the table,
+    // scrolls inside it.
+    void fitScreen();
 
     void evaluateConditions() override;
     void refreshViewers();
@@ -70,6 +74,10 @@ public:
     static wxString labelText(const wxString& label, bool* red);
 
 private:
+    // The least a shrunk grid keeps of its width and height.
+    static constexpr int MIN_GRID_SIDE = 120;
+
+    void shrinkToScreen();
     wxWindow* makeLabel(const wxString& label, bool bold);
     void addRow(wxSizer* row);
     void addViewer(STDataViewerBase* viewer, STDataMgrFacade* manager);
@@ -84,6 +92,7 @@ private:
     STDataMgrFacade* m_stDataMgr = nullptr;
     std::vector<STDataViewerBase*> m_viewers;
     TableEditor* m_tableEditor = nullptr;
+    bool m_fitsScreen = false;
     CurveEditor* m_curveEditor = nullptr;
     RPNParser m_parser;
 };

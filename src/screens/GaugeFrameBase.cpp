@@ -46,7 +46,11 @@ wxEND_EVENT_TABLE()
 
 GaugeFrameBase::GaugeFrameBase(wxWindow* parent, wxWindowID id, QuorDeskController* controller,
                                const wxString& title, const wxPoint& pos, const wxSize& size, long style)
-    : wxFrame(parent, id, title, pos, size, style | wxFRAME_SHAPED, wxFrameNameStr), m_controller(controller)
+    // Without decorations of the window manager's: a decorated window is
+    // placed by the manager wherever it likes, and GTK sizes it by the
+    // decorations of other windows until the manager reports its own.
+    : wxFrame(parent, id, title, pos, size, style | wxFRAME_SHAPED | wxBORDER_NONE, wxFrameNameStr),
+      m_controller(controller), m_placeKeeper(this)
 {
     SetBackgroundColour(wxColour(0, 0, 0));
     Bind(wxEVT_SHOW, &GaugeFrameBase::OnShow, this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/PlaceKeeper.h"
 #include "screens/ItemWindow.h"
 
 #include <wx/frame.h>
@@ -32,8 +33,9 @@ public:
     // Window id -> hosted child.
     using WidgetMap = std::map<int, wxWindow*>;
 
-    // The style gets wxFRAME_SHAPED added. The data managers come from the
-    // controller, which may be null (then they are set by hand).
+    // The style gets wxFRAME_SHAPED and wxBORDER_NONE added. The data
+    // managers come from the controller, which may be null (then they are
+    // set by hand).
     GaugeFrameBase(wxWindow* parent, wxWindowID id, QuorDeskController* controller, const wxString& title,
                    const wxPoint& pos, const wxSize& size, long style);
     // Takes the log writer off the real-time data manager and deletes it.
@@ -113,6 +115,7 @@ private:
     void setResizeBorder(bool on);
 
     QuorDeskController* m_controller;
+    PlaceKeeper m_placeKeeper;
     RTDataLogWriter* m_logWriter = nullptr;
     WindowRegBase* m_windowReg = nullptr;
     wxRegion m_shape;

@@ -137,6 +137,9 @@ void MultiGaugeGroupManager::createGroup(const wxString& name, bool show)
     for (int i = group->getItemCount() - 1; i >= 0; --i) {
         addItem(*window, *group, i);
     }
+    if (m_CreateNewFrame) {
+        outlineItems(*window, *widgets);
+    }
     m_groupFrames[name] = window;
     m_groupWidgets[name] = std::move(widgets);
     if (show) {
@@ -163,6 +166,17 @@ void MultiGaugeGroupManager::addItem(GaugeFrameBase& window, const ItemGroup& gr
         window.AddTableEditor(item.m_name, wxPoint(item.m_x, item.m_y), item.m_size);
     } else {
         window.AddWidget(item.m_type, item.m_name, item.m_x, item.m_y, item.m_size, item.m_size, false);
+    }
+}
+
+void MultiGaugeGroupManager::outlineItems(GaugeFrameBase& window, const WidgetMap& items)
+{
+    const wxRegion& outline = window.getShape();
+    if (outline.IsOk() && !outline.IsEmpty()) {
+        return;
+    }
+    for (const auto& item : items) {
+        window.addToShape(wxRegion(item.second->GetRect()), 0, 0);
     }
 }
 

@@ -73,6 +73,10 @@ private:
     // Forgets a screen whose window goes.
     void forget(GaugeFrameBase* window);
     void addItem(GaugeFrameBase& window, const ItemGroup& group, int index);
+    // A screen without gauges or flags has no outline of its own: its
+    // items' rectangles make it, so that the black window does not cover
+    // the desktop (the main window's menus among it) between them.
+    static void outlineItems(GaugeFrameBase& window, const WidgetMap& items);
 
     std::map<int, GaugeFrameBase*> m_idFrames;
     ItemGroupManager m_itemGroupManager;

@@ -29,6 +29,8 @@
 #include <wx/statusbr.h>
 
 #include <algorithm>
+#include <csignal>
+#include <functional>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -488,6 +490,53 @@ TEST_F(MainFrameTest, ClosingWithTheUnitLoggingEndsQuicklyAndKeepsTheWholeRawLog
     }
     // Every frame taken after logging began is in the file.
     EXPECT_GE(frames.size() + 2, static_cast<size_t>(committed - from));
+}
+
+// The tool windows stand on their own on the desktop; they close with the
+// main window however it is closed, so that no window is left to keep the
+// event loop, and the program, running.
+TEST_F(MainFrameTest, ToolWindowsCloseWithTheMainWindowOnEveryClosePath)
+{
+    struct Path
+    {
+        const char* name;
+        std::function<void(MainFrame*)> close;
+    };
+    const Path paths[] = {
+        {"Quit", [](MainFrame* f) { f->ProcessCommand(ID_QUIT); }},
+        {"the close button", [](MainFrame* f) { f->Close(false); }},
+        {"a TERM signal", [](MainFrame*) { MyApp::OnSignal(SIGTERM); }},
+    };
+    Helper::setDirChooserHook([](wxWindow*, const wxString&, const wxString&) { return wxString(); });
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        open();
+        const std::vector<wxWindow*> before(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
+        for (int id : {int(ID_TRIGGERCALC_TEST), int(ID_SOUND_TEST), int(ID_RACE_ANALYZER), int(ID_MIXTURE_TABLE_TEST),
+                       int(ID_HELP_TOPICS)}) {
+            ASSERT_TRUE(frame->ProcessCommand(id));
+        }
+        gui::pumpEvents();
+        std::vector<wxWeakRef<wxWindow>> tools;
+        for (wxWindow* w : wxTopLevelWindows) {
+            if (std::find(before.begin(), before.end(), w) == before.end()) {
+                tools.emplace_back(w);
+            }
+        }
+        ASSERT_GE(tools.size(), 5u);
+
+        path.close(frame);
+        frame = nullptr;
+        const bool allGone = gui::pumpUntil([&] {
+            return !m_frameRef && std::none_of(tools.begin(), tools.end(), [](const auto& w) { return bool(w); });
+        });
+        EXPECT_TRUE(allGone);
+        for (const auto& w : tools) {
+            EXPECT_FALSE(w) << (w ? w->GetLabel().ToStdString() : std::string());
+        }
+        EXPECT_TRUE(wxTopLevelWindows.empty()) << wxTopLevelWindows.GetFirst()->GetData()->GetLabel();
+    }
+    Helper::setDirChooserHook(nullptr);
 }
 
 TEST_F(MainFrameTest, CaptionIsTheDefaultDevicesOwn)

@@ -1,13 +1,16 @@
-// The whole workstation against the simulated N3 on a pseudo-terminal:
-// the main window with its toolbars connects, a gauge group opened from
-// Tools > Realtime Gauges > Group follows the unit, and two grabs of the
-// display a second apart show it moving. The grabs are kept in
-// build/artifacts.
+// The whole workstation against the simulated N3 on a pseudo-terminal, as
+// a newcomer starts it: the main window at its first-start place with its
+// toolbars connects, the Engine group opened from Tools > Realtime Gauges
+// > Group stands at its places and follows the unit, and two grabs of the
+// display a second apart show it moving (kept in build/artifacts). The
+// sample groups and screens leave the main window's menus and toolbars
+// free. scripts/test runs this program once more under a window manager.
 #include "SampleFolder.h"
 #include "SimUnit.h"
 #include "app/AuiPaneToolBar.h"
 #include "app/FrameLayoutHandler.h"
 #include "app/MainFrame.h"
+#include "app/MyApp.h"
 #include "base/ConfigHelper.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataInputBase.h"
@@ -16,9 +19,13 @@
 #include "projects/Helper.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
+#include "screens/Item.h"
+#include "screens/ItemGroup.h"
+#include "screens/MultiGaugeGroupManager.h"
 #include "support/GuiTest.h"
 #include "support/ScreenGrab.h"
 #include "support/TempDir.h"
+#include "support/XPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +35,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -70,30 +78,117 @@ void runFor(int ms)
     }
 }
 
+wxString text(const wxRect& r)
+{
+    return wxString::Format("(%d,%d %dx%d)", r.x, r.y, r.width, r.height);
+}
+
+// The sample program folder, the simulated unit in its runtime state and
+// the main window where a first start puts it.
+class WorkstationTest : public ::testing::Test
+{
+protected:
+    WorkstationTest() : m_cwd(wxGetCwd())
+    {
+        dir.makeProgramFolder();
+        copySampleFolder(dir.path().ToStdString());
+        SimUnit::Options options;
+        options.device = DEVICE_N3;
+        options.state = STATE_RUNTIME;
+        unit = std::make_unique<SimUnit>(options);
+        unit->start();
+        dir.write("config/orvex.cfg", "port=" + unit->deviceName() + "\n[gps]\nport=" +
+                                          dir.file("no-gps").ToStdString() +
+                                          "\n[devices/n3]\nMAINcaption=orVEX workstation\n");
+        ConfigHelper::closeAll();
+        ConfigHelper::openConfig(ConfigHelper::MAIN);
+        ConfigHelper::openConfig(ConfigHelper::GUI);
+        Helper::setSessionDir("default", "");
+
+        const MyApp::Geometry g = MyApp::clampGeometry(MyApp::readGeometry(), wxGetDisplaySize());
+        frame = new MainFrame(MyApp::caption(), g.x, g.y, g.width, g.height);
+        frame->Show();
+        alive = frame;
+    }
+
+    ~WorkstationTest() override
+    {
+        if (alive) {
+            frame->Close(false);
+            gui::pumpEvents();
+        }
+        EXPECT_FALSE(alive);
+        Helper::setStatusTextHook(nullptr);
+        ConfigHelper::closeAll();
+        wxSetWorkingDirectory(m_cwd);
+    }
+
+    // Chooses the item of a group or screen menu as a click or its hot key
+    // does.
+    void choose(wxMenu* menu, const wxString& label)
+    {
+        wxMenuItem* item = menu->FindItem(menu->FindItem(label));
+        ASSERT_NE(item, nullptr) << label;
+        item->Check(!item->IsChecked());
+        wxCommandEvent event(wxEVT_MENU, item->GetId());
+        event.SetInt(item->IsChecked() ? 1 : 0);
+        frame->ProcessWindowEvent(event);
+    }
+
+    // Where the main window's menus and toolbars are on the screen.
+    std::vector<wxRect> menusAndToolbars() const
+    {
+        std::vector<wxRect> kept{frame->GetMenuBar()->GetScreenRect()};
+        for (const char* name : {"State", "Flags"}) {
+            AuiPaneToolBar* pane = frame->getLayoutHandler()->getToolBar(name);
+            EXPECT_NE(pane, nullptr) << name;
+            if (pane != nullptr && pane->getToolBar()->IsShownOnScreen()) {
+                kept.push_back(pane->getToolBar()->GetScreenRect());
+            }
+        }
+        return kept;
+    }
+
+    // The parts of the window's outline on the screen that cover kept.
+    static std::vector<wxString> covering(wxWindow* window, const std::vector<wxRect>& kept)
+    {
+        std::vector<wxString> found;
+        const wxPoint at = gui::xPlaced(window).rect.GetPosition();
+        for (wxRect part : gui::xOutline(window)) {
+            part.Offset(at);
+            for (const wxRect& k : kept) {
+                if (part.Intersects(k)) {
+                    found.push_back(window->GetLabel() + " " + text(part) + " covers " + text(k));
+                }
+            }
+        }
+        return found;
+    }
+
+    // Once placed and shaped, no part of the window covers kept.
+    static void expectClear(wxWindow* window, const std::vector<wxRect>& kept)
+    {
+        ASSERT_TRUE(gui::waitPlaced(window)) << window->GetLabel();
+        // The outline reaches the X server with the window's first paint.
+        gui::pumpUntil([&] { return covering(window, kept).empty(); }, 5000);
+        for (const wxString& cover : covering(window, kept)) {
+            ADD_FAILURE() << cover;
+        }
+    }
+
+    TempDir dir;
+    std::unique_ptr<SimUnit> unit;
+    MainFrame* frame = nullptr;
+    wxWeakRef<wxFrame> alive;
+
+private:
+    wxString m_cwd;
+};
+
 } // namespace
 
-TEST(WorkstationTest, MainWindowAndALiveGaugeScreenAgainstTheSimulatedUnit)
+TEST_F(WorkstationTest, MainWindowAndALiveGaugeGroupAgainstTheSimulatedUnit)
 {
-    TempDir dir;
-    const wxString cwd = wxGetCwd();
-    dir.makeProgramFolder();
-    copySampleFolder(dir.path().ToStdString());
-    SimUnit::Options options;
-    options.device = DEVICE_N3;
-    options.state = STATE_RUNTIME;
-    SimUnit unit(options);
-    unit.start();
-    dir.write("config/orvex.cfg", "port=" + unit.deviceName() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() +
-                                      "\n[devices/n3]\nMAINcaption=orVEX workstation\n");
-    ConfigHelper::closeAll();
-    ConfigHelper::openConfig(ConfigHelper::MAIN);
-    ConfigHelper::openConfig(ConfigHelper::GUI);
-    Helper::setSessionDir("default", "");
-
-    // Right of the gauge group, which the sample file places from (20, 60).
-    auto* frame = new MainFrame("orVEX workstation", 740, 40, 520, 420);
-    frame->Show();
-    wxWeakRef<wxFrame> alive(frame);
     QuorDeskController* controller = frame->getController();
     ASSERT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }, 20000));
     ASSERT_TRUE(gui::pumpUntil(
@@ -101,21 +196,19 @@ TEST(WorkstationTest, MainWindowAndALiveGaugeScreenAgainstTheSimulatedUnit)
         20000));
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), "Project: default");
 
-    // Tools > Realtime Gauges > Group > Engine, as a click does it.
-    wxMenu* groups = frame->getGaugeGroupManager()->getGroupMenu();
-    wxMenuItem* engine = nullptr;
-    for (wxMenuItem* item : groups->GetMenuItems()) {
-        if (item->GetItemLabel().BeforeFirst('\t') == "Engine") {
-            engine = item;
-        }
-    }
+    // Tools > Realtime Gauges > Group > Engine.
+    GaugeGroupManager* groups = frame->getGaugeGroupManager();
+    choose(groups->getGroupMenu(), "Engine");
+    const std::vector<GaugeFrameBase*> gauges = groups->getFrames("Engine");
+    const ItemGroup* engine = groups->getItemGroupManager().getGroupByName("Engine");
     ASSERT_NE(engine, nullptr);
-    engine->Check(true);
-    wxCommandEvent open(wxEVT_MENU, engine->GetId());
-    open.SetInt(1);
-    frame->ProcessWindowEvent(open);
-    const std::vector<GaugeFrameBase*> gauges = frame->getGaugeGroupManager()->getFrames("Engine");
-    ASSERT_FALSE(gauges.empty());
+    ASSERT_EQ(gauges.size(), static_cast<size_t>(engine->getItemCount()));
+    // Each at its place, as the X server holds it.
+    for (size_t i = 0; i < gauges.size(); ++i) {
+        const Item& item = *engine->getItem(static_cast<int>(i));
+        EXPECT_TRUE(gui::waitPlaced(gauges[i])) << item.m_type;
+        EXPECT_EQ(gui::xPlaced(gauges[i]).rect.GetPosition(), wxPoint(item.m_x, item.m_y)) << item.m_type;
+    }
     runFor(1500);
 
     const wxString artifacts = wxString(ORVEX_TEST_ARTIFACT_DIR);
@@ -130,20 +223,48 @@ TEST(WorkstationTest, MainWindowAndALiveGaugeScreenAgainstTheSimulatedUnit)
     wxToolBar* bar = state->getToolBar();
     ASSERT_TRUE(bar->IsShownOnScreen());
     const wxRect barRect = bar->GetScreenRect();
-    EXPECT_TRUE(frame->GetScreenRect().Contains(barRect)) << "toolbar at " << barRect.x << "," << barRect.y;
+    EXPECT_TRUE(frame->GetScreenRect().Contains(barRect)) << "toolbar at " << text(barRect);
     EXPECT_GT(colours(first, barRect), 4) << "the toolbar's pictures are on the screen";
 
-    // The gauges moved between the grabs; the toolbar did not.
+    // The gauges moved between the grabs.
     int moved = 0;
     for (GaugeFrameBase* gauge : gauges) {
-        moved += changedPixels(first, second, gauge->GetScreenRect());
+        moved += changedPixels(first, second, gui::xPlaced(gauge).rect);
     }
-    EXPECT_GT(moved, 50) << "the gauge screen shows live values";
+    EXPECT_GT(moved, 50) << "the gauge group shows live values";
+}
 
-    frame->Close(false);
+TEST_F(WorkstationTest, SampleGroupsAndScreensLeaveTheMenusAndToolbarsFree)
+{
+    ASSERT_TRUE(gui::pumpUntil([&] { return frame->IsShownOnScreen() && gui::xPlaced(frame).viewable; }, 20000));
     gui::pumpEvents();
-    EXPECT_FALSE(alive);
-    Helper::setStatusTextHook(nullptr);
-    ConfigHelper::closeAll();
-    wxSetWorkingDirectory(cwd);
+    const std::vector<wxRect> kept = menusAndToolbars();
+    for (const wxRect& k : kept) {
+        EXPECT_FALSE(k.IsEmpty());
+        EXPECT_TRUE(frame->GetScreenRect().Contains(k)) << text(k);
+    }
+
+    GaugeGroupManager* groups = frame->getGaugeGroupManager();
+    ItemGroupManager& groupFile = groups->getItemGroupManager();
+    for (int g = 0; g < groupFile.getGroupCount(); ++g) {
+        const wxString name = groupFile.getGroup(g)->m_name;
+        choose(groups->getGroupMenu(), name);
+        for (GaugeFrameBase* gauge : groups->getFrames(name)) {
+            expectClear(gauge, kept);
+        }
+        choose(groups->getGroupMenu(), name);
+        gui::pumpEvents();
+    }
+
+    MultiGaugeGroupManager* screens = frame->getScreenManager();
+    ItemGroupManager& screenFile = screens->getItemGroupManager();
+    for (int s = 0; s < screenFile.getGroupCount(); ++s) {
+        const wxString name = screenFile.getGroup(s)->m_name;
+        choose(screens->getScreenMenu(), name);
+        GaugeFrameBase* screen = screens->getFrame(name);
+        ASSERT_NE(screen, nullptr) << name;
+        expectClear(screen, kept);
+        choose(screens->getScreenMenu(), name);
+        gui::pumpEvents();
+    }
 }

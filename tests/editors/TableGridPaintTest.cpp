@@ -165,3 +165,65 @@ TEST(TableGridPaint, BackBufferFollowsTheClientSize)
     EXPECT_EQ(f.grid->getBackBuffer().GetWidth(), client.x);
     EXPECT_EQ(f.grid->getBackBuffer().GetHeight(), client.y);
 }
+
+// Scrolled to the table's far corner, a queued repaint of cells out of
+// view (the operating-point mark and the cells around it) leaves the row
+// and column labels as a full repaint shows them.
+TEST(TableGridPaint, QueuedCellsOutOfViewLeaveTheLabelsAlone)
+{
+    GridFrame<> f(12, 12);
+    for (int i = 0; i < 12; ++i) {
+        f.m().setColHeader(i, 500 * (i + 1));
+        f.m().setRowHeader(i, 240 - 20 * i);
+        for (int j = 0; j < 12; ++j) {
+            f.m().setCell(i, j, 8.0f * (i + j));
+        }
+    }
+    f.m().acceptAllChanges();
+    // Four cells by four of it in view.
+    const wxSize view(f.m().getHeaderWidth() + 4 * f.m().getCellWidth() + 2,
+                      f.m().getHeaderHeight() + 4 * f.m().getCellHeight() + 2);
+    f.grid->SetClientSize(view);
+    gui::pumpEvents();
+    ASSERT_EQ(f.grid->GetClientSize(), view);
+    ASSERT_TRUE(f.grid->scrollToCell(11, 11));
+    ASSERT_GE(f.m().getFirstRow(), 4);
+    ASSERT_GE(f.m().getFirstCol(), 4);
+
+    wxBitmap bitmap(view.x, view.y, 24);
+    const auto paint = [&] {
+        wxMemoryDC dc(bitmap);
+        f.grid->paintTo(dc);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    };
+    // The mark on the cell left of and above the view, then on the one
+    // left of it: both lie under the labels.
+    const int row = f.m().getFirstRow();
+    const int col = f.m().getFirstCol();
+    f.grid->setLiveValues(static_cast<float>(f.m().getRowHeader(row - 1)),
+                          static_cast<float>(f.m().getColHeader(col - 1)));
+    f.m().setRedrawAll();
+    paint();
+    f.grid->setLiveValues(static_cast<float>(f.m().getRowHeader(row)), static_cast<float>(f.m().getColHeader(col - 1)));
+    ASSERT_EQ(f.m().getLiveCell().row, row);
+    ASSERT_EQ(f.m().getLiveCell().col, col - 1);
+    const wxImage queued = paint();
+    f.m().setRedrawAll();
+    const wxImage whole = paint();
+
+    // The corner and the four labels in view of either axis; drawing a
+    // label again may shift its anti-aliased edge by a shade.
+    const int labelsRight = f.m().getHeaderWidth() + 4 * f.m().getCellWidth();
+    const int labelsBottom = f.m().getHeaderHeight() + 4 * f.m().getCellHeight();
+    int differing = 0;
+    for (int y = 0; y < labelsBottom; ++y) {
+        for (int x = 0; x < labelsRight; ++x) {
+            const bool label = x < f.m().getHeaderWidth() || y < f.m().getHeaderHeight();
+            if (label && !gui::near(gui::pixel(queued, x, y), gui::pixel(whole, x, y), 3)) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0) << "label pixels the queued repaint changed";
+}

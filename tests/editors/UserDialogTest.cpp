@@ -10,8 +10,10 @@
 #include "editors/StaticLabel.h"
 #include "editors/TableEditor.h"
 #include "support/LogCapture.h"
+#include "support/XPlacement.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/textctrl.h>
 #include <wx/settings.h>
 
@@ -135,6 +137,43 @@ TEST(UserDialogs, TableDialogByName)
     EXPECT_EQ(d->getViewers()[0], d->getTableEditor()->getRowHeaderViewer());
     EXPECT_EQ(d->getViewers()[1], d->getTableEditor()->getColHeaderViewer());
     EXPECT_EQ(d->getViewers()[2], d->getTableEditor()->getTableViewer());
+}
+
+// The sample "Lambda targets" is wider than the screen: its dialog fits
+// the screen, also as a window manager sizes it, and the grid scrolls to
+// the last column.
+TEST(TableDialogPlacement, ATableWiderThanTheScreenFitsItAndScrolls)
+{
+    DialogRig rig;
+    UserDialogTemplate* d = rig.manager->createTableDialog("lambdaTableTbl", nullptr);
+    ASSERT_NE(d, nullptr);
+    TableEditor* grid = d->getTableEditor();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    ASSERT_GT(grid->getWidgetSize().x, area.width) << "the table is wider than the screen";
+
+    // Where a window manager runs, once it has added its decorations and
+    // the window has given way to them.
+    const auto fits = [&] {
+        const gui::XPlaced placed = gui::xPlaced(d);
+        return placed.viewable && area.Contains(placed.rect) && area.Contains(d->GetScreenRect());
+    };
+    gui::pumpUntil(fits);
+    const gui::XPlaced placed = gui::xPlaced(d);
+    EXPECT_TRUE(area.Contains(placed.rect)) << placed.rect.x << "," << placed.rect.y << " " << placed.rect.width
+                                            << "x" << placed.rect.height;
+    EXPECT_TRUE(area.Contains(d->GetScreenRect())) << d->GetScreenRect().width << " pixels wide";
+    // The buttons below the grid are inside the window.
+    wxWindow* close = gui::findByLabel(d, "&Close");
+    ASSERT_NE(close, nullptr);
+    EXPECT_TRUE(wxRect(d->GetClientSize()).Contains(close->GetRect()));
+
+    // The grid shows part of the table and scrolls to its last column.
+    const wxSize shown = grid->GetClientSize();
+    EXPECT_LT(shown.x, grid->getWidgetSize().x);
+    const int last = grid->getCols() - 1;
+    EXPECT_TRUE(grid->scrollToCell(0, last));
+    EXPECT_GT(grid->model().getFirstCol(), 0);
+    EXPECT_TRUE(wxRect(shown).Contains(grid->model().getCellRect(0, last)));
 }
 
 TEST(UserDialogs, TextFieldFocusLoss)

@@ -190,7 +190,9 @@ TEST_F(GaugeFrameTest, ScreenOutlineIsTheUnionOfWidgetsAndFlagsAndADoubleClickSw
         child.second->Show();
     }
     w->Show();
-    std::vector<XRectangle> shape = waitShape(w, [](const auto& r) { return !XShape::contains(r, 300, 220); });
+    // The window as sized and shaped, not the speck it is when just made.
+    std::vector<XRectangle> shape = waitShape(
+        w, [](const auto& r) { return XShape::contains(r, 70, 70) && !XShape::contains(r, 300, 220); });
     EXPECT_FALSE(XShape::contains(shape, 300, 220));
     EXPECT_TRUE(XShape::contains(shape, 70, 70));
 

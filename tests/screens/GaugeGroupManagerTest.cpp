@@ -12,6 +12,7 @@
 #include "screens/ItemGroup.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
+#include "support/XPlacement.h"
 #include "widgets/QuorWidgetBase.h"
 
 #include <wx/accel.h>
@@ -113,6 +114,8 @@ TEST_F(GaugeGroupTest, CheckingAGroupOpensItsGaugesAndUncheckingClosesThem)
         SCOPED_TRACE(item->m_type + " " + item->m_name);
         EXPECT_EQ(item->m_window, static_cast<ItemWindow*>(w));
         EXPECT_EQ(w->GetTitle(), item->m_type);
+        // Where a window manager runs, once it has placed the window.
+        EXPECT_TRUE(gui::waitPlaced(w));
         EXPECT_EQ(w->GetPosition(), wxPoint(item->m_x, item->m_y));
         EXPECT_TRUE(w->IsShown());
         EXPECT_TRUE(w->HasFlag(wxFRAME_NO_TASKBAR));

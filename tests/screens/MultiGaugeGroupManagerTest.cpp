@@ -123,7 +123,7 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
     ASSERT_NE(w, nullptr);
     const ItemGroup& dash = *screens->getItemGroupManager().getGroupByName("Dash");
     EXPECT_EQ(w->GetSize(), MultiGaugeGroupManager::screenSize(dash));
-    EXPECT_EQ(w->GetSize(), wxSize(1008, 567)); // 660 + 300 and 310 + 230, each and a twentieth
+    EXPECT_EQ(w->GetSize(), wxSize(1008, 924)); // 660 + 300 and 650 + 230, each and a twentieth
     EXPECT_EQ(w->GetPosition(), wxPoint(0, 28));
     EXPECT_EQ(w->GetTitle(), "Dash");
     EXPECT_TRUE(w->HasFlag(wxNO_BORDER));
@@ -160,7 +160,7 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
     EXPECT_FALSE(childrenOf<LoggerWidget>("Dash")[0]->isLogging());
     ASSERT_EQ(childrenOf<QuorStateWidget>("Dash").size(), 1u);
     EXPECT_EQ(childrenOf<QuorStateWidget>("Dash")[0]->GetSize(), wxSize(100, 33));
-    EXPECT_EQ(childrenOf<QuorStateWidget>("Dash")[0]->GetPosition(), wxPoint(230, 360));
+    EXPECT_EQ(childrenOf<QuorStateWidget>("Dash")[0]->GetPosition(), wxPoint(230, 700));
 
     // Needle gauges keep the square of their place once the window is up.
     gui::pumpEvents(20);
@@ -171,7 +171,7 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
         }
     }
     std::sort(needles.begin(), needles.end(), [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
-    EXPECT_EQ(needles, (std::vector<wxRect>{wxRect(10, 10, 220, 220), wxRect(240, 10, 160, 160)}));
+    EXPECT_EQ(needles, (std::vector<wxRect>{wxRect(10, 350, 220, 220), wxRect(240, 350, 160, 160)}));
 }
 
 TEST_F(ScreenManagerTest, HiddenScreensTakeNoUpdatesAndClosingClearsTheMark)
@@ -227,10 +227,10 @@ TEST_F(ScreenManagerTest, APressOutsideAGaugeCircleReachesTheIconUnderIt)
     click("Dash");
     GaugeFrameBase* w = screens->getFrame("Dash");
     ASSERT_NE(w, nullptr);
-    // The RPM gauge at (10, 10) and the Exit icon in its corner.
+    // The RPM gauge at (10, 350) and the Exit icon in its corner.
     QuorWidgetBase* rpm = nullptr;
     for (QuorWidgetBase* widget : childrenOf<QuorWidgetBase>("Dash")) {
-        if (widget->GetPosition() == wxPoint(10, 10)) {
+        if (widget->GetPosition() == wxPoint(10, 350)) {
             rpm = widget;
         }
     }

@@ -18,6 +18,7 @@
 #include "screens/ToolIcons.h"
 #include "screens/ToolIconFactory.h"
 #include "support/GuiTest.h"
+#include "support/XPlacement.h"
 #include "widgets/QuorWidgetBase.h"
 
 #include <wx/dir.h>
@@ -165,7 +166,7 @@ protected:
                     icons.gps = s;
                 }
             }
-            if (child.second->GetPosition() == wxPoint(212, 10)) {
+            if (child.second->GetPosition() == wxPoint(212, 350)) {
                 icons.exit = dynamic_cast<QuorToolIconBase*>(child.second);
             }
         }
@@ -193,8 +194,12 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     ASSERT_TRUE(mainFrame->ProcessCommand(groups.getGroupMenu()->FindItem("Engine")));
     const std::vector<GaugeFrameBase*> gauges = groups.getFrames("Engine");
     ASSERT_EQ(gauges.size(), 6u);
+    // Where a window manager runs, once it has placed them.
+    for (GaugeFrameBase* gauge : gauges) {
+        EXPECT_TRUE(gui::waitPlaced(gauge)) << gauge->GetTitle();
+    }
     runFor(1500);
-    const wxRect area(0, 0, 1000, 700);
+    const wxRect area(0, 0, 1000, 1000);
     const wxImage first = grabScreen(area);
     runFor(1500);
     const wxImage second = grabScreen(area);
@@ -210,7 +215,7 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     ASSERT_TRUE(mainFrame->ProcessCommand(groups.getGroupMenu()->FindItem("Engine")));
     gui::pumpEvents();
 
-    // The "Dash" screen: its RPM gauge in the top left corner.
+    // The "Dash" screen: its RPM gauge at the left, below the main window.
     ASSERT_TRUE(mainFrame->ProcessCommand(screens.getScreenMenu()->FindItem("Dash")));
     GaugeFrameBase* dash = screens.getFrame("Dash");
     ASSERT_NE(dash, nullptr);
@@ -223,8 +228,9 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     }
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->isBound());
-    EXPECT_EQ(table->GetPosition(), wxPoint(660, 10));
+    EXPECT_EQ(table->GetPosition(), wxPoint(660, 350));
     EXPECT_TRUE(table->IsShown());
+    EXPECT_TRUE(gui::waitPlaced(dash));
     runFor(1500);
     const wxRect screen = dash->GetScreenRect();
     const wxImage before = grabScreen(screen);
@@ -232,8 +238,8 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     const wxImage after = grabScreen(screen);
     keep(before, "screen", 1);
     keep(after, "screen", 2);
-    EXPECT_GT(changed(before, after, wxRect(10, 10, 220, 220)), 50);
-    EXPECT_GT(changed(before, after, wxRect(240, 10, 160, 160)), 50);
+    EXPECT_GT(changed(before, after, wxRect(10, 350, 220, 220)), 50);
+    EXPECT_GT(changed(before, after, wxRect(240, 350, 160, 160)), 50);
     gui::holdForScreenshot();
     screens.removeFromFrame();
     groups.removeFromFrame();

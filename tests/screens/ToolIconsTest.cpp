@@ -542,10 +542,10 @@ TEST_F(IconTest, ExitAndScreenIconsWorkTheScreenManager)
     QuorToolIconBase* screenIcon = nullptr;
     QuorToolIconBase* exitIcon = nullptr;
     for (const auto& child : *screens.getWidgets("Logger")) {
-        if (child.second->GetPosition() == wxPoint(200, 280)) {
+        if (child.second->GetPosition() == wxPoint(200, 620)) {
             screenIcon = dynamic_cast<QuorToolIconBase*>(child.second);
         }
-        if (child.second->GetPosition() == wxPoint(212, 10)) {
+        if (child.second->GetPosition() == wxPoint(212, 350)) {
             exitIcon = dynamic_cast<QuorToolIconBase*>(child.second);
         }
     }

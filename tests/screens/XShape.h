@@ -2,9 +2,10 @@
 
 #include <wx/window.h>
 
+#include "support/XPlacement.h"
+
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
-#include <dlfcn.h>
 
 #include <vector>
 
@@ -25,35 +26,14 @@ public:
 
     bool ok() const { return m_display != nullptr; }
 
-    // The X window of a wx top-level window (GTK's X11 backend).
-    static unsigned long xWindowOf(wxWindow* window)
-    {
-        using GetWindow = void* (*)(void*);
-        using GetXid = unsigned long (*)(void*);
-        auto getWindow = reinterpret_cast<GetWindow>(dlsym(RTLD_DEFAULT, "gtk_widget_get_window"));
-        auto getXid = reinterpret_cast<GetXid>(dlsym(RTLD_DEFAULT, "gdk_x11_window_get_xid"));
-        if (getWindow == nullptr || getXid == nullptr) {
-            return 0;
-        }
-        void* gdkWindow = getWindow(window->GetHandle());
-        return gdkWindow != nullptr ? getXid(gdkWindow) : 0;
-    }
-
     // The bounding shape's rectangles in window coordinates; one rectangle
     // of the whole window when it has no shape.
     std::vector<XRectangle> bounding(wxWindow* window) const
     {
         std::vector<XRectangle> out;
-        const unsigned long xid = xWindowOf(window);
-        if (m_display == nullptr || xid == 0) {
-            return out;
-        }
-        int count = 0;
-        int ordering = 0;
-        XRectangle* rects = XShapeGetRectangles(m_display, xid, ShapeBounding, &count, &ordering);
-        out.assign(rects, rects + count);
-        if (rects != nullptr) {
-            XFree(rects);
+        for (const wxRect& r : gui::xOutline(window)) {
+            out.push_back(XRectangle{static_cast<short>(r.x), static_cast<short>(r.y),
+                                     static_cast<unsigned short>(r.width), static_cast<unsigned short>(r.height)});
         }
         return out;
     }
