@@ -7,7 +7,7 @@
 #include "ProjectsFuzz.h"
 
 #include "base/ConfigHelper.h"
-#include "base/TrackedFileConfig.h"
+#include "base/SettingsStore.h"
 #include "projects/CarParameters.h"
 #include "projects/ConfigFile.h"
 #include "projects/Helper.h"
@@ -29,14 +29,12 @@ wxConfigBase* settings()
     return ConfigHelper::getConfig(ConfigHelper::MAIN);
 }
 
-// What a read must leave as it was: the saved text, the path, and every
-// change the object counts (writes, deletes, renames). Groups that a
-// path change makes in memory appear in no text and count as no change:
-// the numbers of groups and entries show them. The text is kept as the
-// bytes a save writes, without widening them again.
+// What a read must leave as it was: the saved text and the path. Groups
+// that a path change makes in memory appear in no text: the numbers of
+// groups and entries show them. The text is kept as the bytes a save
+// writes.
 struct Snapshot
 {
-    unsigned long changes = 0;
     size_t groups = 0;
     size_t entries = 0;
     wxString path;
@@ -44,18 +42,16 @@ struct Snapshot
 
     bool operator==(const Snapshot& o) const
     {
-        return changes == o.changes && groups == o.groups && entries == o.entries && path == o.path &&
-               text == o.text;
+        return groups == o.groups && entries == o.entries && path == o.path && text == o.text;
     }
 };
 
 Snapshot snapshot()
 {
-    auto* c = static_cast<TrackedFileConfig*>(settings());
+    auto* c = static_cast<SettingsStore*>(settings());
     Snapshot s;
-    s.changes = c->changes();
     s.path = c->GetPath();
-    c->save(s.text);
+    s.text = c->savedText();
     // Counted from the root; each path change splits the whole path, so
     // none when the object is there already.
     if (!s.path.empty()) {

@@ -3,10 +3,8 @@
 #include <wx/string.h>
 
 #include <functional>
-#include <memory>
 
 class wxConfigBase;
-class TrackedFileConfig;
 class SerialConfig;
 
 // The two settings files and the few settings this layer reads itself.
@@ -35,16 +33,6 @@ public:
     // False when settings object index came from a file that exists but
     // could not be read.
     static bool isReadable(int index);
-
-    // A settings object built from the file's contents, not tied to the
-    // file. UTF-8 (a leading byte-order mark skipped); a file that is not
-    // UTF-8 is read as ISO-8859-1 with a warning, so no character is lost.
-    // A missing file gives an empty object; one that exists but cannot be
-    // read gives an empty object, an error line and readable = false.
-    static std::unique_ptr<TrackedFileConfig> readSettingsFile(const wxString& path, bool& readable);
-
-    // Writes the whole object to path in UTF-8, atomically.
-    static bool writeSettingsFile(TrackedFileConfig& config, const wxString& path);
 
     // Reads "port" and "baudrate" of group and leaves it the current group;
     // a group the settings lack is not created: its defaults are read and
