@@ -10,7 +10,9 @@
 #include "base/SettingsStore.h"
 #include "projects/CarParameters.h"
 #include "projects/ConfigFile.h"
-#include "projects/Helper.h"
+#include "projects/ProjectFileList.h"
+#include "projects/ProjectStore.h"
+#include "projects/VehicleSettings.h"
 
 #include <wx/config.h>
 
@@ -71,19 +73,19 @@ void readOnlyPass(const wxArrayString& sessions)
         const wxString& session = sessions[i];
         // The current project is mostly one of the stored ones: reading
         // it twice reads the same again.
-        if (sessions.Index(session) != static_cast<int>(i) || !Helper::setCurrentSession(session)) {
+        if (sessions.Index(session) != static_cast<int>(i) || !ProjectStore::setCurrentSession(session)) {
             continue;
         }
         ParamFlagMap flags;
-        Helper::getSessionParams(flags);
-        std::unique_ptr<CarParameters> car(Helper::getCarParameters());
+        ProjectStore::getSessionParams(flags);
+        std::unique_ptr<CarParameters> car(VehicleSettings::getCarParameters());
         car->selectGear(L"1");
         car->getTorque(10);
         // Only the types the project has: a type it lacks is a lookup that
         // finds nothing, which the project's own lookup covers.
         const wxString project = L"/sessions/" + session;
         wxArrayString present;
-        Helper::getGroupArray(project, present);
+        ProjectStore::getGroupArray(project, present);
         const wxString projectPath = project + L"/";
         for (const wxString& type : types()) {
             if (std::none_of(present.begin(), present.end(),
@@ -92,9 +94,9 @@ void readOnlyPass(const wxArrayString& sessions)
             }
             wxArrayString numbers;
             const wxString group = projectPath + type;
-            Helper::getGroupArray(group, numbers);
+            ProjectStore::getGroupArray(group, numbers);
             for (const wxString& n : numbers) {
-                std::unique_ptr<FirmwareConfigItem> item(Helper::loadConfigItem(group + L"/" + n));
+                std::unique_ptr<FirmwareConfigItem> item(ProjectFileList::loadConfigItem(group + L"/" + n));
             }
         }
     }

@@ -10,8 +10,8 @@
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
-#include <limits>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <unistd.h>
 
@@ -102,23 +102,27 @@ std::unique_ptr<SettingsFile> SettingsFile::read(const wxString& path)
     }
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
     if (text.empty() && !bytes.empty()) {
-        Logger::log(Logger::WARNING, "SettingsFile::read() %s is not UTF-8, read as ISO-8859-1", path);
+        Logger::log(Logger::WARNING, "SettingsFile::read() %s is not UTF-8, read as ISO-8859-1",
+                    path);
         text = wxString(bytes.data(), wxConvISO8859_1, bytes.size());
         const wxScopedCharBuffer utf8 = text.utf8_str();
         bytes.assign(utf8.data(), utf8.length());
     }
     if (!keptWhole(bytes, text)) {
-        Logger::log(Logger::ERROR,
-                    "SettingsFile::read() %s holds a NUL or a character beyond Unicode, which the settings "
-                    "cannot keep: read up to it, never saved over",
-                    path);
+        Logger::log(
+            Logger::ERROR,
+            "SettingsFile::read() %s holds a NUL or a character beyond Unicode, which the settings "
+            "cannot keep: read up to it, never saved over",
+            path);
         file->m_readable = false;
     }
     file->m_config = SettingsStore::read(bytes);
     if (file->m_config->hasRepeats()) {
         // Kept as written: a save changes only the lines of what it writes.
-        Logger::log(Logger::WARNING,
-                    "SettingsFile::read() %s repeats a group or key; the last value of each key is read", path);
+        Logger::log(
+            Logger::WARNING,
+            "SettingsFile::read() %s repeats a group or key; the last value of each key is read",
+            path);
     }
     return file;
 }

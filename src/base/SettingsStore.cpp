@@ -4,7 +4,6 @@
 
 #include <wx/debug.h>
 #include <wx/log.h>
-#include <wx/log.h>
 #include <wx/mstream.h>
 
 #include <utility>
@@ -42,7 +41,8 @@ std::vector<wxString> listed(const wxConfigBase& config, bool groups)
     std::vector<wxString> names;
     wxString name;
     long index = 0;
-    for (bool more = groups ? config.GetFirstGroup(name, index) : config.GetFirstEntry(name, index); more;
+    for (bool more = groups ? config.GetFirstGroup(name, index) : config.GetFirstEntry(name, index);
+         more;
          more = groups ? config.GetNextGroup(name, index) : config.GetNextEntry(name, index)) {
         names.push_back(name);
     }
@@ -71,7 +71,8 @@ std::unique_ptr<SettingsStore> SettingsStore::read(const std::string& utf8)
     return std::unique_ptr<SettingsStore>(new SettingsStore(in, repeats));
 }
 
-SettingsStore::SettingsStore(wxInputStream& in, bool repeats) : wxFileConfig(in, wxConvUTF8), m_repeats(repeats)
+SettingsStore::SettingsStore(wxInputStream& in, bool repeats)
+    : wxFileConfig(in, wxConvUTF8), m_repeats(repeats)
 {
     SetExpandEnvVars(false);
 }
@@ -165,7 +166,8 @@ bool SettingsStore::dropLeftover(wxFileConfig& copy, const Deleted& deleted) con
     if (!hasGroup(copy, deleted.group) || !copy.HasEntry(key)) {
         return false;
     }
-    if (hasGroup(*this, deleted.group) && HasEntry(key) && readValue(*this, key) == readValue(copy, key)) {
+    if (hasGroup(*this, deleted.group) && HasEntry(key) &&
+        readValue(*this, key) == readValue(copy, key)) {
         return false;
     }
     copy.DeleteEntry(key, false);

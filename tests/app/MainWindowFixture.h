@@ -4,7 +4,8 @@
 #include "SimUnit.h"
 #include "app/MainFrame.h"
 #include "base/ConfigHelper.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 
@@ -28,7 +29,7 @@ protected:
         m_cwd = wxGetCwd();
         dir.makeProgramFolder();
         copySampleFolder(dir.path().ToStdString());
-        Helper::setSessionDir("default", "");
+        ProjectStore::setSessionDir("default", "");
         settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() +
                  "\n");
     }
@@ -43,9 +44,9 @@ protected:
             w->Destroy();
         }
         gui::pumpEvents();
-        Helper::setSessionDir("default", "");
-        Helper::setStatusTextHook(nullptr);
-        Helper::setLogWindowHooks({});
+        ProjectStore::setSessionDir("default", "");
+        WindowHooks::setStatusTextHook(nullptr);
+        WindowHooks::setLogWindowHooks({});
         ConfigHelper::closeAll();
         wxSetWorkingDirectory(m_cwd);
     }

@@ -16,7 +16,8 @@
 #include "core/RTDataInputBase.h"
 #include "core/RTDataInputRingBufferEcu.h"
 #include "link/EcuIds.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
 #include "screens/Item.h"
@@ -103,7 +104,7 @@ protected:
         ConfigHelper::closeAll();
         ConfigHelper::openConfig(ConfigHelper::MAIN);
         ConfigHelper::openConfig(ConfigHelper::GUI);
-        Helper::setSessionDir("default", "");
+        ProjectStore::setSessionDir("default", "");
 
         const MyApp::Geometry g = MyApp::clampGeometry(MyApp::readGeometry(), wxGetDisplaySize());
         frame = new MainFrame(MyApp::caption(), g.x, g.y, g.width, g.height);
@@ -118,7 +119,7 @@ protected:
             gui::pumpEvents();
         }
         EXPECT_FALSE(alive);
-        Helper::setStatusTextHook(nullptr);
+        WindowHooks::setStatusTextHook(nullptr);
         ConfigHelper::closeAll();
         wxSetWorkingDirectory(m_cwd);
     }

@@ -14,7 +14,8 @@
 // over, so nothing after it is lost.
 TEST(SettingsFileTest, WhatTheToolkitWouldLoseIsNeverSavedOver)
 {
-    const std::string cases[] = {std::string("x=1\nk=\0y\nz=3\n", 13), "x=1\nk=\xF4\x90\x80\x80\nz=3\n"};
+    const std::string cases[] = {std::string("x=1\nk=\0y\nz=3\n", 13),
+                                 "x=1\nk=\xF4\x90\x80\x80\nz=3\n"};
     TempDir dir;
     for (const std::string& text : cases) {
         const wxString path = dir.write("s.cfg", text);

@@ -40,13 +40,14 @@ TEST(SettingsStoreTest, ARepeatedGroupOrKeyDeletedStaysDeleted)
         std::function<void(wxConfigBase&)> calls;
         const char* saved;
     } cases[] = {
-        {"a group", "[a]\nk=1\n[b]\n; b's\n[a]\nj=2\n", [](wxConfigBase& c) { c.DeleteGroup("/a"); },
-         "[b]\n; b's\n"},
-        {"a group's key", "[g]\nk=1\n[h]\nx=1\n[g]\nk=2\n", [](wxConfigBase& c) { c.DeleteGroup("g"); },
-         "[h]\nx=1\n"},
-        {"a group below", "[p/g]\nk=1\n[p/g]\nk=2\n[q]\n", [](wxConfigBase& c) { c.DeleteGroup("/p"); },
-         "[q]\n"},
-        {"a key", "k=1\nk=2\n[g]\nx=1\n", [](wxConfigBase& c) { c.DeleteEntry("/k"); }, "[g]\nx=1\n"},
+        {"a group", "[a]\nk=1\n[b]\n; b's\n[a]\nj=2\n",
+         [](wxConfigBase& c) { c.DeleteGroup("/a"); }, "[b]\n; b's\n"},
+        {"a group's key", "[g]\nk=1\n[h]\nx=1\n[g]\nk=2\n",
+         [](wxConfigBase& c) { c.DeleteGroup("g"); }, "[h]\nx=1\n"},
+        {"a group below", "[p/g]\nk=1\n[p/g]\nk=2\n[q]\n",
+         [](wxConfigBase& c) { c.DeleteGroup("/p"); }, "[q]\n"},
+        {"a key", "k=1\nk=2\n[g]\nx=1\n", [](wxConfigBase& c) { c.DeleteEntry("/k"); },
+         "[g]\nx=1\n"},
         {"a group's last key", "[g]\nk=1\n[h]\n[g]\nk=2\n",
          [](wxConfigBase& c) { c.DeleteEntry("/g/k", true); }, "[h]\n"},
         {"a key written again", "[g]\nk=1\nk=2\n",
