@@ -8,9 +8,7 @@
 
 #include <wx/utils.h>
 
-#include <algorithm>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -194,35 +192,6 @@ wxString ConfigHelper::getDevicePath()
 wxString ConfigHelper::readDeviceString(const wxString& key, const wxString& defaultValue)
 {
     return readString(getDevicePath(), key, defaultValue);
-}
-
-void ConfigHelper::forEachGroup(wxConfigBase& config,
-                                const std::function<void(const wxString& path)>& visit)
-{
-    // Iterative: a hand-written "[a/a/a/...]" nests as deep as it is long.
-    // Wide literals: a narrow one goes through the C library's converter,
-    // and an allocation, on every use.
-    std::vector<wxString> paths{L"/"};
-    while (!paths.empty()) {
-        const wxString path = paths.back();
-        paths.pop_back();
-        config.SetPath(path);
-        visit(path);
-        // Each path change splits the whole path: none when the visit
-        // left the path where it was.
-        if (config.GetPath() != (path == L"/" ? wxString() : path)) {
-            config.SetPath(path);
-        }
-        const wxString prefix = path == L"/" ? path : path + L"/";
-        const size_t first = paths.size();
-        wxString name;
-        long index = 0;
-        for (bool more = config.GetFirstGroup(name, index); more; more = config.GetNextGroup(name, index)) {
-            paths.push_back(prefix + name);
-        }
-        std::reverse(paths.begin() + first, paths.end());
-    }
-    config.SetPath(L"/");
 }
 
 void ConfigHelper::closeAll()

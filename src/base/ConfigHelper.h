@@ -2,8 +2,6 @@
 
 #include <wx/string.h>
 
-#include <functional>
-
 class wxConfigBase;
 class SerialConfig;
 
@@ -51,12 +49,6 @@ public:
                                const wxString& defaultValue);
     static wxString getDevicePath();
     static wxString readDeviceString(const wxString& key, const wxString& defaultValue);
-
-    // Visits the root and every group below it, each before its own groups
-    // and groups in the object's order, with the object's path set to the
-    // group; the path is the root afterwards.
-    static void forEachGroup(wxConfigBase& config,
-                             const std::function<void(const wxString& path)>& visit);
 
     // Drops both settings objects (tests reopen them on another folder).
     static void closeAll();

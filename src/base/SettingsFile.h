@@ -23,8 +23,6 @@ public:
     // Empty settings, tied to no file.
     SettingsFile();
     ~SettingsFile();
-    SettingsFile(const SettingsFile&) = delete;
-    SettingsFile& operator=(const SettingsFile&) = delete;
 
     // The file at path, created empty first when it is missing. A file that
     // exists but cannot be read gives empty settings and an error line.
