@@ -6,7 +6,7 @@
 #include <wx/log.h>
 #include <wx/mstream.h>
 
-#include <utility>
+#include <vector>
 
 namespace {
 
@@ -49,11 +49,6 @@ std::vector<wxString> listed(const wxConfigBase& config, bool groups)
     return names;
 }
 
-bool hasGroup(const wxConfigBase& config, const wxString& path)
-{
-    return path.empty() || config.HasGroup(path);
-}
-
 wxString readValue(const wxConfigBase& config, const wxString& key)
 {
     wxString value;
@@ -77,69 +72,37 @@ SettingsStore::SettingsStore(wxInputStream& in, bool repeats)
     SetExpandEnvVars(false);
 }
 
-std::pair<wxString, wxString> SettingsStore::resolve(const wxString& key)
-{
-    wxConfigPathChanger changer(this, key);
-    return {GetPath(), changer.Name()};
-}
-
 bool SettingsStore::DeleteEntry(const wxString& key, bool groupIfEmptyAlso)
 {
-    if (!m_repeats) {
-        return wxFileConfig::DeleteEntry(key, groupIfEmptyAlso);
-    }
-    const auto [group, name] = resolve(key);
-    if (!wxFileConfig::DeleteEntry(key, groupIfEmptyAlso)) {
-        return false;
-    }
-    m_deleted.push_back({group, name});
-    if (!hasGroup(*this, group)) {
-        m_deleted.push_back({group, wxString()});
-    }
-    return true;
+    const bool deleted = wxFileConfig::DeleteEntry(key, groupIfEmptyAlso);
+    m_deleted = m_deleted || (deleted && m_repeats);
+    return deleted;
 }
 
 bool SettingsStore::DeleteGroup(const wxString& key)
 {
-    if (!m_repeats) {
-        return wxFileConfig::DeleteGroup(key);
-    }
-    wxString path = key;
-    while (path.length() > 1 && path.Last() == '/') {
-        path.RemoveLast();
-    }
-    const auto [parent, name] = resolve(path);
-    if (!wxFileConfig::DeleteGroup(key)) {
-        return false;
-    }
-    m_deleted.push_back({parent + L"/" + name, wxString()});
-    return true;
-}
-
-bool SettingsStore::DeleteAll()
-{
-    m_deleted.clear();
-    return wxFileConfig::DeleteAll();
+    const bool deleted = wxFileConfig::DeleteGroup(key);
+    m_deleted = m_deleted || (deleted && m_repeats);
+    return deleted;
 }
 
 std::string SettingsStore::savedText()
 {
     std::string bytes = textOf(*this);
-    // Each pass reads the text back and drops one more line of each
-    // deleted group or key that would come back, until none would.
-    while (!m_deleted.empty()) {
+    // Each pass reads the text back and drops one more line of each key or
+    // group that reads otherwise, until the text reads as the store.
+    while (m_deleted) {
         std::unique_ptr<SettingsStore> copy;
         {
             // The toolkit's warnings of the repeats were given at the read.
             wxLogNull quiet;
             copy = read(bytes);
         }
-        bool dropped = false;
-        for (const Deleted& deleted : m_deleted) {
-            dropped = dropLeftover(*copy, deleted) || dropped;
+        if (!dropLeftovers(*copy, wxString())) {
+            break;
         }
         std::string shorter = textOf(*copy);
-        if (!dropped || shorter == bytes) {
+        if (shorter == bytes) {
             break;
         }
         bytes.swap(shorter);
@@ -147,36 +110,9 @@ std::string SettingsStore::savedText()
     return bytes;
 }
 
-bool SettingsStore::dropLeftover(wxFileConfig& copy, const Deleted& deleted) const
-{
-    if (deleted.key.empty() && !deleted.group.empty()) {
-        if (!copy.HasGroup(deleted.group)) {
-            return false;
-        }
-        if (!HasGroup(deleted.group)) {
-            copy.DeleteGroup(deleted.group);
-            return true;
-        }
-        // Written again since: what it holds now is what stays.
-        return dropLeftovers(copy, deleted.group);
-    }
-    // A key with a group path: its group is looked for first, as the
-    // toolkit loses its current group when a key's group is missing.
-    const wxString key = deleted.group + L"/" + deleted.key;
-    if (!hasGroup(copy, deleted.group) || !copy.HasEntry(key)) {
-        return false;
-    }
-    if (hasGroup(*this, deleted.group) && HasEntry(key) &&
-        readValue(*this, key) == readValue(copy, key)) {
-        return false;
-    }
-    copy.DeleteEntry(key, false);
-    return true;
-}
-
 bool SettingsStore::dropLeftovers(wxFileConfig& copy, const wxString& group) const
 {
-    copy.SetPath(group);
+    copy.SetPath(group.empty() ? wxString(L"/") : group);
     const std::vector<wxString> keys = listed(copy, false);
     const std::vector<wxString> groups = listed(copy, true);
     bool dropped = false;
@@ -185,6 +121,8 @@ bool SettingsStore::dropLeftovers(wxFileConfig& copy, const wxString& group) con
         if (name.find('/') != wxString::npos) {
             continue;
         }
+        // The group is in the store: the toolkit loses its current group
+        // when a key's group is missing.
         const wxString key = group + L"/" + name;
         if (!HasEntry(key) || readValue(*this, key) != readValue(copy, key)) {
             copy.DeleteEntry(key, false);

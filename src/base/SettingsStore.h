@@ -4,7 +4,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class wxInputStream;
 
@@ -14,9 +13,10 @@ class wxInputStream;
 //
 // A hand-edited text may repeat a group or a key. The toolkit reads the
 // last value of a repeated key and writes changes into that line, but a
-// group or key it deletes takes only its last line along: the others
-// would bring it back at the next start. The text this store saves drops
-// them too.
+// group or key it deletes takes only its last line along: the others would
+// bring it back at the next start, or, once lines are written around them,
+// turn up in another group. The text this store saves after a delete
+// reads back as the store.
 class SettingsStore : public wxFileConfig
 {
 public:
@@ -30,24 +30,14 @@ public:
 
     bool DeleteEntry(const wxString& key, bool groupIfEmptyAlso = true) override;
     bool DeleteGroup(const wxString& key) override;
-    bool DeleteAll() override;
 
 private:
     SettingsStore(wxInputStream& in, bool repeats);
 
-    // A group, or a key of it, deleted since the text was read.
-    struct Deleted
-    {
-        wxString group; // its full path, "" for the root
-        wxString key;   // empty for the group itself
-    };
-    // Full path of the group key names and the key's own name, as the
-    // toolkit resolves them from the current group.
-    std::pair<wxString, wxString> resolve(const wxString& key);
-    // Drops from copy a line the toolkit left of what went; true when one went.
-    bool dropLeftover(wxFileConfig& copy, const Deleted& deleted) const;
+    // Drops from copy, in group and below it, the last line of each key
+    // and group that reads otherwise than in the store; true when one went.
     bool dropLeftovers(wxFileConfig& copy, const wxString& group) const;
 
     bool m_repeats;
-    std::vector<Deleted> m_deleted;
+    bool m_deleted = false; // a group or key deleted from a text with repeats
 };

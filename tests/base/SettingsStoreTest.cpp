@@ -28,9 +28,10 @@ void countAssert(const wxString&, int, const wxString&, const wxString&, const w
 
 // wxFileConfig takes only the last line of a repeated group or key along
 // when it deletes it: the other lines stay in the text it saves, and the
-// group or key (an old value of it) comes back at the next start. The
-// store's text drops them, and a group or key written again after its
-// delete holds only what was written.
+// group or key (an old value of it) comes back at the next start, or turns
+// up in the group whose lines they now follow. The store's text drops
+// them, and a group or key written again after its delete holds only what
+// was written.
 TEST(SettingsStoreTest, ARepeatedGroupOrKeyDeletedStaysDeleted)
 {
     const struct
@@ -56,6 +57,8 @@ TEST(SettingsStoreTest, ARepeatedGroupOrKeyDeletedStaysDeleted)
              c.Write("/g/k", "3");
          },
          "[g]\nk=3\n"},
+        {"a key repeated in its group's one block", "k=1\n[g]\nn=A\nn=B\n[h]\n",
+         [](wxConfigBase& c) { c.DeleteGroup("/g"); }, "k=1\n[h]\n"},
         {"a group written again", "[g]\nold=1\n[h]\n[g]\nold=2\n",
          [](wxConfigBase& c) {
              c.DeleteGroup("/g");
