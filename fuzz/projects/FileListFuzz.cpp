@@ -105,9 +105,15 @@ void fileListPass(const wxString& session, size_t inputSize)
     if (!first.typesMatch || !first.stored) {
         return;
     }
-    // The old lists replaced in one save, as the file-set dialog's Save does.
+    // The old lists replaced in one save, as the file-set dialog's Save does;
+    // a file the settings cannot hold whole (a NUL in it) is never saved over.
     static const wxArrayString all(types().size(), types().data());
-    check(ProjectFileList::replaceConfigItems(session, all, first.items), "file list saved");
+    const bool saved = ProjectFileList::replaceConfigItems(session, all, first.items);
+    if (!ConfigHelper::isReadable(ConfigHelper::MAIN)) {
+        check(!saved, "a file that cannot be kept whole is not saved over");
+        return;
+    }
+    check(saved, "file list saved");
     // What was written is what the next start reads.
     ConfigHelper::closeAll();
     ConfigHelper::openConfig(ConfigHelper::MAIN);
