@@ -1,12 +1,12 @@
 // The "XLS log" control under Xvfb: its modes, its states and its errors,
 // with live updates fed to the data manager on the test's thread.
-#include "DecoderFixture.h"
-#include "RawLogFiles.h"
+#include "core/DecoderFixture.h"
+#include "core/RawLogFiles.h"
 
 #include "base/DirHelper.h"
-#include "core/LoggerWidget.h"
 #include "core/RTDataLogWriter.h"
 #include "core/RTDataMgrFacade.h"
+#include "screens/LoggerWidget.h"
 
 #include "support/GuiTest.h"
 

@@ -1,13 +1,13 @@
 // The converter window under Xvfb: queues, batches, pause, failures and
 // closing mid-run, with raw logs written by the raw logger.
-#include "RawLogFiles.h"
+#include "core/RawLogFiles.h"
 
+#include "app/Raw2HighConverterDialog.h"
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
-#include "base/ProgressBarObserverWidget.h"
-#include "core/Raw2HighConverterDialog.h"
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigHelper.h"
+#include "widgets/ProgressBarObserverWidget.h"
 
 #include "support/GuiTest.h"
 

@@ -1,10 +1,10 @@
-#include "core/LoggerWidget.h"
+#include "screens/LoggerWidget.h"
 
 #include "base/DirHelper.h"
 #include "base/Logger.h"
-#include "base/wxStaticTextEx.h"
 #include "core/RTDataLogWriter.h"
 #include "core/RTDataMgrFacade.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>

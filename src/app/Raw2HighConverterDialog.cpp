@@ -1,14 +1,14 @@
-#include "core/Raw2HighConverterDialog.h"
+#include "app/Raw2HighConverterDialog.h"
 
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/ObserverBase.h"
-#include "base/ProgressBarObserverWidget.h"
 #include "core/RawLogHelper.h"
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigData.h"
 #include "description/MTConfigHelper.h"
+#include "widgets/ProgressBarObserverWidget.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
