@@ -8,6 +8,7 @@
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigData.h"
 #include "description/MTConfigHelper.h"
+#include "projects/Helper.h"
 #include "widgets/ProgressBarObserverWidget.h"
 
 #include <wx/app.h>
@@ -18,7 +19,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -404,7 +404,7 @@ void Raw2HighConverterDialog::finishBatch()
             text += p + "\n";
         }
         m_problems.Clear();
-        wxMessageBox(text, TITLE, wxOK | wxICON_ERROR, this);
+        Helper::messageBox(text, TITLE, wxOK | wxICON_ERROR, this);
     }
 }
 

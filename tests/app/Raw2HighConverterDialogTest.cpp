@@ -7,6 +7,7 @@
 #include "base/DirHelper.h"
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigHelper.h"
+#include "projects/Helper.h"
 #include "widgets/ProgressBarObserverWidget.h"
 
 #include "support/GuiTest.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -48,6 +50,8 @@ protected:
     void SetUp() override
     {
         dir.makeProgramFolder();
+        // Boxes are real dialogs, answered through gui::ModalAnswers.
+        Helper::useWindowDialogs();
         ConfigHelper::openConfig(ConfigHelper::GUI);
         dir.write("config/dedor3.ini", converterIni());
         MTConfigHelper::parseMTConfigData(nullptr, nullptr);
@@ -288,4 +292,28 @@ TEST_F(ConverterWindow, ProblemsAreShownOnceAndNoInputIsOverwritten)
     EXPECT_EQ(readFileBytes(dir.file("out/x.csv")), convertedText(8));
     EXPECT_EQ(readFileBytes(dir.file("out/x-1.csv")), convertedText(16));
     EXPECT_TRUE(dialog->getQueue().empty());
+}
+
+// The box goes through the program's message-box hook, like every other.
+TEST_F(ConverterWindow, TheProblemsBoxGoesThroughTheMessageBoxHook)
+{
+    struct Box
+    {
+        wxString message, caption;
+        wxWindow* parent;
+    };
+    std::vector<Box> boxes;
+    Helper::setMessageBoxHook([&](const wxString& message, const wxString& caption, long, wxWindow* parent, int, int) {
+        boxes.push_back({message, caption, parent});
+        return wxID_OK;
+    });
+    dialog->addInputFile(dir.write("notes.quorlog", std::string(2000, 'x')));
+    setOutput(dir.file("out"));
+    click(button("convert"));
+    Helper::useWindowDialogs();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.Contains("not a raw log")) << boxes[0].message;
+    EXPECT_EQ(boxes[0].caption, "Convert RawLog To HighLog!");
+    EXPECT_EQ(boxes[0].parent, dialog);
+    EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
 }

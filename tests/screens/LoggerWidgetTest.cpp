@@ -6,6 +6,7 @@
 #include "base/DirHelper.h"
 #include "core/RTDataLogWriter.h"
 #include "core/RTDataMgrFacade.h"
+#include "projects/Helper.h"
 #include "screens/LoggerWidget.h"
 
 #include "support/GuiTest.h"
@@ -21,6 +22,8 @@
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -41,6 +44,8 @@ protected:
     void SetUp() override
     {
         dir.makeProgramFolder();
+        // Boxes are real dialogs, answered through gui::ModalAnswers.
+        Helper::useWindowDialogs();
         config = converterDescription(dir);
         input = new RecordInput(config.get());
         mgr.addInput(input);
@@ -230,6 +235,30 @@ TEST_F(LoggerControl, ANameThatIsAPathOrAFileThatCannotOpenStartsNothing)
     EXPECT_FALSE(wxFileExists(dir.file("escape.log")));
     update(1);
     EXPECT_EQ(mgr.getViewerCount(), 0);
+}
+
+// The box goes through the program's message-box hook, like every other.
+TEST_F(LoggerControl, TheRefusalBoxGoesThroughTheMessageBoxHook)
+{
+    struct Box
+    {
+        wxString message, caption;
+        wxWindow* parent;
+    };
+    std::vector<Box> boxes;
+    Helper::setMessageBoxHook([&](const wxString& message, const wxString& caption, long, wxWindow* parent, int, int) {
+        boxes.push_back({message, caption, parent});
+        return wxID_OK;
+    });
+    click("arm");
+    find<wxTextCtrl>(widget, "fileName")->ChangeValue("../escape.log");
+    click("start");
+    Helper::useWindowDialogs();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.Contains("plain file name")) << boxes[0].message;
+    EXPECT_EQ(boxes[0].caption, "XLS log");
+    EXPECT_EQ(boxes[0].parent, widget);
+    EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
 }
 
 TEST_F(LoggerControl, StartWithoutAManagerOrWriterAndAWriterAlreadyLogging)
