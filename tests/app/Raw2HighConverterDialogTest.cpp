@@ -1,6 +1,7 @@
 // The converter window under Xvfb: queues, batches, pause, failures and
 // closing mid-run, with raw logs written by the raw logger.
 #include "core/RawLogFiles.h"
+#include "projects/BoxRecorder.h"
 
 #include "app/Raw2HighConverterDialog.h"
 #include "base/ConfigHelper.h"
@@ -23,7 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <vector>
 
 namespace {
 
@@ -297,20 +297,11 @@ TEST_F(ConverterWindow, ProblemsAreShownOnceAndNoInputIsOverwritten)
 // The box goes through the program's message-box hook, like every other.
 TEST_F(ConverterWindow, TheProblemsBoxGoesThroughTheMessageBoxHook)
 {
-    struct Box
-    {
-        wxString message, caption;
-        wxWindow* parent;
-    };
-    std::vector<Box> boxes;
-    Helper::setMessageBoxHook([&](const wxString& message, const wxString& caption, long, wxWindow* parent, int, int) {
-        boxes.push_back({message, caption, parent});
-        return wxID_OK;
-    });
+    BoxRecorder recorder;
     dialog->addInputFile(dir.write("notes.quorlog", std::string(2000, 'x')));
     setOutput(dir.file("out"));
     click(button("convert"));
-    Helper::useWindowDialogs();
+    const auto& boxes = recorder.boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].message.Contains("not a raw log")) << boxes[0].message;
     EXPECT_EQ(boxes[0].caption, "Convert RawLog To HighLog!");

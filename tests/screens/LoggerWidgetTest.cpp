@@ -2,6 +2,7 @@
 // with live updates fed to the data manager on the test's thread.
 #include "core/DecoderFixture.h"
 #include "core/RawLogFiles.h"
+#include "projects/BoxRecorder.h"
 
 #include "base/DirHelper.h"
 #include "core/RTDataLogWriter.h"
@@ -22,8 +23,6 @@
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 namespace {
 
@@ -240,20 +239,11 @@ TEST_F(LoggerControl, ANameThatIsAPathOrAFileThatCannotOpenStartsNothing)
 // The box goes through the program's message-box hook, like every other.
 TEST_F(LoggerControl, TheRefusalBoxGoesThroughTheMessageBoxHook)
 {
-    struct Box
-    {
-        wxString message, caption;
-        wxWindow* parent;
-    };
-    std::vector<Box> boxes;
-    Helper::setMessageBoxHook([&](const wxString& message, const wxString& caption, long, wxWindow* parent, int, int) {
-        boxes.push_back({message, caption, parent});
-        return wxID_OK;
-    });
+    BoxRecorder recorder;
     click("arm");
     find<wxTextCtrl>(widget, "fileName")->ChangeValue("../escape.log");
     click("start");
-    Helper::useWindowDialogs();
+    const auto& boxes = recorder.boxes();
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_TRUE(boxes[0].message.Contains("plain file name")) << boxes[0].message;
     EXPECT_EQ(boxes[0].caption, "XLS log");
