@@ -301,10 +301,6 @@ TEST_F(ConverterWindow, TheProblemsBoxGoesThroughTheMessageBoxHook)
     dialog->addInputFile(dir.write("notes.quorlog", std::string(2000, 'x')));
     setOutput(dir.file("out"));
     click(button("convert"));
-    const auto& boxes = recorder.boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].message.Contains("not a raw log")) << boxes[0].message;
-    EXPECT_EQ(boxes[0].caption, "Convert RawLog To HighLog!");
-    EXPECT_EQ(boxes[0].parent, dialog);
+    EXPECT_TRUE(recorder.showedOne(dialog, "Convert RawLog To HighLog!", "not a raw log"));
     EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
 }

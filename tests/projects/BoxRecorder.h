@@ -2,6 +2,8 @@
 
 #include "projects/Helper.h"
 
+#include <gtest/gtest.h>
+
 #include <wx/string.h>
 
 #include <vector>
@@ -13,13 +15,6 @@ class wxWindow;
 class BoxRecorder
 {
 public:
-    struct Box
-    {
-        wxString message;
-        wxString caption;
-        wxWindow* parent;
-    };
-
     BoxRecorder()
     {
         Helper::setMessageBoxHook(
@@ -32,8 +27,27 @@ public:
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 
-    const std::vector<Box>& boxes() const { return m_boxes; }
+    // Exactly one box was shown: over parent, with the caption, its message
+    // holding part.
+    ::testing::AssertionResult showedOne(wxWindow* parent, const wxString& caption, const wxString& part) const
+    {
+        if (m_boxes.size() != 1) {
+            return ::testing::AssertionFailure() << m_boxes.size() << " boxes shown";
+        }
+        const Box& box = m_boxes[0];
+        if (box.parent != parent || box.caption != caption || !box.message.Contains(part)) {
+            return ::testing::AssertionFailure()
+                   << "box \"" << box.caption << "\" over " << box.parent << ": " << box.message;
+        }
+        return ::testing::AssertionSuccess();
+    }
 
 private:
+    struct Box
+    {
+        wxString message;
+        wxString caption;
+        wxWindow* parent;
+    };
     std::vector<Box> m_boxes;
 };

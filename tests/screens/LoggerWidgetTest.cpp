@@ -243,11 +243,7 @@ TEST_F(LoggerControl, TheRefusalBoxGoesThroughTheMessageBoxHook)
     click("arm");
     find<wxTextCtrl>(widget, "fileName")->ChangeValue("../escape.log");
     click("start");
-    const auto& boxes = recorder.boxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].message.Contains("plain file name")) << boxes[0].message;
-    EXPECT_EQ(boxes[0].caption, "XLS log");
-    EXPECT_EQ(boxes[0].parent, widget);
+    EXPECT_TRUE(recorder.showedOne(widget, "XLS log", "plain file name"));
     EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
 }
 
