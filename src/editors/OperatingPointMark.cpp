@@ -40,6 +40,12 @@ int findInterval(Label label, int n, double value, double* lo, double* hi)
     return nearest;
 }
 
+// Half the interval to its neighbour beyond an end label.
+double beyond(int end, int neighbour)
+{
+    return end - (static_cast<double>(neighbour) - end) * 0.5;
+}
+
 } // namespace
 
 OperatingPointMark::OperatingPointMark(const TableCells& cells, const TableGridGeometry& geometry,
@@ -66,48 +72,42 @@ void OperatingPointMark::hideLiveCursor()
 wxRect OperatingPointMark::getLiveCursorArea() const
 {
     const int t = static_cast<int>(m_radius);
+    // A side shorter than 2t collapses to nothing at its middle.
+    const auto shrink = [t](int& start, int& length) {
+        if (length >= 2 * t) {
+            start += t;
+            length -= 2 * t;
+        } else {
+            start += length / 2;
+            length = 0;
+        }
+    };
     wxRect a = m_geometry.getCellArea();
-    if (a.width >= 2 * t) {
-        a.x += t;
-        a.width -= 2 * t;
-    } else {
-        a.x += a.width / 2;
-        a.width = 0;
-    }
-    if (a.height >= 2 * t) {
-        a.y += t;
-        a.height -= 2 * t;
-    } else {
-        a.y += a.height / 2;
-        a.height = 0;
-    }
+    shrink(a.x, a.width);
+    shrink(a.y, a.height);
     return a;
 }
 
 double OperatingPointMark::colAxisStart() const
 {
-    const int c0 = m_cells.getColHeader(0);
-    return c0 - (static_cast<double>(m_cells.getColHeader(1)) - c0) * 0.5;
+    return beyond(m_cells.getColHeader(0), m_cells.getColHeader(1));
 }
 
 double OperatingPointMark::colAxisEnd() const
 {
     const int n = m_cells.getCols();
-    const int last = m_cells.getColHeader(n - 1);
-    return last + (static_cast<double>(last) - m_cells.getColHeader(n - 2)) * 0.5;
+    return beyond(m_cells.getColHeader(n - 1), m_cells.getColHeader(n - 2));
 }
 
 double OperatingPointMark::rowAxisStart() const
 {
-    const int r0 = m_cells.getRowHeader(0);
-    return r0 - (static_cast<double>(m_cells.getRowHeader(1)) - r0) * 0.5;
+    return beyond(m_cells.getRowHeader(0), m_cells.getRowHeader(1));
 }
 
 double OperatingPointMark::rowAxisEnd() const
 {
     const int m = m_cells.getRows();
-    const int last = m_cells.getRowHeader(m - 1);
-    return last + (static_cast<double>(last) - m_cells.getRowHeader(m - 2)) * 0.5;
+    return beyond(m_cells.getRowHeader(m - 1), m_cells.getRowHeader(m - 2));
 }
 
 void OperatingPointMark::keepForErasing()

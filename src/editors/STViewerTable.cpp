@@ -2,8 +2,8 @@
 
 #include "base/Logger.h"
 #include "core/STDataModelBase.h"
-#include "editors/TableGridView.h"
 #include "editors/RefusalNotice.h"
+#include "editors/TableGridView.h"
 
 void STViewerTable::updateGUI()
 {

@@ -213,42 +213,48 @@ void TableCells::undoAll()
     }
 }
 
-bool TableCells::setSmallStep(float step)
+namespace {
+
+// Only a step above 0 is taken.
+bool takeStep(float step, float* into)
 {
     if (!(step > 0.0f)) {
         return false;
     }
-    m_smallStep = step;
+    *into = step;
     return true;
+}
+
+} // namespace
+
+bool TableCells::setSmallStep(float step)
+{
+    return takeStep(step, &m_smallStep);
 }
 
 bool TableCells::setLargeStep(float step)
 {
-    if (!(step > 0.0f)) {
+    return takeStep(step, &m_largeStep);
+}
+
+bool TableCells::setLabel(int* labels, int count, int i, int value)
+{
+    if (i < 0 || i >= count) {
         return false;
     }
-    m_largeStep = step;
+    labels[i] = value;
+    tableChanged();
     return true;
 }
 
 bool TableCells::setRowHeader(int i, int value)
 {
-    if (i < 0 || i >= m_rows) {
-        return false;
-    }
-    m_rowHeaders[i] = value;
-    tableChanged();
-    return true;
+    return setLabel(m_rowHeaders, m_rows, i, value);
 }
 
 bool TableCells::setColHeader(int i, int value)
 {
-    if (i < 0 || i >= m_cols) {
-        return false;
-    }
-    m_colHeaders[i] = value;
-    tableChanged();
-    return true;
+    return setLabel(m_colHeaders, m_cols, i, value);
 }
 
 int TableCells::getRowHeader(int i) const

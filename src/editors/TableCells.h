@@ -170,6 +170,8 @@ private:
     float throughFormat(float value) const;
     double quantum(float value) const;
     bool differs(float value, float accepted) const;
+    // False for an index outside count.
+    bool setLabel(int* labels, int count, int index, int value);
     void changed(int row, int col);
     void tableChanged();
 

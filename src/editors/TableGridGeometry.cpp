@@ -41,22 +41,31 @@ wxRect TableGridGeometry::getColHeaderRect(int col) const
 
 namespace {
 
-bool contains(const wxRect& r, const wxPoint& p)
+// The row (or column) at pos along one axis: cells of size pixels from
+// start on, the first of them index first, count in all. Those scrolled
+// out of view lie before start and are never hit.
+bool findAlong(int pos, int start, int size, int first, int count, int* index)
 {
-    return p.x >= r.x && p.x < r.x + r.width && p.y >= r.y && p.y < r.y + r.height;
+    if (size <= 0 || pos < start) {
+        return false;
+    }
+    const int i = first + (pos - start) / size;
+    if (i >= count) {
+        return false;
+    }
+    if (index != nullptr) {
+        *index = i;
+    }
+    return true;
 }
 
 } // namespace
 
 bool TableGridGeometry::findCellAt(const wxPoint& p, int* row, int* col) const
 {
-    if (m_cellWidth <= 0 || m_cellHeight <= 0 || p.x < m_headerWidth || p.y < m_headerHeight) {
-        return false;
-    }
-    // Cells are a regular grid from the scroll position on.
-    const int r = m_firstRow + (p.y - m_headerHeight) / m_cellHeight;
-    const int c = m_firstCol + (p.x - m_headerWidth) / m_cellWidth;
-    if (!m_cells.isCell(r, c)) {
+    int r = 0, c = 0;
+    if (!findAlong(p.y, m_headerHeight, m_cellHeight, m_firstRow, m_cells.getRows(), &r)
+        || !findAlong(p.x, m_headerWidth, m_cellWidth, m_firstCol, m_cells.getCols(), &c)) {
         return false;
     }
     if (row != nullptr) {
@@ -70,35 +79,19 @@ bool TableGridGeometry::findCellAt(const wxPoint& p, int* row, int* col) const
 
 bool TableGridGeometry::findRowHeaderAt(const wxPoint& p, int* row) const
 {
-    for (int r = 0; r < m_cells.getRows(); ++r) {
-        const wxRect rect = getRowHeaderRect(r);
-        if (contains(rect, p) && rect.y >= m_headerHeight) {
-            if (row != nullptr) {
-                *row = r;
-            }
-            return true;
-        }
-    }
-    return false;
+    return p.x >= 0 && p.x < m_headerWidth
+           && findAlong(p.y, m_headerHeight, m_cellHeight, m_firstRow, m_cells.getRows(), row);
 }
 
 bool TableGridGeometry::findColHeaderAt(const wxPoint& p, int* col) const
 {
-    for (int c = 0; c < m_cells.getCols(); ++c) {
-        const wxRect rect = getColHeaderRect(c);
-        if (contains(rect, p) && rect.x >= m_headerWidth) {
-            if (col != nullptr) {
-                *col = c;
-            }
-            return true;
-        }
-    }
-    return false;
+    return p.y >= 0 && p.y < m_headerHeight
+           && findAlong(p.x, m_headerWidth, m_cellWidth, m_firstCol, m_cells.getCols(), col);
 }
 
 bool TableGridGeometry::isInCorner(const wxPoint& p) const
 {
-    return contains(wxRect(0, 0, m_headerWidth, m_headerHeight), p);
+    return p.x >= 0 && p.x < m_headerWidth && p.y >= 0 && p.y < m_headerHeight;
 }
 
 bool TableGridGeometry::computeScrollToCell(int row, int col, int* firstRow, int* firstCol) const

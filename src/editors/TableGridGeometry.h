@@ -46,10 +46,13 @@ public:
 
 private:
     const TableCells& m_cells;
+    // Sizes from the last layout; labels are as wide and as high as cells.
     int m_cellWidth = 0;
     int m_cellHeight = 0;
     int m_headerWidth = 0;
     int m_headerHeight = 0;
+    // The scroll position in whole cells, and the client size it keeps
+    // cells in.
     int m_firstRow = 0;
     int m_firstCol = 0;
     wxSize m_clientSize;

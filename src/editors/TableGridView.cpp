@@ -84,7 +84,7 @@ void TableGridView::updateLayout()
 bool TableGridView::setDimensions(int rows, int cols)
 {
     if (!m_model.setDimensions(rows, cols)) {
-        Logger::log(Logger::ERROR, "QUORTableEditor::setDimensions() %i x %i is more than the grid holds",
+        Logger::log(Logger::ERROR, "TableGridView::setDimensions() %i x %i is more than the grid holds",
                     rows, cols);
         return false;
     }

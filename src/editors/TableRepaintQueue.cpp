@@ -50,14 +50,13 @@ TableRepaintQueue::TableRepaintQueue(const TableCells& cells)
 {
 }
 
-bool TableRepaintQueue::append(CellList& list, std::vector<char>& in, int row, int col)
+void TableRepaintQueue::append(CellList& list, std::vector<char>& in, int row, int col)
 {
     char& flag = in[slot(row, col)];
     if (!flag) {
         flag = 1;
         list.push_back({row, col});
     }
-    return true;
 }
 
 void TableRepaintQueue::empty(CellList& list, std::vector<char>& in)
@@ -68,24 +67,24 @@ void TableRepaintQueue::empty(CellList& list, std::vector<char>& in)
     list.clear();
 }
 
-bool TableRepaintQueue::markCellDirty(int row, int col)
+bool TableRepaintQueue::queueCell(CellList& list, std::vector<char>& in, int row, int col)
 {
     if (!m_cells.isCell(row, col)) {
         return false;
     }
-    append(m_dirtyCells, m_inDirty, row, col);
+    append(list, in, row, col);
     m_redrawCells = true;
     return true;
 }
 
+bool TableRepaintQueue::markCellDirty(int row, int col)
+{
+    return queueCell(m_dirtyCells, m_inDirty, row, col);
+}
+
 bool TableRepaintQueue::markOldCursorCell(int row, int col)
 {
-    if (!m_cells.isCell(row, col)) {
-        return false;
-    }
-    append(m_oldCursorCells, m_inOldCursor, row, col);
-    m_redrawCells = true;
-    return true;
+    return queueCell(m_oldCursorCells, m_inOldCursor, row, col);
 }
 
 TableRepaintQueue::CellList TableRepaintQueue::queuedCells() const

@@ -67,10 +67,14 @@ public:
 
 private:
     // Queues hold each cell once; the flags say which cells they hold.
-    static bool append(CellList& list, std::vector<char>& in, int row, int col);
+    static void append(CellList& list, std::vector<char>& in, int row, int col);
     static void empty(CellList& list, std::vector<char>& in);
+    // False for a cell outside the grid.
+    bool queueCell(CellList& list, std::vector<char>& in, int row, int col);
 
     const TableCells& m_cells;
+    // Changed cells, and those to paint once more (former cursor cells,
+    // and the changed cells of the last paint).
     CellList m_dirtyCells;
     CellList m_oldCursorCells;
     std::vector<char> m_inDirty;
