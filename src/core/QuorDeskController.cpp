@@ -164,7 +164,7 @@ void QuorDeskController::initThreads()
     if (!m_guiThread->run()) {
         Logger::logText(Logger::ERROR, "Can't create gui thread!");
     }
-    m_ecuThread = std::make_unique<EcuPruducerThread>(m_rtDataMgr.get(), this);
+    m_ecuThread = std::make_unique<EcuPruducerThread>(m_rtDataMgr.get());
     m_ecuThread->setTuningPass(m_tuningPass);
     Logger::log(Logger::MESSAGE, "m_ecuThread=%p", static_cast<void*>(m_ecuThread.get()));
     if (!m_ecuThread->run()) {
