@@ -141,33 +141,11 @@ protected:
     void SetUp() override
     {
         MainFrameCommandsTest::SetUp();
-        SimUnit::Options options;
-        options.device = DEVICE_N3;
-        options.state = STATE_RUNTIME;
-        unit = std::make_unique<SimUnit>(options);
-        plugUnit(*unit);
-        open();
-        controller = frame->getController();
+        openWithUnit();
         ASSERT_TRUE(waitLive());
     }
 
-    void TearDown() override
-    {
-        MainFrameCommandsTest::TearDown();
-        unit.reset();
-    }
-
-    bool waitLive()
-    {
-        return gui::pumpUntil(
-            [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
-            20000);
-    }
-
     bool startEnabled() const { return frame->GetMenuBar()->IsEnabled(ID_SFLOOD_START); }
-
-    std::unique_ptr<SimUnit> unit;
-    QuorDeskController* controller = nullptr;
 };
 
 TEST_F(MainFrameCommandsTest, FirmwareInfoShowsTheIdentityLastReadWithoutAskingTheUnit)
