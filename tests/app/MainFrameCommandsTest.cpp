@@ -76,6 +76,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -442,6 +443,7 @@ TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUni
     EXPECT_FALSE(startEnabled());
     ASSERT_TRUE(gui::pumpUntil([&] { return floodBytes(transcript) >= 5; }));
     EXPECT_TRUE(controller->getEcuThread()->isParked());
+    EXPECT_EQ(controller->getEcuPortHolder(), "SFloodThread");
     // No frame request once the first "S" went out.
     const std::vector<SimTranscript::Entry> entries = transcript.entries();
     const auto firstS = std::find_if(entries.begin(), entries.end(),
@@ -451,6 +453,11 @@ TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUni
         return e.kind == SimTranscript::COMMAND && e.bytes == "A";
     }));
 
+    // Switched on meanwhile, the unit stays in its boot loader.
+    unit->powerOn();
+    std::this_thread::sleep_for(SimBootLoader::BOOT_WINDOW * 2);
+    EXPECT_EQ(unit->state(), STATE_BOOT);
+
     command(ID_SFLOOD_STOP);
     EXPECT_EQ(frame->getSFloodThread(), nullptr);
     EXPECT_TRUE(startEnabled());
@@ -459,6 +466,9 @@ TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUni
     command(ID_SFLOOD_STOP);
     EXPECT_TRUE(startEnabled());
     EXPECT_TRUE(boxes.empty());
+    // The producer finds the boot loader.
+    ASSERT_TRUE(gui::pumpUntil([&] { return controller->getEcuThread()->getLastStatus() == 2; }));
+    unit->setState(STATE_RUNTIME);
     EXPECT_TRUE(waitLive());
 }
 
