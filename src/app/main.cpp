@@ -13,5 +13,7 @@ int main(int argc, char** argv)
     // they would show as plain rectangles). It must be chosen before GTK
     // starts; a backend the user set is kept.
     ::setenv("GDK_BACKEND", "x11", 0);
+    // As wxIMPLEMENT_APP's own main does.
+    wxDISABLE_DEBUG_SUPPORT();
     return wxEntry(argc, argv);
 }
