@@ -3,7 +3,6 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/ObserverBase.h"
-#include "base/ProgressBarObserver.h"
 #include "base/SerialException.h"
 #include "core/EcuPortLease.h"
 #include "core/QuorDeskController.h"
@@ -20,6 +19,7 @@
 #include "projects/FirmwareConfigItem.h"
 #include "projects/ProjectStore.h"
 #include "projects/WindowHooks.h"
+#include "widgets/ProgressBarObserver.h"
 
 #include <wx/msgdlg.h>
 

@@ -4,6 +4,10 @@
 #include "SimUnit.h"
 #include "app/MainFrame.h"
 #include "base/ConfigHelper.h"
+#include "core/QuorDeskController.h"
+#include "core/RTDataInputBase.h"
+#include "core/RTDataInputRingBufferEcu.h"
+#include "link/EcuIds.h"
 #include "projects/ProjectStore.h"
 #include "projects/WindowHooks.h"
 #include "support/GuiTest.h"
@@ -15,6 +19,7 @@
 #include <wx/filefn.h>
 #include <wx/weakref.h>
 
+#include <memory>
 #include <string>
 
 // The main window as the application object opens it, over a program folder
@@ -49,6 +54,7 @@ protected:
         WindowHooks::setLogWindowHooks({});
         ConfigHelper::closeAll();
         wxSetWorkingDirectory(m_cwd);
+        unit.reset();
     }
 
     void settings(const std::string& text) { dir.write("config/orvex.cfg", text); }
@@ -79,6 +85,26 @@ protected:
         settings("port=" + unit.deviceName() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() + "\n");
     }
 
+    // The window opened with a simulated N3 in its runtime state on the
+    // ECU port; waitLive() tells when its frames stream.
+    void openWithUnit()
+    {
+        SimUnit::Options options;
+        options.device = DEVICE_N3;
+        options.state = STATE_RUNTIME;
+        unit = std::make_unique<SimUnit>(options);
+        plugUnit(*unit);
+        open();
+        controller = frame->getController();
+    }
+
+    bool waitLive()
+    {
+        return gui::pumpUntil(
+            [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
+            20000);
+    }
+
     // A command as the menus send it.
     void command(int id)
     {
@@ -88,7 +114,9 @@ protected:
     }
 
     TempDir dir;
+    std::unique_ptr<SimUnit> unit;
     MainFrame* frame = nullptr;
+    QuorDeskController* controller = nullptr;
     wxWeakRef<wxFrame> m_frameRef;
     wxString m_cwd;
 };

@@ -10,7 +10,7 @@
 #include "description/ValueRules.h"
 #include "editors/EditableRange.h"
 #include "editors/NumberText.h"
-#include "editors/TableGridModel.h"
+#include "editors/TableCells.h"
 #include "editors/ValueSteps.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ struct Walk
 Walk tableCells(const QuorTableDesc& table, const Symbol& z)
 {
     Walk w{z.getName().ToStdString(), "table"};
-    TableGridModel grid;
+    TableCells grid;
     grid.setDimensions(1, 1);
     const ValueSteps steps(z);
     grid.setNumberFormat(table.getNumberWidth(), steps.digits(table.getNumberPrec()));
@@ -168,7 +168,7 @@ TEST(StoredValueRoundTrip, TypedLambdaTargetsKeepTheirHundredths)
     const auto config = sample(false);
     const Symbol* lambda = config->getSymbol("lambdaTable");
     ASSERT_NE(lambda, nullptr);
-    TableGridModel grid;
+    TableCells grid;
     grid.setDimensions(1, 1);
     grid.setNumberFormat(4, ValueSteps(*lambda).digits(2));
     grid.setValueSteps(ValueSteps(*lambda));

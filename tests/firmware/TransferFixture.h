@@ -7,7 +7,6 @@
 #include "FileSetView.h"
 #include "SimBootLoader.h"
 #include "SimConfigStore.h"
-#include "base/DebugTabObserver.h"
 #include "base/DirHelper.h"
 #include "core/ControllerRig.h"
 #include "firmware/FirmwareMgrDialog.h"
@@ -17,6 +16,7 @@
 #include "projects/WindowHooks.h"
 #include "projects/WorkingDirectory.h"
 #include "support/GuiTest.h"
+#include "widgets/DebugTabObserver.h"
 
 #include <gtest/gtest.h>
 
