@@ -5,8 +5,9 @@
 #include <wx/log.h>
 #include <wx/wxcrt.h>
 
-#include <set>
-#include <utility>
+#include <algorithm>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -82,57 +83,69 @@ wxString SettingsText::groupPath(const wxString& current, const wxString& path)
 bool SettingsText::hasRepeats(const wxString& text)
 {
     // The toolkit reads the text as far as its first NUL.
-    const wxString read = text.substr(0, text.find(L'\0'));
-    std::set<wxString> groups{wxString()};
-    std::set<std::pair<wxString, wxString>> keys; // group, key
-    wxString group;
+    const std::wstring& all = text.ToStdWstring();
+    const size_t length = std::min(all.find(L'\0'), all.length());
+    std::unordered_set<std::wstring> groups{std::wstring()};
+    // A key as its group's path, a NUL (which no name holds) and its name.
+    std::unordered_set<std::wstring> keys;
+    std::wstring group;
+    std::wstring key;
     size_t from = 0;
-    while (from < read.length()) {
-        size_t end = read.find_first_of(L"\r\n", from);
-        if (end == wxString::npos) {
-            end = read.length();
+    while (from < length) {
+        size_t end = all.find_first_of(L"\r\n", from);
+        if (end == std::wstring::npos || end > length) {
+            end = length;
         }
-        const wxString line = read.substr(from, end - from);
+        size_t start = from;
         from = end + 1;
-        size_t start = 0;
-        while (start < line.length() && wxIsspace(line[start])) {
+        while (start < end && wxIsspace(all[start])) {
             ++start;
         }
-        if (start == line.length() || line[start] == ';' || line[start] == '#') {
+        if (start == end || all[start] == ';' || all[start] == '#') {
             continue;
         }
-        if (line[start] == '[') {
+        if (all[start] == '[') {
             size_t close = start + 1;
-            while (close < line.length() && line[close] != ']') {
-                close += line[close] == '\\' ? 2 : 1;
+            while (close < end && all[close] != ']') {
+                close += all[close] == '\\' ? 2 : 1;
             }
-            if (close >= line.length()) {
+            if (close >= end) {
                 continue; // no "]": no header
             }
-            group = headerGroup(line.substr(start + 1, close - start - 1));
+            group = headerGroup(wxString(all.substr(start + 1, close - start - 1))).ToStdWstring();
             if (groups.count(group) != 0) {
                 return true;
             }
             // Opening "a/b" makes "a" too.
-            for (wxString above = group; !above.empty(); above = above.BeforeLast('/')) {
+            for (std::wstring above = group; !above.empty(); above.erase(above.rfind(L'/'))) {
                 groups.insert(above);
             }
             continue;
         }
         size_t equals = start;
-        while (equals < line.length() && line[equals] != '=') {
-            equals += line[equals] == '\\' ? 2 : 1;
+        while (equals < end && all[equals] != '=') {
+            equals += all[equals] == '\\' ? 2 : 1;
         }
-        if (equals >= line.length()) {
+        if (equals >= end) {
             continue; // no "=": no key
         }
-        wxString name = line.substr(start, equals - start);
-        name.Trim();
-        name = unescaped(name).Lower();
-        if (name.StartsWith(L"!")) {
-            name.erase(0, 1);
+        // Trailing blanks go as the toolkit's Trim takes them: 7-bit ones.
+        size_t last = equals;
+        while (last > start && all[last - 1] < 127 && wxIsspace(all[last - 1])) {
+            --last;
         }
-        if (!keys.emplace(group, name).second) {
+        key.assign(group).push_back(L'\0');
+        const size_t nameAt = key.length();
+        for (size_t i = start; i < last; ++i) {
+            if (all[i] == '\\' && ++i == last) {
+                break;
+            }
+            key.push_back(static_cast<wchar_t>(wxTolower(all[i])));
+        }
+        if (key.length() > nameAt && key[nameAt] == L'!') {
+            key.erase(nameAt, 1);
+        }
+        if (!keys.insert(key).second) {
             return true;
         }
     }
