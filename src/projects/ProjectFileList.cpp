@@ -81,13 +81,13 @@ bool writeConfigItem(const wxString& session, int number, const FirmwareConfigIt
     // one goes back into the group it came from, still without one.
     const wxString& type = item->m_type.empty() ? item->m_storedType : item->m_type;
     if (!ProjectStore::isValidSessionName(type)) {
-        Logger::log(Logger::WARNING, "Helper::saveConfigItem() item %s has no usable type: %s",
+        Logger::log(Logger::WARNING, "ProjectFileList::saveConfigItem() item %s has no usable type: %s",
                     item->m_name, item->m_type);
         return false;
     }
     wxString path = ProjectStore::sessionPath(session);
     path << L'/' << type << L'/' << number;
-    Logger::log(Logger::MESSAGE, "Helper::saveConfigItem(): path=%s", path);
+    Logger::log(Logger::MESSAGE, "ProjectFileList::saveConfigItem(): path=%s", path);
     // The keys as strings once: each write made its key's string anew.
     static const wxString TYPE(L"type"), NAME(L"name"), VALUE(L"value"), PARENT(L"parent"),
         MANDATORY(L"mandatory"), IS_FILE(L"isFile"), ACTIVE(L"active"), VALIDATE(L"validate");
@@ -183,7 +183,7 @@ ProjectFileList::getParentFirmwareConfigItem(const wxString& parentName,
 {
     if (parentName.empty()) {
         Logger::log(Logger::MESSAGE,
-                    "Helper::getParentFirmwareConfigItem PathconfigItem name is NULL");
+                    "ProjectFileList::getParentFirmwareConfigItem PathconfigItem name is NULL");
         return nullptr;
     }
     for (FirmwareConfigItem* item : items) {
@@ -191,7 +191,7 @@ ProjectFileList::getParentFirmwareConfigItem(const wxString& parentName,
             continue;
         }
         Logger::log(Logger::MESSAGE,
-                    "Helper::getParentFirmwareConfigItem Path: parentName %s actual name: %s",
+                    "ProjectFileList::getParentFirmwareConfigItem Path: parentName %s actual name: %s",
                     parentName, item->m_name);
         if (item->m_name == parentName) {
             return item;
@@ -265,7 +265,7 @@ bool ProjectFileList::saveConfigItem(const wxString& session, int number, Firmwa
         return false;
     }
     if (!ProjectStore::isValidSessionName(session)) {
-        Logger::log(Logger::WARNING, "Helper::saveConfigItem() refused project name: %s", session);
+        Logger::log(Logger::WARNING, "ProjectFileList::saveConfigItem() refused project name: %s", session);
         return false;
     }
     return writeConfigItem(session, number, item) && ConfigHelper::saveConfig(ConfigHelper::MAIN);
@@ -275,7 +275,7 @@ void ProjectFileList::loadConfigItemArray(const wxString& session, const wxStrin
                                           FirmwareConfigItemArray& items)
 {
     if (!ProjectStore::isValidSessionName(session)) {
-        Logger::log(Logger::WARNING, "Helper::loadConfigItemArray() refused project name: %s",
+        Logger::log(Logger::WARNING, "ProjectFileList::loadConfigItemArray() refused project name: %s",
                     session);
         return;
     }
@@ -293,7 +293,7 @@ void ProjectFileList::loadConfigItemArray(const wxString& session, const wxStrin
     wxString path; // each item's group, built in one string kept for all
     for (const size_t at : itemOrder(names)) {
         const wxString& name = names[at];
-        Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray Path: %s", name);
+        Logger::log(Logger::MESSAGE, "ProjectFileList::loadConfigItemArray Path: %s", name);
         // Listed just now, so it is there: entering it creates nothing, and
         // it is not looked up again.
         SettingsGroup entered(settings());
@@ -305,7 +305,7 @@ void ProjectFileList::loadConfigItemArray(const wxString& session, const wxStrin
         items.Add(item);
     }
     linkConfigItemParents(items);
-    Logger::log(Logger::MESSAGE, "Helper::loadConfigItemArray setCurSession!! %s", session);
+    Logger::log(Logger::MESSAGE, "ProjectFileList::loadConfigItemArray setCurSession!! %s", session);
     ProjectStore::setCurrentSession(session);
     ProjectStore::saveCurrentSession();
 }
@@ -314,7 +314,7 @@ bool ProjectFileList::saveConfigItemArray(const wxString& session,
                                           const FirmwareConfigItemArray& items)
 {
     if (!ProjectStore::isValidSessionName(session)) {
-        Logger::log(Logger::WARNING, "Helper::saveConfigItemArray() refused project name: %s",
+        Logger::log(Logger::WARNING, "ProjectFileList::saveConfigItemArray() refused project name: %s",
                     session);
         return false;
     }
@@ -328,7 +328,7 @@ bool ProjectFileList::replaceConfigItems(const wxString& session, const wxArrayS
                                          const FirmwareConfigItemArray& items)
 {
     if (!ProjectStore::isValidSessionName(session)) {
-        Logger::log(Logger::WARNING, "Helper::replaceConfigItems() refused project name: %s",
+        Logger::log(Logger::WARNING, "ProjectFileList::replaceConfigItems() refused project name: %s",
                     session);
         return false;
     }

@@ -63,7 +63,7 @@ wxString ProjectStore::sessionPath(const wxString& name)
 bool ProjectStore::setCurrentSession(const wxString& name)
 {
     if (!isValidSessionName(name)) {
-        Logger::log(Logger::WARNING, "Helper::setCurrentSession() refused project name: %s", name);
+        Logger::log(Logger::WARNING, "ProjectStore::setCurrentSession() refused project name: %s", name);
         return false;
     }
     session().name = name;
@@ -86,7 +86,7 @@ void ProjectStore::loadCurrentSession()
         return;
     }
     if (!isValidSessionName(stored)) {
-        Logger::log(Logger::WARNING, "Helper::loadCurrentSession() ignored stored project name: %s",
+        Logger::log(Logger::WARNING, "ProjectStore::loadCurrentSession() ignored stored project name: %s",
                     stored);
         return;
     }
@@ -165,10 +165,10 @@ bool ProjectStore::setSessionFromPath(const wxString& path, const wxString& rela
     wxString name;
     wxString dir;
     if (!sessionFromPath(full, name, dir)) {
-        Logger::log(Logger::WARNING, "Helper::setSessionFromPath() no project name in %s", full);
+        Logger::log(Logger::WARNING, "ProjectStore::setSessionFromPath() no project name in %s", full);
         return false;
     }
-    Logger::log(Logger::MESSAGE, "Helper::setSessionFromPath() project %s in %s", name, dir);
+    Logger::log(Logger::MESSAGE, "ProjectStore::setSessionFromPath() project %s in %s", name, dir);
     setSessionDir(name, dir);
     return true;
 }
@@ -177,7 +177,7 @@ bool ProjectStore::setSessionFromPath(const wxString& path, const wxString& rela
 
 void ProjectStore::getGroupArray(const wxString& path, wxArrayString& names)
 {
-    Logger::log(Logger::MESSAGE, "Helper::getGroupArray: %s", path);
+    Logger::log(Logger::MESSAGE, "ProjectStore::getGroupArray: %s", path);
     wxConfigBase* c = settings();
     SettingsGroup group(c);
     if (!group.enter(path)) {
@@ -201,7 +201,7 @@ bool ProjectStore::deleteSession(const wxString& name)
             : isValidSessionName(name.Left(static_cast<size_t>(slash))) &&
                   FirmwareConfigItem::isItemType(name.Mid(static_cast<size_t>(slash) + 1));
     if (!valid) {
-        Logger::log(Logger::WARNING, "Helper::deleteSession() refused: %s", name);
+        Logger::log(Logger::WARNING, "ProjectStore::deleteSession() refused: %s", name);
         return false;
     }
     wxConfigBase* c = settings();
@@ -235,7 +235,7 @@ bool ProjectStore::askToDeleteSession(const wxString& name, wxWindow* parent)
 
 void ProjectStore::getEntryHash(const wxString& path, SettingsEntryMap& entries)
 {
-    Logger::log(Logger::MESSAGE, "-------------Helper::getEntryHash-------------------%s", path);
+    Logger::log(Logger::MESSAGE, "-------------ProjectStore::getEntryHash-------------------%s", path);
     wxConfigBase* c = settings();
     SettingsGroup group(c);
     if (!group.enter(path)) {
@@ -262,7 +262,7 @@ void ProjectStore::getProjectParams(ParamFlagMap& flags, const wxString& path)
     for (const auto& entry : entries) {
         const bool on = entry.second != L"0";
         flags[entry.first] = on;
-        Logger::log(Logger::MESSAGE, "Helper::getProjectParams() %s = %d", entry.first, on ? 1 : 0);
+        Logger::log(Logger::MESSAGE, "ProjectStore::getProjectParams() %s = %d", entry.first, on ? 1 : 0);
     }
 }
 

@@ -22,10 +22,10 @@ double VehicleSettings::getSessionTorqueParam(const wxString& expression, double
     try {
         return eval.evaluate(expression);
     } catch (const SyntaxError& e) {
-        Logger::log(Logger::MESSAGE, "Helper::getSessionTorqueParam() Eval Syntax error: %s",
+        Logger::log(Logger::MESSAGE, "VehicleSettings::getSessionTorqueParam() Eval Syntax error: %s",
                     e.m_message);
     } catch (const ZeroDivideException&) {
-        Logger::log(Logger::MESSAGE, "Helper::getSessionTorqueParam() Eval ZeroDivideException");
+        Logger::log(Logger::MESSAGE, "VehicleSettings::getSessionTorqueParam() Eval ZeroDivideException");
     }
     return fallback;
 }

@@ -47,14 +47,14 @@ void WindowHooks::clearLog()
     if (hooks().logWindow.clear) {
         hooks().logWindow.clear();
     } else {
-        Logger::log(Logger::MESSAGE, "Helper::clearLog() Listbox is NULL");
+        Logger::log(Logger::MESSAGE, "WindowHooks::clearLog() Listbox is NULL");
     }
 }
 
 void WindowHooks::Message(const wxString& text)
 {
     if (!text.empty()) {
-        Logger::log(Logger::MESSAGE, "Helper::Message:\"%s\"", text);
+        Logger::log(Logger::MESSAGE, "WindowHooks::Message:\"%s\"", text);
     }
 }
 
@@ -62,7 +62,7 @@ void WindowHooks::Message(const wxArrayString& lines)
 {
     const auto& append = hooks().logWindow.append;
     if (!append) {
-        Logger::log(Logger::MESSAGE, "Helper::Message() Listbox is NULL");
+        Logger::log(Logger::MESSAGE, "WindowHooks::Message() Listbox is NULL");
         return;
     }
     for (const wxString& line : lines) {
@@ -74,7 +74,7 @@ void WindowHooks::dumpLines(const wxString& name, const wxArrayString& lines, co
 {
     const auto& append = hooks().logWindow.append;
     if (!append) {
-        Logger::log(Logger::MESSAGE, "Helper::clearLog() Listbox is NULL");
+        Logger::log(Logger::MESSAGE, "WindowHooks::clearLog() Listbox is NULL");
         return;
     }
     if (lines.empty()) {
@@ -114,7 +114,7 @@ int WindowHooks::messageBox(const wxString& message, const wxString& caption, lo
     if (hooks().messageBox) {
         return hooks().messageBox(message, caption, style, parent, x, y);
     }
-    Logger::log(Logger::WARNING, "Helper::messageBox() %s: %s", caption, message);
+    Logger::log(Logger::WARNING, "WindowHooks::messageBox() %s: %s", caption, message);
     return (style & wxYES_NO) ? wxID_NO : wxID_OK;
 }
 
@@ -122,7 +122,7 @@ wxString WindowHooks::selectDirectory(wxWindow* parent, const wxString& title,
                                       const wxString& startPath, const wxString& basePath, bool ask)
 {
     if (!hooks().dirChooser) {
-        Logger::log(Logger::WARNING, "Helper::selectDirectory() no directory chooser");
+        Logger::log(Logger::WARNING, "WindowHooks::selectDirectory() no directory chooser");
         return wxString();
     }
     const wxString chosen = hooks().dirChooser(parent, title, startPath);

@@ -22,7 +22,7 @@ void WindowHooks::setStatusBar(wxStatusBar* bar)
             return;
         }
         if (field < 0 || field >= ref->GetFieldsCount()) {
-            Logger::log(Logger::WARNING, "Helper::setStatusText() no field %d", field);
+            Logger::log(Logger::WARNING, "WindowHooks::setStatusText() no field %d", field);
             return;
         }
         ref->SetStatusText(text, field);

@@ -17,7 +17,7 @@ wxString& startDir()
 void WorkingDirectory::initCwd(const wxString& directory)
 {
     if (!wxSetWorkingDirectory(directory)) {
-        Logger::log(Logger::ERROR, "Helper::initCwd() cannot change to %s", directory);
+        Logger::log(Logger::ERROR, "WorkingDirectory::initCwd() cannot change to %s", directory);
     }
     startDir() = directory;
 }
@@ -25,13 +25,13 @@ void WorkingDirectory::initCwd(const wxString& directory)
 void WorkingDirectory::SetCwd()
 {
     if (!startDir().empty() && !wxSetWorkingDirectory(startDir())) {
-        Logger::log(Logger::ERROR, "Helper::SetCwd() cannot change to %s", startDir());
+        Logger::log(Logger::ERROR, "WorkingDirectory::SetCwd() cannot change to %s", startDir());
     }
-    Logger::log(Logger::MESSAGE, "Helper::SetCwd() CURR PATH: %s", startDir());
+    Logger::log(Logger::MESSAGE, "WorkingDirectory::SetCwd() CURR PATH: %s", startDir());
 }
 
 wxString WorkingDirectory::GetCwd()
 {
-    Logger::log(Logger::MESSAGE, "Helper::GetCwd() CURR PATH: %s", startDir());
+    Logger::log(Logger::MESSAGE, "WorkingDirectory::GetCwd() CURR PATH: %s", startDir());
     return startDir();
 }

@@ -1044,7 +1044,7 @@ TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheLogWindow)
     {
         LogCapture log;
         command(id);
-        EXPECT_TRUE(log.contains("Helper::clearLog() Listbox is NULL"));
+        EXPECT_TRUE(log.contains("WindowHooks::clearLog() Listbox is NULL"));
     }
 
     auto* logWindow = new wxTextCtrl(frame, wxID_ANY, "first line", wxDefaultPosition, wxSize(200, 80), wxTE_MULTILINE);

@@ -309,7 +309,7 @@ TEST_F(ProjectFileListTest, RefusedNamesAndTypesWriteNothing)
     list[0]->m_type = "../../gps";
     list.add("firmware", "Hex file", "quor.hex");
     ASSERT_TRUE(ProjectFileList::saveConfigItemArray("golf", list.items));
-    EXPECT_TRUE(log.contains("Warning: Helper::saveConfigItem() item Config has no usable type: ../../gps"));
+    EXPECT_TRUE(log.contains("Warning: ProjectFileList::saveConfigItem() item Config has no usable type: ../../gps"));
     EXPECT_EQ(ConfigHelper::readString("/gps", "port", ""), "x");
     EXPECT_EQ(ConfigHelper::readString("/sessions/golf/firmware/0", "name", ""), "Hex file");
 }

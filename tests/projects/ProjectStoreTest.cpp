@@ -67,7 +67,7 @@ TEST_F(ProjectStoreTest, StoredSessionUnlessTheCommandLineGaveOne)
     LogCapture log;
     ProjectStore::loadCurrentSession();
     EXPECT_EQ(ProjectStore::getCurrentSession(), "default");
-    EXPECT_TRUE(log.contains("Helper::loadCurrentSession() ignored stored project name: ../gps"));
+    EXPECT_TRUE(log.contains("ProjectStore::loadCurrentSession() ignored stored project name: ../gps"));
 }
 
 TEST_F(ProjectStoreTest, CommandLineRule)
@@ -111,7 +111,7 @@ TEST_F(ProjectStoreTest, RefusedCommandLineChangesNothing)
     LogCapture log;
     EXPECT_FALSE(ProjectStore::setSessionFromPath("/cars/../x.hex"));
     EXPECT_TRUE(
-        log.contains("Warning: Helper::setSessionFromPath() no project name in /cars/../x.hex"));
+        log.contains("Warning: ProjectStore::setSessionFromPath() no project name in /cars/../x.hex"));
     EXPECT_EQ(ProjectStore::getCurrentSession(), "default");
     EXPECT_EQ(ProjectStore::getSessionDir(), "");
     ProjectStore::loadCurrentSession();
@@ -197,7 +197,7 @@ TEST_F(ProjectStoreTest, DeletedProjectsAreGoneAfterARestart)
         SCOPED_TRACE(bad);
         EXPECT_FALSE(ProjectStore::deleteSession(bad));
     }
-    EXPECT_TRUE(log.contains("Warning: Helper::deleteSession() refused: ../gps"));
+    EXPECT_TRUE(log.contains("Warning: ProjectStore::deleteSession() refused: ../gps"));
     EXPECT_EQ(fileBytes(), before);
     EXPECT_EQ(ConfigHelper::readString("/gps", "port", ""), "x");
 }

@@ -18,8 +18,8 @@ TEST_F(VehicleSettingsTest, TorqueValuesAreFormulas)
     };
     const Case cases[] = {
         {"1500+100", 1600, nullptr},
-        {"abc", 1600, "Helper::getSessionTorqueParam() Eval Syntax error: Symbol not found: abc"},
-        {"1/0", 1600, "Helper::getSessionTorqueParam() Eval ZeroDivideException"},
+        {"abc", 1600, "VehicleSettings::getSessionTorqueParam() Eval Syntax error: Symbol not found: abc"},
+        {"1/0", 1600, "VehicleSettings::getSessionTorqueParam() Eval ZeroDivideException"},
         {"", 0, nullptr},
         {"1200", 1200, nullptr},
     };

@@ -13,10 +13,10 @@ TEST_F(WindowHooksTest, LogWindowHooks)
     WindowHooks::Message(wxArrayString(1, std::vector<wxString>{"x"}.data()));
     WindowHooks::Message("50% done");
     WindowHooks::Message("");
-    EXPECT_TRUE(log.contains("Helper::clearLog() Listbox is NULL"));
-    EXPECT_TRUE(log.contains("Helper::Message() Listbox is NULL"));
-    EXPECT_TRUE(log.contains("Helper::Message:\"50% done\""));
-    EXPECT_EQ(log.count("Helper::Message:"), 1);
+    EXPECT_TRUE(log.contains("WindowHooks::clearLog() Listbox is NULL"));
+    EXPECT_TRUE(log.contains("WindowHooks::Message() Listbox is NULL"));
+    EXPECT_TRUE(log.contains("WindowHooks::Message:\"50% done\""));
+    EXPECT_EQ(log.count("WindowHooks::Message:"), 1);
 
     wxString window = "old";
     WindowHooks::setLogWindowHooks(

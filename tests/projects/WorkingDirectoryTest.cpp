@@ -13,5 +13,5 @@ TEST_F(WorkingDirectoryTest, StartDirectory)
     LogCapture log;
     WorkingDirectory::SetCwd();
     EXPECT_EQ(wxGetCwd(), dir.path());
-    EXPECT_TRUE(log.contains("Helper::SetCwd() CURR PATH: " + dir.path()));
+    EXPECT_TRUE(log.contains("WorkingDirectory::SetCwd() CURR PATH: " + dir.path()));
 }
