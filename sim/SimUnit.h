@@ -31,7 +31,7 @@ class SimTuningPages;
 // and records everything in its transcript. Runs on a thread of its own;
 // every public call is safe from any thread. Its command sets reach it
 // only as their command table.
-class SimUnit : public SimCommandTable
+class SimUnit final : public SimCommandTable
 {
 public:
     struct Options

@@ -214,9 +214,7 @@ TEST_F(WorkstationTest, MainWindowAndALiveGaugeGroupAgainstTheSimulatedUnit)
 
     const wxString artifacts = wxString(ORVEX_TEST_ARTIFACT_DIR);
     const wxImage first = gui::grabScreen(artifacts + "/workstation-1.png");
-    runFor(1000);
-    const wxImage second = gui::grabScreen(artifacts + "/workstation-2.png");
-    ASSERT_TRUE(first.IsOk() && second.IsOk()) << "import (ImageMagick) grabs the display";
+    ASSERT_TRUE(first.IsOk()) << "import (ImageMagick) grabs the display";
 
     // The main window with its state toolbar.
     AuiPaneToolBar* state = frame->getLayoutHandler()->getToolBar("State");
@@ -227,12 +225,23 @@ TEST_F(WorkstationTest, MainWindowAndALiveGaugeGroupAgainstTheSimulatedUnit)
     EXPECT_TRUE(frame->GetScreenRect().Contains(barRect)) << "toolbar at " << text(barRect);
     EXPECT_GT(colours(first, barRect), 4) << "the toolbar's pictures are on the screen";
 
-    // The gauges moved between the grabs.
-    int moved = 0;
-    for (GaugeFrameBase* gauge : gauges) {
-        moved += changedPixels(first, second, gui::xPlaced(gauge).rect);
-    }
-    EXPECT_GT(moved, 50) << "the gauge group shows live values";
+    // The gauges move away from the first grab. Grabbed until they do: the
+    // unit's sweep can bring a needle back to where it was.
+    const auto moved = [&](const wxImage& later) {
+        int n = 0;
+        for (GaugeFrameBase* gauge : gauges) {
+            n += changedPixels(first, later, gui::xPlaced(gauge).rect);
+        }
+        return n;
+    };
+    runFor(1000);
+    EXPECT_TRUE(gui::pumpUntil(
+        [&] {
+            const wxImage second = gui::grabScreen(artifacts + "/workstation-2.png");
+            return second.IsOk() && moved(second) > 50;
+        },
+        10000))
+        << "the gauge group shows live values";
 }
 
 TEST_F(WorkstationTest, SampleGroupsAndScreensLeaveTheMenusAndToolbarsFree)

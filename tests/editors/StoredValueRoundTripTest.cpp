@@ -59,7 +59,7 @@ struct Walk
 // stored from there.
 Walk tableCells(const QuorTableDesc& table, const Symbol& z)
 {
-    Walk w{z.getName().ToStdString(), "table"};
+    Walk w{z.getName().ToStdString(), "table", 0, {}};
     TableCells grid;
     grid.setDimensions(1, 1);
     const ValueSteps steps(z);
@@ -91,7 +91,7 @@ Walk tableCells(const QuorTableDesc& table, const Symbol& z)
 // digits, the text read back and stored.
 Walk fieldValues(const Symbol& s, const std::string& kind)
 {
-    Walk w{s.getName().ToStdString(), kind};
+    Walk w{s.getName().ToStdString(), kind, 0, {}};
     const wxString format = wxString::Format("%%.%df", ValueSteps(s).digits(s.getDigits()));
     for (int raw = 0; raw <= 255; ++raw) {
         const wxString text = NumberText::format(format, ValueRules::valueFromRaw(raw, s.getScale(), s.getTranslate()));
@@ -104,7 +104,7 @@ Walk fieldValues(const Symbol& s, const std::string& kind)
 // A table's axis: its labels show the value truncated to a whole number.
 Walk axisLabels(const Symbol& s)
 {
-    Walk w{s.getName().ToStdString(), "axis"};
+    Walk w{s.getName().ToStdString(), "axis", 0, {}};
     for (int raw = 0; raw <= 255; ++raw) {
         const int label = static_cast<int>(ValueRules::valueFromRaw(raw, s.getScale(), s.getTranslate()));
         w.check(raw, wxString::Format("%d", label), rawOf(label, s));
