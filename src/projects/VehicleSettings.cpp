@@ -64,7 +64,10 @@ CarParameters* VehicleSettings::getCarParameters()
         wxString value;
         bool found = false;
     };
-    Param params[] = {{L"wheelRadius", 0.3}, {L"aNull", 0.2943}, {L"fNull", 500}, {L"mass", 1600}};
+    Param params[] = {{L"wheelRadius", 0.3, {}, false},
+                      {L"aNull", 0.2943, {}, false},
+                      {L"fNull", 500, {}, false},
+                      {L"mass", 1600, {}, false}};
     {
         SettingsGroup group(ConfigHelper::getConfig(ConfigHelper::MAIN));
         if (group.enter(torqueGroup())) {

@@ -19,7 +19,6 @@ const wxString LoggerWidget::MODE_OVERWRITE = "Overwrite";
 const wxString LoggerWidget::STARTED = "LoggerWidget::StartLogging() END";
 
 LoggerWidget::LoggerWidget(wxWindow* parent, wxWindowID id, int x, int y, int w, bool show)
-    : m_parent(parent)
 {
     Logger::logText(Logger::MESSAGE, "LoggerWidget CTOR START");
     Create(parent, id, wxPoint(x, y), wxSize(w, static_cast<int>(w * 0.7)), wxBORDER_NONE,

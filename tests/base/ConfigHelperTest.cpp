@@ -343,8 +343,8 @@ TEST_F(ConfigHelperTest, RepeatedKeysAndGroupsKeepTheFileAsWritten)
 TEST_F(ConfigHelperTest, RepeatedSettingsKeepEscapesQuotesAndOddNamesAsWritten)
 {
     const char* const cases[] = {
-        "k=1\nk=2\n[g]\nv= \" lead\nq=\"in \\\"quotes\\\"\"\nt=a\\tb\\\\c\nmid=a\"b\nsp\\ ace\\]=v\n[g]\nz=\n"
-        "[a\\ b/c]\n[x]\n!lock=1\n",
+        ("k=1\nk=2\n[g]\nv= \" lead\nq=\"in \\\"quotes\\\"\"\nt=a\\tb\\\\c\nmid=a\"b\nsp\\ ace\\]=v\n[g]\nz=\n"
+         "[a\\ b/c]\n[x]\n!lock=1\n"),
         // A name that ends in an escaped tab, one that cannot be written.
         "k=1\nk=2\n[g]\nna\\\tme\\ =x\n!!bang=1\n",
         // Lines that name no key.
