@@ -23,6 +23,25 @@ struct DialogUnitRig : TuningUnitRig
 {
     SimTuningPages& pages() { return ecu.unit.tuningPages(); }
     STDataMgrFacade* st() { return controller->getSTDataMgr(); }
+
+    // Live, with the pages read, and a main window with its dialog manager.
+    void open()
+    {
+        start();
+        ASSERT_TRUE(waitLive());
+        ASSERT_TRUE(gui::pumpUntil([&] { return st()->getCurrentIO() == 0 && pages().pageReads() >= 5; }));
+        frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(10, 10), wxSize(400, 300));
+        frame->Show();
+        manager = new UserDialogManager(frame, wxDefaultPosition, MTConfigHelper::getMTConfigData(), st(), mgr());
+    }
+    void close()
+    {
+        delete manager;
+        frame->Destroy();
+    }
+
+    wxFrame* frame = nullptr;
+    UserDialogManager* manager = nullptr;
 };
 
 } // namespace
@@ -32,13 +51,8 @@ using namespace dialogactions;
 TEST(DialogController, EngineConstantsAndDeadTimeReachTheUnit)
 {
     DialogUnitRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    ASSERT_TRUE(gui::pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
-
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(10, 10), wxSize(400, 300));
-    frame->Show();
-    auto* manager = new UserDialogManager(frame, wxDefaultPosition, MTConfigHelper::getMTConfigData(), rig.st(), rig.mgr());
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    UserDialogManager* manager = rig.manager;
     const UserDialog* engine = MTConfigHelper::getMTConfigData()->getUserDialogs()->getDialog("engineDialog");
     ASSERT_NE(engine, nullptr);
     UserDialogTemplate* d = manager->createDialog(*engine);
@@ -70,8 +84,7 @@ TEST(DialogController, EngineConstantsAndDeadTimeReachTheUnit)
     d->Close(true);
     curve->Close(true);
     gui::pumpEvents();
-    delete manager;
-    frame->Destroy();
+    rig.close();
     gui::pumpEvents();
 }
 
@@ -80,12 +93,8 @@ TEST(DialogController, EngineConstantsAndDeadTimeReachTheUnit)
 TEST(DialogController, AFieldEditShowsRedUntilTheUnitHasIt)
 {
     DialogUnitRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    ASSERT_TRUE(gui::pumpUntil([&] { return rig.st()->getCurrentIO() == 0 && rig.pages().pageReads() >= 5; }));
-    auto* frame = new wxFrame(nullptr, wxID_ANY, "main", wxPoint(10, 10), wxSize(400, 300));
-    frame->Show();
-    auto* manager = new UserDialogManager(frame, wxDefaultPosition, MTConfigHelper::getMTConfigData(), rig.st(), rig.mgr());
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    UserDialogManager* manager = rig.manager;
     UserDialogTemplate* d = manager->createDialog(*MTConfigHelper::getMTConfigData()->getUserDialogs()->getDialog("engineDialog"));
     d->setSTDataMgr(rig.st());
     d->refreshViewers();
@@ -108,7 +117,6 @@ TEST(DialogController, AFieldEditShowsRedUntilTheUnitHasIt)
 
     d->Close(true);
     gui::pumpEvents();
-    delete manager;
-    frame->Destroy();
+    rig.close();
     gui::pumpEvents();
 }
