@@ -1,6 +1,6 @@
 #include "SimBootLoader.h"
 
-#include "SimUnit.h"
+#include "SimCommandTable.h"
 #include "base/Math.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareData.h"
@@ -16,8 +16,8 @@ const std::string SELECT_REFUSED = "?";
 
 } // namespace
 
-SimBootLoader::SimBootLoader(SimUnit& unit, const SimDeviceProfile& profile, size_t flashSize)
-    : m_unit(unit), m_profile(profile), m_pageSize(FirmwareData::pageSizeFor(static_cast<unsigned>(profile.device)))
+SimBootLoader::SimBootLoader(SimCommandTable& table, const SimDeviceProfile& profile, size_t flashSize)
+    : m_table(table), m_profile(profile), m_pageSize(FirmwareData::pageSizeFor(static_cast<unsigned>(profile.device)))
 {
     if (flashSize == 0) {
         flashSize = defaultFlashSize(profile.device);
@@ -45,17 +45,17 @@ void SimBootLoader::addCommands()
 {
     const bool tirel = m_profile.device == DEVICE_TIREL;
     const std::string signature = m_profile.bootSignature + "\r\n";
-    m_unit.addCommand(STATE_BOOT, {"S", 0, false, [this, signature](SimUnit& u, const std::string&) {
-                                       closeWindow();
-                                       u.reply(signature);
-                                   }});
-    m_unit.addCommand(STATE_BOOT, {"A", 2, false, [this](SimUnit&, const std::string& args) { select(args); }});
-    m_unit.addCommand(STATE_BOOT,
-                      {tirel ? "DCC" : "Dll", 0, false, [this](SimUnit&, const std::string&) { readCheckSum(); }});
-    m_unit.addCommand(STATE_BOOT, {tirel ? "Dcc" : "Dkk", static_cast<int>(m_pageSize) + 4, false,
-                                   [this](SimUnit&, const std::string& args) { writePage(args); }});
+    m_table.addCommand(STATE_BOOT, {"S", 0, false, [this, signature](SimUnit&, const std::string&) {
+                                        closeWindow();
+                                        m_table.reply(signature);
+                                    }});
+    m_table.addCommand(STATE_BOOT, {"A", 2, false, [this](SimUnit&, const std::string& args) { select(args); }});
+    m_table.addCommand(STATE_BOOT,
+                       {tirel ? "DCC" : "Dll", 0, false, [this](SimUnit&, const std::string&) { readCheckSum(); }});
+    m_table.addCommand(STATE_BOOT, {tirel ? "Dcc" : "Dkk", static_cast<int>(m_pageSize) + 4, false,
+                                    [this](SimUnit&, const std::string& args) { writePage(args); }});
     if (m_profile.device == DEVICE_N3) {
-        m_unit.addCommand(STATE_BOOT, {"e", 0, false, [this](SimUnit&, const std::string&) { erase(); }});
+        m_table.addCommand(STATE_BOOT, {"e", 0, false, [this](SimUnit&, const std::string&) { erase(); }});
     }
 }
 
@@ -158,8 +158,8 @@ void SimBootLoader::select(const std::string& args)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(args.data());
     const auto address = static_cast<uint16_t>(Math::getBigEndian(bytes, 2));
-    if (m_unit.takeFault(&SimFaults::wrongSelectReplies)) {
-        m_unit.reply(SELECT_REFUSED);
+    if (m_table.takeFault(&SimFaults::wrongSelectReplies)) {
+        m_table.reply(SELECT_REFUSED);
         return;
     }
     const int page = pageOfAddress(address);
@@ -172,7 +172,7 @@ void SimBootLoader::select(const std::string& args)
         }
     }
     // Past the end of the flash the unit cannot take the address.
-    m_unit.reply(inFlash ? "\r" : SELECT_REFUSED);
+    m_table.reply(inFlash ? "\r" : SELECT_REFUSED);
 }
 
 void SimBootLoader::readCheckSum()
@@ -182,19 +182,19 @@ void SimBootLoader::readCheckSum()
         std::lock_guard<std::mutex> lock(m_mutex);
         sum = checkSumLocked(m_selected);
     }
-    if (m_unit.takeFault(&SimFaults::corruptChecksums)) {
+    if (m_table.takeFault(&SimFaults::corruptChecksums)) {
         // Upper half off by one: every dialect's comparison sees it.
         sum ^= 0x00010000u;
     }
     unsigned char bytes[4];
     Math::putBigEndian(static_cast<int>(sum), bytes, 4);
-    m_unit.reply(std::string(reinterpret_cast<const char*>(bytes), 4) + "\r\n");
+    m_table.reply(std::string(reinterpret_cast<const char*>(bytes), 4) + "\r\n");
 }
 
 void SimBootLoader::writePage(const std::string& args)
 {
-    if (m_unit.takeFault(&SimFaults::wrongWriteReplies)) {
-        m_unit.reply(WRITE_REFUSED);
+    if (m_table.takeFault(&SimFaults::wrongWriteReplies)) {
+        m_table.reply(WRITE_REFUSED);
         return;
     }
     const auto* data = reinterpret_cast<const unsigned char*>(args.data());
@@ -210,12 +210,12 @@ void SimBootLoader::writePage(const std::string& args)
             written = true;
         }
     }
-    m_unit.reply(written ? "\r" : WRITE_REFUSED);
-    SimFaults faults = m_unit.faults();
+    m_table.reply(written ? "\r" : WRITE_REFUSED);
+    SimFaults faults = m_table.faults();
     if (written && faults.silentAfterPages > 0) {
         // At zero the unit dies in the middle of the upload, right after this page.
         faults.silent = --faults.silentAfterPages == 0;
-        m_unit.setFaults(faults);
+        m_table.setFaults(faults);
     }
 }
 
@@ -226,7 +226,7 @@ void SimBootLoader::erase()
         std::fill(m_flash.begin(), m_flash.end(), 0xFF);
         ++m_erases;
     }
-    if (!m_unit.faults().eraseNeverConfirms) {
-        m_unit.reply("\r");
+    if (!m_table.faults().eraseNeverConfirms) {
+        m_table.reply("\r");
     }
 }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class SimUnit;
+class SimCommandTable;
 
 // The boot loader of a simulated unit: a flash memory that starts erased
 // (0xFF) and outlives state changes, page select ("A" and two address
@@ -24,11 +24,12 @@ public:
     // How long the boot loader waits for an "S" after power-on.
     static constexpr std::chrono::milliseconds BOOT_WINDOW{300};
 
-    // flashSize 0: the device's own size.
-    SimBootLoader(SimUnit& unit, const SimDeviceProfile& profile, size_t flashSize);
+    // flashSize 0: the device's own size. The table is the unit's and
+    // outlives the boot loader.
+    SimBootLoader(SimCommandTable& table, const SimDeviceProfile& profile, size_t flashSize);
 
-    // Adds the page commands to the unit's boot-loader table (and replaces
-    // its "S" with one that also holds the power-on window).
+    // Adds the page commands to the boot-loader table (and replaces its
+    // "S" with one that also holds the power-on window).
     void addCommands();
 
     static size_t defaultFlashSize(int device);
@@ -64,7 +65,7 @@ private:
     void writePage(const std::string& args);
     void erase();
 
-    SimUnit& m_unit;
+    SimCommandTable& m_table;
     SimDeviceProfile m_profile;
     size_t m_pageSize;
     mutable std::mutex m_mutex;

@@ -7,7 +7,9 @@ class SimUnit;
 
 // One command the simulated unit understands in one state: the bytes that
 // start it, how many raw argument bytes follow, and what it does. A
-// transition command is what the refuse-transition fault ignores.
+// transition command is what the refuse-transition fault ignores. The
+// action gets the unit for commands added with the unit at hand (its own
+// states, a test's); a command set calls back through its SimCommandTable.
 struct SimCommand
 {
     std::string literal;

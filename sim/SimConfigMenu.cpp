@@ -1,7 +1,7 @@
 #include "SimConfigMenu.h"
 
+#include "SimCommandTable.h"
 #include "SimTuningPages.h"
-#include "SimUnit.h"
 #include "link/EcuIds.h"
 
 #include <chrono>
@@ -18,7 +18,7 @@ bool twoHexDigits(const std::string& text, size_t at, unsigned char& out)
 
 } // namespace
 
-SimConfigMenu::SimConfigMenu(SimUnit& unit) : m_unit(unit)
+SimConfigMenu::SimConfigMenu(SimCommandTable& table, SimTuningPages& pages) : m_table(table), m_pages(pages)
 {
 }
 
@@ -27,18 +27,18 @@ void SimConfigMenu::addCommands()
     auto act = [this](void (SimConfigMenu::*f)(const std::string&)) {
         return [this, f](SimUnit&, const std::string& args) { (this->*f)(args); };
     };
-    m_unit.addCommand(STATE_MENU, {"mcd", 0, false, [this](SimUnit&, const std::string&) { dump(false); }});
-    m_unit.addCommand(STATE_MENU, {"mct", 0, false, [this](SimUnit&, const std::string&) { dump(true); }});
-    m_unit.addCommand(STATE_MENU, {"Manmtt", 0, false, [this](SimUnit&, const std::string&) {
-                                       std::lock_guard<std::mutex> lock(m_mutex);
-                                       m_pending = current();
-                                       m_writing = true;
-                                   }});
-    m_unit.addCommand(STATE_MENU, {"g", 5, false, act(&SimConfigMenu::writeScalar)});
-    m_unit.addCommand(STATE_MENU, {"mmttg", 5, false, act(&SimConfigMenu::writeCell)});
-    m_unit.addCommand(STATE_MENU, {"mcs", 0, false, [this](SimUnit&, const std::string&) { commit(); }});
-    m_unit.addCommand(STATE_MENU, {"bye", 0, false, [this](SimUnit&, const std::string&) { stopWriting(); }});
-    m_unit.addCommand(STATE_MENU, {"mxw", 1, false, [this](SimUnit&, const std::string&) { oneWire(); }});
+    m_table.addCommand(STATE_MENU, {"mcd", 0, false, [this](SimUnit&, const std::string&) { dump(false); }});
+    m_table.addCommand(STATE_MENU, {"mct", 0, false, [this](SimUnit&, const std::string&) { dump(true); }});
+    m_table.addCommand(STATE_MENU, {"Manmtt", 0, false, [this](SimUnit&, const std::string&) {
+                                        std::lock_guard<std::mutex> lock(m_mutex);
+                                        m_pending = current();
+                                        m_writing = true;
+                                    }});
+    m_table.addCommand(STATE_MENU, {"g", 5, false, act(&SimConfigMenu::writeScalar)});
+    m_table.addCommand(STATE_MENU, {"mmttg", 5, false, act(&SimConfigMenu::writeCell)});
+    m_table.addCommand(STATE_MENU, {"mcs", 0, false, [this](SimUnit&, const std::string&) { commit(); }});
+    m_table.addCommand(STATE_MENU, {"bye", 0, false, [this](SimUnit&, const std::string&) { stopWriting(); }});
+    m_table.addCommand(STATE_MENU, {"mxw", 1, false, [this](SimUnit&, const std::string&) { oneWire(); }});
 }
 
 bool SimConfigMenu::load(const std::string& dir, std::string& error)
@@ -54,7 +54,7 @@ bool SimConfigMenu::load(const std::string& dir, std::string& error)
 SimConfigStore SimConfigMenu::current() const
 {
     SimConfigStore out = m_store;
-    m_unit.tuningPages().readConfiguration(out);
+    m_pages.readConfiguration(out);
     return out;
 }
 
@@ -68,7 +68,7 @@ void SimConfigMenu::setStore(const SimConfigStore& store)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_store = store;
-    m_unit.tuningPages().writeConfiguration(m_store);
+    m_pages.writeConfiguration(m_store);
     m_writing = false;
 }
 
@@ -145,9 +145,9 @@ void SimConfigMenu::dump(bool tables)
         }
         gapMs = f.gapMs;
     }
-    m_unit.reply(now);
+    m_table.reply(now);
     if (!later.empty()) {
-        m_unit.reply(later, std::chrono::milliseconds(gapMs));
+        m_table.reply(later, std::chrono::milliseconds(gapMs));
     }
 }
 
@@ -180,7 +180,7 @@ void SimConfigMenu::commit()
         return;
     }
     m_store = m_pending;
-    m_unit.tuningPages().writeConfiguration(m_store);
+    m_pages.writeConfiguration(m_store);
     ++m_commits;
 }
 
@@ -193,5 +193,5 @@ void SimConfigMenu::oneWire()
         }
         m_oneWireCount = 0;
     }
-    m_unit.reply(ONE_WIRE_ID);
+    m_table.reply(ONE_WIRE_ID);
 }

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-class SimUnit;
+class SimCommandTable;
+class SimTuningPages;
 
 // Switches that make the configuration dumps misbehave. Dump lines are
 // numbered from 1 across every dump sent since the switches were set.
@@ -52,9 +53,10 @@ public:
     static const std::string ONE_WIRE_ID;
     static constexpr int ONE_WIRE_BYTES = 13;
 
-    explicit SimConfigMenu(SimUnit& unit);
+    // Both are the unit's and outlive the menu.
+    SimConfigMenu(SimCommandTable& table, SimTuningPages& pages);
 
-    // Adds the commands to the unit's menu table.
+    // Adds the commands to the menu table.
     void addCommands();
     // Seeds the store from a folder (see SimConfigStore::load).
     bool load(const std::string& dir, std::string& error);
@@ -83,7 +85,8 @@ private:
     // The store with the pages' bytes in it. Callers hold m_mutex.
     SimConfigStore current() const;
 
-    SimUnit& m_unit;
+    SimCommandTable& m_table;
+    SimTuningPages& m_pages;
     mutable std::mutex m_mutex;
     SimConfigStore m_store;
     SimConfigStore m_pending;

@@ -1,7 +1,7 @@
 #include "SimMemoryCard.h"
 
+#include "SimCommandTable.h"
 #include "SimFrameGenerator.h"
-#include "SimUnit.h"
 #include "link/EcuIds.h"
 
 #include <algorithm>
@@ -38,24 +38,24 @@ std::vector<unsigned char> emptyBlock()
 
 } // namespace
 
-SimMemoryCard::SimMemoryCard(SimUnit& unit) : m_unit(unit)
+SimMemoryCard::SimMemoryCard(SimCommandTable& table) : m_table(table)
 {
 }
 
 void SimMemoryCard::addCommands()
 {
-    m_unit.addCommand(STATE_MENU, {"mse", 0, false, [this](SimUnit&, const std::string&) { startRecording(); }});
-    m_unit.addCommand(STATE_MENU, {"msd", 0, false, [this](SimUnit&, const std::string&) { stopRecording(); }});
-    m_unit.addCommand(STATE_MENU, {"msc", 0, false, [this](SimUnit&, const std::string&) { erase(); }});
-    m_unit.addCommand(STATE_MENU, {"mss", 0, false, [this](SimUnit& u, const std::string&) {
-                                       u.reply(isRecording() ? "1\r\n" : "0\r\n");
-                                   }});
-    m_unit.addCommand(STATE_MENU, {"msg", 6, false, [this](SimUnit&, const std::string& args) { sendBlock(args); }});
+    m_table.addCommand(STATE_MENU, {"mse", 0, false, [this](SimUnit&, const std::string&) { startRecording(); }});
+    m_table.addCommand(STATE_MENU, {"msd", 0, false, [this](SimUnit&, const std::string&) { stopRecording(); }});
+    m_table.addCommand(STATE_MENU, {"msc", 0, false, [this](SimUnit&, const std::string&) { erase(); }});
+    m_table.addCommand(STATE_MENU, {"mss", 0, false, [this](SimUnit&, const std::string&) {
+                                        m_table.reply(isRecording() ? "1\r\n" : "0\r\n");
+                                    }});
+    m_table.addCommand(STATE_MENU, {"msg", 6, false, [this](SimUnit&, const std::string& args) { sendBlock(args); }});
 }
 
 SimMemoryCard::Source SimMemoryCard::source() const
 {
-    return {m_unit.frameGenerator(), m_unit.frameLength()};
+    return {m_table.frameGenerator(), m_table.frameLength()};
 }
 
 void SimMemoryCard::startRecording()
@@ -223,5 +223,5 @@ void SimMemoryCard::sendBlock(const std::string& args)
             }
         }
     }
-    m_unit.reply(reply);
+    m_table.reply(reply);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 class SimFrameGenerator;
-class SimUnit;
+class SimCommandTable;
 
 // Switches that make the card's block replies misbehave.
 struct SimCardFaults
@@ -38,9 +38,10 @@ public:
     static constexpr int LENGTH_BYTE = 510;
     static constexpr std::chrono::milliseconds RECORD_INTERVAL{50};
 
-    explicit SimMemoryCard(SimUnit& unit);
+    // The table is the unit's and outlives the card.
+    explicit SimMemoryCard(SimCommandTable& table);
 
-    // Adds the card commands to the unit's menu table.
+    // Adds the card commands to the menu table.
     void addCommands();
 
     void startRecording();
@@ -77,7 +78,7 @@ private:
     void closeBlockLocked();
     void sendBlock(const std::string& args);
 
-    SimUnit& m_unit;
+    SimCommandTable& m_table;
     mutable std::mutex m_mutex;
     std::vector<std::vector<unsigned char>> m_blocks;
     std::vector<unsigned char> m_filling;

@@ -1,7 +1,7 @@
 #include "SimTuningPages.h"
 
+#include "SimCommandTable.h"
 #include "SimConfigStore.h"
-#include "SimUnit.h"
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
 #include "link/EcuIds.h"
@@ -15,7 +15,7 @@ constexpr char EXTRA_BYTE = 0x5A;
 
 } // namespace
 
-SimTuningPages::SimTuningPages(SimUnit& unit) : m_unit(unit)
+SimTuningPages::SimTuningPages(SimCommandTable& table) : m_table(table)
 {
     setImages(defaultLayout(), "B");
 }
@@ -79,30 +79,30 @@ void SimTuningPages::addCommands()
 {
     const std::vector<Page> pages = layout();
     for (size_t i = 0; i < pages.size(); ++i) {
-        m_unit.addCommand(STATE_RUNTIME, {pages[i].readCommand, 0, false,
-                                          [this, i](SimUnit&, const std::string&) { read(i); }});
+        m_table.addCommand(STATE_RUNTIME, {pages[i].readCommand, 0, false,
+                                           [this, i](SimUnit&, const std::string&) { read(i); }});
         if (pages[i].writeCommand != 0) {
-            m_unit.addCommand(STATE_RUNTIME,
-                              {std::string(1, pages[i].writeCommand), 2, false,
-                               [this, i](SimUnit&, const std::string& args) { write(i, args); }});
+            m_table.addCommand(STATE_RUNTIME,
+                               {std::string(1, pages[i].writeCommand), 2, false,
+                                [this, i](SimUnit&, const std::string& args) { write(i, args); }});
         }
     }
     if (!m_burn.empty()) {
-        m_unit.addCommand(STATE_RUNTIME,
-                          {m_burn, 0, false, [this](SimUnit&, const std::string&) { burn(); }});
+        m_table.addCommand(STATE_RUNTIME,
+                           {m_burn, 0, false, [this](SimUnit&, const std::string&) { burn(); }});
     }
 }
 
 void SimTuningPages::removeCommands()
 {
     for (const Page& p : layout()) {
-        m_unit.removeCommand(STATE_RUNTIME, p.readCommand);
+        m_table.removeCommand(STATE_RUNTIME, p.readCommand);
         if (p.writeCommand != 0) {
-            m_unit.removeCommand(STATE_RUNTIME, std::string(1, p.writeCommand));
+            m_table.removeCommand(STATE_RUNTIME, std::string(1, p.writeCommand));
         }
     }
     if (!m_burn.empty()) {
-        m_unit.removeCommand(STATE_RUNTIME, m_burn);
+        m_table.removeCommand(STATE_RUNTIME, m_burn);
     }
 }
 
@@ -244,14 +244,14 @@ void SimTuningPages::read(size_t index)
         reply.assign(m_pages[index].ram.begin(), m_pages[index].ram.end());
         ++m_reads;
     }
-    if (m_unit.takeFault(&SimFaults::shortPageReplies) && !reply.empty()) {
+    if (m_table.takeFault(&SimFaults::shortPageReplies) && !reply.empty()) {
         reply.pop_back();
-    } else if (m_unit.takeFault(&SimFaults::longPageReplies)) {
+    } else if (m_table.takeFault(&SimFaults::longPageReplies)) {
         // Comes with the page's last bytes, as every reply's end does: a
         // reply too long shows as one, never as a page and a late byte.
         reply.push_back(EXTRA_BYTE);
     }
-    m_unit.reply(reply);
+    m_table.reply(reply);
 }
 
 void SimTuningPages::write(size_t index, const std::string& args)

@@ -6,7 +6,7 @@
 
 class MTConfigData;
 class SimConfigStore;
-class SimUnit;
+class SimCommandTable;
 class wxString;
 
 // The unit's tuning pages, as its ini's paging keys describe them. Each
@@ -27,7 +27,8 @@ public:
         char writeCommand = 0;
     };
 
-    explicit SimTuningPages(SimUnit& unit);
+    // The table is the unit's and outlives the pages.
+    explicit SimTuningPages(SimCommandTable& table);
 
     // Adds the commands of the layout to the runtime table.
     void addCommands();
@@ -96,7 +97,7 @@ private:
     // The configuration block's page.
     static constexpr int BLOCK_PAGE = 5;
 
-    SimUnit& m_unit;
+    SimCommandTable& m_table;
     mutable std::mutex m_mutex; // a leaf: never held while the unit is called
     std::vector<Image> m_pages;
     std::string m_burn;

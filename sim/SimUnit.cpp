@@ -44,9 +44,9 @@ SimUnit::SimUnit(const Options& options)
         throw std::invalid_argument("the " + m_profile.name + " has no state " + std::to_string(m_state));
     }
     m_boot = std::make_unique<SimBootLoader>(*this, m_profile, options.flashSize);
-    m_config = std::make_unique<SimConfigMenu>(*this);
-    m_card = std::make_unique<SimMemoryCard>(*this);
     m_pages = std::make_unique<SimTuningPages>(*this);
+    m_config = std::make_unique<SimConfigMenu>(*this, *m_pages);
+    m_card = std::make_unique<SimMemoryCard>(*this);
     m_pty = std::make_unique<SimPty>(options.linkPath);
     if (::pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make the wake-up pipe");

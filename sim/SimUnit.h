@@ -3,6 +3,7 @@
 #include "SimAimStream.h"
 #include "SimCommand.h"
 #include "SimCommandParser.h"
+#include "SimCommandTable.h"
 #include "SimConfigMenu.h"
 #include "SimDeviceProfile.h"
 #include "SimFaults.h"
@@ -28,12 +29,11 @@ class SimTuningPages;
 // its replies at its line rate, ignores what arrives at another rate,
 // parses the bytes one by one against its present state's command table
 // and records everything in its transcript. Runs on a thread of its own;
-// every public call is safe from any thread.
-class SimUnit
+// every public call is safe from any thread. Its command sets reach it
+// only as their command table.
+class SimUnit final : public SimCommandTable
 {
 public:
-    using Clock = std::chrono::steady_clock;
-
     struct Options
     {
         int device = 1;  // EcuDeviceId
@@ -74,16 +74,14 @@ public:
     // The rate the program has set on its end of the line.
     int portBaud() const;
 
-    SimFaults faults() const;
-    void setFaults(const SimFaults& faults);
-    // For the counted faults ("the next n ..."): true, with one fewer
-    // left, while the count is above 0.
-    bool takeFault(int SimFaults::*counter);
+    SimFaults faults() const override;
+    void setFaults(const SimFaults& faults) override;
+    bool takeFault(int SimFaults::*counter) override;
 
-    int frameLength() const;
+    int frameLength() const override;
     void setFrameLength(int length);
     void setFrameGenerator(std::shared_ptr<SimFrameGenerator> generator);
-    std::shared_ptr<SimFrameGenerator> frameGenerator() const;
+    std::shared_ptr<SimFrameGenerator> frameGenerator() const override;
     void setAimChannels(std::vector<SimAimStream::Channel> channels);
     uint32_t framesSent() const;
     // Bytes taken off the line since the start and handled or lost.
@@ -105,20 +103,11 @@ public:
     // into its runtime state. Pending line traffic is lost.
     void powerOn();
 
-    // Adds a command to a state's table (replacing one with the same literal).
-    void addCommand(int state, SimCommand command);
-    void removeCommand(int state, const std::string& literal);
-
-    // A reply's last bytes handed on together, as a USB adapter hands on
-    // one packet: a late wake of the unit's thread opens no gap near a
-    // reply's end, where a reply longer than the reader expects would pass
-    // as one cut short, and a short reply (a checksum, a status) comes whole.
-    static constexpr size_t REPLY_BURST_TAIL = 8;
-    // For command actions, which run on the unit's thread. With a pause
-    // the line stays quiet that long after what is queued before. The
-    // last burstTail bytes leave in one write.
+    void addCommand(int state, SimCommand command) override;
+    void removeCommand(int state, const std::string& literal) override;
+    // The table's defaults, for calls made on the unit itself.
     void reply(const std::string& bytes, Clock::duration pause = Clock::duration::zero(),
-               size_t burstTail = REPLY_BURST_TAIL);
+               size_t burstTail = REPLY_BURST_TAIL) override;
     void changeState(int to, const std::string& command);
     void sendFrame();
 
@@ -158,9 +147,10 @@ private:
     std::string m_guard;
     std::unique_ptr<SimPty> m_pty;
     std::unique_ptr<SimBootLoader> m_boot;
+    std::unique_ptr<SimTuningPages> m_pages;
+    // Reads and writes the pages.
     std::unique_ptr<SimConfigMenu> m_config;
     std::unique_ptr<SimMemoryCard> m_card;
-    std::unique_ptr<SimTuningPages> m_pages;
     SimTranscript m_transcript;
     std::map<int, std::vector<SimCommand>> m_tables;
     SimCommandParser m_parser;

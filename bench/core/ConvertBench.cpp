@@ -181,30 +181,22 @@ ORVEX_CORE_BENCH(BM_Convert, 3)->Iterations(1);
 
 int main(int argc, char** argv)
 {
-    CoreBenchSetup setup;
-    if (!setup.ok) {
-        return 1;
-    }
-    MTConfigData& description = setup.description;
-    g_description = &description;
-    for (const DatalogEntry* e : description.getDatalogEntries()) {
+    DescriptionBenchMain bench(g_description);
+    for (const DatalogEntry* e : g_description->getDatalogEntries()) {
         g_columns.push_back({std::string(e->getFormat().utf8_str()), e->getType() == "int"});
     }
-    const TempDir dir;
-    g_dir = dir.path().fn_str();
+    g_dir = bench.folder();
     g_rawLog = g_dir + "/run.quorlog";
     const long blocks = (kFileBytes - 512) / 512;
     writeLog(g_rawLog, blocks * 8);
     decodeRows();
     std::printf("%ld blocks of 8 records, %zu columns\n", blocks, g_columns.size());
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({}, RatioReporter::OO_Defaults);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = reporter.fastest("BM_ReadAndSnprintfBaseline");
-    const double convert = reporter.fastest("BM_Convert");
+    const std::vector<double> fastest = bench.run(argc, argv, {"BM_ReadAndSnprintfBaseline", "BM_Convert"});
+    const double base = fastest[0];
+    const double convert = fastest[1];
     if (base > 0 && convert > 0) {
-        // fastest() is in milliseconds per run over the whole file.
+        // In milliseconds per run over the whole file.
         const double mb = kFileBytes / 1048576.0;
         std::printf("convert %.1f MB/s, read + snprintf %.1f MB/s: %.2fx the baseline time\n",
                     mb / convert * 1e3, mb / base * 1e3, convert / base);

@@ -151,11 +151,7 @@ ORVEX_CORE_BENCH(BM_DecodeWithExpressions, 5);
 
 int main(int argc, char** argv)
 {
-    CoreBenchSetup setup;
-    if (!setup.ok) {
-        return 1;
-    }
-    g_description = &setup.description;
+    DescriptionBenchMain bench(g_description);
     std::mt19937 random(7);
     g_records.resize(static_cast<size_t>(kDistinct) * RTDataRawInputBase::RECORD_SIZE);
     for (auto& b : g_records) {
@@ -164,14 +160,13 @@ int main(int argc, char** argv)
     std::printf("%zu plain channels, %zu with the expression channels\n", channelNames(false).size(),
                 channelNames(true).size());
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({}, RatioReporter::OO_Defaults);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double hand = reporter.fastest("BM_HandLoop");
+    const std::vector<double> fastest =
+        bench.run(argc, argv, {"BM_HandLoop", "BM_DecodePlainChannels", "BM_DecodeWithExpressions"});
+    const double hand = fastest[0];
     if (hand > 0) {
-        const double plain = reporter.fastest("BM_DecodePlainChannels");
-        const double all = reporter.fastest("BM_DecodeWithExpressions");
-        // fastest() is in milliseconds per 100 000 records.
+        const double plain = fastest[1];
+        const double all = fastest[2];
+        // In milliseconds per 100 000 records.
         std::printf("plain channels: %.3f us per record, %.2fx the hand loop (%.3f us)\n",
                     plain * 1e3 / kRecords, plain / hand, hand * 1e3 / kRecords);
         std::printf("with expressions: %.3f us per record, %.2fx the hand loop\n",

@@ -132,7 +132,7 @@ void BM_LiveFrames(benchmark::State& state)
     mgr.addViewer(&viewer);
     viewer.setRTDataMgr(&mgr);
     GUIConsumerThread consumer(&mgr);
-    EcuPruducerThread producer(&mgr, &sink);
+    EcuPruducerThread producer(&mgr);
     consumer.run();
     producer.run();
 

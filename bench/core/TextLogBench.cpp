@@ -88,14 +88,9 @@ ORVEX_CORE_BENCH(BM_LogWriter, 5);
 
 int main(int argc, char** argv)
 {
-    CoreBenchSetup setup;
-    if (!setup.ok) {
-        return 1;
-    }
-    MTConfigData& description = setup.description;
-    g_description = &description;
-    const TempDir dir;
-    g_dir = dir.path().fn_str();
+    DescriptionBenchMain bench(g_description);
+    g_dir = bench.folder();
+    const MTConfigData& description = *g_description;
     std::mt19937 random(3);
     std::uniform_real_distribution<double> value(-100, 9000);
     for (int r = 0; r < kDistinct; ++r) {
@@ -107,13 +102,11 @@ int main(int argc, char** argv)
     }
     std::printf("%zu columns, %d lines per run\n", description.getDatalogEntries().size(), kLines);
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter({}, RatioReporter::OO_Defaults);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double base = reporter.fastest("BM_FprintfBaseline");
-    const double writer = reporter.fastest("BM_LogWriter");
+    const std::vector<double> fastest = bench.run(argc, argv, {"BM_FprintfBaseline", "BM_LogWriter"});
+    const double base = fastest[0];
+    const double writer = fastest[1];
     if (base > 0 && writer > 0) {
-        // fastest() is in milliseconds per run of kLines lines.
+        // In milliseconds per run of kLines lines.
         std::printf("log writer %.0f lines/s, fprintf %.0f lines/s: %.2fx the fprintf time\n",
                     kLines / writer * 1e3, kLines / base * 1e3, writer / base);
     }

@@ -38,7 +38,7 @@ struct Rig
     {
         host = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(1200, 800));
         grid = new QUORTableEditor(host, wxPoint(0, 0), wxDefaultSize);
-        TableGridModel& m = grid->model();
+        TableCells& m = grid->model().cells();
         grid->setDimensions(64, 128);
         for (int r = 0; r < 64; ++r) {
             m.setRowHeader(r, 6400 - 100 * r);
@@ -73,7 +73,7 @@ void BM_FullRepaint64x128(benchmark::State& state)
 {
     Image image;
     for (auto _ : state) {
-        rig().m().setRedrawAll();
+        rig().m().queue().setRedrawAll();
         rig().grid->paintTo(image.dc);
     }
 }
@@ -87,7 +87,7 @@ void moveMark(int i)
 void BM_QueuedRepaintAfterOneMove(benchmark::State& state)
 {
     Image image;
-    rig().m().setRedrawAll();
+    rig().m().queue().setRedrawAll();
     rig().grid->paintTo(image.dc);
     int i = 0;
     for (auto _ : state) {
@@ -109,7 +109,7 @@ void BM_BareBlit(benchmark::State& state)
 void paintAfterMoves(benchmark::State& state, int moves)
 {
     Image image;
-    rig().m().setRedrawAll();
+    rig().m().queue().setRedrawAll();
     rig().grid->paintTo(image.dc);
     int i = 0;
     for (auto _ : state) {
@@ -127,8 +127,8 @@ void BM_PaintAfter1000Moves(benchmark::State& state) { paintAfterMoves(state, 10
 void BM_UpdateData64x128(benchmark::State& state)
 {
     for (auto _ : state) {
-        rig().m().setCell(5, 7, 12.0f);
-        rig().m().setCell(40, 100, 13.0f);
+        rig().m().cells().setCell(5, 7, 12.0f);
+        rig().m().cells().setCell(40, 100, 13.0f);
         rig().viewer->updateData();
     }
 }

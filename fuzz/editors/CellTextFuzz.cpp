@@ -2,7 +2,7 @@
 // a finite decimal number, and a cell given it stays inside its range with
 // a value its own format reads back.
 #include "editors/NumberText.h"
-#include "editors/TableGridModel.h"
+#include "editors/TableCells.h"
 
 #include <cmath>
 #include <cstddef>
@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static TableGridModel grid;
+    static TableCells grid;
     static const bool sized = grid.setDimensions(1, 1);
     (void)sized;
     const wxString text = wxString::From8BitData(reinterpret_cast<const char*>(data), size);

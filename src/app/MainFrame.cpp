@@ -389,8 +389,8 @@ void MainFrame::shutDown()
     stopSFlood();
     if (m_controller) {
         m_controller->Unbind(wxEVT_DEVICE_EVENT, &MainFrame::OnDeviceEvent, this);
-        // Joins the flood and the workers, closes the logs and the ports:
-        // from here on no worker reaches a window.
+        // Joins the workers, closes the logs and the ports: from here on
+        // no worker reaches a window.
         m_controller->shutdown();
     }
     if (m_layoutHandler) {

@@ -3,7 +3,7 @@
 #include "app/ConfigLoaderThread.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
-#include "base/ProgressBarObserverWidget.h"
+#include "widgets/ProgressBarObserverWidget.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/stattext.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ObserverBase.h"
-#include "widgets/GuiHandOff.h"
+#include "core/GuiHandOff.h"
 
 #include <wx/bitmap.h>
 #include <wx/frame.h>

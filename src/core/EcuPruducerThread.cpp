@@ -11,7 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-EcuPruducerThread::EcuPruducerThread(RTDataMgrFacade* manager, wxEvtHandler*) : m_manager(manager) {}
+EcuPruducerThread::EcuPruducerThread(RTDataMgrFacade* manager) : m_manager(manager) {}
 
 EcuPruducerThread::~EcuPruducerThread()
 {

@@ -6,7 +6,6 @@
 #include <functional>
 
 class RTDataMgrFacade;
-class wxEvtHandler;
 
 // Talks to the unit: per pass the tuning-data work (only right after a
 // pass that read a runtime frame), then one frame through the ECU input,
@@ -19,9 +18,8 @@ public:
     // The pause after a pass without a frame.
     static constexpr int IDLE_PAUSE_MS = 1000;
 
-    // Nothing is owned. The status events go out through the manager, so
-    // the controller is not kept.
-    EcuPruducerThread(RTDataMgrFacade* manager, wxEvtHandler* controller);
+    // Not owned. The status events go out through the manager.
+    explicit EcuPruducerThread(RTDataMgrFacade* manager);
     ~EcuPruducerThread() override;
 
     // The tuning-data manager's pass, run between two frames on this

@@ -20,7 +20,6 @@
 #include "core/RTDataRawLogger.h"
 #include "core/RTDataRawInputBase.h"
 #include "core/RingBuffer.h"
-#include "core/SFloodThread.h"
 #include "core/STDataIOFile.h"
 #include "core/STDataION3.h"
 #include "core/STDataIONone.h"
@@ -164,7 +163,7 @@ void QuorDeskController::initThreads()
     if (!m_guiThread->run()) {
         Logger::logText(Logger::ERROR, "Can't create gui thread!");
     }
-    m_ecuThread = std::make_unique<EcuPruducerThread>(m_rtDataMgr.get(), this);
+    m_ecuThread = std::make_unique<EcuPruducerThread>(m_rtDataMgr.get());
     m_ecuThread->setTuningPass(m_tuningPass);
     Logger::log(Logger::MESSAGE, "m_ecuThread=%p", static_cast<void*>(m_ecuThread.get()));
     if (!m_ecuThread->run()) {
@@ -187,10 +186,6 @@ void QuorDeskController::shutdown()
     }
     m_shutDown = true;
     Logger::logText(Logger::MESSAGE, "QuorDeskController::shutdown() START");
-    if (m_floodThread) {
-        m_floodThread->stop();
-        m_floodThread.reset();
-    }
     ThreadBase* workers[] = {m_guiThread.get(), m_ecuThread.get(), m_fileThread.get(), m_gpsThread.get()};
     for (ThreadBase* w : workers) {
         if (w != nullptr) {
@@ -464,42 +459,6 @@ void QuorDeskController::setRawLogging(bool on)
 bool QuorDeskController::isRawLogging() const
 {
     return m_rawLogger && m_rawLogger->isEnabled();
-}
-
-// --- the "S" flood ----------------------------------------------------------------
-
-bool QuorDeskController::startSFlood()
-{
-    if (isSFloodRunning() || !isBuilt("startSFlood()")) {
-        return false;
-    }
-    if (m_floodThread) {
-        m_floodThread->stop();
-    }
-    m_floodThread = std::make_unique<SFloodThread>(this, m_ecuPort);
-    return m_floodThread->run();
-}
-
-void QuorDeskController::stopSFlood()
-{
-    if (!m_floodThread) {
-        return;
-    }
-    m_floodThread->stop();
-    m_floodThread.reset();
-    setECUOnline(true, false);
-}
-
-bool QuorDeskController::isSFloodRunning() const
-{
-    return m_floodThread && m_floodThread->isRunning();
-}
-
-void QuorDeskController::OnSFloodFailed()
-{
-    if (m_floodThread && !m_floodThread->isRunning()) {
-        stopSFlood();
-    }
 }
 
 // --- device events ----------------------------------------------------------------

@@ -26,7 +26,6 @@ class RTDataInputRingBufferSyncNone;
 class RTDataMgrFacade;
 class RTDataRawLogger;
 class RingBuffer;
-class SFloodThread;
 class STDataIOFile;
 class STDataION3;
 class STDataIONone;
@@ -64,8 +63,8 @@ public:
     void initSTModule();
     void initGPSModule();
     void initThreads();
-    // Stops the flood, stops and joins the workers, closes the logs and the
-    // ports. Called by the destructor; later calls do nothing.
+    // Stops and joins the workers, closes the logs and the ports. Called
+    // by the destructor; later calls do nothing.
     void shutdown();
 
     QuorProtocol* getQuorProtocol();
@@ -115,14 +114,6 @@ public:
     bool isEcuPortLeased() const;
     wxString getEcuPortHolder() const;
 
-    // The "S" flood (one at a time): start runs it on its own thread, stop
-    // joins it and brings the unit online.
-    bool startSFlood();
-    void stopSFlood();
-    bool isSFloodRunning() const;
-    // The flood ended on a serial error (queued by the flood thread).
-    void OnSFloodFailed();
-
     void OnDeviceEvent(DeviceEvent& event);
 
 private:
@@ -168,7 +159,6 @@ private:
     std::unique_ptr<EcuPruducerThread> m_ecuThread;
     std::unique_ptr<FileProducerThread> m_fileThread;
     std::unique_ptr<GPSProducerThread> m_gpsThread;
-    std::unique_ptr<SFloodThread> m_floodThread;
 
     // The tuning-data manager's pass, run by the ECU producer between
     // frames; set before the threads start.

@@ -71,7 +71,7 @@ int RTDataInputRingBufferEcu::writeRingBuffer()
         return status;
     }
 
-    const int length = RUNTIME_LEN;
+    const int length = m_protocol->getRuntimeLength();
     if (status != last) {
         Logger::log(Logger::MESSAGE, "RTDataInputRingBufferEcu::writeRingBuffer() %s frames of %i bytes arriving",
                     status == STATUS_FRAME ? "runtime" : "AIM", length);
@@ -94,7 +94,7 @@ void RTDataInputRingBufferEcu::writeHeader()
 {
     Logger::logText(Logger::MESSAGE, "RTDataInputRingBufferEcu::writeRingBuffer switched START");
     m_rawLogger->close();
-    const int length = RUNTIME_LEN;
+    const int length = m_protocol->getRuntimeLength();
     m_rawLogger->setBlockSize(RawLogHelper::MIN_BLOCK_SIZE);
     m_rawLogger->setRecordSize(length);
     const int device = m_protocol->getDevice();

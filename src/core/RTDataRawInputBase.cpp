@@ -7,7 +7,7 @@
 #include "description/Symbol.h"
 #include "description/SymbolGroup.h"
 #include "description/ValueRules.h"
-#include "link/QuorProtocol.h"
+#include "link/RuntimeFrame.h"
 
 #include <cstdint>
 #include <limits>
@@ -16,7 +16,7 @@ const char* const RTDataRawInputBase::GPS_GROUP = "GPSData";
 
 RTDataRawInputBase::RTDataRawInputBase(MTConfigData* description)
     : m_description(description), m_variables(&m_decoded),
-      m_gpsOffset(QuorProtocol::DEFAULT_RUNTIME_LEN)
+      m_gpsOffset(RuntimeFrame::DEFAULT_LENGTH)
 {
     m_parser.setVariableData(&m_variables);
     if (m_description == nullptr) {

@@ -81,7 +81,4 @@ void SFloodThread::Entry()
         Logger::log(Logger::MESSAGE, "SFloodThread::Entry() END: %u sent", static_cast<unsigned>(m_sent));
     }
     m_running = false;
-    if (m_failed) {
-        m_controller->CallAfter(&QuorDeskController::OnSFloodFailed);
-    }
 }

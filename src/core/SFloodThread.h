@@ -10,16 +10,17 @@ class QuorDeskController;
 // switched on meanwhile stays in its boot loader. The thread holds the ECU
 // port's lease from before its first "S" until it ends, so the ECU
 // producer is parked the whole time; it leaves the unit offline, and its
-// owner joins it before bringing the unit online again. A serial error
-// ends the flood; the controller is then told on its own thread, joins the
-// thread and goes online.
+// owner (the main window) joins it before bringing the unit online again.
+// A serial error ends the flood: the owner sees it stop running, with
+// hasFailed set.
 class SFloodThread
 {
 public:
     static constexpr int BAUD = 19200;
     static constexpr int PAUSE_MS = 1;
 
-    // Neither is owned; both outlive the thread.
+    // Neither is owned; both outlive the thread. The controller is asked
+    // for the port's lease only.
     SFloodThread(QuorDeskController* controller, CommunicationBase* ecuPort);
     // Stops and joins.
     ~SFloodThread();

@@ -101,7 +101,7 @@ void CurveEditor::buildColumn(wxSizer* column, const wxString& label, const Symb
         if (stManager != nullptr) {
             stManager->registerViewer(field);
         }
-        field->setCurveEditor(this);
+        field->onShownChanged([this] { updateGraph(); });
         fields.push_back(field);
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/GuiHandOff.h"
 #include "core/RTDataViewerBase.h"
-#include "widgets/GuiHandOff.h"
 
 #include <wx/panel.h>
 

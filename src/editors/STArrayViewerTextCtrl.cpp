@@ -1,6 +1,5 @@
 #include "editors/STArrayViewerTextCtrl.h"
 
-#include "editors/CurveEditor.h"
 #include "editors/EditableRange.h"
 #include "editors/NumberText.h"
 
@@ -55,7 +54,7 @@ double STArrayViewerTextCtrl::plotValue()
 
 void STArrayViewerTextCtrl::shownChanged()
 {
-    if (m_curveEditor != nullptr) {
-        m_curveEditor->updateGraph();
+    if (m_shownChanged) {
+        m_shownChanged();
     }
 }

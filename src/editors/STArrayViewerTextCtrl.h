@@ -2,7 +2,8 @@
 
 #include "editors/STViewerTextCtrl.h"
 
-class CurveEditor;
+#include <functional>
+#include <utility>
 
 // A text field showing and editing one element of an array constant; the
 // curve dialog's x and y columns are made of them. Its cell is the
@@ -19,7 +20,8 @@ public:
 
     void setIndex(int row, int col);
     int getCellKey() const;
-    void setCurveEditor(CurveEditor* editor) { m_curveEditor = editor; }
+    // Called whenever the shown value changes (the curve redraws).
+    void onShownChanged(std::function<void()> handler) { m_shownChanged = std::move(handler); }
 
     void updateGUI() override;
     // The number for the graph: the shown text when it counts, else the
@@ -33,5 +35,5 @@ protected:
 private:
     int m_row = 0;
     int m_col = 0;
-    CurveEditor* m_curveEditor = nullptr;
+    std::function<void()> m_shownChanged;
 };

@@ -2,13 +2,13 @@
 
 #include "base/Logger.h"
 #include "core/STDataModelBase.h"
-#include "editors/QUORTableEditor.h"
 #include "editors/RefusalNotice.h"
+#include "editors/TableGridView.h"
 
 void STViewerTable::updateGUI()
 {
     Logger::log(Logger::MESSAGE, "STViewerTable::updateGUI() - START");
-    TableGridModel& grid = m_grid->model();
+    TableCells& grid = m_grid->model().cells();
     const int rows = grid.getRows();
     const int cols = grid.getCols();
     const STDataCellMap& cells = getCells();
@@ -39,7 +39,7 @@ void STViewerTable::updateGUI()
 void STViewerTable::updateData()
 {
     Logger::log(Logger::MESSAGE, "STViewerTable::updateData() - START");
-    TableGridModel& grid = m_grid->model();
+    TableCells& grid = m_grid->model().cells();
     const int rows = grid.getRows();
     const int cols = grid.getCols();
     {
@@ -56,7 +56,7 @@ void STViewerTable::updateData()
 
 void STViewerTable::takeCell(int row, int col)
 {
-    TableGridModel& grid = m_grid->model();
+    TableCells& grid = m_grid->model().cells();
     if (!grid.isCell(row, col)) {
         return;
     }
@@ -72,7 +72,7 @@ void STViewerTable::takeCell(int row, int col)
 
 void STViewerTable::pendingChanged()
 {
-    TableGridModel& grid = m_grid->model();
+    TableCells& grid = m_grid->model().cells();
     const int rows = grid.getRows();
     const int cols = grid.getCols();
     {
@@ -89,7 +89,7 @@ void STViewerTable::pendingChanged()
 
 void STViewerTable::showStored(const STDataCellMap& refused)
 {
-    TableGridModel& grid = m_grid->model();
+    TableCells& grid = m_grid->model().cells();
     const int rows = grid.getRows();
     const int cols = grid.getCols();
     STDataCellMap stored;

@@ -2,7 +2,7 @@
 
 #include "core/STDataViewerBase.h"
 
-class QUORTableEditor;
+class TableGridView;
 
 // Carries the table constant into the grid's cells and the tuner's
 // changes back. Cell key = model row x columns + column; model row r is
@@ -10,7 +10,7 @@ class QUORTableEditor;
 class STViewerTable : public STDataViewerBase
 {
 public:
-    explicit STViewerTable(QUORTableEditor* grid) : m_grid(grid) {}
+    explicit STViewerTable(TableGridView* grid) : m_grid(grid) {}
     ~STViewerTable() override { unregister(); }
 
     // Shows every stored value, also one outside the editable range (one
@@ -31,5 +31,5 @@ protected:
     void showStored(const STDataCellMap& refused) override;
 
 private:
-    QUORTableEditor* m_grid;
+    TableGridView* m_grid;
 };

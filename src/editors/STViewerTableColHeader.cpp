@@ -1,7 +1,7 @@
 #include "editors/STViewerTableColHeader.h"
 
 #include "base/Logger.h"
-#include "editors/QUORTableEditor.h"
+#include "editors/TableGridView.h"
 
 void STViewerTableColHeader::updateGUI()
 {

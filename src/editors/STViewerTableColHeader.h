@@ -2,14 +2,14 @@
 
 #include "core/STDataViewerBase.h"
 
-class QUORTableEditor;
+class TableGridView;
 
 // Carries the column-axis constant into the grid's column labels (element
 // c labels column c). Axes are never written back.
 class STViewerTableColHeader : public STDataViewerBase
 {
 public:
-    explicit STViewerTableColHeader(QUORTableEditor* grid) : m_grid(grid) {}
+    explicit STViewerTableColHeader(TableGridView* grid) : m_grid(grid) {}
     ~STViewerTableColHeader() override { unregister(); }
 
     void updateGUI() override;
@@ -17,5 +17,5 @@ public:
     void enable(bool) override {}
 
 private:
-    QUORTableEditor* m_grid;
+    TableGridView* m_grid;
 };

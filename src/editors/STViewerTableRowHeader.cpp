@@ -1,7 +1,7 @@
 #include "editors/STViewerTableRowHeader.h"
 
 #include "base/Logger.h"
-#include "editors/QUORTableEditor.h"
+#include "editors/TableGridView.h"
 
 void STViewerTableRowHeader::updateGUI()
 {

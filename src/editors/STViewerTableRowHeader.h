@@ -2,14 +2,14 @@
 
 #include "core/STDataViewerBase.h"
 
-class QUORTableEditor;
+class TableGridView;
 
 // Carries the row-axis constant into the grid's row labels, bottom-up:
 // element i labels grid row rows - 1 - i. Axes are never written back.
 class STViewerTableRowHeader : public STDataViewerBase
 {
 public:
-    explicit STViewerTableRowHeader(QUORTableEditor* grid) : m_grid(grid) {}
+    explicit STViewerTableRowHeader(TableGridView* grid) : m_grid(grid) {}
     ~STViewerTableRowHeader() override { unregister(); }
 
     void updateGUI() override;
@@ -17,5 +17,5 @@ public:
     void enable(bool) override {}
 
 private:
-    QUORTableEditor* m_grid;
+    TableGridView* m_grid;
 };

@@ -79,9 +79,9 @@ void TableEditor::init(const wxString& tableName, STDataMgrFacade* stManager, RT
     const int rows = y->getShape(0);
     const int cols = x->getShape(0);
     wxString fault;
-    if (rows < 0 || cols < 0 || rows > TableGridModel::MAX_ROWS || cols > TableGridModel::MAX_COLS) {
+    if (rows < 0 || cols < 0 || rows > TableCells::MAX_ROWS || cols > TableCells::MAX_COLS) {
         fault = wxString::Format("Table \"%s\": axes of %d x %d cells are more than the grid holds (%d x %d).",
-                                 tableName, rows, cols, TableGridModel::MAX_ROWS, TableGridModel::MAX_COLS);
+                                 tableName, rows, cols, TableCells::MAX_ROWS, TableCells::MAX_COLS);
     } else if (z->getShape(0) != rows || z->getShape(1) != cols) {
         fault = wxString::Format("Table \"%s\": %s holds %d x %d cells, its axes ask for %d x %d.", tableName,
                                  z->getName(), z->getShape(0), z->getShape(1), rows, cols);
@@ -96,7 +96,7 @@ void TableEditor::init(const wxString& tableName, STDataMgrFacade* stManager, RT
     // tell every byte apart.
     const ValueSteps steps(*z);
     setNumberFormat(desc->getNumberWidth(), steps.digits(desc->getNumberPrec()));
-    model().setValueSteps(steps);
+    model().cells().setValueSteps(steps);
     setSmallStep(static_cast<float>(desc->getSmallCellStep()));
     setLargeStep(static_cast<float>(desc->getLargeCellStep()));
 

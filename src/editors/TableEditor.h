@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/GuiHandOff.h"
 #include "core/RTDataViewerBase.h"
 #include "editors/QUORTableEditor.h"
-#include "widgets/GuiHandOff.h"
 
 #include <utility>
 

@@ -318,7 +318,7 @@ bool UserDialogTemplate::writeViewers()
 
 bool UserDialogTemplate::hasUnsentEdits()
 {
-    if (m_tableEditor != nullptr && m_tableEditor->model().anyModified()) {
+    if (m_tableEditor != nullptr && m_tableEditor->model().cells().anyModified()) {
         return true;
     }
     for (STDataViewerBase* viewer : m_viewers) {

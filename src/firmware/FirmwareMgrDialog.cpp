@@ -3,7 +3,6 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/ObserverBase.h"
-#include "base/ProgressBarObserver.h"
 #include "base/SerialException.h"
 #include "core/EcuPortLease.h"
 #include "core/QuorDeskController.h"
@@ -18,6 +17,7 @@
 #include "link/EcuIds.h"
 #include "link/QuorProtocol.h"
 #include "projects/Helper.h"
+#include "widgets/ProgressBarObserver.h"
 
 #include <wx/msgdlg.h>
 

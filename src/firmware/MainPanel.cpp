@@ -1,10 +1,10 @@
 #include "firmware/MainPanel.h"
 
 #include "base/ConfigHelper.h"
-#include "base/DebugTabObserver.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "firmware/FirmwareMgrDialog.h"
+#include "widgets/DebugTabObserver.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>

@@ -180,10 +180,16 @@ void Unidlg2Test::setActionLabel(const wxString& label)
     m_actionLabel = label;
 }
 
+wxFlexGridSizer* Unidlg2Test::currentGrid() const
+{
+    const auto it = m_boxes.find(m_currentBoxTitle);
+    return it == m_boxes.end() ? nullptr : it->second.grid;
+}
+
 wxWindow* Unidlg2Test::boxWindow() const
 {
-    const auto it = m_boxWindows.find(m_currentBoxTitle);
-    return it == m_boxWindows.end() ? const_cast<Unidlg2Test*>(this) : it->second;
+    const auto it = m_boxes.find(m_currentBoxTitle);
+    return it == m_boxes.end() ? const_cast<Unidlg2Test*>(this) : it->second.window;
 }
 
 void Unidlg2Test::refit()
@@ -203,11 +209,10 @@ void Unidlg2Test::addBox(const wxString& title)
     m_boxCount = std::max(m_boxCount, 1);
     Logger::log(Logger::MESSAGE, "Unidlg2Test::addBox() boxCount=%d", m_boxCount);
     m_outerSizer->Insert(static_cast<size_t>(m_boxCount - 1), box, 0, wxEXPAND | wxALL, 1);
-    m_currentGrid = grid;
-    m_grids[title] = grid;
-    m_boxWindows[title] = box->GetStaticBox();
+    Box& added = m_boxes[title];
+    added.grid = grid;
+    added.window = box->GetStaticBox();
     ++m_boxCount;
-    m_rowCounts[title] = 0;
 
     if (m_boxCount == 2) {
         m_outerSizer->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(10, -1)), 0, wxEXPAND | wxALL, 4);
@@ -223,67 +228,67 @@ void Unidlg2Test::addBox(const wxString& title)
     }
 }
 
-wxArrayString& Unidlg2Test::getRowNames()
+wxArrayString Unidlg2Test::getRowNames() const
 {
-    return m_rowNames[m_currentBoxTitle];
-}
-
-void Unidlg2Test::addEmplyRow(int id)
-{
-    if (m_deleteIds.find(m_currentBoxTitle) == m_deleteIds.end()) {
-        Logger::logText(Logger::MESSAGE, "Unidlg2Test::addEmplyRow(): new deleteLineArray");
+    wxArrayString names;
+    const auto box = m_boxes.find(m_currentBoxTitle);
+    if (box != m_boxes.end()) {
+        for (const auto& row : box->second.rows) {
+            names.Add(row->name);
+        }
     }
-    m_deleteIds[m_currentBoxTitle].push_back(id);
+    return names;
 }
 
-void Unidlg2Test::addRowEntry(const wxString& name, int deleteId, Row* row)
+int Unidlg2Test::rowNamed(const Box& box, const wxString& name)
 {
-    addEmplyRow(deleteId);
-    getRowNames().Add(name);
-    m_boxRows[m_currentBoxTitle].push_back(row);
+    const auto it = std::find_if(box.rows.begin(), box.rows.end(), [&name](const auto& r) { return r->name == name; });
+    return it == box.rows.end() ? wxNOT_FOUND : static_cast<int>(it - box.rows.begin());
+}
+
+void Unidlg2Test::addRow(std::unique_ptr<Row> row)
+{
+    m_boxes[m_currentBoxTitle].rows.push_back(std::move(row));
 }
 
 void Unidlg2Test::addItemRow(FirmwareConfigItem* item)
 {
     item->print();
-    if (getRowNames().Index(item->m_name) != wxNOT_FOUND) {
+    if (rowNamed(m_boxes[m_currentBoxTitle], item->m_name) != wxNOT_FOUND) {
         Logger::logText(Logger::MESSAGE, "Already existing Window name: " + item->m_name);
     }
     wxWindow* parent = boxWindow();
-    m_rows.push_back(std::make_unique<Row>());
-    Row* row = m_rows.back().get();
+    wxFlexGridSizer* grid = currentGrid();
+    auto row = std::make_unique<Row>();
+    row->name = item->m_name;
     row->item = item;
-    row->box = m_currentBoxTitle;
 
-    int deleteId = wxID_NONE;
     if (!item->m_mandatory && m_addLine) {
         auto* remove = new wxBitmapButton(parent, wxID_ANY, m_deletePicture, wxDefaultPosition, wxDefaultSize,
                                           wxBU_AUTODRAW, wxDefaultValidator, PICTURE_BUTTON);
         remove->SetToolTip(_("Delete Line"));
         remove->Bind(wxEVT_BUTTON, &Unidlg2Test::OnDelete, this);
-        deleteId = remove->GetId();
         row->remove = remove;
-        m_deleteIdTable[deleteId] = m_currentBoxTitle;
-        m_currentGrid->Add(remove, 0, wxALL, 1);
+        grid->Add(remove, 0, wxALL, 1);
     } else {
-        m_currentGrid->Add(0, 0);
+        grid->Add(0, 0);
     }
 
-    m_currentGrid->Add(boldLabel(parent, item->m_name, item->m_name), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
+    grid->Add(boldLabel(parent, item->m_name, item->m_name), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
 
     // Filled before its handler is bound: loading raises no change.
     row->field = new wxTextCtrl(parent, wxID_ANY, item->m_value, wxDefaultPosition, wxSize(300, 20), 0,
                                 wxDefaultValidator, item->m_name + "_ctrl");
     row->field->Enable(item->m_active);
     row->field->Bind(wxEVT_TEXT, &Unidlg2Test::OnTextChange, this);
-    m_currentGrid->Add(row->field, 1, wxEXPAND | wxALL, 1);
+    grid->Add(row->field, 1, wxEXPAND | wxALL, 1);
 
     if (item->m_type != "config_download") {
         row->mark = new wxStaticBitmap(parent, wxID_ANY, item->m_validate ? m_notValidMark : m_validMark,
                                        wxDefaultPosition, MARK_SIZE, 0, item->m_name + "_bmap");
-        m_currentGrid->Add(row->mark, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
+        grid->Add(row->mark, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     } else {
-        m_currentGrid->Add(0, 0);
+        grid->Add(0, 0);
     }
 
     if (item->m_type != "config_download" && !item->m_mandatory) {
@@ -291,41 +296,44 @@ void Unidlg2Test::addItemRow(FirmwareConfigItem* item)
                                     wxDefaultValidator, item->m_name + "_chkbox");
         row->check->SetValue(item->m_active);
         row->check->Bind(wxEVT_CHECKBOX, &Unidlg2Test::OnCheckBox, this);
-        m_currentGrid->Add(row->check, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
+        grid->Add(row->check, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     } else {
-        m_currentGrid->Add(0, 0);
+        grid->Add(0, 0);
     }
 
     // 28 wide; GTK needs its own height to show the label.
     row->browse = new wxButton(parent, wxID_ANY, _("..."), wxDefaultPosition, wxSize(28, -1), wxBU_EXACTFIT,
                                wxDefaultValidator, item->m_name + "_button");
     row->browse->Bind(wxEVT_BUTTON, &Unidlg2Test::OnBrowse, this);
-    m_currentGrid->Add(row->browse, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
+    grid->Add(row->browse, 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
 
-    addRowEntry(item->m_name, deleteId, row);
+    addRow(std::move(row));
     refit();
-    ++m_rowCounts[m_currentBoxTitle];
 }
 
 void Unidlg2Test::addNewLineRow()
 {
     wxWindow* parent = boxWindow();
-    m_currentGrid->Add(new wxStaticText(parent, wxID_ANY, "Add New Line: "), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
+    wxFlexGridSizer* grid = currentGrid();
+    grid->Add(new wxStaticText(parent, wxID_ANY, "Add New Line: "), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     const wxString choices[] = {"Trigger", "IAC", "Ignition", "etc"};
-    m_currentGrid->Add(new wxComboBox(parent, wxID_ANY, "IAC", wxDefaultPosition, wxDefaultSize, 4, choices, 0,
-                                      wxDefaultValidator, ADD_LINE_COMBO),
-                       0, wxEXPAND | wxALL, 1);
+    grid->Add(new wxComboBox(parent, wxID_ANY, "IAC", wxDefaultPosition, wxDefaultSize, 4, choices, 0,
+                             wxDefaultValidator, ADD_LINE_COMBO),
+              0, wxEXPAND | wxALL, 1);
     auto* add = new wxBitmapButton(parent, wxID_ANY, m_addPicture, wxDefaultPosition, wxDefaultSize, wxBU_AUTODRAW,
                                    wxDefaultValidator, PICTURE_BUTTON);
     add->SetToolTip(_("Add Config Line"));
     add->Bind(wxEVT_BUTTON, &Unidlg2Test::OnAddLine, this);
-    m_currentGrid->Add(add, 0, wxALL, 1);
+    grid->Add(add, 0, wxALL, 1);
     for (int i = 0; i < 3; ++i) {
-        m_currentGrid->Add(0, 0);
+        grid->Add(0, 0);
     }
     m_addLine = true;
     m_addLineBox = m_currentBoxTitle;
-    addRowEntry("addNewLine BUTTON", 0, nullptr);
+    auto row = std::make_unique<Row>();
+    row->kind = Row::ADD_LINE;
+    row->name = "addNewLine BUTTON";
+    addRow(std::move(row));
     refit();
 }
 
@@ -333,24 +341,27 @@ void Unidlg2Test::addHeaderRow()
 {
     wxWindow* parent = boxWindow();
     for (const char* caption : {"Delete Line", "Config Name", "Config File", "Valid", "Upload", "File select"}) {
-        m_currentGrid->Add(boldLabel(parent, caption, caption), 0, wxALL, 1);
+        currentGrid()->Add(boldLabel(parent, caption, caption), 0, wxALL, 1);
     }
-    ++m_rowCounts[m_currentBoxTitle];
-    addRowEntry("CAPTION", 0, nullptr);
+    auto row = std::make_unique<Row>();
+    row->kind = Row::CAPTION;
+    row->name = "CAPTION";
+    addRow(std::move(row));
     refit();
 }
 
 void Unidlg2Test::addSessionRow()
 {
     wxWindow* parent = boxWindow();
-    m_currentGrid->Add(0, 0);
-    m_currentGrid->Add(new wxStaticText(parent, wxID_ANY, "Project: "), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
+    wxFlexGridSizer* grid = currentGrid();
+    grid->Add(0, 0);
+    grid->Add(new wxStaticText(parent, wxID_ANY, "Project: "), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     wxArrayString projects;
     Helper::getGroupArray("/sessions", projects);
     auto* combo = new wxComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, projects, 0,
                                  wxDefaultValidator, SESSION_COMBO);
     combo->SetValue(Helper::getCurrentSession());
-    m_currentGrid->Add(combo, 1, wxEXPAND | wxRIGHT, 5);
+    grid->Add(combo, 1, wxEXPAND | wxRIGHT, 5);
     const struct
     {
         wxString label;
@@ -363,7 +374,7 @@ void Unidlg2Test::addSessionRow()
         auto* button = new wxButton(parent, wxWindow::NewControlId(), b.label, wxDefaultPosition, wxDefaultSize, 0,
                                     wxDefaultValidator, b.name);
         button->Bind(wxEVT_BUTTON, b.handler, this);
-        m_currentGrid->Add(button, 0, wxALL, 1);
+        grid->Add(button, 0, wxALL, 1);
     }
     refit();
 }
@@ -394,18 +405,15 @@ Unidlg2Test::Row* Unidlg2Test::rowOf(const wxEvtHandler* control) const
     if (!control) {
         return nullptr;
     }
-    for (const auto& row : m_rows) {
-        if (control == row->field || control == row->check || control == row->mark || control == row->remove ||
-            control == row->browse) {
-            return row.get();
+    for (const auto& box : m_boxes) {
+        for (const auto& row : box.second.rows) {
+            if (row->item && (control == row->field || control == row->check || control == row->mark ||
+                              control == row->remove || control == row->browse)) {
+                return row.get();
+            }
         }
     }
     return nullptr;
-}
-
-Unidlg2Test::Row* Unidlg2Test::rowOf(int windowId) const
-{
-    return rowOf(FindWindow(windowId));
 }
 
 wxString Unidlg2Test::getSelectedSession()
@@ -438,11 +446,10 @@ void Unidlg2Test::openSession(const wxString& name)
         }
         // An item read without a type shows in the box of its group.
         const auto title = m_typeTitles.find(groupOf(*item));
-        if (title == m_typeTitles.end() || m_grids.find(title->second) == m_grids.end()) {
+        if (title == m_typeTitles.end() || m_boxes.count(title->second) == 0) {
             continue;
         }
         m_currentBoxTitle = title->second;
-        m_currentGrid = m_grids[title->second];
         if (groupOf(*item) == "config" && !configMet) {
             configMet = true;
             addNewLineRow();
@@ -450,63 +457,43 @@ void Unidlg2Test::openSession(const wxString& name)
         }
         addItemRow(item);
     }
-    if (!configMet && configTitle != m_typeTitles.end() && m_grids.count(configTitle->second) > 0) {
+    if (!configMet && configTitle != m_typeTitles.end() && m_boxes.count(configTitle->second) > 0) {
         m_currentBoxTitle = configTitle->second;
-        m_currentGrid = m_grids[configTitle->second];
         addNewLineRow();
         addHeaderRow();
     }
     updateValidity();
 }
 
-void Unidlg2Test::forgetRow(Row* row)
-{
-    if (row->remove) {
-        m_deleteIdTable.erase(row->remove->GetId());
-    }
-    m_items.Remove(row->item);
-    m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto& r) { return r.get() == row; }));
-}
-
 void Unidlg2Test::deleteBox(const wxString& title)
 {
-    const auto count = m_rowCounts.find(title);
-    if (count == m_rowCounts.end()) {
+    const auto box = m_boxes.find(title);
+    if (box == m_boxes.end()) {
         return;
     }
-    Logger::log(Logger::MESSAGE, "Unidlg2Test::deleteBox rowCount: %i, name: %s", count->second, title);
-    count->second = 0;
-    const auto grid = m_grids.find(title);
-    if (grid == m_grids.end()) {
-        return;
-    }
-    grid->second->Clear(true);
-    m_rowNames[title].Clear();
-    m_deleteIds[title].clear();
+    std::vector<std::unique_ptr<Row>>& rows = box->second.rows;
+    // The add-line row is not counted.
+    const auto counted = std::count_if(rows.begin(), rows.end(), [](const auto& r) { return r->kind != Row::ADD_LINE; });
+    Logger::log(Logger::MESSAGE, "Unidlg2Test::deleteBox rowCount: %i, name: %s", static_cast<int>(counted), title);
+    box->second.grid->Clear(true);
     // The rows' items stay in the item list until the reload empties it.
-    for (Row* row : m_boxRows[title]) {
-        if (row) {
-            if (row->remove) {
-                m_deleteIdTable.erase(row->remove->GetId());
-            }
-            m_rows.erase(std::find_if(m_rows.begin(), m_rows.end(), [row](const auto& r) { return r.get() == row; }));
-        }
-    }
-    m_boxRows[title].clear();
+    rows.clear();
 }
 
 void Unidlg2Test::updateValidity()
 {
     bool allValid = true;
-    for (const auto& row : m_rows) {
-        if (!row->mark) {
-            continue;
+    for (const auto& box : m_boxes) {
+        for (const auto& row : box.second.rows) {
+            if (!row->mark) {
+                continue;
+            }
+            Logger::logText(Logger::MESSAGE, "OnTextChange Bitmap name: " + row->mark->GetName());
+            const wxString path = row->item->getAbsolutePath();
+            const bool ok = row->item->m_isFile ? wxFileName::FileExists(path) : wxFileName::DirExists(path);
+            row->mark->SetBitmap(ok ? m_validMark : m_notValidMark);
+            allValid = allValid && (ok || (row->check && !row->check->GetValue()));
         }
-        Logger::logText(Logger::MESSAGE, "OnTextChange Bitmap name: " + row->mark->GetName());
-        const wxString path = row->item->getAbsolutePath();
-        const bool ok = row->item->m_isFile ? wxFileName::FileExists(path) : wxFileName::DirExists(path);
-        row->mark->SetBitmap(ok ? m_validMark : m_notValidMark);
-        allValid = allValid && (ok || (row->check && !row->check->GetValue()));
     }
     if (wxWindow* ok = FindWindow(wxID_OK)) {
         ok->Enable(allValid);
@@ -620,8 +607,7 @@ void Unidlg2Test::OnAddLine(wxCommandEvent&)
         return;
     }
     const wxString name = combo->GetValue();
-    wxArrayString& names = m_rowNames[m_addLineBox];
-    const int at = names.Index(name);
+    const int at = rowNamed(m_boxes[m_addLineBox], name);
     if (at != wxNOT_FOUND) {
         Logger::logText(Logger::MESSAGE, "Already existing Window name: " + name + wxString::Format(" idx=%d", at));
         return;
@@ -637,7 +623,6 @@ void Unidlg2Test::OnAddLine(wxCommandEvent&)
     item->m_isFile = true;
     m_items.Add(item);
     m_currentBoxTitle = m_addLineBox;
-    m_currentGrid = m_grids[m_addLineBox];
     addItemRow(item);
     updateValidity();
 }
@@ -645,34 +630,34 @@ void Unidlg2Test::OnAddLine(wxCommandEvent&)
 void Unidlg2Test::OnDelete(wxCommandEvent& event)
 {
     const int id = event.GetId();
-    const auto entry = m_deleteIdTable.find(id);
-    if (entry == m_deleteIdTable.end()) {
-        return;
-    }
-    const wxString box = entry->second;
-    const std::vector<int>& ids = m_deleteIds[box];
-    const auto it = std::find(ids.begin(), ids.end(), id);
-    const int index = it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
-    Logger::log(Logger::MESSAGE, "Unidlg2Test::OnDelete() window id: %d, rowIndex: %d", id, index);
-    if (index != -1) {
-        deleteLine(index, box);
+    for (const auto& box : m_boxes) {
+        const std::vector<std::unique_ptr<Row>>& rows = box.second.rows;
+        const auto it = std::find_if(rows.begin(), rows.end(),
+                                     [id](const auto& r) { return r->remove && r->remove->GetId() == id; });
+        if (it != rows.end()) {
+            const int index = static_cast<int>(it - rows.begin());
+            Logger::log(Logger::MESSAGE, "Unidlg2Test::OnDelete() window id: %d, rowIndex: %d", id, index);
+            deleteLine(index, box.first);
+            return;
+        }
     }
 }
 
 void Unidlg2Test::deleteLine(int rowIndex, const wxString& title)
 {
-    const auto grid = m_grids.find(title);
-    if (grid == m_grids.end() || rowIndex < 0) {
+    const auto box = m_boxes.find(title);
+    if (box == m_boxes.end() || rowIndex < 0) {
         return;
     }
-    const int cols = grid->second->GetCols();
+    wxFlexGridSizer* grid = box->second.grid;
+    const int cols = grid->GetCols();
     Logger::log(Logger::MESSAGE, "Unidlg2Test::deleteLine: col size: %d", cols);
     // The click that asked for this is still running in one of the row's
     // buttons: the windows go after it returns.
     std::vector<wxWeakRef<wxWindow>> doomed;
     const size_t first = static_cast<size_t>(rowIndex * cols);
     for (int i = rowIndex * cols; i < (rowIndex + 1) * cols; ++i) {
-        wxSizerItem* cell = grid->second->GetItem(first);
+        wxSizerItem* cell = grid->GetItem(first);
         if (!cell) {
             Logger::logText(Logger::MESSAGE, "Unidlg2Test::deleteLine: GetItem() = null");
             continue;
@@ -680,13 +665,13 @@ void Unidlg2Test::deleteLine(int rowIndex, const wxString& title)
         if (wxWindow* window = cell->GetWindow()) {
             Logger::log(Logger::MESSAGE, "Unidlg2Test::delete i: %d", i);
             Logger::logText(Logger::MESSAGE, "Unidlg2Test::deleteLine Window name: " + window->GetName());
-            grid->second->Detach(first);
+            grid->Detach(first);
             window->Hide();
             window->SetName(wxString());
             doomed.emplace_back(window);
         } else {
             Logger::logText(Logger::MESSAGE, "Unidlg2Test::deleteLine NOT a window!");
-            grid->second->Remove(static_cast<int>(first));
+            grid->Remove(static_cast<int>(first));
         }
     }
     CallAfter([doomed] {
@@ -698,22 +683,13 @@ void Unidlg2Test::deleteLine(int rowIndex, const wxString& title)
     });
     m_outerSizer->Layout();
 
-    wxArrayString& names = m_rowNames[title];
-    std::vector<int>& ids = m_deleteIds[title];
-    std::vector<Row*>& rows = m_boxRows[title];
-    if (static_cast<size_t>(rowIndex) < names.GetCount()) {
-        names.RemoveAt(static_cast<size_t>(rowIndex));
-    }
-    if (static_cast<size_t>(rowIndex) < ids.size()) {
-        ids.erase(ids.begin() + rowIndex);
-    }
+    std::vector<std::unique_ptr<Row>>& rows = box->second.rows;
     if (static_cast<size_t>(rowIndex) < rows.size()) {
-        Row* row = rows[static_cast<size_t>(rowIndex)];
-        rows.erase(rows.begin() + rowIndex);
         // Only this row's item: another row may carry the same name.
-        if (row) {
-            forgetRow(row);
+        if (FirmwareConfigItem* item = rows[static_cast<size_t>(rowIndex)]->item) {
+            m_items.Remove(item);
         }
+        rows.erase(rows.begin() + rowIndex);
     }
     updateValidity();
 }

@@ -48,8 +48,7 @@ public:
     void addSessionRow();
 
     // The current box's row names, one per row in grid order.
-    wxArrayString& getRowNames();
-    void addEmplyRow(int id);
+    wxArrayString getRowNames() const;
 
     // The row control named after a window name's base (up to its last "_").
     wxTextCtrl* findTextCtrl(const wxString& windowName);
@@ -86,26 +85,39 @@ public:
     void OnSessionDelete(wxCommandEvent& event);
 
 private:
-    // One item row's controls, found by the ids of its events.
+    // One row of a box's grid (COLUMNS cells): an item's row with its
+    // controls, or the add-line or caption row, which have neither.
     struct Row
     {
+        enum Kind { ADD_LINE, CAPTION, ITEM };
+        Kind kind = ITEM;
+        wxString name; // the item's name, "addNewLine BUTTON" or "CAPTION"
         FirmwareConfigItem* item = nullptr;
-        wxString box;
         wxTextCtrl* field = nullptr;
         wxStaticBitmap* mark = nullptr; // none for download targets
         wxCheckBox* check = nullptr;    // none for mandatory items and download targets
         wxWindow* remove = nullptr;     // the delete button, when there is one
         wxWindow* browse = nullptr;
     };
+    // One titled box: its grid, the window its controls stand in, and its
+    // rows in grid order (row k holds cells k * COLUMNS onwards).
+    struct Box
+    {
+        wxFlexGridSizer* grid = nullptr;
+        wxWindow* window = nullptr;
+        std::vector<std::unique_ptr<Row>> rows;
+    };
 
-    // The grid's parent window: the current box.
+    // The current box's grid, and the window its controls stand in.
+    wxFlexGridSizer* currentGrid() const;
     wxWindow* boxWindow() const;
     void refit();
-    // Appends a row entry of the current box's lists.
-    void addRowEntry(const wxString& name, int deleteId, Row* row);
-    Row* rowOf(int windowId) const;
+    // Appends a row to the current box.
+    void addRow(std::unique_ptr<Row> row);
+    // The item row one of whose controls this is; null for none.
     Row* rowOf(const wxEvtHandler* control) const;
-    void forgetRow(Row* row);
+    // The index of the box's first row of that name, or wxNOT_FOUND.
+    static int rowNamed(const Box& box, const wxString& name);
     // Ticks a row's box without a check-box event.
     void checkRow(Row* row);
     // A project name the store may take; logs why not.
@@ -119,23 +131,14 @@ private:
     void restoreSession();
 
     wxSizer* m_outerSizer = nullptr;
-    std::map<int, wxString> m_deleteIdTable;
     wxString m_currentBoxTitle;
-    wxFlexGridSizer* m_currentGrid = nullptr;
     int m_boxCount = 1;
     wxBitmap m_notValidMark;
     wxBitmap m_validMark;
     wxBitmap m_deletePicture;
     wxBitmap m_addPicture;
-    std::map<wxString, wxFlexGridSizer*> m_grids;
-    std::map<wxString, wxWindow*> m_boxWindows;
-    std::map<wxString, std::vector<int>> m_deleteIds;
-    std::map<wxString, wxArrayString> m_rowNames;
-    // Per box, in grid order: the row's record, none for add-line and caption rows.
-    std::map<wxString, std::vector<Row*>> m_boxRows;
-    std::vector<std::unique_ptr<Row>> m_rows;
+    std::map<wxString, Box> m_boxes;
     FirmwareConfigItem* m_baseItem = nullptr;
-    std::map<wxString, int> m_rowCounts;
     FirmwareConfigItemArray m_items;
     // Every item the dialog loaded or made, for its whole life: the caller
     // reads them after OK, and a reload must not free what rows still show.

@@ -2,6 +2,7 @@
 
 #include "link/AIMParser.h"
 #include "link/FirmwareInfo.h"
+#include "link/RuntimeFrame.h"
 
 #include <wx/string.h>
 
@@ -25,7 +26,7 @@ public:
     static constexpr int FRAME_BUFFER_SIZE = 256;
     // The longest frame adopted: a slot less the 14-byte GPS record.
     static constexpr int MAX_RUNTIME_LEN = 242;
-    static constexpr int DEFAULT_RUNTIME_LEN = 56;
+    static constexpr int DEFAULT_RUNTIME_LEN = RuntimeFrame::DEFAULT_LENGTH;
     static constexpr int RUNTIME_TRIES = 5;
     // Where channels the frame has no place for go.
     static constexpr int AIM_OTHER_OFFSET = 128;
@@ -54,6 +55,8 @@ public:
     // MAX_RUNTIME_LEN is adopted; a silent or chatty unit raises
     // SerialException -80 and the length stays.
     void syncRTDataLength(unsigned char* buffer);
+    // The frame length the syncs settled (RUNTIME_LEN). Producer thread only.
+    int getRuntimeLength() const { return RUNTIME_LEN; }
     // 12 with one frame of RUNTIME_LEN bytes in buffer, a negative read
     // result, or SerialException -80 after RUNTIME_TRIES tries (-99 when a
     // wrong-length answer is followed by a line that never goes quiet).

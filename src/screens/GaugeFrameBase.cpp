@@ -1,13 +1,13 @@
 #include "screens/GaugeFrameBase.h"
 
 #include "base/Logger.h"
-#include "core/LoggerWidget.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataLogWriter.h"
 #include "core/RTDataMgrFacade.h"
 #include "description/MTConfigData.h"
 #include "description/MTConfigHelper.h"
 #include "editors/TableEditor.h"
+#include "screens/LoggerWidget.h"
 #include "screens/RestoredFlagBase.h"
 #include "screens/ToolIconFactory.h"
 #include "screens/WindowRegBase.h"
@@ -20,13 +20,8 @@
 #include "widgets/QuorTextWidget.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
-
-// Window outlines need X11's SHAPE extension, so GTK is asked for its X11
-// backend (before it starts) unless the user chose another.
-[[maybe_unused]] const bool g_x11Backend = [] { return ::setenv("GDK_BACKEND", "x11", 0) == 0; }();
 
 const MTConfigData::GaugeList* gaugeDescriptions()
 {

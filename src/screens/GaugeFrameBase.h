@@ -1,7 +1,7 @@
 #pragma once
 
-#include "base/PlaceKeeper.h"
 #include "screens/ItemWindow.h"
+#include "screens/PlaceKeeper.h"
 
 #include <wx/frame.h>
 #include <wx/region.h>

@@ -411,8 +411,20 @@ std::string SignalGen::refusal_text(int code)
         return "bad amplitude list";
     case BAD_FADING_LIST:
         return "bad normal tooth amplitude list";
+    case TOKEN_NOT_NUMBER:
+        return "a list value is not a number";
+    case NO_TOKENS:
+        return "a list holds no value";
+    case OPEN_FAILED:
+        return "the WAV file cannot be opened";
+    case NAME_TOO_LONG:
+        return "the WAV file name is too long";
     case TOO_MANY_FRAMES:
         return "too many frames for one WAV";
+    case SAMPLE_WRITE_FAILED:
+        return "a sample write failed";
+    case HEADER_WRITE_FAILED:
+        return "the WAV header write failed";
     default:
         return "refused with code " + std::to_string(code);
     }

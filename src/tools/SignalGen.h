@@ -18,8 +18,7 @@
 class SignalGen
 {
 public:
-    // Result codes. Some share a number: a list's code and a write
-    // failure's are told apart by the operation that returned them.
+    // Result codes, one per cause.
     enum Code {
         OK = 0,
         TOO_FEW = 2,
@@ -27,8 +26,6 @@ public:
         BAD_CAM_LIST = 4,
         BAD_AMPLITUDE_LIST = 5,
         BAD_FADING_LIST = 6,
-        SAMPLE_WRITE_FAILED = 5,
-        HEADER_WRITE_FAILED = 7,
         TOKEN_NOT_NUMBER = 7,
         OPEN_FAILED = 8,
         NO_TOKENS = 9,
@@ -38,6 +35,8 @@ public:
         BAD_LENGTH = 13,      // a length outside 1..3600 seconds
         NAME_TOO_LONG = 14,   // the file name exceeds what the folder's file system takes
         TOO_MANY_FRAMES = 15, // an in-memory cycle too long for the WAV size fields
+        SAMPLE_WRITE_FAILED = 16,
+        HEADER_WRITE_FAILED = 17,
     };
 
     static constexpr int SAMPLE_RATE = 44100;
@@ -120,8 +119,7 @@ public:
     int generate_trigger_cycle(uint8_t* buffer, uint64_t frames, uint16_t rpm, const std::string& type,
                                const std::string& camPos, const std::string& amplitude);
 
-    // Why an argument list or an in-memory cycle was refused, for the log;
-    // the codes of parse_args and generate_trigger_cycle.
+    // The cause a code names, for the log and the user.
     static std::string refusal_text(int code);
 
     const std::string& output_name() const { return m_name; }

@@ -1,7 +1,7 @@
 #include "tools/TriggerTestPanel.h"
 
-#include "base/TextCtrlLogTarget.h"
 #include "tools/EngineRecord.h"
+#include "tools/TextCtrlLogTarget.h"
 #include "tools/Trigger.h"
 #include "tools/TriggerConfig.h"
 

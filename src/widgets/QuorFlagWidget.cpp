@@ -2,10 +2,10 @@
 
 #include "base/Logger.h"
 #include "base/Math.h"
-#include "base/wxStaticTextEx.h"
 #include "core/RTDataMgrBase.h"
 #include "description/QuorFlagConfigHelper.h"
 #include "widgets/QuorWidgetBase.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/msgdlg.h>

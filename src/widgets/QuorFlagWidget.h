@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/GuiHandOff.h"
 #include "core/RTDataViewerBase.h"
 #include "description/QuorFlagDescData.h"
-#include "widgets/GuiHandOff.h"
 
 #include <wx/control.h>
 #include <wx/menu.h>

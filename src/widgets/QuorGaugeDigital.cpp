@@ -2,9 +2,9 @@
 
 #include "base/DirHelper.h"
 #include "base/Logger.h"
-#include "base/wxStaticTextEx.h"
 #include "description/QUORGaugeDesc.h"
 #include "widgets/SegmentFont.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>

@@ -1,7 +1,7 @@
 #include "widgets/QuorStateWidget.h"
 
 #include "base/Logger.h"
-#include "base/wxStaticTextEx.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/dcbuffer.h>
 

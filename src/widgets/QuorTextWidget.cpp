@@ -1,8 +1,8 @@
 #include "widgets/QuorTextWidget.h"
 
-#include "base/wxStaticTextEx.h"
 #include "core/RTDataMgrBase.h"
 #include "description/QUORGaugeDesc.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/sizer.h>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/GuiHandOff.h"
 #include "core/RTDataViewerBase.h"
 #include "description/MTConfigData.h"
-#include "widgets/GuiHandOff.h"
 
 #include <wx/arrstr.h>
 #include <wx/control.h>

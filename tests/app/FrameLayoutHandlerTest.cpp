@@ -4,7 +4,6 @@
 #include "app/QuorAuiManager.h"
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
-#include "base/wxStaticTextEx.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataMgrBase.h"
 #include "description/QuorFlagConfigHelper.h"
@@ -15,6 +14,7 @@
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "widgets/QuorFlagWidget.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/dir.h>
 #include <wx/frame.h>

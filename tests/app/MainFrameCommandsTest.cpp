@@ -20,7 +20,7 @@
 #include "core/RTDataInputRingBufferEcu.h"
 #include "core/SFloodThread.h"
 #include "base/SerialConfig.h"
-#include "core/Raw2HighConverterDialog.h"
+#include "app/Raw2HighConverterDialog.h"
 #include "core/STDataMgrFacade.h"
 #include "editors/STViewerTextCtrl.h"
 #include "editors/UserDialogTemplate.h"
@@ -42,7 +42,7 @@
 #include "core/RawLogFiles.h"
 #include "app/FrameLayoutHandler.h"
 #include "widgets/QuorGaugeDigital.h"
-#include "base/wxStaticTextEx.h"
+#include "widgets/wxStaticTextEx.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -76,6 +76,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -141,33 +142,11 @@ protected:
     void SetUp() override
     {
         MainFrameCommandsTest::SetUp();
-        SimUnit::Options options;
-        options.device = DEVICE_N3;
-        options.state = STATE_RUNTIME;
-        unit = std::make_unique<SimUnit>(options);
-        plugUnit(*unit);
-        open();
-        controller = frame->getController();
+        openWithUnit();
         ASSERT_TRUE(waitLive());
     }
 
-    void TearDown() override
-    {
-        MainFrameCommandsTest::TearDown();
-        unit.reset();
-    }
-
-    bool waitLive()
-    {
-        return gui::pumpUntil(
-            [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
-            20000);
-    }
-
     bool startEnabled() const { return frame->GetMenuBar()->IsEnabled(ID_SFLOOD_START); }
-
-    std::unique_ptr<SimUnit> unit;
-    QuorDeskController* controller = nullptr;
 };
 
 TEST_F(MainFrameCommandsTest, FirmwareInfoShowsTheIdentityLastReadWithoutAskingTheUnit)
@@ -464,6 +443,7 @@ TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUni
     EXPECT_FALSE(startEnabled());
     ASSERT_TRUE(gui::pumpUntil([&] { return floodBytes(transcript) >= 5; }));
     EXPECT_TRUE(controller->getEcuThread()->isParked());
+    EXPECT_EQ(controller->getEcuPortHolder(), "SFloodThread");
     // No frame request once the first "S" went out.
     const std::vector<SimTranscript::Entry> entries = transcript.entries();
     const auto firstS = std::find_if(entries.begin(), entries.end(),
@@ -473,6 +453,11 @@ TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUni
         return e.kind == SimTranscript::COMMAND && e.bytes == "A";
     }));
 
+    // Switched on meanwhile, the unit stays in its boot loader.
+    unit->powerOn();
+    std::this_thread::sleep_for(SimBootLoader::BOOT_WINDOW * 2);
+    EXPECT_EQ(unit->state(), STATE_BOOT);
+
     command(ID_SFLOOD_STOP);
     EXPECT_EQ(frame->getSFloodThread(), nullptr);
     EXPECT_TRUE(startEnabled());
@@ -481,6 +466,9 @@ TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUni
     command(ID_SFLOOD_STOP);
     EXPECT_TRUE(startEnabled());
     EXPECT_TRUE(boxes.empty());
+    // The producer finds the boot loader.
+    ASSERT_TRUE(gui::pumpUntil([&] { return controller->getEcuThread()->getLastStatus() == 2; }));
+    unit->setState(STATE_RUNTIME);
     EXPECT_TRUE(waitLive());
 }
 

@@ -3,7 +3,6 @@
 // connected device, the status bar, the project shown, the empty-port
 // warning, the geometry it keeps and its orderly close.
 #include "MainWindowFixture.h"
-#include "SimUnit.h"
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
 #include "app/QuorTaskBarIcon.h"
@@ -436,17 +435,8 @@ TEST_F(MainFrameTest, AltEscapeClosesAsQuitDoes)
 
 TEST_F(MainFrameTest, ClosingWithTheUnitLoggingEndsQuicklyAndKeepsTheWholeRawLog)
 {
-    SimUnit::Options options;
-    options.device = DEVICE_N3;
-    options.state = STATE_RUNTIME;
-    SimUnit unit(options);
-    unit.start();
-    settings("port=" + unit.deviceName() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() + "\n");
-    open();
-    QuorDeskController* controller = frame->getController();
-    ASSERT_TRUE(gui::pumpUntil(
-        [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
-        20000));
+    openWithUnit();
+    ASSERT_TRUE(waitLive());
     EXPECT_TRUE(frame->getFileMenu()->IsEnabled(ID_DOWNLOAD_CONFIG));
     EXPECT_TRUE(gui::pumpUntil([&] { return statusText(1) == "ECU connected!"; }));
 

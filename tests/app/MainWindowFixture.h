@@ -4,6 +4,10 @@
 #include "SimUnit.h"
 #include "app/MainFrame.h"
 #include "base/ConfigHelper.h"
+#include "core/QuorDeskController.h"
+#include "core/RTDataInputBase.h"
+#include "core/RTDataInputRingBufferEcu.h"
+#include "link/EcuIds.h"
 #include "projects/Helper.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
@@ -14,6 +18,7 @@
 #include <wx/filefn.h>
 #include <wx/weakref.h>
 
+#include <memory>
 #include <string>
 
 // The main window as the application object opens it, over a program folder
@@ -48,6 +53,7 @@ protected:
         Helper::setLogWindowHooks({});
         ConfigHelper::closeAll();
         wxSetWorkingDirectory(m_cwd);
+        unit.reset();
     }
 
     void settings(const std::string& text) { dir.write("config/orvex.cfg", text); }
@@ -78,6 +84,26 @@ protected:
         settings("port=" + unit.deviceName() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() + "\n");
     }
 
+    // The window opened with a simulated N3 in its runtime state on the
+    // ECU port; waitLive() tells when its frames stream.
+    void openWithUnit()
+    {
+        SimUnit::Options options;
+        options.device = DEVICE_N3;
+        options.state = STATE_RUNTIME;
+        unit = std::make_unique<SimUnit>(options);
+        plugUnit(*unit);
+        open();
+        controller = frame->getController();
+    }
+
+    bool waitLive()
+    {
+        return gui::pumpUntil(
+            [&] { return controller->getInputType() == INPUT_TYPE_ECU && controller->getEcuInput()->getCommitted() > 2; },
+            20000);
+    }
+
     // A command as the menus send it.
     void command(int id)
     {
@@ -87,7 +113,9 @@ protected:
     }
 
     TempDir dir;
+    std::unique_ptr<SimUnit> unit;
     MainFrame* frame = nullptr;
+    QuorDeskController* controller = nullptr;
     wxWeakRef<wxFrame> m_frameRef;
     wxString m_cwd;
 };

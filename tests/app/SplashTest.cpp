@@ -2,11 +2,11 @@
 #include "app/QuorInitialScreen.h"
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
-#include "base/ProgressBarObserverWidget.h"
 #include "core/QuorControlEvent.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "widgets/ProgressBarObserverWidget.h"
 
 #include <wx/config.h>
 #include <wx/stattext.h>

@@ -195,7 +195,6 @@ TEST(ControllerFaults, SwitchesOnAControllerNotBuiltDoNothing)
         {"setRawLogging()", [](QuorDeskController& c) { c.setRawLogging(true); }},
         {"setECUOnline()", [](QuorDeskController& c) { c.setECUOnline(true, false); }},
         {"setECUOnline()", [](QuorDeskController& c) { c.setECUOnline(false, true); }},
-        {"startSFlood()", [](QuorDeskController& c) { EXPECT_FALSE(c.startSFlood()); }},
     };
     for (const auto& build : partBuilds()) {
         SCOPED_TRACE(build.first);
@@ -222,7 +221,6 @@ TEST(ControllerFaults, SwitchesOnAControllerNotBuiltDoNothing)
         EXPECT_FALSE(controller->isGPSOnline());
         EXPECT_FALSE(controller->isFilePlaying());
         EXPECT_FALSE(controller->isRawLogging());
-        EXPECT_FALSE(controller->isSFloodRunning());
         if (controller->getRTDataMgr() != nullptr) {
             EXPECT_EQ(controller->getRTDataMgr()->getCurrInputType(), INPUT_TYPE_NONE);
         }

@@ -1,8 +1,7 @@
 // The controller end to end against the simulated N3 and GPS receiver:
-// start-up, live frames, raw logging and replay, offline and online, the
-// "S" flood and the memory-card download.
+// start-up, live frames, raw logging and replay, offline and online, and
+// the memory-card download (the "S" flood is the main window's).
 #include "ControllerRig.h"
-#include "SimBootLoader.h"
 #include "SimMemoryCard.h"
 #include "core/EcuPortLease.h"
 #include "core/EcuPruducerThread.h"
@@ -12,7 +11,6 @@
 #include "core/RTDataInputRingBufferRawFile.h"
 #include "core/RTDataRawLogger.h"
 #include "core/RawLogHelper.h"
-#include "core/SFloodThread.h"
 #include "link/QuorProtocol.h"
 
 #include <gtest/gtest.h>
@@ -236,66 +234,6 @@ TEST(Controller, SetOfflineWinsOverADeviceEventQueuedBeforeIt)
     rig.controller->setECUOnline(true, false);
     EXPECT_TRUE(rig.controller->isECUOnline());
     ASSERT_TRUE(pumpUntil([&] { return rig.ecu.unit.framesSent() > sent + 3; }));
-}
-
-TEST(Controller, FloodSendsSOnlyAfterTheProducerParked)
-{
-    ControllerRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    SimTranscript& transcript = rig.ecu.unit.transcript();
-    transcript.clear();
-
-    ASSERT_TRUE(rig.controller->startSFlood());
-    // At the boot loader's rate: the unit in its runtime state hears noise.
-    const auto floodBytes = [&] {
-        size_t n = 0;
-        for (const auto& e : transcript.entries()) {
-            n += e.baud == SFloodThread::BAUD ? std::count(e.bytes.begin(), e.bytes.end(), 'S') : 0;
-        }
-        return n;
-    };
-    ASSERT_TRUE(pumpUntil([&] { return floodBytes() >= 5; }));
-    EXPECT_TRUE(rig.controller->getEcuThread()->isParked());
-    EXPECT_EQ(rig.controller->getEcuPortHolder(), "SFloodThread");
-    // No request for a frame after the first "S".
-    const std::vector<SimTranscript::Entry> entries = transcript.entries();
-    const auto firstS = std::find_if(entries.begin(), entries.end(),
-                                     [](const SimTranscript::Entry& e) { return e.baud == SFloodThread::BAUD; });
-    ASSERT_NE(firstS, entries.end());
-    EXPECT_EQ(std::find_if(firstS, entries.end(),
-                           [](const SimTranscript::Entry& e) {
-                               return e.kind == SimTranscript::COMMAND && e.bytes == "A";
-                           }),
-              entries.end());
-
-    // Switched on meanwhile, the unit stays in its boot loader.
-    rig.ecu.unit.powerOn();
-    std::this_thread::sleep_for(SimBootLoader::BOOT_WINDOW * 2);
-    EXPECT_EQ(rig.ecu.unit.state(), STATE_BOOT);
-
-    rig.controller->stopSFlood();
-    EXPECT_FALSE(rig.controller->isSFloodRunning());
-    EXPECT_TRUE(rig.controller->isECUOnline());
-    // The producer finds the boot loader.
-    ASSERT_TRUE(pumpUntil([&] { return rig.controller->getEcuThread()->getLastStatus() == 2; }));
-    rig.ecu.unit.setState(STATE_RUNTIME);
-    ASSERT_TRUE(rig.waitLive());
-}
-
-TEST(Controller, FloodEndsOnASerialErrorAndTheUnitComesBackOnline)
-{
-    ControllerRig rig;
-    rig.start();
-    ASSERT_TRUE(rig.waitLive());
-    // The port is closed when the flood takes it; reopened, it finds nothing.
-    const wxString device = rig.ecu.config.getPort();
-    rig.ecu.config.setPort("/dev/orvex-no-such-tty");
-    ASSERT_TRUE(rig.controller->startSFlood());
-    ASSERT_TRUE(pumpUntil([&] { return !rig.controller->isSFloodRunning() && rig.controller->isECUOnline(); }));
-    EXPECT_FALSE(rig.controller->isEcuPortLeased());
-    rig.ecu.config.setPort(device);
-    ASSERT_TRUE(rig.waitLive());
 }
 
 TEST(Controller, MemoryCardDownloadUnderTheLeaseReplays)

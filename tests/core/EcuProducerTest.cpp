@@ -156,7 +156,7 @@ TEST(EcuProducer, TuningWorkOnlyAfterAFrameAndIdlePassesOnceASecond)
 {
     EcuRig rig(STATE_BOOT);
     std::atomic<int> tuningPasses{0};
-    EcuPruducerThread producer(&rig.mgr, &rig.p.events);
+    EcuPruducerThread producer(&rig.mgr);
     producer.setTuningPass([&] { ++tuningPasses; });
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(producer.run());

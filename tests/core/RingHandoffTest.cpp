@@ -195,7 +195,9 @@ TEST(RingHandoffTest, ReselectingTheInputNeverRefillsTheSlotInUse)
             sync.release(ring, index);
         }
     });
-    for (int i = 0; i < 5000; ++i) {
+    // Keep switching until the consumer has decoded a good number of
+    // records, however slowly this machine lets the two threads run.
+    for (int i = 0; i < 5000 || decoded < 200; ++i) {
         sync.setActive(ring, active, false);
         sync.setActive(ring, active, true);
         std::this_thread::yield();
@@ -205,5 +207,5 @@ TEST(RingHandoffTest, ReselectingTheInputNeverRefillsTheSlotInUse)
     producer.join();
     consumer.join();
     EXPECT_EQ(torn, 0u);
-    EXPECT_GT(decoded, 0u);
+    EXPECT_GE(decoded, 200u);
 }

@@ -53,6 +53,9 @@ struct GridFrame
         gui::pumpEvents();
     }
     TableGridModel& m() { return grid->model(); }
+    TableCells& cells() { return grid->model().cells(); }
+    TableGridGeometry& geometry() { return grid->model().geometry(); }
+    OperatingPointMark& mark() { return grid->model().mark(); }
 
     // A key press as wx delivers it; true when the grid passed it on.
     bool press(int code, bool ctrl = false, bool shift = false, bool alt = false)
@@ -79,7 +82,7 @@ struct GridFrame
     }
     wxPoint centre(int row, int col)
     {
-        const wxRect r = m().getCellRect(row, col);
+        const wxRect r = geometry().getCellRect(row, col);
         return wxPoint(r.x + r.width / 2, r.y + r.height / 2);
     }
 

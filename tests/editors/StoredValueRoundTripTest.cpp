@@ -10,7 +10,7 @@
 #include "description/ValueRules.h"
 #include "editors/EditableRange.h"
 #include "editors/NumberText.h"
-#include "editors/TableGridModel.h"
+#include "editors/TableCells.h"
 #include "editors/ValueSteps.h"
 
 #include <gtest/gtest.h>
@@ -59,8 +59,8 @@ struct Walk
 // stored from there.
 Walk tableCells(const QuorTableDesc& table, const Symbol& z)
 {
-    Walk w{z.getName().ToStdString(), "table"};
-    TableGridModel grid;
+    Walk w{z.getName().ToStdString(), "table", 0, {}};
+    TableCells grid;
     grid.setDimensions(1, 1);
     const ValueSteps steps(z);
     grid.setNumberFormat(table.getNumberWidth(), steps.digits(table.getNumberPrec()));
@@ -91,7 +91,7 @@ Walk tableCells(const QuorTableDesc& table, const Symbol& z)
 // digits, the text read back and stored.
 Walk fieldValues(const Symbol& s, const std::string& kind)
 {
-    Walk w{s.getName().ToStdString(), kind};
+    Walk w{s.getName().ToStdString(), kind, 0, {}};
     const wxString format = wxString::Format("%%.%df", ValueSteps(s).digits(s.getDigits()));
     for (int raw = 0; raw <= 255; ++raw) {
         const wxString text = NumberText::format(format, ValueRules::valueFromRaw(raw, s.getScale(), s.getTranslate()));
@@ -104,7 +104,7 @@ Walk fieldValues(const Symbol& s, const std::string& kind)
 // A table's axis: its labels show the value truncated to a whole number.
 Walk axisLabels(const Symbol& s)
 {
-    Walk w{s.getName().ToStdString(), "axis"};
+    Walk w{s.getName().ToStdString(), "axis", 0, {}};
     for (int raw = 0; raw <= 255; ++raw) {
         const int label = static_cast<int>(ValueRules::valueFromRaw(raw, s.getScale(), s.getTranslate()));
         w.check(raw, wxString::Format("%d", label), rawOf(label, s));
@@ -168,7 +168,7 @@ TEST(StoredValueRoundTrip, TypedLambdaTargetsKeepTheirHundredths)
     const auto config = sample(false);
     const Symbol* lambda = config->getSymbol("lambdaTable");
     ASSERT_NE(lambda, nullptr);
-    TableGridModel grid;
+    TableCells grid;
     grid.setDimensions(1, 1);
     grid.setNumberFormat(4, ValueSteps(*lambda).digits(2));
     grid.setValueSteps(ValueSteps(*lambda));

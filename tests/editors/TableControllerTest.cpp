@@ -78,7 +78,7 @@ struct FuelTableWindow : GridFrame<TableEditor>
     void typeIntoBottomRow(const char* value) { typeInto(15, 3, value); }
     void typeInto(int row, int col, const char* value)
     {
-        m().setCursor(row, col);
+        cells().setCursor(row, col);
         answerValueDialog(std::make_shared<DialogSeen>(), value);
         press(value[0]);
     }
@@ -88,7 +88,7 @@ struct FuelTableWindow : GridFrame<TableEditor>
     {
         gui::paintNow(grid);
         const wxImage image = grid->getBackBuffer().ConvertToImage();
-        const wxRect r = m().getCellRect(row, col);
+        const wxRect r = geometry().getCellRect(row, col);
         int red = 0;
         for (int y = r.y; y < r.y + r.height; ++y) {
             for (int x = r.x; x < r.x + r.width; ++x) {
@@ -134,12 +134,12 @@ TEST(TableController, FuelTableFromTheUnitEditedWrittenAndBurnt)
     EXPECT_EQ(w.grid->getCols(), 16);
     EXPECT_FLOAT_EQ(w.grid->getCell(15, 0), 38.0f);
     EXPECT_FLOAT_EQ(w.grid->getCell(15, 3), 45.0f);
-    EXPECT_EQ(w.m().getColHeader(0), 500);
-    EXPECT_EQ(w.m().getColHeader(15), 6500);
-    EXPECT_EQ(w.m().getRowHeader(15), 20);
-    EXPECT_EQ(w.m().getRowHeader(0), 250);
+    EXPECT_EQ(w.cells().getColHeader(0), 500);
+    EXPECT_EQ(w.cells().getColHeader(15), 6500);
+    EXPECT_EQ(w.cells().getRowHeader(15), 20);
+    EXPECT_EQ(w.cells().getRowHeader(0), 250);
     ASSERT_TRUE(gui::pumpUntil([&] {
-        return w.m().isLiveCursorShown() && w.m().getLiveCell().row == 11 && w.m().getLiveCell().col == 8;
+        return w.mark().isLiveCursorShown() && w.mark().getLiveCell().row == 11 && w.mark().getLiveCell().col == 8;
     }));
 
     // A screenshot of the grid as the display shows it: every cell in the
@@ -158,9 +158,9 @@ TEST(TableController, FuelTableFromTheUnitEditedWrittenAndBurnt)
         wrong.clear();
         for (int r = 0; r < 16; ++r) {
             for (int c = 0; c < 16; ++c) {
-                const wxRect cell = w.m().getCellRect(r, c);
+                const wxRect cell = w.geometry().getCellRect(r, c);
                 const wxColour got = dominant(shot, wxRect(cell.GetPosition() + origin, cell.GetSize()));
-                if (!near(got, w.m().getValueColour(r, c))) {
+                if (!near(got, w.m().colours().getValueColour(r, c))) {
                     wrong.push_back(std::to_string(r) + "," + std::to_string(c) + " shows "
                                     + got.GetAsString(wxC2S_HTML_SYNTAX).ToStdString());
                 }
@@ -245,17 +245,17 @@ TEST(TableController, TypedLambdaTargetsReachTheUnitAndReadBackEqual)
 
     // Refresh: the grid shows what the unit sends back.
     for (int i = 0; i <= 90; ++i) {
-        w.m().loadCell(15 - i / 16, i % 16, 1.0f);
+        w.cells().loadCell(15 - i / 16, i % 16, 1.0f);
     }
     const int reads = rig.pages().pageReads();
     w.grid->getTableViewer()->requestRead();
-    ASSERT_TRUE(pumpUntil([&] { return rig.pages().pageReads() > reads && w.m().getCell(15, 0) < 0.7f; }));
+    ASSERT_TRUE(pumpUntil([&] { return rig.pages().pageReads() > reads && w.cells().getCell(15, 0) < 0.7f; }));
     std::vector<std::string> wrong;
     for (int i = 0; i <= 90; ++i) {
         const int row = 15 - i / 16;
         const int col = i % 16;
-        const std::string shown = w.m().formatValue(w.m().getCell(row, col)).ToStdString();
-        if (shown != typed[static_cast<size_t>(i)] || w.m().isCellUnsent(row, col)) {
+        const std::string shown = w.cells().formatValue(w.cells().getCell(row, col)).ToStdString();
+        if (shown != typed[static_cast<size_t>(i)] || w.cells().isCellUnsent(row, col)) {
             wrong.push_back(typed[static_cast<size_t>(i)] + " shows " + shown);
         }
     }
@@ -274,14 +274,14 @@ TEST(TableController, EditsMadeWithTheLinkOffStayUnsentUntilBurnSendsThemAll)
     w.typeInto(15, 3, "46");
     w.typeInto(15, 4, "50");
     // Stepped, then "Accept All Changes": taken as the value dialog takes one.
-    w.m().setCursor(15, 5);
+    w.cells().setCursor(15, 5);
     w.press('W');
     wxCommandEvent accept(wxEVT_MENU, QUORTableEditor::ID_ACCEPT_ALL);
     w.grid->GetEventHandler()->ProcessEvent(accept);
     gui::pumpEvents();
     for (int col : {3, 4, 5}) {
         EXPECT_FALSE(w.grid->isCellModified(15, col)) << col;
-        EXPECT_TRUE(w.m().isCellUnsent(15, col)) << col;
+        EXPECT_TRUE(w.cells().isCellUnsent(15, col)) << col;
         EXPECT_GT(w.redPixels(15, col), blackRed + 20) << "painted red: " << col;
     }
     EXPECT_EQ(rig.pages().ram(1)[3], 0x2D);
@@ -292,7 +292,7 @@ TEST(TableController, EditsMadeWithTheLinkOffStayUnsentUntilBurnSendsThemAll)
         const std::vector<unsigned char> stored = rig.pages().stored(1);
         return stored[3] == 46 && stored[4] == 50 && stored[5] == 0x32;
     }, 30000)) << "burnt: " << int(rig.pages().stored(1)[3]) << " " << int(rig.pages().stored(1)[4]);
-    ASSERT_TRUE(pumpUntil([&] { return !w.m().isCellUnsent(15, 3) && !w.m().isCellUnsent(15, 4) && !w.m().isCellUnsent(15, 5); }));
+    ASSERT_TRUE(pumpUntil([&] { return !w.cells().isCellUnsent(15, 3) && !w.cells().isCellUnsent(15, 4) && !w.cells().isCellUnsent(15, 5); }));
     EXPECT_LE(w.redPixels(15, 3), blackRed);
     EXPECT_FLOAT_EQ(w.grid->getCell(15, 3), 46.0f);
 }
@@ -315,7 +315,7 @@ TEST(TableController, ClosingWithUnsentEditsAsksWriteDiscardOrCancel)
     };
     const auto type = [](UserDialogTemplate* d, int col, const char* value) {
         TableEditor* grid = d->getTableEditor();
-        grid->model().setCursor(15, col);
+        grid->model().cells().setCursor(15, col);
         answerValueDialog(std::make_shared<DialogSeen>(), value);
         wxKeyEvent e(wxEVT_KEY_DOWN);
         e.m_keyCode = value[0];

@@ -106,16 +106,16 @@ TEST(TableEditor, ShowsTheSampleFuelTableBottomUp)
     EXPECT_EQ(f.grid->getRows(), 16);
     EXPECT_EQ(f.grid->getCols(), 16);
     EXPECT_EQ(f.grid->getCellFormat(), "%3.0f");
-    EXPECT_FLOAT_EQ(f.m().getSmallStep(), 1.0f);
-    EXPECT_FLOAT_EQ(f.m().getLargeStep(), 10.0f);
-    EXPECT_FLOAT_EQ(f.m().getMax(), 255.0f);
+    EXPECT_FLOAT_EQ(f.cells().getSmallStep(), 1.0f);
+    EXPECT_FLOAT_EQ(f.cells().getLargeStep(), 10.0f);
+    EXPECT_FLOAT_EQ(f.cells().getMax(), 255.0f);
     EXPECT_FLOAT_EQ(f.grid->getCell(15, 0), 38.0f) << "model row 0 at the bottom";
     EXPECT_FLOAT_EQ(f.grid->getCell(15, 3), 45.0f);
     EXPECT_FLOAT_EQ(f.grid->getCell(0, 0), 89.0f) << "j[F] at the top";
-    EXPECT_EQ(f.m().getColHeader(0), 500);
-    EXPECT_EQ(f.m().getColHeader(15), 6500);
-    EXPECT_EQ(f.m().getRowHeader(15), 20);
-    EXPECT_EQ(f.m().getRowHeader(0), 250);
+    EXPECT_EQ(f.cells().getColHeader(0), 500);
+    EXPECT_EQ(f.cells().getColHeader(15), 6500);
+    EXPECT_EQ(f.cells().getRowHeader(15), 20);
+    EXPECT_EQ(f.cells().getRowHeader(0), 250);
     EXPECT_FALSE(f.grid->isCellModified(15, 0));
     EXPECT_EQ(f.grid->getRowHeaderViewer()->getName(), "mapBins");
     EXPECT_EQ(f.grid->getColHeaderViewer()->getName(), "rpmBins");
@@ -129,8 +129,8 @@ TEST(TableEditor, ShowsTheSampleFuelTableBottomUp)
     values["RPM"] = 3000;
     values["MAP"] = 60;
     f.grid->refresh(values);
-    EXPECT_EQ(f.m().getLiveCell().row, 11);
-    EXPECT_EQ(f.m().getLiveCell().col, 8);
+    EXPECT_EQ(f.mark().getLiveCell().row, 11);
+    EXPECT_EQ(f.mark().getLiveCell().col, 8);
 }
 
 TEST(TableEditor, AnEditReachesOnlyItsCellOfTheTuningFile)
@@ -139,7 +139,7 @@ TEST(TableEditor, AnEditReachesOnlyItsCellOfTheTuningFile)
     const std::string before = rig.tablesTxt();
     GridFrame<TableEditor> f(0, 0);
     f.grid->init("veTableTbl", &rig.st, &rig.rt);
-    f.m().setCursor(15, 3);
+    f.cells().setCursor(15, 3);
     answerValueDialog(std::make_shared<DialogSeen>(), "46");
     f.press('4');
     ASSERT_TRUE(gui::pumpUntil([&] { return rig.tablesTxt() != before; }, 3000));
@@ -166,8 +166,8 @@ TEST(TableEditor, BindsAxesAndCellsOfItsOwnDescription)
     GridFrame<TableEditor> f(0, 0);
     f.grid->init("t", &rig.st, &rig.rt);
     ASSERT_TRUE(f.grid->isBound());
-    EXPECT_EQ(f.m().getColHeader(0), 12);
-    EXPECT_EQ(f.m().getRowHeader(7), -3) << "truncated toward zero";
+    EXPECT_EQ(f.cells().getColHeader(0), 12);
+    EXPECT_EQ(f.cells().getRowHeader(7), -3) << "truncated toward zero";
     EXPECT_FLOAT_EQ(f.grid->getCell(5, 5), 150.0f) << "a stored value outside the range is shown as stored";
     EXPECT_EQ(log.count("1 stored values outside"), 1);
 
@@ -208,25 +208,25 @@ TEST(TableEditor, LiveValuesReachTheGridFromTheConsumerThread)
             f.grid->refresh(values);
         }
     }).join();
-    ASSERT_TRUE(gui::pumpUntil([&] { return f.m().isLiveCursorShown(); }, 3000));
-    EXPECT_DOUBLE_EQ(f.m().getLiveColValue(), 3.0);
-    EXPECT_DOUBLE_EQ(f.m().getLiveRowValue(), 2.0);
-    EXPECT_EQ(f.m().getLiveCell().col, 2);
-    EXPECT_EQ(f.m().getLiveCell().row, 5) << "row axis element 2 on grid row 8 - 1 - 2";
+    ASSERT_TRUE(gui::pumpUntil([&] { return f.mark().isLiveCursorShown(); }, 3000));
+    EXPECT_DOUBLE_EQ(f.mark().getLiveColValue(), 3.0);
+    EXPECT_DOUBLE_EQ(f.mark().getLiveRowValue(), 2.0);
+    EXPECT_EQ(f.mark().getLiveCell().col, 2);
+    EXPECT_EQ(f.mark().getLiveCell().row, 5) << "row axis element 2 on grid row 8 - 1 - 2";
 
     // A map without the row channel keeps the row value; NaN and far-out
     // values end on the grid's edges.
     RTDataValueMap columnOnly;
     columnOnly["RPM"] = 5.0;
     f.grid->refresh(columnOnly);
-    EXPECT_DOUBLE_EQ(f.m().getLiveRowValue(), 2.0);
-    EXPECT_DOUBLE_EQ(f.m().getLiveColValue(), 5.0);
+    EXPECT_DOUBLE_EQ(f.mark().getLiveRowValue(), 2.0);
+    EXPECT_DOUBLE_EQ(f.mark().getLiveColValue(), 5.0);
     RTDataValueMap wild;
     wild["RPM"] = std::nan("");
     wild["MAP"] = 1e300;
     f.grid->refresh(wild);
-    EXPECT_EQ(f.m().getLiveCell().col, 0);
-    EXPECT_EQ(f.m().getLiveCell().row, 0);
+    EXPECT_EQ(f.mark().getLiveCell().col, 0);
+    EXPECT_EQ(f.mark().getLiveCell().row, 0);
     gui::paintNow(f.grid);
 }
 

@@ -34,9 +34,9 @@ bool type(GridFrame<>& f, int key, const std::function<bool()>& done)
 TEST(TableGridInput, RightAndWFromTheKeyboard)
 {
     GridFrame<> f(3, 3);
-    f.m().setCell(0, 1, 10.0f);
-    ASSERT_TRUE(type(f, WXK_RIGHT, [&] { return f.m().getCursorCol() == 1; }));
-    ASSERT_TRUE(type(f, 'w', [&] { return f.m().getCell(0, 1) > 10.0f; }));
-    EXPECT_FLOAT_EQ(f.m().getCell(0, 1), 10.1f);
-    EXPECT_EQ(f.m().getCursorRow(), 0);
+    f.cells().setCell(0, 1, 10.0f);
+    ASSERT_TRUE(type(f, WXK_RIGHT, [&] { return f.cells().getCursorCol() == 1; }));
+    ASSERT_TRUE(type(f, 'w', [&] { return f.cells().getCell(0, 1) > 10.0f; }));
+    EXPECT_FLOAT_EQ(f.cells().getCell(0, 1), 10.1f);
+    EXPECT_EQ(f.cells().getCursorRow(), 0);
 }

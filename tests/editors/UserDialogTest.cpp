@@ -172,8 +172,8 @@ TEST(TableDialogPlacement, ATableWiderThanTheScreenFitsItAndScrolls)
     EXPECT_LT(shown.x, grid->getWidgetSize().x);
     const int last = grid->getCols() - 1;
     EXPECT_TRUE(grid->scrollToCell(0, last));
-    EXPECT_GT(grid->model().getFirstCol(), 0);
-    EXPECT_TRUE(wxRect(shown).Contains(grid->model().getCellRect(0, last)));
+    EXPECT_GT(grid->model().geometry().getFirstCol(), 0);
+    EXPECT_TRUE(wxRect(shown).Contains(grid->model().geometry().getCellRect(0, last)));
 }
 
 TEST(UserDialogs, TextFieldFocusLoss)
@@ -301,7 +301,7 @@ TEST(UserDialogs, AnOfflineTableEditTheFilesCannotKeepGoesBack)
     UserDialogTemplate* d = rig.openOne();
     ASSERT_NE(d, nullptr);
     TableEditor* grid = d->getTableEditor();
-    const wxString shown = grid->model().formatValue(grid->getCell(15, 3));
+    const wxString shown = grid->model().cells().formatValue(grid->getCell(15, 3));
     gui::ModalAnswers::get().reset();
     gui::ModalAnswers::get().expect([](wxDialog* dialog) {
         auto* cell = dynamic_cast<QUORCellEditorDialog*>(dialog);
@@ -312,15 +312,15 @@ TEST(UserDialogs, AnOfflineTableEditTheFilesCannotKeepGoesBack)
         return static_cast<int>(wxID_OK);
     });
     gui::ModalAnswers::get().expectId(wxID_OK);
-    grid->model().setCursor(15, 3);
+    grid->model().cells().setCursor(15, 3);
     wxKeyEvent key(wxEVT_KEY_DOWN);
     key.m_keyCode = '0';
     key.SetEventObject(grid);
     grid->GetEventHandler()->ProcessEvent(key);
     gui::pumpEvents();
-    EXPECT_EQ(grid->model().formatValue(grid->getCell(15, 3)), shown);
+    EXPECT_EQ(grid->model().cells().formatValue(grid->getCell(15, 3)), shown);
     EXPECT_FALSE(grid->isCellModified(15, 3));
-    EXPECT_FALSE(grid->model().isCellUnsent(15, 3));
+    EXPECT_FALSE(grid->model().cells().isCellUnsent(15, 3));
     ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 2u);
     EXPECT_TRUE(gui::ModalAnswers::get().shown()[1].message.Contains("l[0,3]"))
         << gui::ModalAnswers::get().shown()[1].message;
@@ -338,7 +338,7 @@ TEST(UserDialogs, ClosingWithChangedCellsAsksFirst)
         UserDialogTemplate* d = rig.openOne();
         ASSERT_NE(d, nullptr);
         TableEditor* grid = d->getTableEditor();
-        grid->model().setCursor(15, 3);
+        grid->model().cells().setCursor(15, 3);
         grid->increaseBySmallStep();
         EXPECT_TRUE(grid->isCellModified(15, 3));
         gui::ModalAnswers::get().reset();

@@ -7,7 +7,6 @@
 #include "FileSetView.h"
 #include "SimBootLoader.h"
 #include "SimConfigStore.h"
-#include "base/DebugTabObserver.h"
 #include "base/DirHelper.h"
 #include "core/ControllerRig.h"
 #include "firmware/FirmwareMgrDialog.h"
@@ -15,6 +14,7 @@
 #include "link/HexImageGenerator.h"
 #include "projects/Helper.h"
 #include "support/GuiTest.h"
+#include "widgets/DebugTabObserver.h"
 
 #include <gtest/gtest.h>
 

@@ -408,9 +408,9 @@ TEST_F(TransferTest, ConfigurationFilesThatCannotBeReadOrWrittenTellTheirCause)
         const char* what;
         bool upload;
     } unread[] = {
-        {"configuration", "etc/config.txt", "configuration", false},
-        {"tables", "etc/tables.txt", "configuration", true},
-        {"header", "global.h", "header", false},
+        {"configuration", "config/config.txt", "configuration", false},
+        {"tables", "config/tables.txt", "configuration", true},
+        {"header", "config/global.h", "header", false},
     };
     for (const auto& c : unread) {
         SCOPED_TRACE(c.name);
@@ -467,9 +467,9 @@ TEST_F(TransferTest, VerifyAndRefreshSeeTheSameConfigurationAsThePages)
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().message, "Firmware config is different!" + wxString("\nMore details can be found on the Debug tab."));
 
-    std::string text = readFileBytes(project.file("etc/config.txt"));
+    std::string text = readFileBytes(project.file("config/config.txt"));
     text.replace(text.find("softLimit=44"), 12, "softLimit=4A");
-    project.write("etc/config.txt", text);
+    project.write("config/config.txt", text);
     answerFileSet();
     answerBox();
     operation()->uploadConfig();

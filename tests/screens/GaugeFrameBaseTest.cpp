@@ -4,9 +4,9 @@
 #include "ScreenFixture.h"
 #include "XShape.h"
 
-#include "core/LoggerWidget.h"
 #include "core/RTDataLogWriter.h"
 #include "screens/GaugeFrameBase.h"
+#include "screens/LoggerWidget.h"
 #include "screens/RestoredFlagBase.h"
 #include "screens/WindowRegBase.h"
 #include "support/LogCapture.h"

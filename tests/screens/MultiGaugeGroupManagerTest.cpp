@@ -4,11 +4,11 @@
 // bulk builders.
 #include "ScreenFixture.h"
 
-#include "core/LoggerWidget.h"
 #include "core/RTDataViewerBase.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/Item.h"
 #include "screens/ItemGroup.h"
+#include "screens/LoggerWidget.h"
 #include "screens/MultiGaugeGroupManager.h"
 #include "support/LogCapture.h"
 #include "widgets/QuorStateWidget.h"

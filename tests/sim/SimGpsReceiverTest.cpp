@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -180,8 +181,14 @@ TEST(SimGpsReceiver, PacedAtItsRate)
     EXPECT_EQ(got.substr(0, 7), "$GPRMC,");
 
     line.receiver->stop();
+    // The rest of what it sent before it stopped is read away, however late
+    // a busy machine hands it on.
+    for (uint64_t rest = line.receiver->bytesSent() - got.size(); rest > 0;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << rest << " bytes short";
+        const int n = line.port->read(buffer, static_cast<unsigned>(std::min<uint64_t>(rest, sizeof buffer)));
+        rest -= static_cast<uint64_t>(std::max(n, 0));
+    }
     line.port->setBaud(9600);
-    line.port->flushInput();
     line.receiver->start();
     const int n = line.port->read(buffer, 100, 100);
     ASSERT_GT(n, 10);

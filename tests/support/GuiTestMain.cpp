@@ -63,6 +63,9 @@ int main(int argc, char** argv)
     LineTime::setScaleFromEnvironment();
     // No accessibility bus under Xvfb: GTK would warn about it in every test.
     setenv("NO_AT_BRIDGE", "1", 0);
+    // The shaped gauge windows need X11's SHAPE extension, as in the
+    // program's own main: GTK's X11 backend, chosen before GTK starts.
+    setenv("GDK_BACKEND", "x11", 0);
     // Kept whole for a restart: the test framework takes its own flags out.
     std::vector<char*> original(argv, argv + argc);
     original.push_back(nullptr);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,26 @@ TEST(SignalGenArgs, RefusalsAndTheirCodes)
     EXPECT_EQ(gen.length_seconds(), 120);
     EXPECT_NE(out.find("bad length: abc\nThe length of the wav file will be 120 seconds\n"), std::string::npos);
     EXPECT_EQ(gen.output_name(), "m582_1000_abc_15_1000_1000.wav");
+}
+
+// A message made from a code names the cause that returned it.
+TEST(SignalGenArgs, EveryCodeNamesItsOwnCause)
+{
+    const int codes[] = {SignalGen::TOO_FEW,           SignalGen::BAD_RPM_LIST,    SignalGen::BAD_CAM_LIST,
+                         SignalGen::BAD_AMPLITUDE_LIST, SignalGen::BAD_FADING_LIST, SignalGen::TOKEN_NOT_NUMBER,
+                         SignalGen::OPEN_FAILED,       SignalGen::NO_TOKENS,       SignalGen::BAD_TYPE,
+                         SignalGen::NO_TEETH,          SignalGen::BAD_NAME_TEXT,   SignalGen::BAD_LENGTH,
+                         SignalGen::NAME_TOO_LONG,     SignalGen::TOO_MANY_FRAMES, SignalGen::SAMPLE_WRITE_FAILED,
+                         SignalGen::HEADER_WRITE_FAILED};
+    std::set<int> numbers;
+    std::set<std::string> texts;
+    for (const int code : codes) {
+        EXPECT_NE(code, SignalGen::OK);
+        EXPECT_TRUE(numbers.insert(code).second) << "code " << code << " given twice";
+        const std::string text = SignalGen::refusal_text(code);
+        EXPECT_TRUE(texts.insert(text).second) << text;
+        EXPECT_EQ(text.find("refused with code"), std::string::npos) << code;
+    }
 }
 
 TEST(SignalGenCycle, InMemoryLoop)

@@ -1,11 +1,11 @@
 #include "CalculatorDefaults.h"
 
 #include "base/Logger.h"
-#include "base/TextCtrlLogTarget.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "tools/ConversionTable.h"
 #include "tools/EngineRecord.h"
+#include "tools/TextCtrlLogTarget.h"
 #include "tools/Trigger.h"
 #include "tools/TriggerConfig.h"
 #include "tools/TriggerTestFrame.h"

@@ -5,11 +5,11 @@
 // at the end so a screenshot can be taken.
 #include "core/ControllerRig.h"
 
-#include "base/wxStaticTextEx.h"
 #include "description/MTConfigData.h"
 #include "support/GuiTest.h"
 #include "widgets/QuorFlagWidget.h"
 #include "widgets/QuorGraphWidgetAgg.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/frame.h>
 

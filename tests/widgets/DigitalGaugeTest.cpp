@@ -1,10 +1,10 @@
 #include "GaugeFixtures.h"
 
 #include "base/DirHelper.h"
-#include "base/wxStaticTextEx.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 #include "widgets/QuorGaugeDigital.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/frame.h>
 

@@ -2,11 +2,11 @@
 
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
-#include "base/wxStaticTextEx.h"
 #include "description/QuorFlagConfigHelper.h"
 #include "support/GuiTest.h"
 #include "widgets/QuorFlagWidget.h"
 #include "widgets/QuorWidgetBase.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/frame.h>
 #include <wx/msgdlg.h>

@@ -1,10 +1,10 @@
 #include "GaugeFixtures.h"
 
-#include "base/wxStaticTextEx.h"
 #include "support/GuiTest.h"
 #include "widgets/GaugeValueSelector.h"
 #include "widgets/QuorGaugeAgg.h"
 #include "widgets/QuorStateWidget.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/button.h>
 #include <wx/frame.h>

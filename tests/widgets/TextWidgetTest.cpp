@@ -1,12 +1,12 @@
 #include "GaugeFixtures.h"
 
-#include "base/wxStaticTextEx.h"
 #include "description/MTConfigData.h"
 #include "description/N3iniParser.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 #include "widgets/QuorTextWidget.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/frame.h>
 

@@ -1,16 +1,16 @@
-#include "core/LoggerWidget.h"
+#include "screens/LoggerWidget.h"
 
 #include "base/DirHelper.h"
 #include "base/Logger.h"
-#include "base/wxStaticTextEx.h"
 #include "core/RTDataLogWriter.h"
 #include "core/RTDataMgrFacade.h"
+#include "projects/Helper.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
 const wxString LoggerWidget::MODE_APPEND = "Append";
@@ -130,7 +130,7 @@ void LoggerWidget::OnStart(wxCommandEvent&)
 {
     const wxString result = StartLogging(false);
     if (result != STARTED) {
-        wxMessageBox(result, "XLS log", wxOK | wxICON_ERROR, this);
+        Helper::messageBox(result, "XLS log", wxOK | wxICON_ERROR, this);
     }
 }
 

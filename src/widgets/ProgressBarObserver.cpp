@@ -1,4 +1,4 @@
-#include "base/ProgressBarObserver.h"
+#include "widgets/ProgressBarObserver.h"
 
 #include <wx/progdlg.h>
 

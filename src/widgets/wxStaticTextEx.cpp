@@ -1,4 +1,4 @@
-#include "base/wxStaticTextEx.h"
+#include "widgets/wxStaticTextEx.h"
 
 wxBEGIN_EVENT_TABLE(wxStaticTextEx, wxStaticText)
     EVT_MOUSE_EVENTS(wxStaticTextEx::OnMouseEvent)

@@ -1,7 +1,7 @@
-#include "base/ProgressBar.h"
-#include "base/ProgressBarObserverWidget.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
+#include "widgets/ProgressBar.h"
+#include "widgets/ProgressBarObserverWidget.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
-#include "core/Raw2HighConverterDialog.h"
+#include "app/Raw2HighConverterDialog.h"
 
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/ObserverBase.h"
-#include "base/ProgressBarObserverWidget.h"
 #include "core/RawLogHelper.h"
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigData.h"
 #include "description/MTConfigHelper.h"
+#include "projects/Helper.h"
+#include "widgets/ProgressBarObserverWidget.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -18,7 +19,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listbox.h>
-#include <wx/msgdlg.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/statline.h>
@@ -404,7 +404,7 @@ void Raw2HighConverterDialog::finishBatch()
             text += p + "\n";
         }
         m_problems.Clear();
-        wxMessageBox(text, TITLE, wxOK | wxICON_ERROR, this);
+        Helper::messageBox(text, TITLE, wxOK | wxICON_ERROR, this);
     }
 }
 

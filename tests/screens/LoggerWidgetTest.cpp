@@ -1,12 +1,14 @@
 // The "XLS log" control under Xvfb: its modes, its states and its errors,
 // with live updates fed to the data manager on the test's thread.
-#include "DecoderFixture.h"
-#include "RawLogFiles.h"
+#include "core/DecoderFixture.h"
+#include "core/RawLogFiles.h"
+#include "projects/BoxRecorder.h"
 
 #include "base/DirHelper.h"
-#include "core/LoggerWidget.h"
 #include "core/RTDataLogWriter.h"
 #include "core/RTDataMgrFacade.h"
+#include "projects/Helper.h"
+#include "screens/LoggerWidget.h"
 
 #include "support/GuiTest.h"
 
@@ -41,6 +43,8 @@ protected:
     void SetUp() override
     {
         dir.makeProgramFolder();
+        // Boxes are real dialogs, answered through gui::ModalAnswers.
+        Helper::useWindowDialogs();
         config = converterDescription(dir);
         input = new RecordInput(config.get());
         mgr.addInput(input);
@@ -230,6 +234,17 @@ TEST_F(LoggerControl, ANameThatIsAPathOrAFileThatCannotOpenStartsNothing)
     EXPECT_FALSE(wxFileExists(dir.file("escape.log")));
     update(1);
     EXPECT_EQ(mgr.getViewerCount(), 0);
+}
+
+// The box goes through the program's message-box hook, like every other.
+TEST_F(LoggerControl, TheRefusalBoxGoesThroughTheMessageBoxHook)
+{
+    BoxRecorder recorder;
+    click("arm");
+    find<wxTextCtrl>(widget, "fileName")->ChangeValue("../escape.log");
+    click("start");
+    EXPECT_TRUE(recorder.showedOne(widget, "XLS log", "plain file name"));
+    EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
 }
 
 TEST_F(LoggerControl, StartWithoutAManagerOrWriterAndAWriterAlreadyLogging)

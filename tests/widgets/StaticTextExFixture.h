@@ -1,8 +1,8 @@
 #pragma once
 
 // The label in a shown frame, with the mouse events its parent receives.
-#include "base/wxStaticTextEx.h"
 #include "support/GuiTest.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/frame.h>
 #include <wx/panel.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/ObserverBase.h"
-#include "base/ProgressBar.h"
+#include "widgets/ProgressBar.h"
 
 // A progress bar embedded in a window that shows a counted operation's
 // percentage.

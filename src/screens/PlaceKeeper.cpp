@@ -1,4 +1,4 @@
-#include "base/PlaceKeeper.h"
+#include "screens/PlaceKeeper.h"
 
 #include "base/Logger.h"
 

@@ -1,4 +1,4 @@
-#include "base/TextCtrlLogTarget.h"
+#include "tools/TextCtrlLogTarget.h"
 
 #include <wx/app.h>
 #include <wx/textctrl.h>

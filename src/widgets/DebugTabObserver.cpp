@@ -1,4 +1,4 @@
-#include "base/DebugTabObserver.h"
+#include "widgets/DebugTabObserver.h"
 
 #include <wx/textctrl.h>
 

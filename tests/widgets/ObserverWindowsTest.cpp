@@ -1,6 +1,6 @@
-#include "base/DebugTabObserver.h"
-#include "base/ProgressBarObserver.h"
 #include "support/GuiTest.h"
+#include "widgets/DebugTabObserver.h"
+#include "widgets/ProgressBarObserver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The "XLS log" control in its three modes, writing the live text log of
 // the simulated unit's frames as the controller delivers them.
-#include "ControllerRig.h"
+#include "core/ControllerRig.h"
 
-#include "core/LoggerWidget.h"
 #include "core/RTDataLogWriter.h"
+#include "screens/LoggerWidget.h"
 
 #include "support/GuiTest.h"
 

@@ -1,13 +1,15 @@
 // The converter window under Xvfb: queues, batches, pause, failures and
 // closing mid-run, with raw logs written by the raw logger.
-#include "RawLogFiles.h"
+#include "core/RawLogFiles.h"
+#include "projects/BoxRecorder.h"
 
+#include "app/Raw2HighConverterDialog.h"
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
-#include "base/ProgressBarObserverWidget.h"
-#include "core/Raw2HighConverterDialog.h"
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigHelper.h"
+#include "projects/Helper.h"
+#include "widgets/ProgressBarObserverWidget.h"
 
 #include "support/GuiTest.h"
 
@@ -48,6 +50,8 @@ protected:
     void SetUp() override
     {
         dir.makeProgramFolder();
+        // Boxes are real dialogs, answered through gui::ModalAnswers.
+        Helper::useWindowDialogs();
         ConfigHelper::openConfig(ConfigHelper::GUI);
         dir.write("config/dedor3.ini", converterIni());
         MTConfigHelper::parseMTConfigData(nullptr, nullptr);
@@ -288,4 +292,15 @@ TEST_F(ConverterWindow, ProblemsAreShownOnceAndNoInputIsOverwritten)
     EXPECT_EQ(readFileBytes(dir.file("out/x.csv")), convertedText(8));
     EXPECT_EQ(readFileBytes(dir.file("out/x-1.csv")), convertedText(16));
     EXPECT_TRUE(dialog->getQueue().empty());
+}
+
+// The box goes through the program's message-box hook, like every other.
+TEST_F(ConverterWindow, TheProblemsBoxGoesThroughTheMessageBoxHook)
+{
+    BoxRecorder recorder;
+    dialog->addInputFile(dir.write("notes.quorlog", std::string(2000, 'x')));
+    setOutput(dir.file("out"));
+    click(button("convert"));
+    EXPECT_TRUE(recorder.showedOne(dialog, "Convert RawLog To HighLog!", "not a raw log"));
+    EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
 }

@@ -1,4 +1,4 @@
-#include "base/ProgressBarObserverWidget.h"
+#include "widgets/ProgressBarObserverWidget.h"
 
 #include "base/Logger.h"
 

@@ -1,4 +1,4 @@
-#include "base/ProgressBar.h"
+#include "widgets/ProgressBar.h"
 
 #include <wx/dcbuffer.h>
 #include <wx/dcmemory.h>
