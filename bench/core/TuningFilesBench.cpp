@@ -29,7 +29,7 @@
 
 namespace {
 
-CoreBenchSetup* g_setup = nullptr;
+MTConfigData* g_description = nullptr;
 TempDir* g_folder = nullptr;
 
 wxArrayString tuningFiles()
@@ -57,7 +57,7 @@ public:
     explicit Field(const wxString& name)
     {
         setName(name);
-        setSymbol(*g_setup->description.getSymbol(name));
+        setSymbol(*g_description->getSymbol(name));
         setCondition(wxString());
     }
     void updateGUI() override {}
@@ -68,8 +68,8 @@ public:
 void BM_ReadPass(benchmark::State& state)
 {
     for (auto _ : state) {
-        STDataModelSerial model(&g_setup->description);
-        STDataIOFile io(&g_setup->description, tuningFiles());
+        STDataModelSerial model(g_description);
+        STDataIOFile io(g_description, tuningFiles());
         io.setModel(&model);
         io.setMap();
         io.readAll();
@@ -94,8 +94,8 @@ void BM_BaselineReadLines(benchmark::State& state)
 
 void BM_WritePass(benchmark::State& state)
 {
-    STDataModelSerial model(&g_setup->description);
-    STDataIOFile io(&g_setup->description, tuningFiles());
+    STDataModelSerial model(g_description);
+    STDataIOFile io(g_description, tuningFiles());
     io.setModel(&model);
     io.setMap();
     io.readAll();
@@ -149,10 +149,7 @@ FILES_BENCH(BM_BaselineReadAndReplace);
 
 int main(int argc, char** argv)
 {
-    CoreBenchSetup setup;
-    if (!setup.ok) {
-        return 1;
-    }
+    DescriptionBenchMain bench(g_description);
     Logger::setNullSink();
     if (wxDirExists("/dev/shm")) {
         ::setenv("TMPDIR", "/dev/shm", 1);
@@ -163,7 +160,6 @@ int main(int argc, char** argv)
     for (const char* name : {"config.txt", "tables.txt"}) {
         folder.write(wxString("config/") + name, readBytes(std::string((sample + name).fn_str())));
     }
-    g_setup = &setup;
     g_folder = &folder;
 
     benchmark::Initialize(&argc, argv);
