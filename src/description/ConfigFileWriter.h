@@ -17,8 +17,6 @@ public:
     using ValueHash = std::unordered_map<wxString, double>;
 
     explicit ConfigFileWriter(FirmwareConfig& config) : m_config(config) {}
-    ConfigFileWriter(const ConfigFileWriter&) = delete;
-    ConfigFileWriter& operator=(const ConfigFileWriter&) = delete;
 
     // The scalar lines key=value, CR LF ended, in UTF-8; false (and logged)
     // when the file cannot be written.

@@ -13,8 +13,6 @@ class ConfigKeyMigration
 {
 public:
     explicit ConfigKeyMigration(FirmwareConfig& config) : m_config(config) {}
-    ConfigKeyMigration(const ConfigKeyMigration&) = delete;
-    ConfigKeyMigration& operator=(const ConfigKeyMigration&) = delete;
 
     // value is clamped to 0..255.
     void replaceKey(const wxString& oldKey, const wxString& newKey, int value);

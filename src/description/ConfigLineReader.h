@@ -17,8 +17,6 @@ class ConfigLineReader
 {
 public:
     explicit ConfigLineReader(FirmwareConfig& config) : m_config(config) {}
-    ConfigLineReader(const ConfigLineReader&) = delete;
-    ConfigLineReader& operator=(const ConfigLineReader&) = delete;
 
     // 0, 11 for an empty name, 12 when the file cannot be read.
     int load(const wxString& fileName);

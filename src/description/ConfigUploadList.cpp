@@ -31,11 +31,13 @@ bool readHex(const wxString& text, size_t maxDigits, unsigned int& value)
 }
 
 // One or two hex digits, as two upper-case digits: the only value form a
-// command may carry, since the unit finds a value's end by its length.
-bool normaliseByte(const wxString& text, wxString& out)
+// command may carry, since the unit finds a value's end by its length;
+// false, with the reason, for any other text.
+bool normaliseByte(const wxString& text, wxString& out, wxString& reason)
 {
     unsigned int byte = 0;
     if (!readHex(text, 2, byte)) {
+        reason = "the value is not one byte in hex";
         return false;
     }
     out = ConfigKeyValues::byteText(byte);
@@ -80,8 +82,7 @@ ConfigUploadList::CommandResult ConfigUploadList::buildScalarCommand(const wxStr
         return REFUSED;
     }
     wxString byte;
-    if (!normaliseByte(value, byte)) {
-        reason = "the value is not one byte in hex";
+    if (!normaliseByte(value, byte, reason)) {
         return REFUSED;
     }
     command = wxS("g") + ConfigKeyValues::byteText(static_cast<unsigned int>(position)) + wxS("c") + byte;
@@ -112,8 +113,7 @@ ConfigUploadList::CommandResult ConfigUploadList::buildCellCommand(const wxStrin
         return REFUSED;
     }
     wxString byte;
-    if (!normaliseByte(value, byte)) {
-        reason = "the value is not one byte in hex";
+    if (!normaliseByte(value, byte, reason)) {
         return REFUSED;
     }
     // The unit addresses every table with a row stride of 16.

@@ -17,8 +17,6 @@ class ConfigUploadList
 {
 public:
     explicit ConfigUploadList(const FirmwareConfig& config) : m_config(config) {}
-    ConfigUploadList(const ConfigUploadList&) = delete;
-    ConfigUploadList& operator=(const ConfigUploadList&) = delete;
 
     // Rebuilds the list; caller names the operation in the log. With dump
     // set it also writes key=value (command) lines to key-value.txt in the
