@@ -1,8 +1,10 @@
-// The settings store against wxFileConfig (the baseline), in the same run:
-// a tuner's orvex.cfg read, a project's file list read and written once
-// more with one value changed, and the whole saved, as opening a project
-// does. The ratio is printed at the end.
-#include "base/TrackedFileConfig.h"
+// The settings store against the bare wxFileConfig it is built on (the
+// baseline), in the same run: a tuner's orvex.cfg read, a project's file
+// list read and written once more with one value changed, and the whole
+// saved, as opening a project does. The ratio, printed at the end, is
+// what the store's own layer (the check for repeated groups and keys)
+// costs.
+#include "base/SettingsStore.h"
 #include "support/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <wx/init.h>
 #include <wx/mstream.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -63,13 +66,11 @@ void openProject(wxConfigBase& c, long turn)
 
 void BM_SettingsStore(benchmark::State& state)
 {
-    const wxString text = wxString::FromUTF8(settings().data(), settings().size());
     long turn = 0;
-    std::string saved;
     for (auto _ : state) {
-        TrackedFileConfig c(text);
-        openProject(c, ++turn);
-        c.save(saved);
+        const std::unique_ptr<SettingsStore> c = SettingsStore::read(settings());
+        openProject(*c, ++turn);
+        const std::string saved = c->savedText();
         benchmark::DoNotOptimize(saved.data());
     }
 }

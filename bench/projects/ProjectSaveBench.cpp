@@ -4,7 +4,8 @@
 // write to disk and wait for it, as the program does.
 #include "base/ConfigHelper.h"
 #include "base/Logger.h"
-#include "projects/Helper.h"
+#include "projects/ProjectFileList.h"
+#include "projects/WorkingDirectory.h"
 #include "support/BenchSetup.h"
 
 #include <benchmark/benchmark.h>
@@ -62,9 +63,9 @@ void BM_ProjectSaveBesidePlainSave(benchmark::State& state)
 {
     FirmwareConfigItemArray items;
     for (const char* type : TYPES) {
-        Helper::getDefaultConfigItems(type, items);
+        ProjectFileList::getDefaultConfigItems(type, items);
     }
-    Helper::linkConfigItemParents(items);
+    ProjectFileList::linkConfigItemParents(items);
     using Clock = std::chrono::steady_clock;
     auto timed = [](auto&& save) {
         const Clock::time_point start = Clock::now();
@@ -81,7 +82,7 @@ void BM_ProjectSaveBesidePlainSave(benchmark::State& state)
     };
     auto project = [&] {
         change();
-        return Helper::saveConfigItemArray("golf", items);
+        return ProjectFileList::saveConfigItemArray("golf", items);
     };
     std::vector<double> plainTimes;
     std::vector<double> projectTimes;
@@ -125,7 +126,7 @@ int main(int argc, char** argv)
         out << sampleSettings();
     }
     ConfigHelper::openConfig(ConfigHelper::MAIN);
-    Helper::initCwd(wxGetCwd());
+    WorkingDirectory::initCwd(wxGetCwd());
 
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,7 +6,8 @@
 #include "ProjectsFuzz.h"
 
 #include "base/ConfigHelper.h"
-#include "projects/Helper.h"
+#include "projects/ProjectFileList.h"
+#include "projects/ProjectStore.h"
 
 #include <wx/config.h>
 
@@ -45,12 +46,12 @@ struct Items
         for (const wxString& type : types()) {
             if (unknown) {
                 wxArrayString numbers;
-                Helper::getGroupArray(project + L"/" + type, numbers);
+                ProjectStore::getGroupArray(project + L"/" + type, numbers);
                 stored = !numbers.empty();
                 unknown = !stored;
             }
             const size_t first = items.size();
-            Helper::loadConfigItemArray(session, type, items);
+            ProjectFileList::loadConfigItemArray(session, type, items);
             for (size_t i = first; i < items.size(); ++i) {
                 // One read without a type stays in its group.
                 typesMatch = typesMatch && (items[i]->m_type == type || items[i]->m_type.empty());
@@ -104,9 +105,15 @@ void fileListPass(const wxString& session, size_t inputSize)
     if (!first.typesMatch || !first.stored) {
         return;
     }
-    // The old lists replaced in one save, as the file-set dialog's Save does.
+    // The old lists replaced in one save, as the file-set dialog's Save does;
+    // a file the settings cannot hold whole (a NUL in it) is never saved over.
     static const wxArrayString all(types().size(), types().data());
-    check(Helper::replaceConfigItems(session, all, first.items), "file list saved");
+    const bool saved = ProjectFileList::replaceConfigItems(session, all, first.items);
+    if (!ConfigHelper::isReadable(ConfigHelper::MAIN)) {
+        check(!saved, "a file that cannot be kept whole is not saved over");
+        return;
+    }
+    check(saved, "file list saved");
     // What was written is what the next start reads.
     ConfigHelper::closeAll();
     ConfigHelper::openConfig(ConfigHelper::MAIN);
@@ -132,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     for (const wxString& session : sessions()) {
-        if (Helper::isValidSessionName(session)) {
+        if (ProjectStore::isValidSessionName(session)) {
             fileListPass(session, size);
             break;
         }

@@ -6,7 +6,8 @@
 
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WorkingDirectory.h"
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -38,7 +39,7 @@ inline void setUp()
     DirHelper::init(fuzzWorkFolder("projects"));
     wxFileName::Mkdir(DirHelper::getDir(DIR_CONFIG, false), 0777, wxPATH_MKDIR_FULL);
     // Crash reports go where the run was started.
-    Helper::initCwd(wxGetCwd());
+    WorkingDirectory::initCwd(wxGetCwd());
 }
 
 // The input becomes orvex.cfg and the program starts on it: settings
@@ -54,8 +55,8 @@ inline bool start(const uint8_t* data, size_t size)
     check(fd >= 0 && ::write(fd, data, size) == static_cast<ssize_t>(size) && ::close(fd) == 0, "input file");
     ConfigHelper::closeAll();
     ConfigHelper::openConfig(ConfigHelper::MAIN);
-    Helper::setSessionDir("default", "");
-    Helper::loadCurrentSession();
+    ProjectStore::setSessionDir("default", "");
+    ProjectStore::loadCurrentSession();
     return true;
 }
 
@@ -64,8 +65,8 @@ inline bool start(const uint8_t* data, size_t size)
 inline wxArrayString sessions()
 {
     wxArrayString names;
-    Helper::getGroupArray("/sessions", names);
-    names.Add(Helper::getCurrentSession());
+    ProjectStore::getGroupArray("/sessions", names);
+    names.Add(ProjectStore::getCurrentSession());
     while (names.size() > 8) {
         names.RemoveAt(0);
     }

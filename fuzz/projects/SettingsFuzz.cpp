@@ -7,10 +7,12 @@
 #include "ProjectsFuzz.h"
 
 #include "base/ConfigHelper.h"
-#include "base/TrackedFileConfig.h"
+#include "base/SettingsStore.h"
 #include "projects/CarParameters.h"
 #include "projects/ConfigFile.h"
-#include "projects/Helper.h"
+#include "projects/ProjectFileList.h"
+#include "projects/ProjectStore.h"
+#include "projects/VehicleSettings.h"
 
 #include <wx/config.h>
 
@@ -29,14 +31,12 @@ wxConfigBase* settings()
     return ConfigHelper::getConfig(ConfigHelper::MAIN);
 }
 
-// What a read must leave as it was: the saved text, the path, and every
-// change the object counts (writes, deletes, renames). Groups that a
-// path change makes in memory appear in no text and count as no change:
-// the numbers of groups and entries show them. The text is kept as the
-// bytes a save writes, without widening them again.
+// What a read must leave as it was: the saved text and the path. Groups
+// that a path change makes in memory appear in no text: the numbers of
+// groups and entries show them. The text is kept as the bytes a save
+// writes.
 struct Snapshot
 {
-    unsigned long changes = 0;
     size_t groups = 0;
     size_t entries = 0;
     wxString path;
@@ -44,18 +44,16 @@ struct Snapshot
 
     bool operator==(const Snapshot& o) const
     {
-        return changes == o.changes && groups == o.groups && entries == o.entries && path == o.path &&
-               text == o.text;
+        return groups == o.groups && entries == o.entries && path == o.path && text == o.text;
     }
 };
 
 Snapshot snapshot()
 {
-    auto* c = static_cast<TrackedFileConfig*>(settings());
+    auto* c = static_cast<SettingsStore*>(settings());
     Snapshot s;
-    s.changes = c->changes();
     s.path = c->GetPath();
-    c->save(s.text);
+    s.text = c->savedText();
     // Counted from the root; each path change splits the whole path, so
     // none when the object is there already.
     if (!s.path.empty()) {
@@ -75,19 +73,19 @@ void readOnlyPass(const wxArrayString& sessions)
         const wxString& session = sessions[i];
         // The current project is mostly one of the stored ones: reading
         // it twice reads the same again.
-        if (sessions.Index(session) != static_cast<int>(i) || !Helper::setCurrentSession(session)) {
+        if (sessions.Index(session) != static_cast<int>(i) || !ProjectStore::setCurrentSession(session)) {
             continue;
         }
         ParamFlagMap flags;
-        Helper::getSessionParams(flags);
-        std::unique_ptr<CarParameters> car(Helper::getCarParameters());
+        ProjectStore::getSessionParams(flags);
+        std::unique_ptr<CarParameters> car(VehicleSettings::getCarParameters());
         car->selectGear(L"1");
         car->getTorque(10);
         // Only the types the project has: a type it lacks is a lookup that
         // finds nothing, which the project's own lookup covers.
         const wxString project = L"/sessions/" + session;
         wxArrayString present;
-        Helper::getGroupArray(project, present);
+        ProjectStore::getGroupArray(project, present);
         const wxString projectPath = project + L"/";
         for (const wxString& type : types()) {
             if (std::none_of(present.begin(), present.end(),
@@ -96,9 +94,9 @@ void readOnlyPass(const wxArrayString& sessions)
             }
             wxArrayString numbers;
             const wxString group = projectPath + type;
-            Helper::getGroupArray(group, numbers);
+            ProjectStore::getGroupArray(group, numbers);
             for (const wxString& n : numbers) {
-                std::unique_ptr<FirmwareConfigItem> item(Helper::loadConfigItem(group + L"/" + n));
+                std::unique_ptr<FirmwareConfigItem> item(ProjectFileList::loadConfigItem(group + L"/" + n));
             }
         }
     }

@@ -14,6 +14,7 @@
 #include "editors/UserDialogManager.h"
 #include "firmware/MainPanel.h"
 #include "projects/SerialConfigFrame.h"
+#include "projects/WindowHooks.h"
 #include "screens/FileIcon.h"
 #include "screens/GaugeGroupManager.h"
 #include "screens/MultiGaugeGroupManager.h"
@@ -155,9 +156,9 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     m_cwd = wxGetCwd();
     SetMenuBar(bar);
 
-    Helper::loadCurrentSession();
+    ProjectStore::loadCurrentSession();
     m_sessionParams = std::make_unique<ParamFlagMap>();
-    Helper::getSessionParams(*m_sessionParams);
+    ProjectStore::getSessionParams(*m_sessionParams);
 
     m_controller = new QuorDeskController();
     // Fresh settings hold no parameters: the description's own defaults.
@@ -189,7 +190,6 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     m_layoutHandler->SendObject(13, m_controller, wxString());
     m_viewMenu->Append(ID_RESET_LAYOUT, "&Reset Layout", "Reset Layout");
 
-    Helper::setFrame(this);
     createStatusBar();
     checkEcuPort();
 
@@ -310,8 +310,8 @@ void MainFrame::createStatusBar()
     wxStatusBar* status = CreateStatusBar(3);
     const int widths[3] = {-1, 150, -2};
     status->SetStatusWidths(3, widths);
-    Helper::setStatusBar(status);
-    Helper::showCurrentSession();
+    WindowHooks::setStatusBar(status);
+    ProjectStore::showCurrentSession();
 }
 
 void MainFrame::checkEcuPort()
@@ -321,7 +321,7 @@ void MainFrame::checkEcuPort()
         Logger::log(Logger::ERROR, "Serial Port has not been set %s \n", port);
         showSerialConfig();
     }
-    Helper::showCurrentSession();
+    ProjectStore::showCurrentSession();
 }
 
 void MainFrame::createTaskBarIcon()
@@ -415,7 +415,7 @@ void MainFrame::shutDown()
     if (m_taskBarIcon) {
         m_taskBarIcon->RemoveIcon();
     }
-    Helper::setStatusBar(nullptr);
+    WindowHooks::setStatusBar(nullptr);
     Logger::logText(Logger::MESSAGE, "MainFrame::shutDown() END");
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainFrameIds.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>

@@ -13,6 +13,7 @@
 #include "core/RTDataInputBase.h"
 #include "core/STDataMgrFacade.h"
 #include "screens/GaugeFrameBase.h"
+#include "projects/WindowHooks.h"
 #include "tools/QUORMixtureViewFrame.h"
 #include "tools/QUORRacesFrame.h"
 #include "tools/SignalGenWx.h"
@@ -111,7 +112,7 @@ void MainFrame::stopSFlood()
         enableFloodStart(true);
     }
     if (failed && !m_shutDown) {
-        Helper::messageBox("The \"S\" flood ended: the ECU port could not be written.", COMMUNICATION_CAPTION,
+        WindowHooks::messageBox("The \"S\" flood ended: the ECU port could not be written.", COMMUNICATION_CAPTION,
                            wxOK | wxICON_ERROR, this);
     }
 }
@@ -211,7 +212,7 @@ void MainFrame::OnRawLogConverter(wxCommandEvent&)
 void MainFrame::OnSerialPortConfig(wxCommandEvent&)
 {
     showSerialConfig();
-    Helper::showCurrentSession();
+    ProjectStore::showCurrentSession();
 }
 
 void MainFrame::OnProjectsParameterConfig(wxCommandEvent&)
@@ -231,7 +232,7 @@ void MainFrame::OnNewProjectWizard(wxCommandEvent&)
 
 void MainFrame::OnShowProject(wxCommandEvent&)
 {
-    Helper::showCurrentSession();
+    ProjectStore::showCurrentSession();
 }
 
 void MainFrame::OnMenuState(wxCommandEvent&)
@@ -292,7 +293,7 @@ void MainFrame::OnWinceTest(wxCommandEvent&)
 
 void MainFrame::OnClearLog(wxCommandEvent&)
 {
-    Helper::clearLog();
+    WindowHooks::clearLog();
 }
 
 void MainFrame::OnResetLayout(wxCommandEvent&)
@@ -423,14 +424,14 @@ void MainFrame::OnMMCLog(wxCommandEvent& event)
     } catch (const SerialException& e) {
         Logger::logText(Logger::ERROR, "MainFrame::OnMMCLog() serial error: " + e.getMessage());
         lease.release();
-        Helper::messageBox(e.getMessage(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR, this);
+        WindowHooks::messageBox(e.getMessage(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR, this);
         return;
     }
     // A download that wrote nothing, or stopped, says so; the unit is back
     // online while the box is open.
     if (saved != MMCLogger::DONE && saved != MMCLogger::CANCELLED) {
         lease.release();
-        Helper::messageBox(logger.getMessage(), MMC_SAVE_CAPTION,
+        WindowHooks::messageBox(logger.getMessage(), MMC_SAVE_CAPTION,
                            wxOK | (saved == MMCLogger::NO_LOG ? wxICON_INFORMATION : wxICON_ERROR), this);
     }
 }
@@ -478,29 +479,28 @@ void MainFrame::OnRaceAnalyzer(wxCommandEvent&)
 {
     auto* races = new QUORRacesFrame("Races Analyzer Test", wxPoint(50, 50), wxSize(450, 340));
     races->Show();
-    Helper::setFrame(races);
     keepToolWindow(races);
 }
 
 void MainFrame::OnGenerateTrigger(wxCommandEvent&)
 {
     const wxString cwd = wxGetCwd();
-    const wxString dir = Helper::selectDirectory(this, "Select trigger directory", cwd, cwd, false);
+    const wxString dir = WindowHooks::selectDirectory(this, "Select trigger directory", cwd, cwd, false);
     if (dir.empty()) {
         return;
     }
     const wxString ini = dir + "trigger.ini";
     if (!wxFileName::FileExists(ini)) {
-        Helper::Message(wxString::Format("-- Trigger ini file: %s not found --", ini));
+        WindowHooks::Message(wxString::Format("-- Trigger ini file: %s not found --", ini));
         return;
     }
-    Helper::Message(wxString::Format("-- Trigger ini file: %s found --", ini));
-    Helper::Message("-- Generating wav file... it may take a while --");
+    WindowHooks::Message(wxString::Format("-- Trigger ini file: %s found --", ini));
+    WindowHooks::Message("-- Generating wav file... it may take a while --");
     SignalGenWx generator;
     if (generator.run(ini) == 0) {
-        Helper::Message(generator.triggerDir() + wxString(generator.output_name().c_str(), wxConvLibc));
+        WindowHooks::Message(generator.triggerDir() + wxString(generator.output_name().c_str(), wxConvLibc));
     } else {
-        Helper::Message("not generated: " + generator.failure());
+        WindowHooks::Message("not generated: " + generator.failure());
     }
 }
 
@@ -509,7 +509,6 @@ void MainFrame::OnTriggerCalcTest(wxCommandEvent&)
     auto* calculator = new TriggerTestFrame("Trigger frame", 50, 50);
     calculator->addDefaultFields();
     calculator->Show();
-    Helper::setFrame(calculator);
     keepToolWindow(calculator);
 }
 
@@ -517,7 +516,6 @@ void MainFrame::OnMixtureTableTest(wxCommandEvent&)
 {
     auto* mixture = new QUORMixtureViewFrame("Mixture Table View Test", wxPoint(50, 50), wxSize(450, 340));
     mixture->Show();
-    Helper::setFrame(mixture);
     keepToolWindow(mixture);
 }
 
@@ -525,12 +523,11 @@ void MainFrame::openSoundFrame()
 {
     auto* sound = new SoundFrame("Signalgen GUI", 50, 50);
     sound->Show();
-    Helper::setFrame(sound);
     keepToolWindow(sound);
 }
 
 void MainFrame::OnSoundTest(wxCommandEvent&)
 {
     openSoundFrame();
-    Helper::showCurrentSession();
+    ProjectStore::showCurrentSession();
 }

@@ -4,7 +4,9 @@
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
+#include "projects/WorkingDirectory.h"
 
 #include <wx/confbase.h>
 #include <wx/display.h>
@@ -35,7 +37,7 @@ void MyApp::setWorkingDir(const wxString& dir)
     if (!wxSetWorkingDirectory(dir)) {
         Logger::log(Logger::ERROR, "MyApp::setWorkingDir() cannot change to %s", dir);
     }
-    Helper::initCwd(dir);
+    WorkingDirectory::initCwd(dir);
 }
 
 wxString MyApp::sessionPath(const wxString& argument, const wxString& startDir)
@@ -56,7 +58,7 @@ wxString MyApp::sessionPath(const wxString& argument, const wxString& startDir)
 
 bool MyApp::setSessionFromPath(const wxString& argument, const wxString& startDir)
 {
-    return Helper::setSessionFromPath(sessionPath(argument, startDir));
+    return ProjectStore::setSessionFromPath(sessionPath(argument, startDir));
 }
 
 MyApp::Geometry MyApp::readGeometry()
@@ -118,7 +120,7 @@ bool MyApp::OnInit()
         setSessionFromPath(argv[1], startDir);
     }
     wxInitAllImageHandlers();
-    Helper::useWindowDialogs();
+    WindowHooks::useWindowDialogs();
     const Geometry g = clampGeometry(stored, display);
 
     m_frame = new MainFrame(caption(), g.x, g.y, g.width, g.height);

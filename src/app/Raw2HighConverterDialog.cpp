@@ -8,7 +8,7 @@
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigData.h"
 #include "description/MTConfigHelper.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "widgets/ProgressBarObserverWidget.h"
 
 #include <wx/app.h>
@@ -404,7 +404,7 @@ void Raw2HighConverterDialog::finishBatch()
             text += p + "\n";
         }
         m_problems.Clear();
-        Helper::messageBox(text, TITLE, wxOK | wxICON_ERROR, this);
+        WindowHooks::messageBox(text, TITLE, wxOK | wxICON_ERROR, this);
     }
 }
 

@@ -2,11 +2,7 @@
 
 #include <wx/string.h>
 
-#include <functional>
-#include <memory>
-
 class wxConfigBase;
-class TrackedFileConfig;
 class SerialConfig;
 
 // The two settings files and the few settings this layer reads itself.
@@ -36,16 +32,6 @@ public:
     // could not be read.
     static bool isReadable(int index);
 
-    // A settings object built from the file's contents, not tied to the
-    // file. UTF-8 (a leading byte-order mark skipped); a file that is not
-    // UTF-8 is read as ISO-8859-1 with a warning, so no character is lost.
-    // A missing file gives an empty object; one that exists but cannot be
-    // read gives an empty object, an error line and readable = false.
-    static std::unique_ptr<TrackedFileConfig> readSettingsFile(const wxString& path, bool& readable);
-
-    // Writes the whole object to path in UTF-8, atomically.
-    static bool writeSettingsFile(TrackedFileConfig& config, const wxString& path);
-
     // Reads "port" and "baudrate" of group and leaves it the current group;
     // a group the settings lack is not created: its defaults are read and
     // the current group is the root.
@@ -63,12 +49,6 @@ public:
                                const wxString& defaultValue);
     static wxString getDevicePath();
     static wxString readDeviceString(const wxString& key, const wxString& defaultValue);
-
-    // Visits the root and every group below it, each before its own groups
-    // and groups in the object's order, with the object's path set to the
-    // group; the path is the root afterwards.
-    static void forEachGroup(wxConfigBase& config,
-                             const std::function<void(const wxString& path)>& visit);
 
     // Drops both settings objects (tests reopen them on another folder).
     static void closeAll();

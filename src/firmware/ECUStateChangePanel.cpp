@@ -8,7 +8,7 @@
 #include "link/ECUState.h"
 #include "link/ECUStateMgrBase.h"
 #include "link/EcuIds.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
@@ -98,6 +98,6 @@ void ECUStateChangePanel::OnButton(wxCommandEvent& event)
         m_stateMgr->setState(state);
     } catch (const SerialException& e) {
         Logger::log(Logger::ERROR, "ECUStateChangePanel::OnButton() %s", e.getMessage());
-        Helper::messageBox(e.getMessage(), "Communication Error", wxOK, this);
+        WindowHooks::messageBox(e.getMessage(), "Communication Error", wxOK, this);
     }
 }

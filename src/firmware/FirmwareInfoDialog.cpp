@@ -3,13 +3,13 @@
 #include "base/Logger.h"
 #include "core/RawLogHelper.h"
 #include "link/FirmwareInfo.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 
 FirmwareInfoDialog::FirmwareInfoDialog(wxWindow* parent, const FirmwareInfo* info, const wxString& message,
                                        const wxString& caption, long style, const wxPoint& position)
 {
     Logger::logText(Logger::MESSAGE, "FirmwareInfoDialog::CTOR()");
-    Helper::messageBox(text(info, message), caption, style, parent, position.x, position.y);
+    WindowHooks::messageBox(text(info, message), caption, style, parent, position.x, position.y);
 }
 
 wxString FirmwareInfoDialog::text(const FirmwareInfo* info, const wxString& message)

@@ -16,7 +16,9 @@
 #include "link/ECUState.h"
 #include "link/EcuIds.h"
 #include "link/QuorProtocol.h"
-#include "projects/Helper.h"
+#include "projects/FirmwareConfigItem.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
 #include "widgets/ProgressBarObserver.h"
 
 #include <wx/msgdlg.h>
@@ -60,7 +62,7 @@ FirmwareMgrDialog::~FirmwareMgrDialog()
 
 int FirmwareMgrDialog::box(const wxString& message, const wxString& caption, long style)
 {
-    return Helper::messageBox(message, caption, style, m_parent);
+    return WindowHooks::messageBox(message, caption, style, m_parent);
 }
 
 bool FirmwareMgrDialog::setBusy(bool busy)
@@ -128,7 +130,7 @@ void FirmwareMgrDialog::prepare(Unidlg2Test& dialog, const wxString& group, cons
     dialog.addSessionRow();
     dialog.addBox("Base");
     dialog.addBox(secondBox);
-    dialog.openSession(Helper::getCurrentSession());
+    dialog.openSession(ProjectStore::getCurrentSession());
 }
 
 void FirmwareMgrDialog::watch(Observable& subject, ProgressBarObserver& progress)
@@ -254,7 +256,7 @@ void FirmwareMgrDialog::configMgr(bool upload)
         checks->replace(config.get());
         config->save(DirHelper::getDir(DIR_LOGS, true) + "replaced_config.txt");
         if (checks->isRangeFound()) {
-            Helper::messageBox(report, wxMessageBoxCaptionStr, wxOK | wxCENTRE, nullptr);
+            WindowHooks::messageBox(report, wxMessageBoxCaptionStr, wxOK | wxCENTRE, nullptr);
         }
     }
     int result = 0;
@@ -340,7 +342,7 @@ void FirmwareMgrDialog::showFileError(const wxString& cause)
 
 void FirmwareMgrDialog::showPortInUse(wxWindow* parent, const wxString& holder)
 {
-    Helper::messageBox("The serial port is in use (" + holder + ").\nTry again when it is free.", COMMUNICATION_CAPTION,
+    WindowHooks::messageBox("The serial port is in use (" + holder + ").\nTry again when it is free.", COMMUNICATION_CAPTION,
                        wxOK, parent);
 }
 

@@ -3,7 +3,10 @@
 #include "base/ConfigHelper.h"
 #include "base/Logger.h"
 #include "base/UnicodeHelper.h"
-#include "projects/Helper.h"
+#include "projects/ProjectFileList.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
+#include "projects/WorkingDirectory.h"
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -82,7 +85,7 @@ wxString storedPath(const wxString& chosen, const FirmwareConfigItem& item)
 {
     wxString parent = item.getParentPath();
     if (!wxFileName(parent).IsAbsolute()) {
-        parent = Helper::GetCwd() + "/" + parent;
+        parent = WorkingDirectory::GetCwd() + "/" + parent;
     }
     wxFileName relative(chosen);
     if (!relative.MakeRelativeTo(parent)) {
@@ -113,7 +116,7 @@ Unidlg2Test::~Unidlg2Test() = default;
 
 int Unidlg2Test::ShowModal()
 {
-    m_keptSession = Helper::getCurrentSession();
+    m_keptSession = ProjectStore::getCurrentSession();
     m_keptStored = ConfigHelper::readString("/", "currSession", "");
     const int result = wxDialog::ShowModal();
     if (result != wxID_OK) {
@@ -124,8 +127,8 @@ int Unidlg2Test::ShowModal()
 
 void Unidlg2Test::restoreSession()
 {
-    if (Helper::getCurrentSession() != m_keptSession) {
-        Helper::setCurrentSession(m_keptSession);
+    if (ProjectStore::getCurrentSession() != m_keptSession) {
+        ProjectStore::setCurrentSession(m_keptSession);
     }
     wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
     if (c && ConfigHelper::readString("/", "currSession", "") != m_keptStored) {
@@ -138,11 +141,11 @@ void Unidlg2Test::restoreSession()
         }
         c->SetPath(path);
         if (!ConfigHelper::saveConfig(ConfigHelper::MAIN)) {
-            Helper::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+            WindowHooks::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
                                "Project", wxOK | wxICON_ERROR, this);
         }
     }
-    Helper::showCurrentSession();
+    ProjectStore::showCurrentSession();
 }
 
 const wxString& Unidlg2Test::groupOf(const FirmwareConfigItem& item)
@@ -357,10 +360,10 @@ void Unidlg2Test::addSessionRow()
     grid->Add(0, 0);
     grid->Add(new wxStaticText(parent, wxID_ANY, "Project: "), 0, wxALIGN_CENTER_VERTICAL | wxALL, 1);
     wxArrayString projects;
-    Helper::getGroupArray("/sessions", projects);
+    ProjectStore::getGroupArray("/sessions", projects);
     auto* combo = new wxComboBox(parent, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, projects, 0,
                                  wxDefaultValidator, SESSION_COMBO);
-    combo->SetValue(Helper::getCurrentSession());
+    combo->SetValue(ProjectStore::getCurrentSession());
     grid->Add(combo, 1, wxEXPAND | wxRIGHT, 5);
     const struct
     {
@@ -434,7 +437,7 @@ void Unidlg2Test::openSession(const wxString& name)
     m_items.Clear();
     for (const wxString& type : m_types) {
         const size_t before = m_items.GetCount();
-        Helper::loadConfigItemArray(name, type, m_items);
+        ProjectFileList::loadConfigItemArray(name, type, m_items);
         adoptItems(before);
         printErr(wxString::Format("Unidlg2Test::openSession(): array count: %i\n", static_cast<int>(m_items.GetCount())));
     }
@@ -573,7 +576,7 @@ void Unidlg2Test::OnBrowse(wxCommandEvent& event)
     wxString folder = item->getDirectory();
     Logger::logText(Logger::MESSAGE, "Unidlg2Test::OnBrowse() listDir: " + folder);
     if (!item->m_isFile) {
-        const wxString chosen = Helper::selectDirectory(this, "Directory select:", folder, folder, false);
+        const wxString chosen = WindowHooks::selectDirectory(this, "Directory select:", folder, folder, false);
         if (!chosen.empty()) {
             row->field->SetValue(chosen);
         }
@@ -696,7 +699,7 @@ void Unidlg2Test::deleteLine(int rowIndex, const wxString& title)
 
 bool Unidlg2Test::usableSessionName(const wxString& name, const char* action) const
 {
-    if (Helper::isValidSessionName(name)) {
+    if (ProjectStore::isValidSessionName(name)) {
         return true;
     }
     Logger::log(Logger::WARNING, "Unidlg2Test::%s() refused project name: \"%s\"", action, name);
@@ -725,8 +728,8 @@ void Unidlg2Test::OnSessionSave(wxCommandEvent&)
     }
     // One save for the whole change: a failed one leaves the file as it
     // was, and the rows stay for another try.
-    if (!Helper::replaceConfigItems(name, m_types, m_items)) {
-        Helper::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+    if (!ProjectFileList::replaceConfigItems(name, m_types, m_items)) {
+        WindowHooks::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
                            "Save project", wxOK | wxICON_ERROR, this);
         return;
     }
@@ -744,7 +747,7 @@ void Unidlg2Test::OnSessionDelete(wxCommandEvent&)
     if (!usableSessionName(name, "OnSessionDelete")) {
         return;
     }
-    if (!Helper::askToDeleteSession(name, this)) {
+    if (!ProjectStore::askToDeleteSession(name, this)) {
         return;
     }
     auto* combo = dynamic_cast<wxComboBox*>(findNamed(SESSION_COMBO));

@@ -3,13 +3,13 @@
 #include "base/ConfigHelper.h"
 #include "projects/ConfigEditPanel.h"
 #include "projects/ConfigFile.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
 
 ConfigEditFrame::ConfigEditFrame(ConfigBase* config, wxWindow* parent, wxWindowID id, const wxString& title,
                                  const wxPoint& pos, const wxSize& size, long style)
     : ProjectSettingsFrame(config, parent, id, title, pos, size, style)
 {
-    const wxString project = Helper::getCurrentSession();
+    const wxString project = ProjectStore::getCurrentSession();
     m_editPanel = new ConfigEditPanel(getInner(), wxID_ANY, "/params", config, "/sessions/" + project + "/params/",
                                       "/defaultparams/", "/params/");
     arrange({m_editPanel});

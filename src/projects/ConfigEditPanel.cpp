@@ -1,8 +1,8 @@
 #include "projects/ConfigEditPanel.h"
 
 #include "projects/ConfigBase.h"
-#include "projects/Helper.h"
 #include "projects/TitledBox.h"
+#include "projects/WindowHooks.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -127,7 +127,7 @@ bool ConfigEditPanel::save()
         saved = m_config->Save() != 0;
     }
     if (!saved) {
-        Helper::messageBox("Settings could not be saved: " + m_config->GetFileName(), "Save",
+        WindowHooks::messageBox("Settings could not be saved: " + m_config->GetFileName(), "Save",
                            wxOK | wxICON_ERROR, this);
     }
     return saved;

@@ -1,9 +1,15 @@
 #include "projects/FirmwareConfigItem.h"
 
 #include "base/Logger.h"
-#include "projects/Helper.h"
+#include "projects/WorkingDirectory.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
+
+const wchar_t* const ITEM_TYPES[] = {L"base",     L"header",         L"config", L"config_download",
+                                     L"firmware", L"firmware_patch"};
 
 // The item depth steps up the parent chain from item.
 const FirmwareConfigItem* ancestor(const FirmwareConfigItem* item, size_t depth)
@@ -83,7 +89,7 @@ wxString FirmwareConfigItem::getAbsolutePath() const
     if (!relativePath(path)) {
         return path;
     }
-    const wxString cwd = Helper::GetCwd();
+    const wxString cwd = WorkingDirectory::GetCwd();
     wxString absolute;
     absolute.reserve(cwd.length() + 1 + path.length());
     absolute << cwd << L'/' << path;
@@ -106,7 +112,7 @@ wxString FirmwareConfigItem::getDirectory() const
 
 wxString FirmwareConfigItem::getParentPath() const
 {
-    return m_parent ? m_parent->getFullPath() : Helper::GetCwd();
+    return m_parent ? m_parent->getFullPath() : WorkingDirectory::GetCwd();
 }
 
 void FirmwareConfigItem::print() const
@@ -115,4 +121,9 @@ void FirmwareConfigItem::print() const
     Logger::log(Logger::MESSAGE, " mandatory: %i:", m_mandatory ? 1 : 0);
     Logger::log(Logger::MESSAGE, " active: %i:", m_active ? 1 : 0);
     Logger::log(Logger::MESSAGE, " isFile: %i:", m_isFile ? 1 : 0);
+}
+
+bool FirmwareConfigItem::isItemType(const wxString& type)
+{
+    return std::find(std::begin(ITEM_TYPES), std::end(ITEM_TYPES), type) != std::end(ITEM_TYPES);
 }

@@ -28,6 +28,10 @@ public:
     wxString getParentPath() const;
     void print() const;
 
+    // One of the six item groups: "base", "header", "config",
+    // "config_download", "firmware", "firmware_patch".
+    static bool isItemType(const wxString& type);
+
     wxString m_name;
     wxString m_value;
     wxString m_type;

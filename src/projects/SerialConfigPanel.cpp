@@ -4,7 +4,7 @@
 #include "base/Logger.h"
 #include "base/SerialConfig.h"
 #include "link/SerialPort.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 
 #include <wx/button.h>
 #include <wx/msgdlg.h>
@@ -29,7 +29,7 @@ wxBoxSizer* labelledRow(wxWindow* parent, const wxString& label, wxTextCtrl*& fi
 
 bool refuse(wxWindow* parent, const wxString& message)
 {
-    Helper::messageBox(message, "Set serial", wxOK | wxICON_WARNING, parent);
+    WindowHooks::messageBox(message, "Set serial", wxOK | wxICON_WARNING, parent);
     return false;
 }
 
@@ -95,7 +95,7 @@ bool SerialConfigPanel::saveValues()
         saved = ConfigHelper::saveGpsSerialConfig();
     }
     if (!saved) {
-        Helper::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+        WindowHooks::messageBox("Settings could not be saved: " + ConfigHelper::getConfigFile(ConfigHelper::MAIN),
                            "Set serial", wxOK | wxICON_ERROR, this);
     }
     return saved;

@@ -2,7 +2,9 @@
 
 #include "base/ConfigHelper.h"
 #include "base/Logger.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
+#include "projects/WorkingDirectory.h"
 
 #include <wx/button.h>
 #include <wx/filefn.h>
@@ -56,7 +58,7 @@ SessionDlg::SessionDlg(wxWindow* parent, wxWindowID)
     Bind(wxEVT_BUTTON, &SessionDlg::OnDelete, this, XRCID("ID_BUTTON_DELETE"));
 
     wxArrayString names;
-    Helper::getGroupArray("/sessions", names);
+    ProjectStore::getGroupArray("/sessions", names);
     loadSeession(names);
     m_sesListCtrl->SetTextColour(*wxBLUE);
     GetSizer()->Fit(this);
@@ -88,11 +90,11 @@ bool SessionDlg::findControls()
 
 int SessionDlg::open(wxWindow* parent)
 {
-    Helper::SetCwd();
+    WorkingDirectory::SetCwd();
     SessionDlg dialog(parent, wxID_ANY);
     if (!dialog.isLoaded()) {
         Logger::logText(Logger::ERROR, dialog.loadError());
-        Helper::messageBox(dialog.loadError(), "Projects", wxOK | wxICON_ERROR, parent);
+        WindowHooks::messageBox(dialog.loadError(), "Projects", wxOK | wxICON_ERROR, parent);
         return wxID_CANCEL;
     }
     return dialog.ShowModal();
@@ -110,7 +112,7 @@ void SessionDlg::reloadList()
 {
     m_sesListCtrl->DeleteAllItems();
     wxArrayString names;
-    Helper::getGroupArray("/sessions", names);
+    ProjectStore::getGroupArray("/sessions", names);
     loadSeession(names);
 }
 
@@ -134,7 +136,7 @@ void SessionDlg::OnSessListCtrlItemSelect(wxListEvent& event)
 void SessionDlg::OnLoad(wxCommandEvent&)
 {
     if (!m_curSesCtrl->GetValue().empty()) {
-        Helper::showCurrentSession();
+        ProjectStore::showCurrentSession();
     }
 }
 
@@ -153,12 +155,12 @@ void SessionDlg::OnDelete(wxCommandEvent&)
     }
     // A typed name reaches the store only when it is one of the listed
     // projects, so it can never name another group of the settings.
-    if (!Helper::isValidSessionName(name) || !isListed(name)) {
-        Helper::messageBox("There is no project \"" + name + "\" in the list.", "Delete project",
+    if (!ProjectStore::isValidSessionName(name) || !isListed(name)) {
+        WindowHooks::messageBox("There is no project \"" + name + "\" in the list.", "Delete project",
                            wxOK | wxICON_WARNING, this);
         return;
     }
-    if (Helper::askToDeleteSession(name, this)) {
+    if (ProjectStore::askToDeleteSession(name, this)) {
         reloadList();
     }
 }

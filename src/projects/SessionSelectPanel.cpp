@@ -1,6 +1,6 @@
 #include "projects/SessionSelectPanel.h"
 
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
 #include "projects/TitledBox.h"
 
 #include <wx/combobox.h>
@@ -21,8 +21,8 @@ SessionSelectPanel::SessionSelectPanel(wxWindow* parent, wxWindowID id, const wx
     wxStaticBox* box = sizer->GetStaticBox();
 
     wxArrayString names;
-    Helper::getGroupArray("/sessions", names);
-    m_combo = new wxComboBox(box, comboId(), Helper::getCurrentSession(), wxDefaultPosition,
+    ProjectStore::getGroupArray("/sessions", names);
+    m_combo = new wxComboBox(box, comboId(), ProjectStore::getCurrentSession(), wxDefaultPosition,
                              wxDefaultSize, names, wxCB_DROPDOWN, wxDefaultValidator, "SELECT_SES_COMBO");
     // Stretched only: wx asserts on a control both stretched and centred.
     sizer->Add(m_combo, 1, wxEXPAND | wxRIGHT, 5);

@@ -2,13 +2,18 @@
 
 #include <wx/string.h>
 
-// A name with two numbers and a second text, kept in the project store's
-// symbol-test map.
+// A name with two numbers and a second text, kept in a process-wide map
+// by name.
 class SymbolTest
 {
 public:
     SymbolTest() = default;
     virtual ~SymbolTest() = default;
+
+    // Puts the records of "rpm", "tpsADC", "mapADC" and "map" in the map.
+    static void initSymbolTest();
+    // The record kept under name, or null.
+    static SymbolTest* getSymbolTest(const wxString& name);
 
     const wxString& getName() const { return m_name; }
     void setName(const wxString& name) { m_name = name; }

@@ -3,12 +3,12 @@
 #include "base/ConfigHelper.h"
 #include "projects/ConfigEditPanel.h"
 #include "projects/ConfigFile.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
 
 TorqueConfigFrame::TorqueConfigFrame(wxWindow* parent, wxWindowID id, const wxString& title, ConfigBase* config)
     : ProjectSettingsFrame(config, parent, id, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
 {
-    const wxString project = "/sessions/" + Helper::getCurrentSession();
+    const wxString project = "/sessions/" + ProjectStore::getCurrentSession();
     m_torquePanel = new ConfigEditPanel(getInner(), wxID_ANY, "/torqueConfig", config, project + "/torqueConfig/",
                                         "/defaultTorqueConfig/", "/torqueConfig/");
     m_drivetrainPanel =

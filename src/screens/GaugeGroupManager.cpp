@@ -3,7 +3,7 @@
 #include "base/Logger.h"
 #include "description/MTConfigHelper.h"
 #include "editors/UserDialogManager.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/Item.h"
 #include "screens/ItemGroup.h"
@@ -157,7 +157,7 @@ bool GaugeGroupManager::save()
 void GaugeGroupManager::OnSave(wxCommandEvent&)
 {
     if (!save()) {
-        Helper::messageBox("Gauges could not be saved: " + m_itemGroupManager.getPath(), "Save",
+        WindowHooks::messageBox("Gauges could not be saved: " + m_itemGroupManager.getPath(), "Save",
                            wxOK | wxICON_ERROR, m_frame);
     }
 }

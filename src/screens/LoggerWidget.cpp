@@ -4,7 +4,7 @@
 #include "base/Logger.h"
 #include "core/RTDataLogWriter.h"
 #include "core/RTDataMgrFacade.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "widgets/wxStaticTextEx.h"
 
 #include <wx/button.h>
@@ -19,7 +19,6 @@ const wxString LoggerWidget::MODE_OVERWRITE = "Overwrite";
 const wxString LoggerWidget::STARTED = "LoggerWidget::StartLogging() END";
 
 LoggerWidget::LoggerWidget(wxWindow* parent, wxWindowID id, int x, int y, int w, bool show)
-    : m_parent(parent)
 {
     Logger::logText(Logger::MESSAGE, "LoggerWidget CTOR START");
     Create(parent, id, wxPoint(x, y), wxSize(w, static_cast<int>(w * 0.7)), wxBORDER_NONE,
@@ -130,7 +129,7 @@ void LoggerWidget::OnStart(wxCommandEvent&)
 {
     const wxString result = StartLogging(false);
     if (result != STARTED) {
-        Helper::messageBox(result, "XLS log", wxOK | wxICON_ERROR, this);
+        WindowHooks::messageBox(result, "XLS log", wxOK | wxICON_ERROR, this);
     }
 }
 

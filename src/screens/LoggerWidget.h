@@ -56,7 +56,6 @@ public:
 private:
     void showLogging();
 
-    wxWindow* m_parent;
     wxString m_filePath;
     RTDataLogWriter* m_DataLogWriter = nullptr;
     RTDataMgrFacade* m_rtDataMgr = nullptr;

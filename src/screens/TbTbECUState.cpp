@@ -3,7 +3,7 @@
 #include "base/ECUCommEvent.h"
 #include "base/ECUEvent.h"
 #include "core/QuorDeskController.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 
 TbTbECUState::TbTbECUState(int toolId) : QuorToolBarToolBase(toolId)
 {
@@ -47,7 +47,7 @@ void TbTbECUState::OnECUEvent(ECUEvent& event)
         // the controller's dispatch would dispatch its further events
         // nested, which wx does not survive once a receiver has left.
         CallAfter([this] {
-            Helper::messageBox("ECU Boot Loader Detected.", "ECU Boot Loader Detected.", wxOK);
+            WindowHooks::messageBox("ECU Boot Loader Detected.", "ECU Boot Loader Detected.", wxOK);
             m_bootBoxOpen = false;
         });
     }

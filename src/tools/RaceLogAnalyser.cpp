@@ -6,7 +6,7 @@
 #include "base/Math.h"
 #include "expr/QUORDataLogDesc.h"
 #include "projects/CarParameters.h"
-#include "projects/Helper.h"
+#include "projects/VehicleSettings.h"
 #include "tools/FigureText.h"
 #include "tools/RacesCache.h"
 
@@ -27,7 +27,7 @@ const wxString kNoFigure = "--";
 
 RaceLogAnalyser::RaceLogAnalyser()
     : m_rpmBins{0, 1250, 1750, 2250, 2750, 3250, 3750, 4250, 4750, 5250, 5750, 6250, 6750, 7250},
-      m_carParameters(Helper::getCarParameters()), m_racesCache(std::make_unique<RacesCache>())
+      m_carParameters(VehicleSettings::getCarParameters()), m_racesCache(std::make_unique<RacesCache>())
 {
     for (const char* title : {"Sample count:", "(filtered) drmp/dt:", "avg map:", "drmp/dt/avgmap:",
                               "lambda:", "EGT:", "Spark:", "Engine torque:", "raw drmp/dt:"}) {

@@ -3,7 +3,7 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "expr/QUORLogParser.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -45,7 +45,7 @@ wxString RaceLogFolder::noLogText(const wxString& folder)
 std::unique_ptr<QUORLogParser> RaceLogFolder::chooseAndRead(wxWindow* parent, const wxString& message,
                                                             const wxString& startPath, wxString& folder)
 {
-    folder = Helper::selectDirectory(parent, message, startPath, DirHelper::getDir(DIR_BASE, false), false);
+    folder = WindowHooks::selectDirectory(parent, message, startPath, DirHelper::getDir(DIR_BASE, false), false);
     if (folder.empty()) {
         return nullptr;
     }

@@ -1,9 +1,9 @@
 #include "tools/RacesCache.h"
 
-#include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
-#include "base/TrackedFileConfig.h"
+#include "base/SettingsFile.h"
+#include "base/SettingsStore.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -15,7 +15,7 @@ const char* const kCacheFile = "racesCache.cfg";
 
 struct CacheState
 {
-    std::unique_ptr<TrackedFileConfig> config;
+    std::unique_ptr<SettingsFile> file;
     // An existing file that could not be read is never written over, so its
     // gears are not lost.
     bool writable = true;
@@ -27,17 +27,16 @@ CacheState& state()
     return s;
 }
 
-TrackedFileConfig& config()
+SettingsStore& config()
 {
     CacheState& s = state();
-    if (!s.config) {
+    if (!s.file) {
         // Not loaded yet: reads find nothing, and the file is not written
         // over with an empty set.
-        bool readable = true;
-        s.config = ConfigHelper::readSettingsFile(wxString(), readable);
+        s.file = std::make_unique<SettingsFile>();
         s.writable = false;
     }
-    return *s.config;
+    return s.file->config();
 }
 
 wxString raceKey(int raceNo)
@@ -49,17 +48,14 @@ wxString raceKey(int raceNo)
 
 void RacesCache::load()
 {
-    const wxString path = getCacheFileName();
-    ConfigHelper::createIfMissing(path);
-    bool readable = true;
-    state().config = ConfigHelper::readSettingsFile(path, readable);
-    state().writable = readable;
+    state().file = SettingsFile::read(getCacheFileName());
+    state().writable = state().file->isReadable();
 }
 
 bool RacesCache::save()
 {
     const wxString path = getCacheFileName();
-    const bool ok = state().writable && ConfigHelper::writeSettingsFile(config(), path);
+    const bool ok = state().file && state().writable && state().file->save();
     if (!ok) {
         Logger::log(Logger::WARNING, "RacesCache::save() cannot write %s", path);
     }
@@ -68,7 +64,7 @@ bool RacesCache::save()
 
 int RacesCache::getGear(const wxString& fileName, int raceNo)
 {
-    TrackedFileConfig& c = config();
+    SettingsStore& c = config();
     const wxString key = getChecksum(fileName);
     if (!c.HasGroup("/" + key)) {
         return 1;
@@ -82,7 +78,7 @@ int RacesCache::getGear(const wxString& fileName, int raceNo)
 
 void RacesCache::setGear(const wxString& fileName, int raceNo, int gear)
 {
-    TrackedFileConfig& c = config();
+    SettingsStore& c = config();
     const wxString previous = c.GetPath();
     c.SetPath("/" + getChecksum(fileName));
     c.Write(raceKey(raceNo), static_cast<long>(gear));

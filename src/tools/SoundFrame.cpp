@@ -1,7 +1,7 @@
 #include "tools/SoundFrame.h"
 
 #include "base/Logger.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "tools/EmbeddedSound.h"
 #include "tools/SoundPanel.h"
 #include "tools/SoundPlayer.h"
@@ -186,7 +186,7 @@ void SoundFrame::OnStopPlaying(wxCommandEvent&)
 
 void SoundFrame::OnAbout(wxCommandEvent&)
 {
-    Helper::messageBox(
+    WindowHooks::messageBox(
         wxString::Format("This is the About dialog of the sound sample.\nWelcome to %s",
                          "wxWidgets 2.8.6"),
         "About", wxOK | wxICON_INFORMATION, this);

@@ -31,10 +31,11 @@
 #include "link/HexImageGenerator.h"
 #include "link/QuorProtocol.h"
 #include "projects/ConfigEditFrame.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
 #include "projects/SessionDlg.h"
 #include "projects/SerialConfigFrame.h"
 #include "projects/TorqueConfigFrame.h"
+#include "projects/WindowHooks.h"
 #include "screens/FileDialog.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/TbTbIsLogging.h"
@@ -113,7 +114,7 @@ protected:
         MainWindowFixture::SetUp();
         gui::ModalAnswers::get().reset();
         boxes.clear();
-        Helper::setMessageBoxHook([this](const wxString& message, const wxString& caption, long, wxWindow*, int, int) {
+        WindowHooks::setMessageBoxHook([this](const wxString& message, const wxString& caption, long, wxWindow*, int, int) {
             boxes.push_back({caption, message});
             return wxOK;
         });
@@ -124,7 +125,7 @@ protected:
         MainWindowFixture::TearDown();
         EXPECT_EQ(gui::ModalAnswers::get().pending(), 0u);
         gui::ModalAnswers::get().reset();
-        Helper::setMessageBoxHook(nullptr);
+        WindowHooks::setMessageBoxHook(nullptr);
     }
 
     struct Box
@@ -642,7 +643,7 @@ TEST_F(MainFrameUnitTest, AFailedMemoryCardSaveIsShownInABox)
         card.setFaults(faults);
         boxes.clear();
         bool onlineAtTheBox = false;
-        Helper::setMessageBoxHook([&](const wxString& message, const wxString& caption, long, wxWindow*, int, int) {
+        WindowHooks::setMessageBoxHook([&](const wxString& message, const wxString& caption, long, wxWindow*, int, int) {
             boxes.push_back({caption, message});
             onlineAtTheBox = controller->isECUOnline();
             return wxOK;
@@ -713,7 +714,7 @@ TEST_F(MainFrameCommandsTest, ToolWindowsOpenWithoutParentAtTheirPlaceAndTitle)
 {
     open();
     int choosers = 0;
-    Helper::setDirChooserHook([&](wxWindow*, const wxString&, const wxString&) {
+    WindowHooks::setDirChooserHook([&](wxWindow*, const wxString&, const wxString&) {
         ++choosers;
         return wxString();
     });
@@ -753,7 +754,7 @@ TEST_F(MainFrameCommandsTest, ToolWindowsOpenWithoutParentAtTheirPlaceAndTitle)
     }
     // The races and mixture windows ask for their folder; Cancel still opens them.
     EXPECT_EQ(choosers, 2);
-    Helper::setDirChooserHook(nullptr);
+    WindowHooks::setDirChooserHook(nullptr);
 }
 
 TEST_F(MainFrameCommandsTest, GenerateTriggerWritesTheWavBesideTheChosenIni)
@@ -761,7 +762,7 @@ TEST_F(MainFrameCommandsTest, GenerateTriggerWritesTheWavBesideTheChosenIni)
     open();
     TempDir triggers;
     wxString chosen;
-    Helper::setDirChooserHook([&](wxWindow*, const wxString& title, const wxString&) {
+    WindowHooks::setDirChooserHook([&](wxWindow*, const wxString& title, const wxString&) {
         EXPECT_EQ(title, "Select trigger directory");
         return chosen;
     });
@@ -804,7 +805,7 @@ TEST_F(MainFrameCommandsTest, GenerateTriggerWritesTheWavBesideTheChosenIni)
         EXPECT_EQ(rate, 44100);
         EXPECT_GT(frames, 0);
     }
-    Helper::setDirChooserHook(nullptr);
+    WindowHooks::setDirChooserHook(nullptr);
 }
 
 TEST_F(MainFrameCommandsTest, WinceTestPicksThroughTheProgramsFileBrowser)
@@ -999,7 +1000,7 @@ TEST_F(MainFrameUnitTest, VerifyFirmwareFromTheFileMenuComparesAGeneratedImageWi
 {
     TempDir project;
     project.write("quor.hex", hexgen::image(hexgen::pageSegments({0, 1, 2}, 256)));
-    Helper::setSessionDir("golf", project.path());
+    ProjectStore::setSessionDir("golf", project.path());
     for (int p : {0, 1, 2}) {
         unit->bootLoader().setPage(p, hexgen::pattern(256, static_cast<unsigned>(p)));
     }
@@ -1043,14 +1044,14 @@ TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheLogWindow)
     {
         LogCapture log;
         command(id);
-        EXPECT_TRUE(log.contains("Helper::clearLog() Listbox is NULL"));
+        EXPECT_TRUE(log.contains("WindowHooks::clearLog() Listbox is NULL"));
     }
 
     auto* logWindow = new wxTextCtrl(frame, wxID_ANY, "first line", wxDefaultPosition, wxSize(200, 80), wxTE_MULTILINE);
-    Helper::setLogWindow(logWindow);
+    WindowHooks::setLogWindow(logWindow);
     wxArrayString lines;
     lines.Add("second line");
-    Helper::Message(lines);
+    WindowHooks::Message(lines);
     EXPECT_EQ(logWindow->GetValue(), "first line\nsecond line");
     {
         LogCapture log;
@@ -1058,7 +1059,7 @@ TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheLogWindow)
         EXPECT_FALSE(log.contains("Listbox is NULL"));
     }
     EXPECT_TRUE(logWindow->IsEmpty());
-    Helper::setLogWindow(nullptr);
+    WindowHooks::setLogWindow(nullptr);
 }
 
 TEST_F(MainFrameCommandsTest, NewProjectWizardShowsItsOnePageAndChangesNothing)
@@ -1066,7 +1067,7 @@ TEST_F(MainFrameCommandsTest, NewProjectWizardShowsItsOnePageAndChangesNothing)
     settings("currSession=golf\nport=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
              dir.file("no-gps").ToStdString() + "\n[sessions/golf/params]\nA=1\n");
     open();
-    const wxString session = Helper::getCurrentSession();
+    const wxString session = ProjectStore::getCurrentSession();
     const std::string before = readFileBytes(dir.file("config/orvex.cfg"));
     // Finishing and cancelling both just close it.
     for (int answer : {wxID_OK, wxID_CANCEL}) {
@@ -1088,7 +1089,7 @@ TEST_F(MainFrameCommandsTest, NewProjectWizardShowsItsOnePageAndChangesNothing)
     ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 2u);
     EXPECT_EQ(gui::ModalAnswers::get().shown()[0].title, "Quor New Project Wizard");
     EXPECT_EQ(readFileBytes(dir.file("config/orvex.cfg")), before);
-    EXPECT_EQ(Helper::getCurrentSession(), session);
+    EXPECT_EQ(ProjectStore::getCurrentSession(), session);
 }
 
 TEST_F(MainFrameCommandsTest, SessionDialogOpensFromTheStartDirectoryAndLoadShowsTheProject)
@@ -1131,7 +1132,7 @@ TEST_F(MainFrameCommandsTest, SessionDialogOpensFromTheStartDirectoryAndLoadShow
     EXPECT_EQ(picked, "polo");
     // Load shows the store's current project; choosing one does not switch.
     EXPECT_EQ(shownAfterLoad, "Project: default");
-    EXPECT_EQ(Helper::getCurrentSession(), "default");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "default");
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(findTopLevel<SessionDlg>(), nullptr);
 }

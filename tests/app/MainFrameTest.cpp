@@ -15,7 +15,8 @@
 #include "core/RTDataMgrFacade.h"
 #include "core/RTDataViewerBase.h"
 #include "link/EcuIds.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -296,11 +297,11 @@ TEST_F(MainFrameTest, StoredProjectIsShownUnlessTheCommandLineNamesOne)
     EXPECT_EQ(statusText(2), "Project: polo");
     quit();
 
-    Helper::setSessionDir("default", "");
+    ProjectStore::setSessionDir("default", "");
     ASSERT_TRUE(MyApp::setSessionFromPath("/cars/golf/firmware/config.txt", "/home/tuner"));
     open();
     EXPECT_EQ(statusText(2), "Project: golf-firmware");
-    EXPECT_EQ(Helper::getSessionDir(), "/cars/golf/firmware");
+    EXPECT_EQ(ProjectStore::getSessionDir(), "/cars/golf/firmware");
 }
 
 TEST_F(MainFrameTest, ProjectFromTheFirstArgument)
@@ -327,11 +328,11 @@ TEST_F(MainFrameTest, ProjectFromTheFirstArgument)
         {"", "", ""},
     };
     for (const Case& c : cases) {
-        Helper::setSessionDir("default", "");
+        ProjectStore::setSessionDir("default", "");
         const bool set = MyApp::setSessionFromPath(c.argument, "/home/tuner");
         EXPECT_EQ(set, *c.name != '\0') << c.argument;
-        EXPECT_EQ(Helper::getCurrentSession(), *c.name ? wxString(c.name) : wxString("default")) << c.argument;
-        EXPECT_EQ(Helper::getSessionDir(), wxString(c.folder)) << c.argument;
+        EXPECT_EQ(ProjectStore::getCurrentSession(), *c.name ? wxString(c.name) : wxString("default")) << c.argument;
+        EXPECT_EQ(ProjectStore::getSessionDir(), wxString(c.folder)) << c.argument;
     }
 }
 
@@ -497,7 +498,7 @@ TEST_F(MainFrameTest, ToolWindowsCloseWithTheMainWindowOnEveryClosePath)
         {"the close button", [](MainFrame* f) { f->Close(false); }},
         {"a TERM signal", [](MainFrame*) { MyApp::OnSignal(SIGTERM); }},
     };
-    Helper::setDirChooserHook([](wxWindow*, const wxString&, const wxString&) { return wxString(); });
+    WindowHooks::setDirChooserHook([](wxWindow*, const wxString&, const wxString&) { return wxString(); });
     for (const Path& path : paths) {
         SCOPED_TRACE(path.name);
         open();
@@ -526,7 +527,7 @@ TEST_F(MainFrameTest, ToolWindowsCloseWithTheMainWindowOnEveryClosePath)
         }
         EXPECT_TRUE(wxTopLevelWindows.empty()) << wxTopLevelWindows.GetFirst()->GetData()->GetLabel();
     }
-    Helper::setDirChooserHook(nullptr);
+    WindowHooks::setDirChooserHook(nullptr);
 }
 
 TEST_F(MainFrameTest, CaptionIsTheDefaultDevicesOwn)

@@ -8,7 +8,8 @@
 #include "core/RTDataInputBase.h"
 #include "core/RTDataInputRingBufferEcu.h"
 #include "link/EcuIds.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 
@@ -33,7 +34,7 @@ protected:
         m_cwd = wxGetCwd();
         dir.makeProgramFolder();
         copySampleFolder(dir.path().ToStdString());
-        Helper::setSessionDir("default", "");
+        ProjectStore::setSessionDir("default", "");
         settings("port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" + dir.file("no-gps").ToStdString() +
                  "\n");
     }
@@ -48,9 +49,9 @@ protected:
             w->Destroy();
         }
         gui::pumpEvents();
-        Helper::setSessionDir("default", "");
-        Helper::setStatusTextHook(nullptr);
-        Helper::setLogWindowHooks({});
+        ProjectStore::setSessionDir("default", "");
+        WindowHooks::setStatusTextHook(nullptr);
+        WindowHooks::setLogWindowHooks({});
         ConfigHelper::closeAll();
         wxSetWorkingDirectory(m_cwd);
         unit.reset();

@@ -8,7 +8,7 @@
 #include "base/DirHelper.h"
 #include "core/RawToHighLogConverter.h"
 #include "description/MTConfigHelper.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "widgets/ProgressBarObserverWidget.h"
 
 #include "support/GuiTest.h"
@@ -51,7 +51,7 @@ protected:
     {
         dir.makeProgramFolder();
         // Boxes are real dialogs, answered through gui::ModalAnswers.
-        Helper::useWindowDialogs();
+        WindowHooks::useWindowDialogs();
         ConfigHelper::openConfig(ConfigHelper::GUI);
         dir.write("config/dedor3.ini", converterIni());
         MTConfigHelper::parseMTConfigData(nullptr, nullptr);

@@ -16,7 +16,8 @@
 #include "core/RTDataInputBase.h"
 #include "core/RTDataInputRingBufferEcu.h"
 #include "link/EcuIds.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
 #include "screens/Item.h"
@@ -103,7 +104,7 @@ protected:
         ConfigHelper::closeAll();
         ConfigHelper::openConfig(ConfigHelper::MAIN);
         ConfigHelper::openConfig(ConfigHelper::GUI);
-        Helper::setSessionDir("default", "");
+        ProjectStore::setSessionDir("default", "");
 
         const MyApp::Geometry g = MyApp::clampGeometry(MyApp::readGeometry(), wxGetDisplaySize());
         frame = new MainFrame(MyApp::caption(), g.x, g.y, g.width, g.height);
@@ -118,7 +119,7 @@ protected:
             gui::pumpEvents();
         }
         EXPECT_FALSE(alive);
-        Helper::setStatusTextHook(nullptr);
+        WindowHooks::setStatusTextHook(nullptr);
         ConfigHelper::closeAll();
         wxSetWorkingDirectory(m_cwd);
     }
@@ -213,9 +214,7 @@ TEST_F(WorkstationTest, MainWindowAndALiveGaugeGroupAgainstTheSimulatedUnit)
 
     const wxString artifacts = wxString(ORVEX_TEST_ARTIFACT_DIR);
     const wxImage first = gui::grabScreen(artifacts + "/workstation-1.png");
-    runFor(1000);
-    const wxImage second = gui::grabScreen(artifacts + "/workstation-2.png");
-    ASSERT_TRUE(first.IsOk() && second.IsOk()) << "import (ImageMagick) grabs the display";
+    ASSERT_TRUE(first.IsOk()) << "import (ImageMagick) grabs the display";
 
     // The main window with its state toolbar.
     AuiPaneToolBar* state = frame->getLayoutHandler()->getToolBar("State");
@@ -226,12 +225,23 @@ TEST_F(WorkstationTest, MainWindowAndALiveGaugeGroupAgainstTheSimulatedUnit)
     EXPECT_TRUE(frame->GetScreenRect().Contains(barRect)) << "toolbar at " << text(barRect);
     EXPECT_GT(colours(first, barRect), 4) << "the toolbar's pictures are on the screen";
 
-    // The gauges moved between the grabs.
-    int moved = 0;
-    for (GaugeFrameBase* gauge : gauges) {
-        moved += changedPixels(first, second, gui::xPlaced(gauge).rect);
-    }
-    EXPECT_GT(moved, 50) << "the gauge group shows live values";
+    // The gauges move away from the first grab. Grabbed until they do: the
+    // unit's sweep can bring a needle back to where it was.
+    const auto moved = [&](const wxImage& later) {
+        int n = 0;
+        for (GaugeFrameBase* gauge : gauges) {
+            n += changedPixels(first, later, gui::xPlaced(gauge).rect);
+        }
+        return n;
+    };
+    runFor(1000);
+    EXPECT_TRUE(gui::pumpUntil(
+        [&] {
+            const wxImage second = gui::grabScreen(artifacts + "/workstation-2.png");
+            return second.IsOk() && moved(second) > 50;
+        },
+        10000))
+        << "the gauge group shows live values";
 }
 
 TEST_F(WorkstationTest, SampleGroupsAndScreensLeaveTheMenusAndToolbarsFree)

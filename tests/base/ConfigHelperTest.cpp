@@ -1,6 +1,6 @@
 #include "base/ConfigHelper.h"
 #include "base/SerialConfig.h"
-#include "base/TrackedFileConfig.h"
+#include "base/SettingsText.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -201,7 +201,7 @@ TEST_F(ConfigHelperTest, SettingsThatAreNotAFileAreNeverSavedOver)
     wxFileName::Mkdir(dir.file("config/orvex.cfg"));
     LogCapture log;
     ConfigHelper::openConfig(ConfigHelper::MAIN);
-    EXPECT_TRUE(log.contains("Error: ConfigHelper::readSettingsFile() cannot read"));
+    EXPECT_TRUE(log.contains("Error: SettingsFile::read() cannot read"));
     EXPECT_FALSE(ConfigHelper::isReadable(ConfigHelper::MAIN));
     EXPECT_FALSE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
     EXPECT_TRUE(log.contains("could not be read, not saving over it"));
@@ -308,7 +308,7 @@ TEST(SettingsRepeats, RepeatedGroupsAndKeys)
         {"[a/b]\n[a/c]\n[a/b/c]\n", false},
     };
     for (const auto& [text, repeats] : cases) {
-        EXPECT_EQ(TrackedFileConfig(text).hasRepeats(), repeats) << text;
+        EXPECT_EQ(SettingsText::hasRepeats(text), repeats) << text;
     }
 }
 
@@ -343,8 +343,8 @@ TEST_F(ConfigHelperTest, RepeatedKeysAndGroupsKeepTheFileAsWritten)
 TEST_F(ConfigHelperTest, RepeatedSettingsKeepEscapesQuotesAndOddNamesAsWritten)
 {
     const char* const cases[] = {
-        "k=1\nk=2\n[g]\nv= \" lead\nq=\"in \\\"quotes\\\"\"\nt=a\\tb\\\\c\nmid=a\"b\nsp\\ ace\\]=v\n[g]\nz=\n"
-        "[a\\ b/c]\n[x]\n!lock=1\n",
+        ("k=1\nk=2\n[g]\nv= \" lead\nq=\"in \\\"quotes\\\"\"\nt=a\\tb\\\\c\nmid=a\"b\nsp\\ ace\\]=v\n[g]\nz=\n"
+         "[a\\ b/c]\n[x]\n!lock=1\n"),
         // A name that ends in an escaped tab, one that cannot be written.
         "k=1\nk=2\n[g]\nna\\\tme\\ =x\n!!bang=1\n",
         // Lines that name no key.

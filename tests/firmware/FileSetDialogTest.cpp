@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        Helper::setSessionDir("golf", project.path());
+        ProjectStore::setSessionDir("golf", project.path());
     }
 
     // Built in the order the transfer operations build it.
@@ -79,7 +79,7 @@ protected:
         dialog->addSessionRow();
         dialog->addBox("Base");
         dialog->addBox(op.second);
-        dialog->openSession(Helper::getCurrentSession());
+        dialog->openSession(ProjectStore::getCurrentSession());
         return dialog;
     }
 
@@ -249,7 +249,7 @@ TEST_F(FileSetDialogTest, BrowseStoresARelativeOrAbsolutePathAndTicksTheRow)
     };
     auto browse = [dialog](const wxString& name) { gui::click(dialog->FindWindow(name + "_button")); };
 
-    Helper::initCwd(project.path());
+    WorkingDirectory::initCwd(project.path());
     // Cancel changes nothing.
     FirmwareConfigItem* air = dialog->findItem("Air patch file_button");
     ASSERT_NE(air, nullptr);
@@ -294,7 +294,7 @@ TEST_F(FileSetDialogTest, BrowseStoresARelativeOrAbsolutePathAndTicksTheRow)
     // A folder row asks the store's folder chooser and takes its answer.
     TempDir other;
     wxString startedIn;
-    Helper::setDirChooserHook([&](wxWindow*, const wxString& title, const wxString& start) {
+    WindowHooks::setDirChooserHook([&](wxWindow*, const wxString& title, const wxString& start) {
         EXPECT_EQ(title, "Directory select:");
         startedIn = start;
         return other.path();
@@ -372,7 +372,7 @@ TEST_F(FileSetDialogTest, DeletingOneOfTwoSameNamedRowsRemovesOnlyItsOwnItem)
     settings("[sessions/golf/base/0]\ntype=base\nname=Base\nvalue=" + project.path().ToStdString() +
              "\nisFile=0\nmandatory=1\n"
              "[sessions/golf/header/0]\ntype=header\nname=Tables\nvalue=global.h\nparent=Base\nmandatory=0\n");
-    Helper::setCurrentSession("golf");
+    ProjectStore::setCurrentSession("golf");
     Unidlg2Test* dialog = open(CONFIG);
     // Rows made before the add-line row have no delete button; after a
     // reload every row that is not mandatory has one.
@@ -412,7 +412,7 @@ TEST_F(FileSetDialogTest, SaveLoadAndDeleteRoundTripThroughTheSettings)
 {
     settings("currSession=golf\n[sessions/golf/firmware/0]\ntype=firmware\nname=Hex file\nvalue=keep.hex\n"
              "[sessions/polo/params]\nA=1\n");
-    Helper::setSessionDir("golf", project.path());
+    ProjectStore::setSessionDir("golf", project.path());
     writeConfigFiles();
     Unidlg2Test* dialog = open(CONFIG);
     auto* combo = named<wxComboBox>(dialog, "SELECT_SES_COMBO");
@@ -461,7 +461,7 @@ TEST_F(FileSetDialogTest, SaveLoadAndDeleteRoundTripThroughTheSettings)
     // it has none, and makes it current.
     combo->SetValue("polo");
     gui::click(dialog->FindWindow("SELECT_SES_LOAD"));
-    EXPECT_EQ(Helper::getCurrentSession(), "polo");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "polo");
     EXPECT_EQ(named<wxTextCtrl>(dialog, "Tables_ctrl")->GetValue(), "config/tables.txt");
     EXPECT_EQ(named<wxWindow>(dialog, "IAC_ctrl"), nullptr);
 
@@ -503,7 +503,7 @@ TEST_F(FileSetDialogTest, SaveIsOneWriteAndAFailedOneKeepsTheFile)
              "\n[sessions/golf/config/0]\n; no type here\nname=IAC\nvalue=etc/iac.txt\nparent=Base\n"
              "[sessions/golf/config/1]\ntype=config\nname=Tables\nvalue=etc/tables.txt\nparent=Base\n"
              "[sessions/golf/firmware/0]\ntype=firmware\nname=Hex file\nvalue=keep.hex\n");
-    Helper::setSessionDir("golf", project.path());
+    ProjectStore::setSessionDir("golf", project.path());
     writeConfigFiles();
     Unidlg2Test* dialog = open(CONFIG);
     const auto* iacRow = named<wxTextCtrl>(dialog, "IAC_ctrl");
@@ -541,7 +541,7 @@ TEST_F(FileSetDialogTest, SaveIsOneWriteAndAFailedOneKeepsTheFile)
 TEST_F(FileSetDialogTest, DeleteAsksFirst)
 {
     settings("currSession=golf\n[sessions/polo/params]\nA=1\n");
-    Helper::setSessionDir("golf", project.path());
+    ProjectStore::setSessionDir("golf", project.path());
     Unidlg2Test* dialog = open(CONFIG);
     auto* combo = named<wxComboBox>(dialog, "SELECT_SES_COMBO");
     combo->SetSelection(combo->FindString("polo"));
@@ -565,7 +565,7 @@ TEST_F(FileSetDialogTest, LoadThenCancelKeepsTheCurrentProject)
     for (const int end : {wxID_CANCEL, wxID_OK}) {
         settings("currSession=golf\n[sessions/golf/firmware/0]\ntype=firmware\nname=Hex file\nvalue=g.hex\n"
                  "[sessions/polo/firmware/0]\ntype=firmware\nname=Hex file\nvalue=p.hex\n");
-        Helper::setCurrentSession("golf");
+        ProjectStore::setCurrentSession("golf");
         Unidlg2Test* dialog = open(FIRMWARE);
         gui::ModalAnswers::get().expect([&](wxDialog*) {
             named<wxComboBox>(dialog, "SELECT_SES_COMBO")->SetValue("polo");
@@ -575,7 +575,7 @@ TEST_F(FileSetDialogTest, LoadThenCancelKeepsTheCurrentProject)
         });
         EXPECT_EQ(dialog->ShowModal(), end);
         const wxString current = end == wxID_OK ? "polo" : "golf";
-        EXPECT_EQ(Helper::getCurrentSession(), current);
+        EXPECT_EQ(ProjectStore::getCurrentSession(), current);
         EXPECT_NE(fileBytes().find("currSession=" + current.utf8_string() + "\n"), std::string::npos) << fileBytes();
         closeWindows();
     }

@@ -40,7 +40,7 @@ protected:
     // The box shown for an identity record (or none) after message.
     wxString identityBox(const FirmwareInfo* info, const wxString& message = wxString())
     {
-        Helper::useWindowDialogs();
+        WindowHooks::useWindowDialogs();
         answerBox();
         FirmwareInfoDialog box(parentFrame(), info, message, "Firmware Info", wxOK);
         EXPECT_EQ(boxes.back().caption, "Firmware Info");

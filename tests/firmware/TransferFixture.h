@@ -12,7 +12,9 @@
 #include "firmware/FirmwareMgrDialog.h"
 #include "link/BootModeBase.h"
 #include "link/HexImageGenerator.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
+#include "projects/WorkingDirectory.h"
 #include "support/GuiTest.h"
 #include "widgets/DebugTabObserver.h"
 
@@ -83,9 +85,9 @@ protected:
         ASSERT_TRUE(rig->ecu.unit.configMenu().load(SAMPLE, error)) << error;
         rig->start();
         ASSERT_TRUE(rig->waitLive());
-        Helper::initCwd(wxGetCwd());
-        Helper::setSessionDir("golf", project.path());
-        Helper::useWindowDialogs();
+        WorkingDirectory::initCwd(wxGetCwd());
+        ProjectStore::setSessionDir("golf", project.path());
+        WindowHooks::useWindowDialogs();
         frame = new wxFrame(nullptr, wxID_ANY, "orVEX", wxDefaultPosition, wxSize(400, 300));
         frame->Show(); // a hidden parent gives its boxes none
         // The size of the panel's Debug page: too small a text area makes
@@ -99,9 +101,9 @@ protected:
         if (frame) {
             frame->Destroy();
         }
-        Helper::setMessageBoxHook(nullptr);
-        Helper::setDirChooserHook(nullptr);
-        Helper::setSessionDir("default", "");
+        WindowHooks::setMessageBoxHook(nullptr);
+        WindowHooks::setDirChooserHook(nullptr);
+        ProjectStore::setSessionDir("default", "");
         rig.reset();
         gui::pumpEvents(2);
     }

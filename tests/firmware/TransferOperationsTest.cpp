@@ -281,12 +281,12 @@ TEST_F(TransferTest, AFreshProgramFolderVerifiesItsConfigurationWithNothingTyped
         rig->dir.write(std::string("config/") + name, readFileBytes(wxString::FromUTF8((SAMPLE + "/" + name).c_str())));
     }
     const wxString cwd = wxGetCwd();
-    Helper::setSessionDir("default", "");
-    Helper::initCwd(rig->dir.path());
+    ProjectStore::setSessionDir("default", "");
+    WorkingDirectory::initCwd(rig->dir.path());
     answerFileSet(); // OK as it opens
     answerBox();
     operation()->verifyConfig();
-    Helper::initCwd(cwd);
+    WorkingDirectory::initCwd(cwd);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, "Firmware config is identical!");
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,13 @@ class BoxRecorder
 public:
     BoxRecorder()
     {
-        Helper::setMessageBoxHook(
+        WindowHooks::setMessageBoxHook(
             [this](const wxString& message, const wxString& caption, long, wxWindow* parent, int, int) {
                 m_boxes.push_back({message, caption, parent});
                 return static_cast<int>(wxID_OK);
             });
     }
-    ~BoxRecorder() { Helper::useWindowDialogs(); }
+    ~BoxRecorder() { WindowHooks::useWindowDialogs(); }
     BoxRecorder(const BoxRecorder&) = delete;
     BoxRecorder& operator=(const BoxRecorder&) = delete;
 

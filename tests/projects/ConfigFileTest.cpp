@@ -1,5 +1,5 @@
 #include "projects/ConfigFile.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
 #include "support/LogCapture.h"
 #include "StoreFixture.h"
 
@@ -103,8 +103,8 @@ TEST_F(ConfigFileTest, StoresOverOneFileNeverUndoEachOther)
         params.SetPath("/sessions/golf/params/");
         params.Write("A", "1");
         EXPECT_EQ(params.Save(), 1);
-        Helper::setCurrentSession("golf");
-        EXPECT_TRUE(Helper::saveCurrentSession());
+        ProjectStore::setCurrentSession("golf");
+        EXPECT_TRUE(ProjectStore::saveCurrentSession());
         torque.SetPath("/sessions/golf/torqueConfig/");
         torque.Write("mass", "1500");
         EXPECT_EQ(torque.Save(), 1);
@@ -140,7 +140,7 @@ TEST_F(ConfigFileTest, LookingAtAProjectDoesNotCreateIt)
     store.SetPath("/sessions");
     EXPECT_FALSE(store.Read("polo/A", &value));
     wxArrayString names;
-    Helper::getGroupArray("/sessions", names);
+    ProjectStore::getGroupArray("/sessions", names);
     EXPECT_EQ(names, wxArrayString(1, std::vector<wxString>{"golf"}.data()));
 }
 

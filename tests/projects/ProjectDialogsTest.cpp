@@ -53,12 +53,12 @@ void press(SessionDlg& dialog, const char* name)
 TEST_F(ProjectDialogsTest, SessionDialogListsPicksAndDeletesAfterAsking)
 {
     settings("currSession=golf\n[sessions/golf/params]\nA=1\n[sessions/polo]\n[sessions/vw/torqueConfig]\nmass=1\n[gps]\nport=x\n");
-    Helper::loadCurrentSession();
+    ProjectStore::loadCurrentSession();
     std::vector<wxString> status;
-    Helper::setStatusTextHook([&](const wxString& text, int) { status.push_back(text); });
+    WindowHooks::setStatusTextHook([&](const wxString& text, int) { status.push_back(text); });
     // The installed resource, from the program folder as the main window's
     // command finds it.
-    Helper::initCwd(ORVEX_TEST_PROGRAM_DIR);
+    WorkingDirectory::initCwd(ORVEX_TEST_PROGRAM_DIR);
     SessionDlg dialog(nullptr, wxID_ANY);
     ASSERT_TRUE(dialog.isLoaded()) << dialog.loadError();
     EXPECT_EQ(listed(dialog), names({"golf", "polo", "vw"}));
@@ -99,19 +99,19 @@ TEST_F(ProjectDialogsTest, SessionDialogListsPicksAndDeletesAfterAsking)
     EXPECT_TRUE(savedGroup("/sessions/golf/params").empty());
     EXPECT_EQ(savedGroup("/gps").at("port"), "x");
     // Deleting the current project leaves it current.
-    EXPECT_EQ(Helper::getCurrentSession(), "golf");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "golf");
     EXPECT_EQ(status.size(), 1u);
 
     restart();
     wxArrayString stored;
-    Helper::getGroupArray("/sessions", stored);
+    ProjectStore::getGroupArray("/sessions", stored);
     EXPECT_EQ(stored, names({"polo", "vw"}));
 }
 
 TEST_F(ProjectDialogsTest, SessionDialogOpensModallyFromTheStartDirectory)
 {
     settings("[sessions/golf]\n");
-    Helper::initCwd(ORVEX_TEST_PROGRAM_DIR);
+    WorkingDirectory::initCwd(ORVEX_TEST_PROGRAM_DIR);
     wxSetWorkingDirectory(dir.path());
     wxArrayString seen;
     gui::ModalAnswers::get().expect([&](wxDialog* d) {
@@ -146,7 +146,7 @@ TEST_F(ProjectDialogsTest, BrokenResourceGivesAMessageAndNoDialog)
         if (c.xrc) {
             program.write("sessiondlg.xrc", c.xrc);
         }
-        Helper::initCwd(program.path());
+        WorkingDirectory::initCwd(program.path());
         gui::ModalAnswers::get().reset();
         gui::ModalAnswers::get().expectId(wxID_OK);
         EXPECT_EQ(SessionDlg::open(nullptr), wxID_CANCEL);
@@ -167,7 +167,7 @@ TEST_F(ProjectDialogsTest, WizardChangesNothing)
     ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 2u);
     EXPECT_EQ(gui::ModalAnswers::get().shown()[0].title, "Quor New Project Wizard");
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_EQ(Helper::getCurrentSession(), "default");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "default");
 }
 
 TEST_F(ProjectDialogsTest, FileBrowserTestLogsTheChosenPathAsText)
@@ -210,28 +210,28 @@ TEST_F(ProjectDialogsTest, WindowServicesShowTheProjectLogAndDialogs)
     auto* frame = keep(new wxFrame(nullptr, wxID_ANY, "main"));
     wxStatusBar* bar = frame->CreateStatusBar(3);
     auto* log = new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
-    Helper::setStatusBar(bar);
-    Helper::setLogWindow(log);
-    Helper::setCurrentSession("golf");
-    EXPECT_TRUE(Helper::saveCurrentSession());
+    WindowHooks::setStatusBar(bar);
+    WindowHooks::setLogWindow(log);
+    ProjectStore::setCurrentSession("golf");
+    EXPECT_TRUE(ProjectStore::saveCurrentSession());
     EXPECT_EQ(bar->GetStatusText(2), "Project: golf");
-    Helper::setStatusText("out of range", 3);
+    WindowHooks::setStatusText("out of range", 3);
 
-    Helper::Message(names({"one", "two"}));
+    WindowHooks::Message(names({"one", "two"}));
     EXPECT_EQ(log->GetValue(), "\none\ntwo");
-    Helper::clearLog();
+    WindowHooks::clearLog();
     EXPECT_EQ(log->GetValue(), "");
 
     // A window that went is dropped, not called.
     closeWindows();
-    Helper::showCurrentSession();
-    Helper::Message(names({"three"}));
+    ProjectStore::showCurrentSession();
+    WindowHooks::Message(names({"three"}));
 
     // Real dialogs: a message box answers with its button; the native
     // folder chooser can only be cancelled here (it takes its folder from
     // the user's click), which is no choice.
     gui::ModalAnswers::get().expectId(wxID_YES);
-    EXPECT_EQ(Helper::messageBox("Really?", "Question", wxYES_NO | wxICON_QUESTION), wxID_YES);
+    EXPECT_EQ(WindowHooks::messageBox("Really?", "Question", wxYES_NO | wxICON_QUESTION), wxID_YES);
     EXPECT_EQ(gui::ModalAnswers::get().shown().back().message, "Really?");
     wxString message;
     gui::ModalAnswers::get().expect([&](wxDialog* d) {
@@ -240,8 +240,8 @@ TEST_F(ProjectDialogsTest, WindowServicesShowTheProjectLogAndDialogs)
         }
         return wxID_CANCEL;
     });
-    EXPECT_EQ(Helper::selectDirectory(nullptr, "Directory select:", dir.path(), dir.path(), false), "");
+    EXPECT_EQ(WindowHooks::selectDirectory(nullptr, "Directory select:", dir.path(), dir.path(), false), "");
     EXPECT_EQ(message, "Directory select:");
-    Helper::setStatusBar(nullptr);
-    Helper::setLogWindow(nullptr);
+    WindowHooks::setStatusBar(nullptr);
+    WindowHooks::setLogWindow(nullptr);
 }

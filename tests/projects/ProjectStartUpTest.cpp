@@ -2,8 +2,10 @@
 // object sets the start directory and takes the project from its first
 // argument, then the main window loads the stored project.
 #include "projects/FirmwareConfigItem.h"
-#include "projects/Helper.h"
 #include "StoreFixture.h"
+#include "projects/ProjectFileList.h"
+#include "projects/ProjectStore.h"
+#include "projects/WorkingDirectory.h"
 
 #include <memory>
 #include <vector>
@@ -24,7 +26,7 @@ struct Loaded
     explicit Loaded(const wxString& session)
     {
         for (const char* type : TYPES) {
-            Helper::loadConfigItemArray(session, type, items);
+            ProjectFileList::loadConfigItemArray(session, type, items);
         }
     }
     std::vector<wxString> described() const
@@ -58,11 +60,11 @@ protected:
     void startProgram(const wxString& argument)
     {
         restart();
-        Helper::initCwd(dir.path());
+        WorkingDirectory::initCwd(dir.path());
         if (!argument.empty()) {
-            Helper::setSessionFromPath(argument, "/home/tuner");
+            ProjectStore::setSessionFromPath(argument, "/home/tuner");
         }
-        Helper::loadCurrentSession();
+        ProjectStore::loadCurrentSession();
     }
 };
 
@@ -70,7 +72,7 @@ TEST_F(ProjectStartUpTest, ProjectFromTheCommandLineIsKeptAfterARestart)
 {
     dir.write("config/orvex.cfg", "currSession=polo\n[sessions/polo/params]\nA=1\n");
     startProgram("/cars/golf/config.txt");
-    ASSERT_EQ(Helper::getCurrentSession(), "golf");
+    ASSERT_EQ(ProjectStore::getCurrentSession(), "golf");
 
     std::vector<wxString> before;
     {
@@ -80,15 +82,15 @@ TEST_F(ProjectStartUpTest, ProjectFromTheCommandLineIsKeptAfterARestart)
         EXPECT_EQ(first.named("Tables")->getAbsolutePath(), "/cars/golf/config/tables.txt");
         EXPECT_EQ(first.named("Air patch file")->getAbsolutePath(), dir.path() + "/");
         before = first.described();
-        ASSERT_TRUE(Helper::saveConfigItemArray("golf", first.items));
+        ASSERT_TRUE(ProjectFileList::saveConfigItemArray("golf", first.items));
     }
 
     startProgram("");
-    EXPECT_EQ(Helper::getCurrentSession(), "golf");
-    EXPECT_EQ(Helper::getSessionDir(), "");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "golf");
+    EXPECT_EQ(ProjectStore::getSessionDir(), "");
     EXPECT_EQ(Loaded("golf").described(), before);
 
     wxArrayString projects;
-    Helper::getGroupArray("/sessions", projects);
+    ProjectStore::getGroupArray("/sessions", projects);
     EXPECT_EQ(projects, wxArrayString(2, std::vector<wxString>{"golf", "polo"}.data()));
 }

@@ -8,6 +8,7 @@
 #include "projects/SessionSelectFrame.h"
 #include "projects/SessionSelectPanel.h"
 #include "projects/TorqueConfigFrame.h"
+#include "projects/VehicleSettings.h"
 #include "support/RecordingObserver.h"
 
 #include <wx/statbox.h>
@@ -57,7 +58,7 @@ const char* const PARAMS = "[defaultparams]\nA=1\nB=0\nFan&Pump=1\n"
 TEST_F(SettingsWindowsTest, ProjectWithoutParametersEditsTheDefaults)
 {
     settings(PARAMS);
-    Helper::setCurrentSession("vw");
+    ProjectStore::setCurrentSession("vw");
     auto* frame = keep(new ConfigEditFrame(mainStore(), nullptr, wxID_ANY, "Parameters Config"));
     frame->Show();
     ConfigEditPanel* panel = frame->getEditPanel();
@@ -74,9 +75,9 @@ TEST_F(SettingsWindowsTest, ProjectWithoutParametersEditsTheDefaults)
 TEST_F(SettingsWindowsTest, PickedProjectRefillsRowsFromItsGroupThenTheDefaults)
 {
     settings(PARAMS);
-    Helper::setCurrentSession("golf");
+    ProjectStore::setCurrentSession("golf");
     std::vector<std::pair<wxString, int>> status;
-    Helper::setStatusTextHook([&](const wxString& text, int f) { status.emplace_back(text, f); });
+    WindowHooks::setStatusTextHook([&](const wxString& text, int f) { status.emplace_back(text, f); });
     auto* frame = keep(new ConfigEditFrame(mainStore(), nullptr, wxID_ANY, "Parameters Config"));
     frame->Show();
     ConfigEditPanel* panel = frame->getEditPanel();
@@ -104,7 +105,7 @@ TEST_F(SettingsWindowsTest, PickedProjectRefillsRowsFromItsGroupThenTheDefaults)
     EXPECT_EQ(savedGroup("/sessions/golf/params"), (SettingsEntryMap{{"A", "0"}, {"B", "1"}, {"X", "5"}}));
 
     // The program's project stays as it was.
-    EXPECT_EQ(Helper::getCurrentSession(), "golf");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "golf");
     EXPECT_TRUE(status.empty());
 }
 
@@ -115,7 +116,7 @@ TEST_F(SettingsWindowsTest, TorqueWindowPanelsEachWriteTheirOwnGroup)
              "[sessions/golf/torqueConfig]\nmass=1500\nwheelRadius=0.31\n"
              "[sessions/golf/torqueConfig/drivetrain]\n1=3.0\n"
              "[sessions/polo/torqueConfig/drivetrain]\n1=4.0\n");
-    Helper::setCurrentSession("polo");
+    ProjectStore::setCurrentSession("polo");
     auto* frame = keep(new TorqueConfigFrame(nullptr, wxID_ANY, "Torque Config", mainStore()));
     frame->Show();
     ConfigEditPanel* torque = frame->getTorquePanel();
@@ -151,7 +152,7 @@ TEST_F(SettingsWindowsTest, TorqueWindowPanelsEachWriteTheirOwnGroup)
 TEST_F(SettingsWindowsTest, AFreshProgramFolderOffersTheSampleCarsParameters)
 {
     settings(readFileBytes(ORVEX_TEST_SOURCE_DIR "/data/config/orvex.cfg"));
-    Helper::setCurrentSession("default");
+    ProjectStore::setCurrentSession("default");
     // The switches the description reader takes when a project gives none.
     auto* params = keep(new ConfigEditFrame(mainStore(), nullptr, wxID_ANY, "Parameters Config"));
     params->Show();
@@ -168,16 +169,16 @@ TEST_F(SettingsWindowsTest, AFreshProgramFolderOffersTheSampleCarsParameters)
     ASSERT_EQ(gears.size(), 6u);
     for (size_t i = 0; i < gears.size(); ++i) {
         EXPECT_EQ(gears[i].first, wxString::Format("%zu", i + 1));
-        const double ratio = Helper::getSessionTorqueParam(gears[i].second, 0);
+        const double ratio = VehicleSettings::getSessionTorqueParam(gears[i].second, 0);
         EXPECT_GT(ratio, 2.0) << gears[i].second;
-        EXPECT_TRUE(i == 0 || ratio < Helper::getSessionTorqueParam(gears[i - 1].second, 0)) << gears[i].second;
+        EXPECT_TRUE(i == 0 || ratio < VehicleSettings::getSessionTorqueParam(gears[i - 1].second, 0)) << gears[i].second;
     }
 }
 
 TEST_F(SettingsWindowsTest, SelectorTellsItsObserversInOrderOfAdding)
 {
     settings(PARAMS);
-    Helper::setCurrentSession("default");
+    ProjectStore::setCurrentSession("default");
     auto* frame = keep(new SessionSelectFrame(nullptr, wxID_ANY, "Projects"));
     frame->Show();
     SessionSelectPanel* selector = frame->getSelector();
@@ -267,7 +268,7 @@ TEST_F(SettingsWindowsTest, SetSerialStoresOnlyValidValuesOnOk)
 TEST_F(SettingsWindowsTest, FailedSaveKeepsTheWindowAndItsTexts)
 {
     settings(PARAMS);
-    Helper::setCurrentSession("golf");
+    ProjectStore::setCurrentSession("golf");
     auto* params = keep(new ConfigEditFrame(mainStore(), nullptr, wxID_ANY, "Parameters Config"));
     auto* serial = keep(new SerialConfigFrame(nullptr));
     params->Show();
@@ -302,7 +303,7 @@ TEST_F(SettingsWindowsTest, OpenWindowsKeepEachOthersSavedChanges)
         settings("currSession=golf\n[defaultparams]\nA=1\nB=0\n"
                  "[sessions/golf/params]\nA=0\n[sessions/golf/torqueConfig]\nmass=1500\n"
                  "[sessions/polo/params]\nB=1\n");
-        Helper::loadCurrentSession();
+        ProjectStore::loadCurrentSession();
         ConfigEditFrame* params = keep(ConfigEditFrame::open(nullptr));
         TorqueConfigFrame* torque = keep(TorqueConfigFrame::open(nullptr));
         EXPECT_EQ(params->GetTitle(), "Parameters Config");
@@ -332,11 +333,11 @@ TEST_F(SettingsWindowsTest, OpenWindowsKeepEachOthersSavedChanges)
 
         closeWindows();
         restart();
-        Helper::loadCurrentSession();
+        ProjectStore::loadCurrentSession();
         ParamFlagMap flags;
-        Helper::getSessionParams(flags);
+        ProjectStore::getSessionParams(flags);
         EXPECT_EQ(flags, (ParamFlagMap{{"A", true}, {"B", false}}));
-        std::unique_ptr<CarParameters> car(Helper::getCarParameters());
+        std::unique_ptr<CarParameters> car(VehicleSettings::getCarParameters());
         EXPECT_EQ(car->getMass(), 1700);
         EXPECT_DOUBLE_EQ(car->getTorque(10), 0.3 * ((0.3 * 2 * 3.14 / 60 * 10 + 0.2943) * 1700 + 500));
     }

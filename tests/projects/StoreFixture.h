@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/ConfigHelper.h"
-#include "projects/Helper.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
+#include "projects/WorkingDirectory.h"
 #include "support/TempDir.h"
 #include "support/Unprivileged.h"
 
@@ -35,12 +37,12 @@ protected:
 
     static void resetStore()
     {
-        Helper::setSessionDir("default", "");
-        Helper::setStatusTextHook(nullptr);
-        Helper::setLogWindowHooks({});
-        Helper::setMessageBoxHook(nullptr);
-        Helper::setDirChooserHook(nullptr);
-        Helper::initCwd(wxGetCwd());
+        ProjectStore::setSessionDir("default", "");
+        WindowHooks::setStatusTextHook(nullptr);
+        WindowHooks::setLogWindowHooks({});
+        WindowHooks::setMessageBoxHook(nullptr);
+        WindowHooks::setDirChooserHook(nullptr);
+        WorkingDirectory::initCwd(wxGetCwd());
     }
 
     // Writes orvex.cfg and reads it as the next start of the program would.

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         StoreTest::SetUp();
-        Helper::useWindowDialogs();
+        WindowHooks::useWindowDialogs();
     }
 
     void TearDown() override
@@ -32,12 +32,12 @@ protected:
     void settings(const std::string& text)
     {
         StoreTest::settings(text);
-        Helper::useWindowDialogs();
+        WindowHooks::useWindowDialogs();
     }
     void restart()
     {
         StoreTest::restart();
-        Helper::useWindowDialogs();
+        WindowHooks::useWindowDialogs();
     }
 
     template <typename T>

@@ -5,7 +5,7 @@
 #include "XShape.h"
 
 #include "editors/UserDialogTemplate.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/GaugeGroupManager.h"
 #include "screens/Item.h"
@@ -317,7 +317,7 @@ TEST_F(GaugeGroupTest, ASaveThatCannotBeWrittenIsReported)
     frames[0]->Move(333, 44);
     ASSERT_TRUE(gui::pumpUntil([&] { return frames[0]->GetPosition() == wxPoint(333, 44); }, 3000));
     std::vector<wxString> boxes;
-    Helper::setMessageBoxHook([&](const wxString& message, const wxString&, long, wxWindow*, int, int) {
+    WindowHooks::setMessageBoxHook([&](const wxString& message, const wxString&, long, wxWindow*, int, int) {
         boxes.push_back(message);
         return wxID_OK;
     });
@@ -326,7 +326,7 @@ TEST_F(GaugeGroupTest, ASaveThatCannotBeWrittenIsReported)
         wxCommandEvent save(wxEVT_MENU, popupSaveId(frames[0]));
         frames[0]->getMainWidget()->GetEventHandler()->ProcessEvent(save);
     }
-    Helper::setMessageBoxHook(nullptr);
+    WindowHooks::setMessageBoxHook(nullptr);
     EXPECT_EQ(boxes, std::vector<wxString>{"Gauges could not be saved: " + path});
     EXPECT_EQ(readFileBytes(path), original);
 }

@@ -7,7 +7,7 @@
 #include "base/DirHelper.h"
 #include "core/RTDataLogWriter.h"
 #include "core/RTDataMgrFacade.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "screens/LoggerWidget.h"
 
 #include "support/GuiTest.h"
@@ -44,7 +44,7 @@ protected:
     {
         dir.makeProgramFolder();
         // Boxes are real dialogs, answered through gui::ModalAnswers.
-        Helper::useWindowDialogs();
+        WindowHooks::useWindowDialogs();
         config = converterDescription(dir);
         input = new RecordInput(config.get());
         mgr.addInput(input);

@@ -53,6 +53,14 @@ int changed(const wxImage& a, const wxImage& b, const wxRect& rect)
     return n;
 }
 
+// Whether the region of the area, grabbed again and again, comes to differ
+// from the first picture in more than 50 pixels. One later picture is not
+// enough: the unit's sweep can bring a needle back to where it was.
+bool movesAway(const wxImage& first, const wxRect& area, const wxRect& region)
+{
+    return gui::pumpUntil([&] { return changed(first, grabScreen(area), region) > 50; }, 10000);
+}
+
 // Lets the unit move on for a while, pumping events.
 void runFor(int ms)
 {
@@ -201,15 +209,14 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     runFor(1500);
     const wxRect area(0, 0, 1000, 1000);
     const wxImage first = grabScreen(area);
+    for (int i : {0, 1}) {
+        SCOPED_TRACE(gauges[i]->getMainWidget()->getSymbolName());
+        EXPECT_TRUE(movesAway(first, area, gauges[i]->GetScreenRect()));
+    }
     runFor(1500);
     const wxImage second = grabScreen(area);
     keep(first, "group", 1);
     keep(second, "group", 2);
-    for (int i : {0, 1}) {
-        const wxRect at = gauges[i]->GetScreenRect();
-        SCOPED_TRACE(gauges[i]->getMainWidget()->getSymbolName());
-        EXPECT_GT(changed(first, second, at), 50);
-    }
     // The constant battery voltage holds still.
     EXPECT_EQ(changed(first, second, gauges[3]->GetScreenRect()), 0);
     ASSERT_TRUE(mainFrame->ProcessCommand(groups.getGroupMenu()->FindItem("Engine")));
@@ -234,12 +241,9 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     runFor(1500);
     const wxRect screen = dash->GetScreenRect();
     const wxImage before = grabScreen(screen);
-    runFor(1500);
-    const wxImage after = grabScreen(screen);
     keep(before, "screen", 1);
-    keep(after, "screen", 2);
-    EXPECT_GT(changed(before, after, wxRect(10, 350, 220, 220)), 50);
-    EXPECT_GT(changed(before, after, wxRect(240, 350, 160, 160)), 50);
+    EXPECT_TRUE(movesAway(before, screen, wxRect(10, 350, 220, 220)));
+    EXPECT_TRUE(movesAway(before, screen, wxRect(240, 350, 160, 160)));
     gui::holdForScreenshot();
     screens.removeFromFrame();
     groups.removeFromFrame();

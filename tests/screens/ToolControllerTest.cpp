@@ -7,7 +7,7 @@
 #include "core/ControllerRig.h"
 #include "core/EcuPruducerThread.h"
 #include "core/GPSProducerThread.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "screens/QuorToolBarToolBase.h"
 #include "support/GuiTest.h"
 
@@ -32,7 +32,7 @@ struct ToolRig
         for (const wxString& picture : DirHelper::listFiles(from, "tb*.png", wxDIR_FILES)) {
             wxCopyFile(picture, DirHelper::getDir(DIR_ICONS, true) + wxFileNameFromPath(picture));
         }
-        Helper::useWindowDialogs();
+        WindowHooks::useWindowDialogs();
         for (const char* name : ALL_TOOLS) {
             tools[name] = host.addTool(name);
         }

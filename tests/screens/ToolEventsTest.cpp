@@ -11,7 +11,7 @@
 #include "base/GPSEvent.h"
 #include "base/SelectInputEvent.h"
 #include "core/QuorDeskController.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "screens/QuorToolBarToolBase.h"
 #include "screens/TbTbInputSource.h"
 #include "support/GuiTest.h"
@@ -47,7 +47,7 @@ struct ToolBoard
     explicit ToolBoard(std::vector<std::string> names = {std::begin(ALL_TOOLS), std::end(ALL_TOOLS)})
     {
         DirHelper::init(ORVEX_TEST_PROGRAM_DIR);
-        Helper::useWindowDialogs();
+        WindowHooks::useWindowDialogs();
         for (const std::string& name : names) {
             tools[name] = host.addTool(name);
         }

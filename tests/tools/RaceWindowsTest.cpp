@@ -1,6 +1,6 @@
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
 #include "tools/QUORDataLogMixtureView.h"
@@ -93,7 +93,7 @@ protected:
     {
         dir.makeProgramFolder();
         ConfigHelper::openConfig(ConfigHelper::MAIN);
-        Helper::setDirChooserHook([this](wxWindow*, const wxString& title, const wxString& start) {
+        WindowHooks::setDirChooserHook([this](wxWindow*, const wxString& title, const wxString& start) {
             chosen.push_back({title, start});
             return answer;
         });
@@ -104,7 +104,7 @@ protected:
             frame->Destroy();
             gui::pumpEvents(2);
         }
-        Helper::setDirChooserHook(nullptr);
+        WindowHooks::setDirChooserHook(nullptr);
         ConfigHelper::closeAll();
     }
 

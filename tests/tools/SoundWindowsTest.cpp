@@ -2,7 +2,7 @@
 #include "WavRead.h"
 
 #include "base/DirHelper.h"
-#include "projects/Helper.h"
+#include "projects/WindowHooks.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -77,7 +77,7 @@ protected:
         frame->Destroy();
         gui::pumpEvents();
         wxSetWorkingDirectory(m_oldCwd);
-        Helper::setMessageBoxHook(nullptr);
+        WindowHooks::setMessageBoxHook(nullptr);
     }
 
     template <typename T> T* control(int id) const
@@ -242,7 +242,7 @@ TEST_F(SoundWindows, FrameMenusAndAbout)
     EXPECT_TRUE(bar->GetMenu(1)->FindItemByPosition(4)->IsSeparator());
 
     std::vector<wxString> boxes;
-    Helper::setMessageBoxHook([&](const wxString& message, const wxString& caption, long style,
+    WindowHooks::setMessageBoxHook([&](const wxString& message, const wxString& caption, long style,
                                   wxWindow* parent, int, int) {
         boxes.push_back(caption + "|" + message);
         EXPECT_EQ(style, wxOK | wxICON_INFORMATION);

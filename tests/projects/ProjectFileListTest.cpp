@@ -1,5 +1,8 @@
 #include "projects/FirmwareConfigItem.h"
-#include "projects/Helper.h"
+#include "projects/ProjectFileList.h"
+#include "projects/ProjectStore.h"
+#include "projects/WindowHooks.h"
+#include "projects/WorkingDirectory.h"
 #include "support/LogCapture.h"
 #include "StoreFixture.h"
 
@@ -33,7 +36,7 @@ struct ItemList
     void load(const wxString& session, std::initializer_list<const char*> types)
     {
         for (const char* type : types) {
-            Helper::loadConfigItemArray(session, type, items);
+            ProjectFileList::loadConfigItemArray(session, type, items);
         }
     }
     FirmwareConfigItem* operator[](size_t i) const { return items[i]; }
@@ -44,16 +47,16 @@ const std::initializer_list<const char*> ALL_TYPES = {"base",     "header",     
 
 } // namespace
 
-using FileListTest = StoreTest;
+using ProjectFileListTest = StoreTest;
 
-TEST_F(FileListTest, DefaultItemsPerType)
+TEST_F(ProjectFileListTest, DefaultItemsPerType)
 {
-    Helper::setSessionDir("golf", "/cars/golf");
+    ProjectStore::setSessionDir("golf", "/cars/golf");
     ItemList list;
     for (const char* type : ALL_TYPES) {
-        Helper::getDefaultConfigItems(type, list.items);
+        ProjectFileList::getDefaultConfigItems(type, list.items);
     }
-    Helper::getDefaultConfigItems("other", list.items);
+    ProjectFileList::getDefaultConfigItems("other", list.items);
     struct Row
     {
         const char *type, *name, *value, *parent;
@@ -87,14 +90,14 @@ TEST_F(FileListTest, DefaultItemsPerType)
 
     // Without a project directory from the command line, Base is where the
     // process is now.
-    Helper::setSessionDir("default", "");
+    ProjectStore::setSessionDir("default", "");
     wxSetWorkingDirectory(dir.file("logs"));
     list.clear();
-    Helper::getDefaultConfigItems("base", list.items);
+    ProjectFileList::getDefaultConfigItems("base", list.items);
     EXPECT_EQ(list[0]->m_value, dir.file("logs"));
 }
 
-TEST_F(FileListTest, ProjectWithoutItemsGetsDefaultsLinkedWithoutStoringIt)
+TEST_F(ProjectFileListTest, ProjectWithoutItemsGetsDefaultsLinkedWithoutStoringIt)
 {
     ItemList list;
     list.load("golf", {"firmware"});
@@ -102,10 +105,10 @@ TEST_F(FileListTest, ProjectWithoutItemsGetsDefaultsLinkedWithoutStoringIt)
     EXPECT_EQ(list[0]->m_name, "Hex file");
     EXPECT_EQ(list[0]->m_parentName, "Base");
     EXPECT_EQ(list[0]->m_parent, nullptr);
-    EXPECT_EQ(Helper::getCurrentSession(), "golf");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "golf");
     EXPECT_EQ(fileBytes(), "");
 
-    Helper::setSessionDir("golf", "/cars/golf");
+    ProjectStore::setSessionDir("golf", "/cars/golf");
     list.clear();
     list.load("golf", {"base", "firmware"});
     ASSERT_EQ(list.items.size(), 2u);
@@ -116,18 +119,18 @@ TEST_F(FileListTest, ProjectWithoutItemsGetsDefaultsLinkedWithoutStoringIt)
     EXPECT_EQ(list[1]->getParentPath(), "/cars/golf");
 }
 
-TEST_F(FileListTest, ItemsAreNumberedPerTypeOverTheWholeList)
+TEST_F(ProjectFileListTest, ItemsAreNumberedPerTypeOverTheWholeList)
 {
     std::vector<wxString> shown;
-    Helper::setStatusTextHook([&](const wxString& text, int) { shown.push_back(text); });
+    WindowHooks::setStatusTextHook([&](const wxString& text, int) { shown.push_back(text); });
     ItemList list;
     FirmwareConfigItem* base = list.add("base", "Base", "/cars/golf");
     list.add("config", "Config", "etc/config.txt", "Base");
     list.add("firmware", "Hex file", "quor.hex", "Base");
     list.add("config", "Tables", "etc/tables.txt", "Base");
     base->m_mandatory = true;
-    Helper::linkConfigItemParents(list.items);
-    ASSERT_TRUE(Helper::saveConfigItemArray("golf", list.items));
+    ProjectFileList::linkConfigItemParents(list.items);
+    ASSERT_TRUE(ProjectFileList::saveConfigItemArray("golf", list.items));
     EXPECT_EQ(fileBytes(),
               "currSession=golf\n"
               "[sessions]\n"
@@ -149,9 +152,9 @@ TEST_F(FileListTest, ItemsAreNumberedPerTypeOverTheWholeList)
     EXPECT_EQ(shown, std::vector<wxString>{"Project: golf"});
 }
 
-TEST_F(FileListTest, SavedItemsLoadWithTheirValuesAndFlags)
+TEST_F(ProjectFileListTest, SavedItemsLoadWithTheirValuesAndFlags)
 {
-    Helper::setSessionDir("golf", "/cars/golf");
+    ProjectStore::setSessionDir("golf", "/cars/golf");
     ItemList saved;
     saved.load("golf", ALL_TYPES);
     saved[4]->m_validate = true;  // mcd file
@@ -162,8 +165,8 @@ TEST_F(FileListTest, SavedItemsLoadWithTheirValuesAndFlags)
     for (int i = 0; i < 10; ++i) {
         saved.add("config", wxString::Format("Line %d", i), wxString::Format("l%d.txt", i), "Base");
     }
-    Helper::linkConfigItemParents(saved.items);
-    ASSERT_TRUE(Helper::saveConfigItemArray("golf", saved.items));
+    ProjectFileList::linkConfigItemParents(saved.items);
+    ASSERT_TRUE(ProjectFileList::saveConfigItemArray("golf", saved.items));
 
     restart();
     ItemList loaded;
@@ -190,15 +193,15 @@ TEST_F(FileListTest, SavedItemsLoadWithTheirValuesAndFlags)
     EXPECT_EQ(loaded[2]->m_parentName, "Nowhere");
     EXPECT_EQ(loaded[2]->m_parent, nullptr);
     EXPECT_EQ(loaded[2]->getFullPath(), "config/config.txt");
-    EXPECT_EQ(Helper::getCurrentSession(), "golf");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "golf");
 }
 
-TEST_F(FileListTest, HandWrittenItemsReadWithTheirDefaults)
+TEST_F(ProjectFileListTest, HandWrittenItemsReadWithTheirDefaults)
 {
     settings("[sessions/golf/config/0]\nname=Config\nvalue=c.txt\nparent=\nisFile=yes\nextra=1\n"
              "[sessions/golf/config/1]\ntype=config\nmandatory=1\nactive=0\n");
     LogCapture log;
-    std::unique_ptr<FirmwareConfigItem> first(Helper::loadConfigItem("/sessions/golf/config/0"));
+    std::unique_ptr<FirmwareConfigItem> first(ProjectFileList::loadConfigItem("/sessions/golf/config/0"));
     EXPECT_TRUE(log.contains("PARENT NULL!!!!!!!!!!!!!!!!!!!!!!!!!"));
     EXPECT_EQ(first->m_type, "");
     EXPECT_EQ(first->m_name, "Config");
@@ -207,17 +210,17 @@ TEST_F(FileListTest, HandWrittenItemsReadWithTheirDefaults)
     EXPECT_TRUE(first->m_isFile);
     EXPECT_TRUE(first->m_active);
     EXPECT_TRUE(first->m_validate);
-    std::unique_ptr<FirmwareConfigItem> second(Helper::loadConfigItem("/sessions/golf/config/1/"));
+    std::unique_ptr<FirmwareConfigItem> second(ProjectFileList::loadConfigItem("/sessions/golf/config/1/"));
     EXPECT_TRUE(second->m_mandatory);
     EXPECT_FALSE(second->m_active);
-    std::unique_ptr<FirmwareConfigItem> missing(Helper::loadConfigItem("/sessions/golf/config/9"));
+    std::unique_ptr<FirmwareConfigItem> missing(ProjectFileList::loadConfigItem("/sessions/golf/config/9"));
     EXPECT_EQ(missing->m_name, "");
     EXPECT_TRUE(missing->m_validate);
 }
 
 // Numbered groups load in number order, other names (a number too long
 // to read among them) after them in the order the settings list them.
-TEST_F(FileListTest, HandWrittenGroupsLoadNumbersFirst)
+TEST_F(ProjectFileListTest, HandWrittenGroupsLoadNumbersFirst)
 {
     settings("[sessions/golf/config/10]\nname=10\n[sessions/golf/config/99999999999999999999999]\nname=long\n"
              "[sessions/golf/config/2]\nname=2\n[sessions/golf/config/b]\nname=b\n"
@@ -231,9 +234,9 @@ TEST_F(FileListTest, HandWrittenGroupsLoadNumbersFirst)
     }
 }
 
-TEST_F(FileListTest, PathsOfTheItemTree)
+TEST_F(ProjectFileListTest, PathsOfTheItemTree)
 {
-    Helper::initCwd(dir.path());
+    WorkingDirectory::initCwd(dir.path());
     ItemList list;
     FirmwareConfigItem* base = list.add("base", "Base", "/cars/");
     FirmwareConfigItem* hex = list.add("firmware", "Hex file", "x.hex", "Base");
@@ -243,7 +246,7 @@ TEST_F(FileListTest, PathsOfTheItemTree)
     // Chosen outside the base folder: stored absolute, used as it is.
     FirmwareConfigItem* outside = list.add("firmware", "Other hex", "/images/y.hex", "Base");
     FirmwareConfigItem* below = list.add("config", "Below", "z.txt", "Other hex");
-    Helper::linkConfigItemParents(list.items);
+    ProjectFileList::linkConfigItemParents(list.items);
     EXPECT_EQ(base->m_parent, nullptr);
     EXPECT_EQ(outside->m_parent, base);
     EXPECT_EQ(outside->getFullPath(), "/images/y.hex");
@@ -268,57 +271,57 @@ TEST_F(FileListTest, PathsOfTheItemTree)
     EXPECT_TRUE(log.contains(" isFile: 0:"));
 }
 
-TEST_F(FileListTest, ParentLoopsEndAtTheFirstRepeatedItem)
+TEST_F(ProjectFileListTest, ParentLoopsEndAtTheFirstRepeatedItem)
 {
     ItemList list;
     FirmwareConfigItem* a = list.add("config", "A", "a", "B");
     FirmwareConfigItem* b = list.add("config", "B", "b", "A");
     FirmwareConfigItem* self = list.add("config", "S", "s", "S");
     FirmwareConfigItem* below = list.add("config", "C", "c", "A");
-    Helper::linkConfigItemParents(list.items);
+    ProjectFileList::linkConfigItemParents(list.items);
     LogCapture log;
     EXPECT_EQ(a->getFullPath(), "b/a");
     EXPECT_EQ(b->getFullPath(), "a/b");
     EXPECT_EQ(self->getFullPath(), "s");
     EXPECT_EQ(below->getFullPath(), "b/a/c");
     EXPECT_TRUE(log.contains("Warning: FirmwareConfigItem::getFullPath() parent loop at A"));
-    EXPECT_EQ(Helper::getParentFirmwareConfigItem("", list.items), nullptr);
-    EXPECT_EQ(Helper::getParentFirmwareConfigItem("B", list.items), b);
+    EXPECT_EQ(ProjectFileList::getParentFirmwareConfigItem("", list.items), nullptr);
+    EXPECT_EQ(ProjectFileList::getParentFirmwareConfigItem("B", list.items), b);
 }
 
-TEST_F(FileListTest, RefusedNamesAndTypesWriteNothing)
+TEST_F(ProjectFileListTest, RefusedNamesAndTypesWriteNothing)
 {
     settings("[gps]\nport=x\n");
     const std::string before = fileBytes();
     ItemList list;
     list.add("config", "Config", "c.txt");
     LogCapture log;
-    EXPECT_FALSE(Helper::saveConfigItemArray("../gps", list.items));
-    EXPECT_FALSE(Helper::saveConfigItem("a/b", 0, list[0]));
-    EXPECT_FALSE(Helper::saveConfigItem("golf", 0, nullptr));
+    EXPECT_FALSE(ProjectFileList::saveConfigItemArray("../gps", list.items));
+    EXPECT_FALSE(ProjectFileList::saveConfigItem("a/b", 0, list[0]));
+    EXPECT_FALSE(ProjectFileList::saveConfigItem("golf", 0, nullptr));
     list.load("..", {"config"});
     EXPECT_EQ(list.items.size(), 1u);
     EXPECT_EQ(fileBytes(), before);
-    EXPECT_EQ(Helper::getCurrentSession(), "default");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "default");
 
     // A hand-edited type is part of the group path: it must stay inside
     // the project.
     list[0]->m_type = "../../gps";
     list.add("firmware", "Hex file", "quor.hex");
-    ASSERT_TRUE(Helper::saveConfigItemArray("golf", list.items));
-    EXPECT_TRUE(log.contains("Warning: Helper::saveConfigItem() item Config has no usable type: ../../gps"));
+    ASSERT_TRUE(ProjectFileList::saveConfigItemArray("golf", list.items));
+    EXPECT_TRUE(log.contains("Warning: ProjectFileList::saveConfigItem() item Config has no usable type: ../../gps"));
     EXPECT_EQ(ConfigHelper::readString("/gps", "port", ""), "x");
     EXPECT_EQ(ConfigHelper::readString("/sessions/golf/firmware/0", "name", ""), "Hex file");
 }
 
-TEST_F(FileListTest, SavingOneItemOverAnEarlierOneDropsItsOldParent)
+TEST_F(ProjectFileListTest, SavingOneItemOverAnEarlierOneDropsItsOldParent)
 {
     ItemList list;
     FirmwareConfigItem* item = list.add("config", "Config", "c.txt", "Base");
-    ASSERT_TRUE(Helper::saveConfigItem("golf", 0, item));
+    ASSERT_TRUE(ProjectFileList::saveConfigItem("golf", 0, item));
     EXPECT_EQ(ConfigHelper::readString("/sessions/golf/config/0", "parent", "-"), "Base");
     item->m_parentName.clear();
-    ASSERT_TRUE(Helper::saveConfigItem("golf", 0, item));
+    ASSERT_TRUE(ProjectFileList::saveConfigItem("golf", 0, item));
     EXPECT_EQ(ConfigHelper::readString("/sessions/golf/config/0", "parent", "-"), "-");
 }
 
@@ -326,7 +329,7 @@ TEST_F(FileListTest, SavingOneItemOverAnEarlierOneDropsItsOldParent)
 // the list is written, an item read without a "type" goes back into its
 // group without one, other types stay. In a folder the store cannot write,
 // the save fails and the file keeps every byte.
-TEST_F(FileListTest, ReplacingItemsIsOneSaveThatLeavesTheFileWhenItFails)
+TEST_F(ProjectFileListTest, ReplacingItemsIsOneSaveThatLeavesTheFileWhenItFails)
 {
     const std::string text = "; by hand\ncurrSession=golf\n[sessions/golf/config/0]\nname=IAC\nvalue=iac.txt\n"
                              "[sessions/golf/config/1]\ntype=config\nname=Old\nvalue=old.txt\n"
@@ -345,16 +348,16 @@ TEST_F(FileListTest, ReplacingItemsIsOneSaveThatLeavesTheFileWhenItFails)
 
     const wxString folder = dir.file("config");
     chmod(folder.fn_str(), 0555);
-    Helper::setCurrentSession("polo");
+    ProjectStore::setCurrentSession("polo");
     const int refused = runUnprivileged([&] {
-        const bool saved = Helper::replaceConfigItems("golf", types, list.items);
-        return (saved ? 1 : 0) | (Helper::getCurrentSession() == "polo" ? 0 : 2);
+        const bool saved = ProjectFileList::replaceConfigItems("golf", types, list.items);
+        return (saved ? 1 : 0) | (ProjectStore::getCurrentSession() == "polo" ? 0 : 2);
     });
     chmod(folder.fn_str(), 0755);
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(fileBytes(), text);
 
-    ASSERT_TRUE(Helper::replaceConfigItems("golf", types, list.items));
+    ASSERT_TRUE(ProjectFileList::replaceConfigItems("golf", types, list.items));
     restart();
     ItemList again;
     again.load("golf", {"config", "firmware"});
@@ -364,4 +367,9 @@ TEST_F(FileListTest, ReplacingItemsIsOneSaveThatLeavesTheFileWhenItFails)
     EXPECT_EQ(again[1]->m_name, "New");
     EXPECT_EQ(again[2]->m_value, "keep.hex");
     EXPECT_EQ(fileBytes().rfind("; by hand\n", 0), 0u);
+}
+
+TEST_F(ProjectFileListTest, EcuFileNameBesideTheFile)
+{
+    EXPECT_EQ(ProjectFileList::getEcuFileName("/work/config.txt"), "/work/config-ecu.txt");
 }

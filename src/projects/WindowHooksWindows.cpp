@@ -1,7 +1,6 @@
-// The project store's window services. They sit in the window library so
-// that the store itself stays window-free; the store reaches them through
-// its hooks.
-#include "projects/Helper.h"
+// The windows behind the hooks. They sit in the window library so that
+// the code using the hooks stays window-free.
+#include "projects/WindowHooks.h"
 
 #include "base/Logger.h"
 
@@ -11,7 +10,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
-void Helper::setStatusBar(wxStatusBar* bar)
+void WindowHooks::setStatusBar(wxStatusBar* bar)
 {
     if (!bar) {
         setStatusTextHook(nullptr);
@@ -23,14 +22,14 @@ void Helper::setStatusBar(wxStatusBar* bar)
             return;
         }
         if (field < 0 || field >= ref->GetFieldsCount()) {
-            Logger::log(Logger::WARNING, "Helper::setStatusText() no field %d", field);
+            Logger::log(Logger::WARNING, "WindowHooks::setStatusText() no field %d", field);
             return;
         }
         ref->SetStatusText(text, field);
     });
 }
 
-void Helper::setLogWindow(wxTextCtrl* logWindow)
+void WindowHooks::setLogWindow(wxTextCtrl* logWindow)
 {
     if (!logWindow) {
         setLogWindowHooks({});
@@ -51,7 +50,7 @@ void Helper::setLogWindow(wxTextCtrl* logWindow)
     setLogWindowHooks(std::move(hooks));
 }
 
-void Helper::useWindowDialogs()
+void WindowHooks::useWindowDialogs()
 {
     setMessageBoxHook([](const wxString& message, const wxString& caption, long style, wxWindow* parent,
                          int x, int y) {
