@@ -82,8 +82,6 @@ struct Setup
     std::unique_ptr<Field> tableField;
     // The edits of an input, emptied by the write.
     STDataIOBase::ViewerList edited;
-    // What every back end would work out of the description alike.
-    std::shared_ptr<const STDataIOFile::KeyPlan> plan;
 
     Setup()
     {
@@ -113,7 +111,6 @@ struct Setup
         table = description.getSymbol("veTable");
         check(table != nullptr, "fuel table in the sample");
         tableField = std::make_unique<Field>(*table);
-        plan = STDataIOFile::makeKeyPlan(&description);
     }
 };
 
@@ -163,7 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     writeFile(s.tablesPath, text + tablesFrom, size - tablesFrom);
 
     STDataModelSerial model(&s.description);
-    STDataIOFile io(&s.description, s.files, s.plan);
+    STDataIOFile io(&s.description, s.files);
     const auto before = readPages(model, io);
 
     // The scalar to edit: one of the mapped plain scalars of the
@@ -171,8 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<size_t>& scalars = s.mapped;
     scalars.clear();
     for (size_t i = 0; i < s.scalars.size(); ++i) {
-        const wxString* key = io.findKey(s.scalars[i]->getName());
-        if (key != nullptr && !key->empty()) {
+        if (!io.getKey(s.scalars[i]->getName()).empty()) {
             scalars.push_back(i);
         }
     }
@@ -203,7 +199,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(edited.empty(), "every edit taken");
 
     STDataModelSerial reloaded(&s.description);
-    STDataIOFile fresh(&s.description, s.files, s.plan);
+    STDataIOFile fresh(&s.description, s.files);
     auto after = readPages(reloaded, fresh);
 
     // The edited bytes: new, or old where the files could not take them

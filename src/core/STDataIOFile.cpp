@@ -6,33 +6,24 @@
 #include "core/STDataMgrBase.h"
 #include "core/STDataModelBase.h"
 #include "core/STDataViewerBase.h"
+#include "description/ConfigKeyValues.h"
 #include "description/FirmwareConfig.h"
 #include "description/MTConfigData.h"
 #include "description/Symbol.h"
 #include "description/ValueRules.h"
 
-#include <wx/crt.h>
-
 #include <algorithm>
-#include <array>
-#include <cstddef>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// The fixed tables of tables.txt by the ini names that show them. Made
-// once and looked up beside every mapping, which they take precedence
-// over: a mapping is made for every read of the files.
-const std::unordered_map<wxString, wxString>& tableKeys()
-{
-    static const std::unordered_map<wxString, wxString> keys = {
-        {L"veTable", L"j"},     {L"rpmBins", L"r"},  {L"mapBins", L"k"},
-        {L"sparkTable", L"n"},  {L"rpmBinsS", L"r"}, {L"mapBinsS", L"k"},
-        {L"lambdaTable", L"l"}, {L"rpmBinsA", L"r"}, {L"mapBinsA", L"k"},
-    };
-    return keys;
-}
+// The fixed tables of tables.txt by the ini names that show them.
+const std::pair<const wchar_t*, const wchar_t*> TABLE_KEYS[] = {
+    {L"veTable", L"j"},     {L"rpmBins", L"r"},  {L"mapBins", L"k"},
+    {L"sparkTable", L"n"},  {L"rpmBinsS", L"r"}, {L"mapBinsS", L"k"},
+    {L"lambdaTable", L"l"}, {L"rpmBinsA", L"r"}, {L"mapBinsA", L"k"},
+};
 
 bool isPlainScalar(const Symbol& s)
 {
@@ -44,116 +35,29 @@ bool isArray(const Symbol& s)
     return !s.isBitField() && (s.getOrder() == 1 || s.getOrder() == 2);
 }
 
-} // namespace
-
-class STDataIOFile::KeyPlan
+// The cells of one row: a table's row length, a curve's every cell.
+size_t rowLength(const Symbol& symbol)
 {
-public:
-    struct Constant
-    {
-        const Symbol* symbol;
-        // Its fixed table key, null for none.
-        const wxString* tableKey;
-    };
-    struct ConfigConstant
-    {
-        const Symbol* symbol;
-        size_t constant;
-        bool plain;
-    };
-    struct Bit
-    {
-        const Symbol* bit;
-        // The first plain scalar in the ini's order on its byte; null for none.
-        const Symbol* scalar;
-        // Their places in configByName (the scalar's: NONE without one).
-        size_t at;
-        size_t scalarAt;
-    };
-    static constexpr size_t NONE = static_cast<size_t>(-1);
-
-    const MTConfigData* config = nullptr;
-    // Every constant in the ini's order.
-    std::vector<Constant> constants;
-    // The places in constants of those with a fixed table key, ascending.
-    std::vector<size_t> tableConstants;
-    // The constants of the configuration page, sorted by name.
-    std::vector<ConfigConstant> configByName;
-    // Its bit fields in the ini's order.
-    std::vector<Bit> bits;
-    // Its plain scalars whose name ends in a digit: the most keys that
-    // differ from names.
-    size_t digitScalars = 0;
-};
-
-std::shared_ptr<const STDataIOFile::KeyPlan> STDataIOFile::makeKeyPlan(const MTConfigData* config)
-{
-    auto plan = std::make_shared<KeyPlan>();
-    plan->config = config;
-    const std::vector<Symbol*>& symbols = config->getSymbolsInOrder();
-    plan->constants.reserve(symbols.size());
-    // A bit field's key is that of the first plain scalar in the ini's
-    // order on its page and byte: the scalars by byte, stably sorted, with
-    // their places in constants.
-    std::vector<std::pair<int, size_t>> scalarAt;
-    for (const Symbol* s : symbols) {
-        if (!s->isConst()) {
-            continue;
-        }
-        const size_t at = plan->constants.size();
-        const auto table = tableKeys().find(s->getName());
-        const wxString* tableKey = table == tableKeys().end() ? nullptr : &table->second;
-        plan->constants.push_back({s, tableKey});
-        if (tableKey != nullptr) {
-            plan->tableConstants.push_back(at);
-        }
-        if (s->getPage() != CONFIG_PAGE) {
-            continue;
-        }
-        const bool plain = isPlainScalar(*s);
-        plan->configByName.push_back({s, at, plain});
-        if (plain) {
-            scalarAt.emplace_back(s->getOffset(), at);
-            const wxString& name = s->getName();
-            if (!name.empty() && name.Last() >= '0' && name.Last() <= '9') {
-                ++plan->digitScalars;
-            }
-        } else if (s->isBitField()) {
-            plan->bits.push_back({s, nullptr, at, KeyPlan::NONE});
-        }
-    }
-    std::stable_sort(scalarAt.begin(), scalarAt.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::stable_sort(plan->configByName.begin(), plan->configByName.end(),
-                     [](const KeyPlan::ConfigConstant& a, const KeyPlan::ConfigConstant& b) {
-                         return a.symbol->getName() < b.symbol->getName();
-                     });
-    // Places in constants to places in configByName.
-    std::vector<size_t> byNameAt(plan->constants.size(), KeyPlan::NONE);
-    for (size_t i = 0; i < plan->configByName.size(); ++i) {
-        byNameAt[plan->configByName[i].constant] = i;
-    }
-    for (KeyPlan::Bit& bit : plan->bits) {
-        // at still holds the place in constants.
-        bit.at = byNameAt[bit.at];
-        const int offset = bit.bit->getOffset();
-        const auto at = std::lower_bound(
-            scalarAt.begin(), scalarAt.end(), offset,
-            [](const std::pair<int, size_t>& a, int o) { return a.first < o; });
-        if (at != scalarAt.end() && at->first == offset) {
-            bit.scalar = plan->constants[at->second].symbol;
-            bit.scalarAt = byNameAt[at->second];
-        }
-    }
-    return plan;
+    return symbol.getOrder() == 2 ? static_cast<size_t>(std::max(symbol.getShape(1), 1))
+                                  : std::max<size_t>(ValueRules::cellCount(symbol), 1);
 }
 
-STDataIOFile::STDataIOFile(MTConfigData* config, const wxArrayString& files,
-                           std::shared_ptr<const KeyPlan> plan)
-    : m_config(config),
-      m_firmwareConfig(std::make_unique<FirmwareConfig>()),
-      m_files(files),
-      m_givenPlan(std::move(plan))
+// A curve cell's low 8 bits, a table cell's first two digits.
+int cellByte(const wxString& text, int order)
+{
+    return static_cast<int>(Math::hexToInt(text, order == 2 ? 2 : 8) & 0xFF);
+}
+
+// A table row's key up to its "]" ("j[3"), as the files' row lines give it.
+wxString rowPrefix(const wxString& key, size_t row)
+{
+    return key + wxS("[") + ConfigKeyValues::hexDigits(static_cast<unsigned int>(row));
+}
+
+} // namespace
+
+STDataIOFile::STDataIOFile(MTConfigData* config, const wxArrayString& files)
+    : m_config(config), m_files(std::make_unique<FirmwareConfig>()), m_fileNames(files)
 {
 }
 
@@ -163,24 +67,11 @@ void STDataIOFile::parseFiles()
 {
     Logger::logText(Logger::MESSAGE, "STDataIOFile::parseFiles() START");
     // A fresh model each time: loading into the old one would add every
-    // line again, and keys a file no longer holds would linger. The one
-    // made with this object is still fresh at the first load.
-    if (m_loaded) {
-        m_firmwareConfig = std::make_unique<FirmwareConfig>();
-    }
-    m_loaded = true;
-    // One string for every file's path, the folder kept at its start.
-    wxString path = DirHelper::getDir(DIR_CONFIG, true);
-    const size_t dirLength = path.length();
-    size_t longest = 0;
-    for (const wxString& file : m_files) {
-        longest = std::max(longest, file.length());
-    }
-    path.reserve(dirLength + longest);
-    for (const wxString& file : m_files) {
-        path.erase(dirLength);
-        path += file;
-        m_firmwareConfig->load(path);
+    // line again, and keys a file no longer holds would linger.
+    m_files = std::make_unique<FirmwareConfig>();
+    const wxString dir = DirHelper::getDir(DIR_CONFIG, true);
+    for (const wxString& file : m_fileNames) {
+        m_files->load(dir + file);
     }
     Logger::logText(Logger::MESSAGE, "STDataIOFile::parseFiles() END");
 }
@@ -188,310 +79,118 @@ void STDataIOFile::parseFiles()
 void STDataIOFile::setMap()
 {
     parseFiles();
-    const FirmwareConfig::ScalarHash& values = m_firmwareConfig->getConfigHash();
-    if (m_givenPlan != nullptr && m_givenPlan->config == m_config) {
-        m_plan = m_givenPlan;
-    } else {
-        m_plan = makeKeyPlan(m_config);
-    }
-    const KeyPlan& plan = *m_plan;
-    m_symbolMap.clear();
-    m_keyTexts.clear();
-    // No key, no entry: files without lines map nothing.
-    if (!values.empty()) {
-        m_symbolMap.reserve(plan.configByName.size());
-    }
-    // Places in configByName follow the names' order.
-    const auto byName = [](const MappedKey& a, const MappedKey& b) { return a.at < b.at; };
-    // An array element of global.h may stand in the ini as a scalar with
-    // its index as the last digit: ign3 for ign[3].
-    const auto addIndexedKey = [&](size_t at, const wxString& key) {
-        // Room for them all at the first: the texts stay in place.
-        if (m_keyTexts.empty()) {
-            m_keyTexts.reserve(plan.digitScalars);
-        }
-        m_keyTexts.push_back(key);
-        m_symbolMap.push_back({&plan.configByName[at].symbol->getName(), &m_keyTexts.back(), at});
-    };
-    // Each key looks for its name, the entries sorted after.
-    const auto findConfig = [&plan](const wxString& name) {
-        const auto it = std::lower_bound(
-            plan.configByName.begin(), plan.configByName.end(), name,
-            [](const KeyPlan::ConfigConstant& c, const wxString& n) { return c.symbol->getName() < n; });
-        return it == plan.configByName.end() || it->symbol->getName() != name
-                   ? KeyPlan::NONE
-                   : static_cast<size_t>(it - plan.configByName.begin());
-    };
-    // One string serves every candidate name below.
-    wxString candidate;
-    for (const auto& value : values) {
-        const wxString& key = value.first;
-        const size_t named = findConfig(key);
-        if (named != KeyPlan::NONE) {
-            const wxString& name = plan.configByName[named].symbol->getName();
-            m_symbolMap.push_back({&name, &name, named});
-        }
-        // key[d] stands for the plain scalar keyd the files do not name.
-        const size_t length = key.length();
-        if (length < 3 || key[length - 1] != wxS(']') || key[length - 3] != wxS('[')) {
+    const FirmwareConfig::StringHash& values = m_files->getConfigHash();
+    m_keys.clear();
+    // The configuration page's constants by their own names where the files
+    // use them. A plain scalar may stand for an array element of global.h
+    // with its index as the last digit (ign3 for ign[3]); a bit field
+    // shares the key of the first plain scalar on its byte.
+    std::vector<const Symbol*> scalars;
+    std::vector<const Symbol*> bits;
+    for (const Symbol* s : m_config->getSymbolsInOrder()) {
+        if (!s->isConst() || s->getPage() != CONFIG_PAGE) {
             continue;
         }
-        const wxUniChar digit = key[length - 2];
-        if (digit < '0' || digit > '9') {
+        const wxString& name = s->getName();
+        if (isPlainScalar(*s)) {
+            scalars.push_back(s);
+        }
+        if (values.count(name) > 0) {
+            m_keys[name] = name;
+        } else if (isPlainScalar(*s) && !name.empty() && name.Last() >= '0' && name.Last() <= '9') {
+            const wxString element = name.Left(name.length() - 1) + wxS("[") + name.Last() + wxS("]");
+            if (values.count(element) > 0) {
+                m_keys[name] = element;
+            }
+        } else if (s->isBitField()) {
+            bits.push_back(s);
+        }
+    }
+    for (const Symbol* bit : bits) {
+        const auto scalar = std::find_if(scalars.begin(), scalars.end(), [bit](const Symbol* s) {
+            return s->getOffset() == bit->getOffset();
+        });
+        if (scalar == scalars.end()) {
+            Logger::log(Logger::WARNING, "STDataIOFile::setMap() -> bit symbol %s scalar not found!",
+                        bit->getName());
             continue;
         }
-        candidate.assign(key, 0, length - 3);
-        candidate += digit;
-        const size_t at = findConfig(candidate);
-        if (at != KeyPlan::NONE && plan.configByName[at].plain && values.count(candidate) == 0) {
-            addIndexedKey(at, key);
-        }
-    }
-    std::sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
-    // After the scalars, so that a bit field takes the key its scalar got;
-    // in the ini's order for the log.
-    const size_t scalars = m_symbolMap.size();
-    for (const KeyPlan::Bit& bit : plan.bits) {
-        if (values.count(bit.bit->getName()) > 0) {
-            // Mapped by its own name above.
+        const auto key = m_keys.find((*scalar)->getName());
+        if (key == m_keys.end()) {
+            Logger::log(Logger::WARNING, "STDataIOFile::setMap() -> bit symbol %s: scalar %s has no key",
+                        bit->getName(), (*scalar)->getName());
             continue;
         }
-        if (bit.scalar == nullptr) {
-            Logger::log(Logger::WARNING,
-                        "STDataIOFile::setMap() -> bit symbol %s scalar not found!",
-                        bit.bit->getName());
-            continue;
-        }
-        // The fixed tables are not mapped yet at this point.
-        const auto end = m_symbolMap.begin() + static_cast<std::ptrdiff_t>(scalars);
-        const auto it = std::lower_bound(
-            m_symbolMap.begin(), end, bit.scalarAt,
-            [](const MappedKey& entry, size_t at) { return entry.at < at; });
-        const wxString* key = it == end || it->at != bit.scalarAt ? nullptr : it->key;
-        if (key == nullptr || key->empty()) {
-            Logger::log(Logger::WARNING,
-                        "STDataIOFile::setMap() -> bit symbol %s: scalar %s has no key",
-                        bit.bit->getName(), bit.scalar->getName());
-            continue;
-        }
-        m_symbolMap.push_back({&bit.bit->getName(), key, bit.at});
+        const wxString scalarKey = key->second;
+        m_keys[bit->getName()] = scalarKey;
     }
-    if (m_symbolMap.size() > scalars) {
-        std::sort(m_symbolMap.begin(), m_symbolMap.end(), byName);
+    // The fixed tables take precedence over any key of the same name.
+    for (const auto& table : TABLE_KEYS) {
+        m_keys[table.first] = table.second;
     }
-    m_mapped = true;
-}
-
-const wxString* STDataIOFile::findKey(const wxString& name) const
-{
-    if (m_mapped) {
-        const auto table = tableKeys().find(name);
-        if (table != tableKeys().end()) {
-            return &table->second;
-        }
-    }
-    return findMappedKey(name);
-}
-
-const wxString* STDataIOFile::findMappedKey(const wxString& name) const
-{
-    const auto it = std::lower_bound(
-        m_symbolMap.begin(), m_symbolMap.end(), name,
-        [](const MappedKey& entry, const wxString& n) { return *entry.name < n; });
-    if (it == m_symbolMap.end() || *it->name != name) {
-        return nullptr;
-    }
-    return it->key;
 }
 
 wxString STDataIOFile::getKey(const wxString& name) const
 {
-    const wxString* key = findKey(name);
-    return key == nullptr ? wxString() : *key;
+    const auto it = m_keys.find(name);
+    return it == m_keys.end() ? wxString() : it->second;
 }
-
-namespace {
-
-// Upper-case hex digits written backwards, ending at end; returns the
-// first digit.
-wchar_t* putHex(wchar_t* end, unsigned int value)
-{
-    do {
-        *--end = L"0123456789ABCDEF"[value & 15];
-        value >>= 4;
-    } while (value != 0);
-    return end;
-}
-
-// Upper-case hex digits of value written into text from at; returns the
-// position after them.
-size_t putHexAt(wchar_t* text, size_t at, unsigned int value)
-{
-    wchar_t digits[8];
-    wchar_t* const end = digits + 8;
-    const wchar_t* const first = putHex(end, value);
-    std::copy(first, static_cast<const wchar_t*>(end), text + at);
-    return at + static_cast<size_t>(end - first);
-}
-
-// The row a cell lies in: its row in a table, 0 in a curve.
-size_t cellRow(const Symbol& symbol, size_t index)
-{
-    return symbol.getOrder() == 2 ? index / static_cast<size_t>(std::max(symbol.getShape(1), 1))
-                                  : 0;
-}
-
-// A cell key's suffix, "[row,column]" ("[0,index]" for a curve), written
-// backwards to end at end (20 characters at most); returns its first
-// character. rowLength: the characters before the ",".
-wchar_t* putCellSuffix(wchar_t* end, const Symbol& symbol, size_t index, size_t& rowLength)
-{
-    wchar_t* p = end;
-    *--p = L']';
-    if (symbol.getOrder() == 2) {
-        const size_t columns = static_cast<size_t>(std::max(symbol.getShape(1), 1));
-        p = putHex(p, static_cast<unsigned int>(index % columns));
-        *--p = L',';
-    } else {
-        p = putHex(p, static_cast<unsigned int>(index));
-        *--p = L',';
-    }
-    const wchar_t* const comma = p;
-    p = putHex(p, static_cast<unsigned int>(cellRow(symbol, index)));
-    *--p = L'[';
-    rowLength = static_cast<size_t>(comma - p);
-    return p;
-}
-
-// key holds the table's key; the cell's suffix replaces whatever followed
-// it, so one string serves every cell of a table.
-void setCellSuffix(wxString& key, size_t keyLength, const Symbol& symbol, size_t index)
-{
-    wchar_t buffer[24];
-    wchar_t* const end = buffer + 24;
-    size_t rowLength = 0;
-    const wchar_t* p = putCellSuffix(end, symbol, index, rowLength);
-    key.erase(keyLength);
-    key.append(p, static_cast<size_t>(end - p));
-}
-
-} // namespace
 
 wxString STDataIOFile::cellKey(const wxString& key, const Symbol& symbol, size_t index)
 {
-    wxString cell;
-    cell.reserve(key.length() + 12);
-    cell += key;
-    setCellSuffix(cell, key.length(), symbol, index);
-    return cell;
+    const size_t columns = rowLength(symbol);
+    const size_t row = symbol.getOrder() == 2 ? index / columns : 0;
+    const size_t column = symbol.getOrder() == 2 ? index % columns : index;
+    return ConfigKeyValues::cellKey(rowPrefix(key, row), column);
 }
-
-namespace {
-
-// A curve cell's low 8 bits, a table cell's first two digits.
-int cellByte(const wxString& text, int order)
-{
-    return static_cast<int>(Math::hexToInt(text, order == 2 ? 2 : 8) & 0xFF);
-}
-
-} // namespace
 
 int STDataIOFile::fileByte(const wxString& key, int order) const
 {
     if (order == 0) {
         // A scalar's value read as hex, as the model's value table has it.
-        const FirmwareConfig::ScalarHash& values = m_firmwareConfig->getConfigHash();
+        const FirmwareConfig::StringHash& values = m_files->getConfigHash();
         const auto it = values.find(key);
         return it == values.end()
                    ? -1
                    : (Math::toInt32(static_cast<double>(Math::hexToInt(it->second))) & 0xFF);
     }
-    const wxString* const cell = m_firmwareConfig->findValue(key);
+    const wxString* const cell = m_files->findValue(key);
     return cell == nullptr ? -1 : cellByte(*cell, order);
 }
 
 void STDataIOFile::readSymbol(const Symbol& symbol)
 {
-    const wxString* found = findKey(symbol.getName());
-    if (found != nullptr) {
-        readKeyed(symbol, *found);
-    }
-}
-
-void STDataIOFile::readKeyed(const Symbol& symbol, const wxString& key)
-{
-    if (key.empty() || m_model == nullptr) {
+    const auto found = m_keys.find(symbol.getName());
+    if (found == m_keys.end() || m_model == nullptr) {
         return;
     }
+    const wxString& key = found->second;
     if (symbol.getOrder() == 0) {
         // A key config.txt lacks reads as 0.
-        const int byte = fileByte(key, 0);
-        m_model->setRaw(symbol.getName(), byte < 0 ? 0 : byte);
+        m_model->setRaw(symbol.getName(), std::max(fileByte(key, 0), 0));
         return;
     }
     if (!isArray(symbol)) {
         return;
     }
+    // Row by row, as the files hold the cells; a byte the files lack stays.
     const size_t n = ValueRules::cellCount(symbol);
-    // Every cell of every table is asked for on each read, and most files
-    // hold a few rows of each: cells are looked up by row and column, only
-    // in rows the files hold (the model's cells come from row lines), and
-    // a missing cell's key is put together in a plain buffer for the log.
-    // A curve is one row.
-    const size_t keyLength = key.length();
-    const wchar_t* const keyText = key.wc_str();
-    // On the stack for the keys tables have; a long key takes the heap.
-    std::array<wchar_t, 64> shortText;
-    std::vector<wchar_t> longText;
-    wchar_t* text = shortText.data();
-    if (keyLength + 24 > shortText.size()) {
-        longText.resize(keyLength + 24);
-        text = longText.data();
-    }
-    std::copy(keyText, keyText + keyLength, text);
-    // A key with a NUL is logged from a wxString, which shows it.
-    const bool plainKey = std::find(keyText, keyText + keyLength, L'\0') == keyText + keyLength;
-    const size_t columns = symbol.getOrder() == 2
-                               ? static_cast<size_t>(std::max(symbol.getShape(1), 1))
-                               : std::max<size_t>(n, 1);
-    // The cells found, set in one step after the walk (-1: not found).
-    std::vector<int>& bytes = m_cellBytes;
-    bytes.assign(n, -1);
+    const size_t columns = rowLength(symbol);
+    std::vector<int> bytes(n, -1);
     bool anyCell = false;
-    wxString row;
-    size_t i = 0;
-    for (size_t r = 0; i < n; ++r) {
-        text[keyLength] = L'[';
-        const size_t rowEnd = putHexAt(text, keyLength + 1, static_cast<unsigned int>(r));
-        row.assign(text, rowEnd);
-        const FirmwareConfig::RowCells cells = m_firmwareConfig->findRow(row);
-        const bool rowRead = cells.read();
-        if (!rowRead && Logger::isDiscarding()) {
-            // Nothing to read and no one to tell.
-            i += std::min(columns, n - i);
-            continue;
-        }
-        for (size_t c = 0; c < columns && i < n; ++c, ++i) {
-            const wxString* const cell = rowRead ? cells.cell(c) : nullptr;
-            if (cell == nullptr) {
-                if (Logger::isDiscarding()) {
-                    continue;
-                }
-                // The key is written out only to be logged.
-                text[rowEnd] = L',';
-                size_t length = putHexAt(text, rowEnd + 1, static_cast<unsigned int>(c));
-                text[length++] = L']';
-                text[length] = L'\0';
-                const char* const format = "STDataIOFile::readSymbol() -> table index %s not found";
-                if (plainKey) {
-                    Logger::log(Logger::MESSAGE, format, static_cast<const wchar_t*>(text));
-                } else {
-                    Logger::log(Logger::MESSAGE, format, wxString(text, length));
-                }
-                continue;
+    for (size_t row = 0, i = 0; i < n; ++row) {
+        const wxString prefix = rowPrefix(key, row);
+        const ConfigKeyValues::Row* cells = m_files->findRow(prefix);
+        for (size_t column = 0; column < columns && i < n; ++column, ++i) {
+            const ConfigKeyValues::Cell* cell =
+                cells != nullptr && column < cells->size() ? &(*cells)[column] : nullptr;
+            if (cell != nullptr && cell->held) {
+                bytes[i] = cellByte(cell->value, symbol.getOrder());
+                anyCell = true;
+            } else {
+                Logger::log(Logger::MESSAGE, "STDataIOFile::readSymbol() -> table index %s not found",
+                            ConfigKeyValues::cellKey(prefix, column));
             }
-            bytes[i] = cellByte(*cell, symbol.getOrder());
-            anyCell = true;
         }
     }
     if (anyCell) {
@@ -505,26 +204,9 @@ bool STDataIOFile::readAll()
     if (m_needsParse) {
         parseFiles();
     }
-    // Only the constants with a key, in the ini's order: a constant
-    // without one reads nothing. Before any mapping none has one.
-    if (m_mapped && m_plan != nullptr) {
-        const KeyPlan& plan = *m_plan;
-        m_reads.clear();
-        m_reads.reserve(m_symbolMap.size() + plan.tableConstants.size());
-        for (const MappedKey& entry : m_symbolMap) {
-            // A fixed table's key takes precedence.
-            const size_t constant = plan.configByName[entry.at].constant;
-            if (plan.constants[constant].tableKey == nullptr) {
-                m_reads.emplace_back(constant, entry.key);
-            }
-        }
-        for (const size_t c : plan.tableConstants) {
-            m_reads.emplace_back(c, plan.constants[c].tableKey);
-        }
-        std::sort(m_reads.begin(), m_reads.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& read : m_reads) {
-            readKeyed(*plan.constants[read.first].symbol, *read.second);
+    for (const Symbol* s : m_config->getSymbolsInOrder()) {
+        if (s->isConst()) {
+            readSymbol(*s);
         }
     }
     m_needsParse = false;
@@ -557,24 +239,24 @@ bool STDataIOFile::writeData(ViewerList& viewers)
     if (m_needsParse) {
         parseFiles();
     }
-    FirmwareConfig::ValueHash scalars;
-    FirmwareConfig::ValueHash cells;
-    // What each viewer's pending cells go under: the key, the cell and the
-    // byte the files held before.
+    // One byte bound for the files: its key, its cell (-1 for a scalar) and
+    // the byte the files held before.
     struct Change
     {
         wxString key;
         int32_t cell;
         int before;
     };
+    FirmwareConfig::ValueHash scalars;
+    FirmwareConfig::ValueHash cells;
     std::vector<std::pair<STDataViewerBase*, std::vector<Change>>> written;
     for (STDataViewerBase* v : viewers) {
         if (v->getPending().empty()) {
             continue;
         }
-        const wxString* found = findKey(v->getName());
+        const wxString key = getKey(v->getName());
         const Symbol* s = m_config->getSymbol(v->getName());
-        if (found == nullptr || found->empty() || s == nullptr) {
+        if (key.empty() || s == nullptr) {
             Logger::log(Logger::WARNING, "STDataIOFile::writeData() -> symbol %s not found",
                         v->getName());
             if (m_manager != nullptr) {
@@ -582,7 +264,6 @@ bool STDataIOFile::writeData(ViewerList& viewers)
             }
             continue;
         }
-        const wxString& key = *found;
         std::vector<Change> changes;
         // Only what differs is written: a cell or line the tuner did not
         // change keeps its text.
@@ -610,13 +291,14 @@ bool STDataIOFile::writeData(ViewerList& viewers)
         written.emplace_back(v, std::move(changes));
     }
     viewers.clear();
+
     wxArrayString failed;
     bool all = true;
     if (!scalars.empty()) {
-        all = m_firmwareConfig->writeSymbols(scalars, false, &failed);
+        all = m_files->writeSymbols(scalars, false, &failed);
     }
     if (!cells.empty()) {
-        all = m_firmwareConfig->writeSymbols(cells, true, &failed) && all;
+        all = m_files->writeSymbols(cells, true, &failed) && all;
     }
     for (auto& w : written) {
         STDataViewerBase* v = w.first;
@@ -651,17 +333,17 @@ bool STDataIOFile::writeData(ViewerList& viewers)
 
 bool STDataIOFile::canStore(const STDataViewerBase& viewer, wxString& why) const
 {
-    const wxString* key = findKey(viewer.getName());
-    if (key == nullptr || key->empty()) {
+    const wxString key = getKey(viewer.getName());
+    if (key.empty()) {
         why =
             viewer.getName() + " has no key in the tuning files: its value lives only in the unit";
         return false;
     }
     const Symbol& s = viewer.getSymbol();
     if (s.getOrder() == 0) {
-        if (!m_firmwareConfig->isWritable(*key, false)) {
+        if (!m_files->isWritable(key, false)) {
             why = wxString::Format("config.txt has no line for %s (%s): the tuning files cannot keep it",
-                                   viewer.getName(), *key);
+                                   viewer.getName(), key);
             return false;
         }
         return true;
@@ -673,8 +355,8 @@ bool STDataIOFile::canStore(const STDataViewerBase& viewer, wxString& why) const
         if (cell.first < 0 || static_cast<size_t>(cell.first) >= ValueRules::cellCount(s)) {
             continue;
         }
-        const wxString ck = cellKey(*key, s, static_cast<size_t>(cell.first));
-        if (!m_firmwareConfig->isWritable(ck, true)) {
+        const wxString ck = cellKey(key, s, static_cast<size_t>(cell.first));
+        if (!m_files->isWritable(ck, true)) {
             if (++count <= 4) {
                 missing += (missing.empty() ? "" : ", ") + ck;
             }

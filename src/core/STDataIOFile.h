@@ -6,8 +6,6 @@
 
 #include <memory>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 class FirmwareConfig;
 class MTConfigData;
@@ -30,18 +28,8 @@ public:
     // The page whose constants config.txt holds.
     static constexpr int CONFIG_PAGE = 5;
 
-    // What mapping and reading take from the description alone: its
-    // constants in the ini's order with their fixed table keys, and the
-    // configuration page's constants and bit fields. Valid while the
-    // description stays as it is.
-    class KeyPlan;
-    static std::shared_ptr<const KeyPlan> makeKeyPlan(const MTConfigData* config);
-
-    // Nothing is read yet; the description is not owned. Without a plan
-    // (or with one made for another description) each mapping works one
-    // out afresh.
-    STDataIOFile(MTConfigData* config, const wxArrayString& files,
-                 std::shared_ptr<const KeyPlan> plan = nullptr);
+    // Nothing is read yet; the description is not owned.
+    STDataIOFile(MTConfigData* config, const wxArrayString& files);
     ~STDataIOFile() override;
 
     // Loads every file of the list afresh from the config folder; a file
@@ -68,51 +56,20 @@ public:
     void readSymbol(const Symbol& symbol);
     // The file key of a constant; empty when it has none.
     wxString getKey(const wxString& name) const;
-    // The same without a copy: null for a name without a key.
-    const wxString* findKey(const wxString& name) const;
     // The key of an array cell: key[0,i] for a curve, key[row,column] for
     // a table, in upper-case hexadecimal.
     static wxString cellKey(const wxString& key, const Symbol& symbol, size_t index);
 
 private:
-    // A key the mapping gave, the fixed tables aside.
-    const wxString* findMappedKey(const wxString& name) const;
-    // readSymbol with the key already found.
-    void readKeyed(const Symbol& symbol, const wxString& key);
     // The byte the loaded files hold under a key, read as the symbol's
     // order says (a scalar's value, a curve cell's low 8 bits, a table
     // cell's first two digits); -1 when they lack it.
     int fileByte(const wxString& key, int order) const;
 
     MTConfigData* m_config;
-    std::unique_ptr<FirmwareConfig> m_firmwareConfig;
-    wxArrayString m_files;
-    // The plan handed in, and the one the current mapping was made with.
-    std::shared_ptr<const KeyPlan> m_givenPlan;
-    std::shared_ptr<const KeyPlan> m_plan;
-    // Name -> file key, the key being the name itself where the files use
-    // it. The fixed tables' keys stand apart, in force once a mapping was
-    // made. Sorted by name, one entry a name (a description's names are
-    // unique). A mapping is made for every read of the files: names and
-    // most keys point into the description, the keys that are no name into
-    // m_keyTexts, so that it copies no text. at: the symbol's place among
-    // the plan's configuration constants, which are sorted by name.
-    struct MappedKey
-    {
-        const wxString* name;
-        const wxString* key;
-        size_t at;
-    };
-    std::vector<MappedKey> m_symbolMap;
-    // Never grown past the room made at its first text, so that the texts
-    // stay in place; an empty one holds no memory.
-    std::vector<wxString> m_keyTexts;
-    // Room for an array's cells, reused from read to read.
-    std::vector<int> m_cellBytes;
-    // The constants readAll reads, by their place in the ini, with keys.
-    std::vector<std::pair<size_t, const wxString*>> m_reads;
-    bool m_mapped = false;
+    std::unique_ptr<FirmwareConfig> m_files;
+    wxArrayString m_fileNames;
+    // Constant name -> file key, made by setMap.
+    std::unordered_map<wxString, wxString> m_keys;
     bool m_needsParse = false;
-    // Whether files were loaded into m_firmwareConfig.
-    bool m_loaded = false;
 };

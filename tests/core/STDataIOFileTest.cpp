@@ -217,10 +217,10 @@ TEST(STDataIOFile, EditOfAValueWithoutKeyIsRefusedVisibly)
     EXPECT_EQ(f.file("tables.txt"), sampleFile("tables.txt"));
 }
 
-// A plan made once serves every back end of its description as the one a
-// back end works out for itself; one made for another description is
-// passed over.
-TEST(STDataIOFile, AKeyPlanMadeOnceMapsAndReadsAsTheBackEndsOwn)
+// Every mapping, a back end's second, another back end's of the same
+// description or one made after another description's, maps and reads as
+// the first did.
+TEST(STDataIOFile, EveryMappingMapsAndReadsAsTheFirst)
 {
     FileRig f(description("[Constants]\nnPages = 2\npageSize = 256, 16\n"
                           "pageActivate = \"P\\001\", \"P\\005\"\npageChunkWrite = \"a\", \"b\"\n"
@@ -234,17 +234,18 @@ TEST(STDataIOFile, AKeyPlanMadeOnceMapsAndReadsAsTheBackEndsOwn)
                           "   rpmBins = array, U08, 8, [4]\n"),
               "ign[3]=22\nfirst=44\nown=55\n", "j[0]=01 02\nj[2]=03\nr[0]=04 05 06\n");
     const std::unique_ptr<MTConfigData> other = sampleDescription();
-    const std::shared_ptr<const STDataIOFile::KeyPlan> plans[] = {
-        nullptr, STDataIOFile::makeKeyPlan(f.rig.config.get()),
-        STDataIOFile::makeKeyPlan(other.get())};
     std::vector<std::vector<std::string>> runs;
-    for (const auto& plan : plans) {
+    for (int backEnd = 0; backEnd < 3; ++backEnd) {
+        if (backEnd == 2) {
+            STDataIOFile elsewhere(other.get(), tuningFiles());
+            elsewhere.setMap();
+        }
         STDataModelSerial model(f.rig.config.get());
-        STDataIOFile io(f.rig.config.get(), tuningFiles(), plan);
+        STDataIOFile io(f.rig.config.get(), tuningFiles());
         io.setModel(&model);
         std::vector<std::string> run;
         LogCapture log;
-        // Twice: a plan serves every mapping.
+        // Twice: every mapping is the same.
         for (int read = 0; read < 2; ++read) {
             io.setMap();
             io.readAll();
@@ -267,8 +268,8 @@ TEST(STDataIOFile, AKeyPlanMadeOnceMapsAndReadsAsTheBackEndsOwn)
     EXPECT_EQ(f.io.getKey("rpmBins"), "r");
     EXPECT_EQ(f.raw("own"), 0x55) << "a bit field with a key of its own reads it";
     EXPECT_EQ(f.raw("veTable", 2 * 16), 0x03);
-    EXPECT_EQ(runs[1], runs[0]) << "the plan made for the description";
-    EXPECT_EQ(runs[2], runs[0]) << "a plan of another description";
+    EXPECT_EQ(runs[1], runs[0]) << "another back end of the description";
+    EXPECT_EQ(runs[2], runs[0]) << "after a back end of another description";
 }
 
 // tables.txt missing, or without the edited row: the edit is refused when

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include <unordered_map>
+
+class FirmwareConfig;
+
+// Writes a model's values to files: its scalar lines as a file of their
+// own, or changed bytes back into the very lines (and row cells) of the
+// files they were loaded from, every other line left as it was. A file is
+// replaced in one step, so a failed write leaves it whole.
+class ConfigFileWriter
+{
+public:
+    using ValueHash = std::unordered_map<wxString, double>;
+
+    explicit ConfigFileWriter(FirmwareConfig& config) : m_config(config) {}
+
+    // The scalar lines key=value, CR LF ended, in UTF-8; false (and logged)
+    // when the file cannot be written.
+    bool save(const wxString& fileName) const;
+    // Each value, truncated and clamped to a byte, as two hex digits: the
+    // whole line "key=HH" for a scalar key, the one cell of its row line
+    // for a cell key ("j[3,A]") with table set. True when every value was
+    // written; failed, when given, gets the keys that were not.
+    bool writeSymbols(const ValueHash& values, bool table, wxArrayString* failed);
+    // Whether writeSymbols finds a key's line (or its row line's cell).
+    bool isWritable(const wxString& key, bool table) const;
+
+private:
+    FirmwareConfig& m_config;
+};
