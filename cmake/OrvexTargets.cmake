@@ -124,7 +124,7 @@ endfunction()
 # to another. The slots are ctest resources (test-resources.json in the
 # build folder, from ORVEX_TEST_CORES and ORVEX_LINE_SLOTS, which
 # scripts/test sets from the cores it has). With ORVEX_LINE_TIME_SCALE above
-# 1 (the sanitizer builds), LINE tests run the program and the simulated
+# 1 (as scripts/test sets it), LINE tests run the program and the simulated
 # unit on a line that many times slower (base/LineTime).
 # SCREEN tests read pixels back from the shared display: they run with no
 # other test beside them, whose windows could cover what they grab.

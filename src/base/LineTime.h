@@ -3,8 +3,8 @@
 #include <chrono>
 
 // How many times slower than real time the serial line runs: 1, always,
-// for a real port. Tests of the slower sanitizer builds raise it for the
-// program and the simulated unit together, so that every time the line
+// for a real port. The test runs of scripts/test raise it for the program
+// and the simulated unit together, so that every time the line
 // takes (characters, reply time-outs, quiet gaps, a unit's pauses) keeps
 // its proportions while a busy machine's delays shrink beside them.
 class LineTime
