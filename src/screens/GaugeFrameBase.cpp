@@ -288,7 +288,7 @@ void GaugeFrameBase::setResizeBorder(bool on)
 
 void GaugeFrameBase::getItemGeometry(int& x, int& y, int& width) const
 {
-    const wxPoint at = GetPosition();
+    const wxPoint at = m_placeKeeper.place();
     x = at.x;
     y = at.y;
     // The size the widget was made with: the window takes its outline's

@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 
 #include <wx/toplevel.h>
+#include <wx/event.h>
 
 #include <dlfcn.h>
 
@@ -31,6 +32,7 @@ Disconnect disconnect()
 PlaceKeeper::PlaceKeeper(wxTopLevelWindow* window) : m_window(window)
 {
     m_window->Bind(wxEVT_SHOW, &PlaceKeeper::OnShow, this);
+    m_window->Bind(wxEVT_MOVE, &PlaceKeeper::OnMove, this);
 #ifdef __WXGTK__
     if (ConnectData connect = connectData(); connect != nullptr && m_window->GetHandle() != nullptr) {
         m_mapHandler = connect(m_window->GetHandle(), "map-event", reinterpret_cast<void (*)()>(&PlaceKeeper::onMapped),
@@ -42,6 +44,7 @@ PlaceKeeper::PlaceKeeper(wxTopLevelWindow* window) : m_window(window)
 PlaceKeeper::~PlaceKeeper()
 {
     m_window->Unbind(wxEVT_SHOW, &PlaceKeeper::OnShow, this);
+    m_window->Unbind(wxEVT_MOVE, &PlaceKeeper::OnMove, this);
     if (m_mapHandler != 0 && disconnect() != nullptr && m_window->GetHandle() != nullptr) {
         disconnect()(m_window->GetHandle(), m_mapHandler);
     }
@@ -54,6 +57,35 @@ void PlaceKeeper::OnShow(wxShowEvent& event)
         // Nothing of the window manager's has reached wx yet.
         m_asked = m_window->GetPosition();
         m_placing = true;
+        m_settling = true;
+        m_placedAgain = 0;
+    }
+}
+
+wxPoint PlaceKeeper::place() const
+{
+    return m_settling ? m_asked : m_window->GetPosition();
+}
+
+void PlaceKeeper::OnMove(wxMoveEvent& event)
+{
+    event.Skip();
+    if (!m_settling || m_placing) {
+        return;
+    }
+    const wxPoint now = m_window->GetPosition();
+    if (now != wxPoint(0, 0) || m_asked == wxPoint(0, 0)) {
+        m_settling = false;
+        return;
+    }
+    // The manager's frame, reported late: not a place of the window's.
+    constexpr int MOST_PLACINGS = 3;
+    if (++m_placedAgain <= MOST_PLACINGS) {
+        Logger::log(Logger::MESSAGE, "PlaceKeeper: %s placed again at %d,%d (reported at 0,0 after mapping)",
+                    m_window->GetLabel(), m_asked.x, m_asked.y);
+        m_window->Move(m_asked);
+    } else {
+        m_settling = false;
     }
 }
 

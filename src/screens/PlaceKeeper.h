@@ -5,6 +5,7 @@
 
 class wxTopLevelWindow;
 class wxShowEvent;
+class wxMoveEvent;
 
 // Keeps a top-level window at the place the program gave it when it is
 // shown. Under a window manager that place is a request: openbox puts a
@@ -12,7 +13,11 @@ class wxShowEvent;
 // window into a frame that stands at (0, 0) for a moment, which wxGTK may
 // read as the window's place and keep. Once the manager has mapped the
 // window, the place it held at Show() is asked for again wherever the
-// window, or wx's idea of it, stands elsewhere. Moves after that (the
+// window, or wx's idea of it, stands elsewhere. On a busy machine the
+// manager's report of its frame at (0, 0) can come after that, and wx
+// keeps it: until the window has been reported anywhere else, it is asked
+// for again (a few times) and place() is still the one asked for, so that
+// a save writes where the window goes, not (0, 0). Moves after that (the
 // user's, the program's) are left alone.
 //
 // Lives as long as its window (a member of the window's class).
@@ -24,8 +29,13 @@ public:
     PlaceKeeper(const PlaceKeeper&) = delete;
     PlaceKeeper& operator=(const PlaceKeeper&) = delete;
 
+    // Where the window stands, for keeping: the place asked for at Show()
+    // while the manager is still placing it.
+    wxPoint place() const;
+
 private:
     void OnShow(wxShowEvent& event);
+    void OnMove(wxMoveEvent& event);
     // The toolkit's map notification (GTK's "map-event").
     static int onMapped(void* widget, void* event, void* self);
     void placeAgain();
@@ -33,5 +43,8 @@ private:
     wxTopLevelWindow* m_window;
     wxPoint m_asked;
     bool m_placing = false;
+    // Shown, and not yet reported anywhere but the manager's (0, 0).
+    bool m_settling = false;
+    int m_placedAgain = 0;
     unsigned long m_mapHandler = 0;
 };
