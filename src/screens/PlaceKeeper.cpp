@@ -81,9 +81,7 @@ void PlaceKeeper::OnMove(wxMoveEvent& event)
     // The manager's frame, reported late: not a place of the window's.
     constexpr int MOST_PLACINGS = 3;
     if (++m_placedAgain <= MOST_PLACINGS) {
-        Logger::log(Logger::MESSAGE, "PlaceKeeper: %s placed again at %d,%d (reported at 0,0 after mapping)",
-                    m_window->GetLabel(), m_asked.x, m_asked.y);
-        m_window->Move(m_asked);
+        moveBack(now);
     } else {
         m_settling = false;
     }
@@ -105,8 +103,13 @@ void PlaceKeeper::placeAgain()
     // manager confirms a place the window holds already.
     const wxPoint believed = m_window->GetPosition();
     if (believed != m_asked) {
-        Logger::log(Logger::MESSAGE, "PlaceKeeper: %s placed again at %d,%d (wx had %d,%d)", m_window->GetLabel(),
-                    m_asked.x, m_asked.y, believed.x, believed.y);
-        m_window->Move(m_asked);
+        moveBack(believed);
     }
+}
+
+void PlaceKeeper::moveBack(const wxPoint& believed)
+{
+    Logger::log(Logger::MESSAGE, "PlaceKeeper: %s placed again at %d,%d (wx had %d,%d)", m_window->GetLabel(),
+                m_asked.x, m_asked.y, believed.x, believed.y);
+    m_window->Move(m_asked);
 }

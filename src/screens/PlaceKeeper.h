@@ -39,6 +39,7 @@ private:
     // The toolkit's map notification (GTK's "map-event").
     static int onMapped(void* widget, void* event, void* self);
     void placeAgain();
+    void moveBack(const wxPoint& believed);
 
     wxTopLevelWindow* m_window;
     wxPoint m_asked;
