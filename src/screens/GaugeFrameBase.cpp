@@ -286,6 +286,18 @@ void GaugeFrameBase::setResizeBorder(bool on)
     SetWindowStyleFlag(on ? style | wxRESIZE_BORDER : style & ~long(wxRESIZE_BORDER));
 }
 
+void GaugeFrameBase::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    const bool moves = x != wxDefaultCoord || y != wxDefaultCoord || (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0;
+    if (moves) {
+        m_placeKeeper.programMoveStarts();
+    }
+    wxFrame::DoSetSize(x, y, width, height, sizeFlags);
+    if (moves) {
+        m_placeKeeper.programMoveEnded();
+    }
+}
+
 void GaugeFrameBase::getItemGeometry(int& x, int& y, int& width) const
 {
     const wxPoint at = m_placeKeeper.place();

@@ -104,6 +104,10 @@ public:
     void OnActivate(wxActivateEvent& event);
     void OnChar(wxKeyEvent& event);
 
+protected:
+    // The program's own moves are places to keep (see PlaceKeeper).
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
 private:
     // Sets the outline when the window is a shaped one (an empty region: no
     // outline); the platform's answer. Before the window first shows, the

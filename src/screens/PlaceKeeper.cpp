@@ -70,7 +70,7 @@ wxPoint PlaceKeeper::place() const
 void PlaceKeeper::OnMove(wxMoveEvent& event)
 {
     event.Skip();
-    if (!m_settling || m_placing) {
+    if (!m_settling || m_placing || m_programMove) {
         return;
     }
     const wxPoint now = m_window->GetPosition();
@@ -85,6 +85,12 @@ void PlaceKeeper::OnMove(wxMoveEvent& event)
     } else {
         m_settling = false;
     }
+}
+
+void PlaceKeeper::programMoveEnded()
+{
+    m_programMove = false;
+    m_asked = m_window->GetPosition();
 }
 
 int PlaceKeeper::onMapped(void*, void*, void* self)

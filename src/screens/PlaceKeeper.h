@@ -18,7 +18,9 @@ class wxMoveEvent;
 // keeps it: until the window has been reported anywhere else, it is asked
 // for again (a few times) and place() is still the one asked for, so that
 // a save writes where the window goes, not (0, 0). Moves after that (the
-// user's, the program's) are left alone.
+// user's, the program's) are left alone. A move the program makes itself
+// (the owner says so) is the place asked for from then on, also before the
+// manager has mapped the window.
 //
 // Lives as long as its window (a member of the window's class).
 class PlaceKeeper : public wxEvtHandler
@@ -32,6 +34,11 @@ public:
     // Where the window stands, for keeping: the place asked for at Show()
     // while the manager is still placing it.
     wxPoint place() const;
+
+    // Around a move of the program's own: the owner's DoSetSize() calls
+    // these.
+    void programMoveStarts() { m_programMove = true; }
+    void programMoveEnded();
 
 private:
     void OnShow(wxShowEvent& event);
@@ -47,5 +54,6 @@ private:
     // Shown, and not yet reported anywhere but the manager's (0, 0).
     bool m_settling = false;
     int m_placedAgain = 0;
+    bool m_programMove = false;
     unsigned long m_mapHandler = 0;
 };

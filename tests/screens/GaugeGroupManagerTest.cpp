@@ -278,6 +278,28 @@ TEST_F(GaugeGroupTest, SaveInTheGaugesMenuRewritesOnlyTheMovedPlaces)
     EXPECT_EQ(readFileBytes(path), expected);
 }
 
+// The program moves a window it has just shown, before the X server (or
+// the window manager) has mapped it: the window stays where it was moved,
+// and a save writes that place.
+TEST_F(GaugeGroupTest, AMoveBeforeTheWindowIsMappedIsKept)
+{
+    const wxString path = configFile("gauges.xml");
+    const std::string original = readFileBytes(path);
+    ASSERT_TRUE(groups->load(path));
+    ASSERT_TRUE(mainFrame->ProcessCommand(groups->getGroupMenu()->FindItem("Temperatures")));
+    std::vector<GaugeFrameBase*> frames = groups->getFrames("Temperatures");
+    ASSERT_EQ(frames.size(), 3u);
+    frames[0]->Move(333, 44);
+    ASSERT_TRUE(gui::waitPlaced(frames[0]));
+    EXPECT_EQ(gui::xPlaced(frames[0]).rect.GetPosition(), wxPoint(333, 44));
+
+    ASSERT_TRUE(mainFrame->ProcessCommand(groups->getGroupMenu()->FindItem("save")));
+    std::string expected = original;
+    const std::string from = "name=\"coolant\" x=\"740\" y=\"60\"";
+    expected.replace(expected.find(from), from.size(), "name=\"coolant\" x=\"333\" y=\"44\"");
+    EXPECT_EQ(readFileBytes(path), expected);
+}
+
 // Every kind of gauge opened from the file and saved without a move, three
 // starts over: the file stays as it was, byte for byte (a window's outline
 // box is not its item's size).
