@@ -11,6 +11,7 @@
 #include "screens/LoggerWidget.h"
 #include "screens/MultiGaugeGroupManager.h"
 #include "support/LogCapture.h"
+#include "support/XPlacement.h"
 #include "widgets/QuorStateWidget.h"
 #include "widgets/QuorWidgetBase.h"
 
@@ -124,6 +125,8 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
     const ItemGroup& dash = *screens->getItemGroupManager().getGroupByName("Dash");
     EXPECT_EQ(w->GetSize(), MultiGaugeGroupManager::screenSize(dash));
     EXPECT_EQ(w->GetSize(), wxSize(1008, 924)); // 660 + 300 and 650 + 230, each and a twentieth
+    // Where a window manager runs, once it has placed the window.
+    EXPECT_TRUE(gui::waitPlaced(w));
     EXPECT_EQ(w->GetPosition(), wxPoint(0, 28));
     EXPECT_EQ(w->GetTitle(), "Dash");
     EXPECT_TRUE(w->HasFlag(wxNO_BORDER));
