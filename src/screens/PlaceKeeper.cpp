@@ -3,7 +3,6 @@
 #include "base/Logger.h"
 
 #include <wx/toplevel.h>
-#include <wx/event.h>
 
 #include <dlfcn.h>
 

@@ -31,8 +31,8 @@ public:
     PlaceKeeper(const PlaceKeeper&) = delete;
     PlaceKeeper& operator=(const PlaceKeeper&) = delete;
 
-    // Where the window stands, for keeping: the place asked for at Show()
-    // while the manager is still placing it.
+    // Where the window stands, for keeping: the place asked for (at Show()
+    // or by the program's last move) while the manager is still placing it.
     wxPoint place() const;
 
     // Around a move of the program's own: the owner's DoSetSize() calls
