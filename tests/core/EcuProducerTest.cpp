@@ -80,16 +80,21 @@ TEST(EcuInput, InactiveItLogsButQueuesNothingAndAimFramesAreNotLogged)
     ASSERT_EQ(files.size(), 1u);
     EXPECT_EQ(readFileBytes(files[0]).size(), 1024u); // the header and the partial block of 4 frames
 
-    // The AIM stream: queued with status 3, never raw-logged.
+    // The AIM stream: queued with status 3, never raw-logged. Counted from
+    // the first AIM read: the runtime request that meets the switch may
+    // take a frame of its own while the input is active.
     rig.mgr.selectInput(INPUT_TYPE_ECU);
     rig.p.unit().setState(STATE_AIM);
     int status = 0;
+    unsigned before = 0;
     for (int i = 0; i < 5 && status != RTDataInputRingBufferEcu::STATUS_AIM; ++i) {
+        before = rig.input->getCommitted();
         status = rig.input->readNext();
     }
     ASSERT_EQ(status, RTDataInputRingBufferEcu::STATUS_AIM);
+    EXPECT_EQ(rig.input->getCommitted(), before + 1);
     EXPECT_EQ(rig.input->readNext(), RTDataInputRingBufferEcu::STATUS_AIM);
-    EXPECT_EQ(rig.input->getCommitted(), 2u);
+    EXPECT_EQ(rig.input->getCommitted(), before + 2);
     rig.logger.close();
     EXPECT_EQ(ControllerRig::logs("N3-log*.quorlog").size(), 1u);
 }
