@@ -2,6 +2,8 @@
 
 #include "editors/TableCells.h"
 
+#include <wx/gdicmn.h>
+
 #include <algorithm>
 
 TableValueColours::TableValueColours(const TableCells& cells) : m_cells(cells)
