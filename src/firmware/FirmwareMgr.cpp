@@ -46,20 +46,32 @@ FirmwareMgr::Read FirmwareMgr::readImage(const wxString& path, const wxString& w
     // Read for the device whose boot loader gets the pages: the line's own
     // device is unknown whenever the unit missed its last detection, and
     // pages read without it carry checksums no unit accepts.
-    IHexParser parser(static_cast<unsigned>(m_dialect->getDevice()));
+    const unsigned device = static_cast<unsigned>(m_dialect->getDevice());
+    IHexParser parser(device);
     if (parser.parse(path, true) != 0) {
-        return Read::MISSING;
+        if (!parser.wasTooLarge()) {
+            return Read::MISSING;
+        }
+        // Not read at all: no image for the unit is that large.
+        refuse(wxString::Format("The %s file %s is too large to be an image for the %s (more than %llu bytes).", what,
+                                path, ECUState::getDeviceName(static_cast<int>(device)),
+                                static_cast<unsigned long long>(IHexParser::maxFileSize(device))));
+        return Read::REFUSED;
     }
     image.reset(parser.getFirmwareData());
-    // A rejected line is a hole in the flash, a missing end a cut-off file:
-    // either would be erased and written as it stands.
+    // A refused line is a hole in the flash or data the file places where
+    // the unit has none, a missing end a cut-off file: each would be
+    // erased and written as it stands.
     wxString cause;
     if (parser.getRejectedLine() > 0) {
-        cause = wxString::Format("The %s file %s is damaged at line %d: %s.", what, path, parser.getRejectedLine(),
-                                 parser.getRejectReason());
+        cause = wxString::Format(parser.isRejectedForPlace() ? "The %s file %s has data the unit cannot take at line %d: %s."
+                                                             : "The %s file %s is damaged at line %d: %s.",
+                                 what, path, parser.getRejectedLine(), parser.getRejectReason());
         if (parser.getRejectedLineCount() > 1) {
-            cause += wxString::Format(" %d lines are damaged.", parser.getRejectedLineCount());
+            cause += wxString::Format(" %d lines are refused.", parser.getRejectedLineCount());
         }
+    } else if (parser.getRecordCount() == 0) {
+        cause = wxString::Format("The %s file %s holds no record.", what, path);
     } else if (!parser.hasEndRecord()) {
         cause = wxString::Format("The %s file %s has no end-of-file record after line %d: it may be cut short.", what,
                                  path, parser.getLineCount());

@@ -39,6 +39,22 @@ bool BootModeBase::checkFirmwareType()
     return false;
 }
 
+bool BootModeBase::checkPageRange()
+{
+    // A page past the reach would wrap onto page 0, address and checksum seed.
+    const int limit = FirmwareData::pageLimit(static_cast<unsigned>(m_device));
+    for (const int page : m_firmwareData->getPageOrder()) {
+        if (page < 0 || page >= limit) {
+            Logger::log(Logger::ERROR, "%s: page %d is past the boot loader's %d pages, nothing sent", m_name, page,
+                        limit);
+            messageObservers(wxString::Format("Error: page %d is past what the %s boot loader can address!", page,
+                                              deviceName()));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BootModeBase::runPageOp(int page, void (BootModeBase::*operation)(int))
 {
     wxString lastError;
@@ -133,7 +149,7 @@ void BootModeBase::leaveBootLoader()
 
 int BootModeBase::uploadFlash()
 {
-    if (!checkFirmwareType()) {
+    if (!checkFirmwareType() || !checkPageRange()) {
         return -1;
     }
     Logger::log(Logger::MESSAGE, "%s::uploadFlash() START", m_name);
@@ -149,7 +165,7 @@ int BootModeBase::uploadFlash()
 
 int BootModeBase::verifyFlash()
 {
-    if (!checkFirmwareType()) {
+    if (!checkFirmwareType() || !checkPageRange()) {
         return -1;
     }
     startVerify();

@@ -30,14 +30,17 @@ public:
     // SerialException passes.
     virtual void verifyPage(int page) = 0;
     virtual void uploadPage(int page) = 0;
-    // -1 for an image of the wrong type (nothing sent) or an upload that
-    // could not start, else the number of failed pages (0 to
-    // MAX_FAILED_PAGES). A port that fails a page's every attempt ends the
+    // -1 for an image of the wrong type or with a page past the boot
+    // loader's reach (nothing sent), or an upload that could not start,
+    // else the number of failed pages (0 to MAX_FAILED_PAGES). A port that fails a page's every attempt ends the
     // operation with its SerialException.
     int verifyFlash();
     int uploadFlash();
 
     bool checkFirmwareType();
+    // False (told to the observers) when a page of the image lies past what
+    // the dialect's page addresses reach.
+    bool checkPageRange();
     // The operation with up to PAGE_ATTEMPTS attempts; false when all
     // failed. When each attempt ended in a serial error, the last one is
     // thrown.

@@ -14,6 +14,15 @@ unsigned FirmwareData::pageSizeFor(unsigned device)
     return device == DEVICE_TIREL ? 128 : 256;
 }
 
+uint32_t FirmwareData::flashReach(unsigned device)
+{
+    if (device == DEVICE_ARM) {
+        return 0x10000u * pageSizeFor(device);
+    }
+    // A word address of 16 bits: 128 KiB whatever the page size.
+    return 0x10000u * 2;
+}
+
 void FirmwareData::setPageData(int page, unsigned offset, const unsigned char* bytes, unsigned len)
 {
     if (offset >= m_pageSize) {
@@ -95,6 +104,12 @@ void FirmwareData::mergePages(const FirmwareData& other)
     for (const int page : other.m_pageOrder) {
         const auto& bytes = other.m_pages.at(page);
         setPageData(page, 0, bytes.data(), static_cast<unsigned>(bytes.size()));
+        // An enciphered page goes with the checksum its own file gave: no
+        // other fits its bytes.
+        if (other.m_type == TYPE_CRYPTO) {
+            const auto sum = other.m_checkSums.find(page);
+            m_checkSums[page] = sum == other.m_checkSums.end() ? 0 : sum->second;
+        }
     }
 }
 

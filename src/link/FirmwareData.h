@@ -25,6 +25,14 @@ public:
     FirmwareData& operator=(const FirmwareData&) = delete;
 
     static unsigned pageSizeFor(unsigned device);
+    // The flash bytes a device's boot loader reaches with its 16-bit page
+    // addresses before they wrap: the N3 sends word addresses (512 pages of
+    // 256 bytes), the Tirel word addresses too (1024 pages of 128 bytes),
+    // the ARM unit page numbers (65536 pages of 256 bytes). A page at or
+    // past the reach would land on page 0.
+    static uint32_t flashReach(unsigned device);
+    // The first page number past the reach.
+    static int pageLimit(unsigned device) { return static_cast<int>(flashReach(device) / pageSizeFor(device)); }
 
     // Copies len bytes into the page from offset on, creating the page
     // (all 0xFF) when it is new. What does not fit is dropped and logged;
@@ -36,7 +44,8 @@ public:
     // Enciphered images: the checksum the file gave (0 when none). Others:
     // computed over the page, seeded by device (N3 word address, ARM page number).
     uint32_t getPageCheckSum(int page);
-    // Every page of other replaces or joins this image's pages.
+    // Every page of other replaces or joins this image's pages; an
+    // enciphered page brings its checksum along.
     void mergePages(const FirmwareData& other);
     wxString getTypeName() const { return typeName(m_type); }
     static wxString typeName(unsigned type);

@@ -2,9 +2,12 @@
 
 #include "base/Logger.h"
 #include "base/Math.h"
+#include "link/ECUState.h"
 #include "link/FirmwareData.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -64,28 +67,56 @@ bool isSpace(unsigned char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
 }
 
+// Where HEX tool chains put what is not flash: the sections of a data
+// memory, EEPROM, fuse, lock-bit and signature image. A unit never takes
+// them from a firmware file, though its boot loader could address some.
+struct Section
+{
+    uint32_t first;
+    uint32_t last;
+    const char* name;
+};
+const Section NOT_FLASH[] = {
+    {0x800000, 0x80FFFF, "data-memory"}, {0x810000, 0x81FFFF, "EEPROM"},    {0x820000, 0x82FFFF, "fuse"},
+    {0x830000, 0x83FFFF, "lock-bit"},    {0x840000, 0x84FFFF, "signature"},
+};
+
+const char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
+
 } // namespace
 
 IHexParser::IHexParser(unsigned device)
-    : m_pageSize(static_cast<uint16_t>(FirmwareData::pageSizeFor(device))),
-      m_firmwareData(std::make_unique<FirmwareData>(device))
+    : m_device(device), m_pageSize(static_cast<uint16_t>(FirmwareData::pageSizeFor(device))),
+      m_flashReach(FirmwareData::flashReach(device)), m_firmwareData(std::make_unique<FirmwareData>(device))
 {
     // Lines are scanned as bytes; text is made only for the log.
     m_convertLines = false;
+    setMaxFileSize(maxFileSize(device));
 }
 
 IHexParser::~IHexParser() = default;
+
+size_t IHexParser::maxFileSize(unsigned device)
+{
+    return 4 * static_cast<size_t>(FirmwareData::flashReach(device)) + (1u << 20);
+}
 
 FirmwareData* IHexParser::getFirmwareData()
 {
     return m_firmwareData.release();
 }
 
-void IHexParser::reject(const wxString& reason)
+void IHexParser::reject(const wxString& reason, bool forPlace)
 {
+    // A line counts once, by its first cause.
+    if (m_lineNo == m_lastRejectedLineNo) {
+        return;
+    }
+    m_lastRejectedLineNo = m_lineNo;
     if (m_rejectedLines++ == 0) {
         m_rejectedLine = m_lineNo + 1;
         m_rejectReason = reason;
+        m_rejectedForPlace = forPlace;
     }
 }
 
@@ -101,6 +132,11 @@ void IHexParser::parseLine()
     }
     size_t length = 0;
     const char* line = lineBytes(&length);
+    // An editor's UTF-8 byte-order mark would hide the first record.
+    if (m_lineNo == 0 && length >= 3 && std::memcmp(line, BYTE_ORDER_MARK, 3) == 0) {
+        line += 3;
+        length -= 3;
+    }
     while (length > 0 && isSpace(static_cast<unsigned char>(*line))) {
         ++line;
         --length;
@@ -109,20 +145,27 @@ void IHexParser::parseLine()
     while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) {
         --length;
     }
-    if (length <= 1 || line[0] == '#') {
-        if (length == 1 && line[0] == ':') {
-            reject("short line");
-        }
+    if (length == 0 || line[0] == '#') {
         return;
     }
     size_t recordStart = 0;
+    unsigned form = FirmwareData::TYPE_UNKNOWN;
     if (line[0] == ':') {
-        m_firmwareData->setType(FirmwareData::TYPE_IHEX);
+        form = FirmwareData::TYPE_IHEX;
         recordStart = 1;
-    } else if (line[0] == 'C' && line[1] == ':') {
-        m_firmwareData->setType(FirmwareData::TYPE_CRYPTO);
+    } else if (length >= 2 && line[0] == 'C' && line[1] == ':') {
+        form = FirmwareData::TYPE_CRYPTO;
         recordStart = 2;
     } else {
+        // A damaged ':' or stray text: a line of the image nobody can place.
+        reject("neither a record nor a \"#\" comment");
+        return;
+    }
+    ++m_records;
+    // Every record line sets the form: in a mixed file the last one decides.
+    m_firmwareData->setType(form);
+    if (m_endRecord) {
+        reject(wxString::Format("a record after the end-of-file record of line %d", m_endLine));
         return;
     }
     size_t recordEnd = recordStart;
@@ -138,6 +181,13 @@ void IHexParser::parseLine()
         while (recordEnd + 1 + field2Length < length && field2[field2Length] != ':') {
             ++field2Length;
         }
+    }
+    // Only an enciphered line carries a field after its record, and one.
+    const bool joined = form == FirmwareData::TYPE_IHEX ? field2 != nullptr
+                                                         : field2 != nullptr && recordEnd + 1 + field2Length < length;
+    if (joined) {
+        reject("two records on one line (a line end is missing)");
+        return;
     }
     if (recordText <= 9) {
         reject("short line");
@@ -175,6 +225,7 @@ void IHexParser::parseLine()
     // Every record is checked whole, whatever its type: a damaged type
     // digit would otherwise pass a data line off as a record to neglect.
     const size_t wholeText = 2 * (static_cast<size_t>(count) + 5);
+    const int rejectedBefore = m_rejectedLines;
     if (badDigit >= 0) {
         reject(badDigitReason(badDigit));
     } else if (recordText < wholeText) {
@@ -183,11 +234,18 @@ void IHexParser::parseLine()
         reject("line longer than its byte count");
     } else if ((sum & 0xFF) != 0) {
         reject("checksum error");
-    } else if (type == 0 && recordStart == 2 && (field2 == nullptr || field2Length != 8 || !allHex(field2, 8))) {
+    } else if (type == 0 && form == FirmwareData::TYPE_CRYPTO
+               && (field2 == nullptr || field2Length != 8 || !allHex(field2, 8))) {
         reject("page checksum is not 8 hex digits");
     } else if (type == 1) {
         m_endRecord = true;
+        m_endLine = m_lineNo + 1;
+    } else if (type > 5) {
+        reject(wxString::Format("record type %02X is not an Intel HEX record", type));
+    } else if ((type == 2 || type == 4) && count != 2) {
+        reject(wxString::Format("an extended address record with %u bytes, not 2", count));
     }
+    const bool sound = m_rejectedLines == rejectedBefore;
     switch (type) {
     case 0: {
         if (m_recordLength < count + 5) {
@@ -202,18 +260,19 @@ void IHexParser::parseLine()
             return;
         }
         int page = 0;
-        fillFirmwareData(page);
-        if (m_firmwareData->getType() == FirmwareData::TYPE_CRYPTO && field2 != nullptr && field2Length == 8) {
+        if (fillFirmwareData(page) && form == FirmwareData::TYPE_CRYPTO && field2 != nullptr && field2Length == 8) {
             m_firmwareData->setPageCheckSum(page, Math::hexToInt(lineText(field2, field2Length)));
         }
         break;
     }
     case 2:
-        m_baseAddress += 0x10000;
-        break;
     case 4:
-        m_baseAddress += 0x10000;
-        Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type=%02x): %s", type, lineText(line, length));
+        // The base by the record's value: a segment (times 16) or the upper
+        // 16 bits of a linear address.
+        if (sound) {
+            const uint64_t value = static_cast<uint64_t>(m_record[4]) << 8 | m_record[5];
+            m_baseAddress = type == 2 ? value << 4 : value << 16;
+        }
         break;
     default:
         Logger::log(Logger::ERROR, "IHexParser() hexfile line neglected (type=%02x): %s", type, lineText(line, length));
@@ -221,23 +280,100 @@ void IHexParser::parseLine()
     }
 }
 
+bool IHexParser::placeable(uint64_t address, unsigned n)
+{
+    const uint64_t last = address + n - 1;
+    const wxString device = ECUState::getDeviceName(static_cast<int>(m_device));
+    for (const Section& s : NOT_FLASH) {
+        if (address <= s.last && last >= s.first) {
+            reject(wxString::Format("address 0x%06llX is in the %s section, which the %s does not take from a "
+                                    "firmware file",
+                                    static_cast<unsigned long long>(std::max<uint64_t>(address, s.first)), s.name,
+                                    device),
+                   true);
+            return false;
+        }
+    }
+    if (last >= m_flashReach) {
+        reject(wxString::Format("address 0x%06llX is past the %s's flash, which ends at 0x%06X",
+                                static_cast<unsigned long long>(std::max<uint64_t>(address, m_flashReach)), device,
+                                static_cast<unsigned>(m_flashReach - 1)),
+               true);
+        return false;
+    }
+    return true;
+}
+
+std::vector<unsigned char>& IHexParser::writtenMarks(int page)
+{
+    if (page != m_lastWrittenPage) {
+        auto it = m_written.find(page);
+        if (it == m_written.end()) {
+            it = m_written.emplace(page, std::vector<unsigned char>(m_pageSize, 0)).first;
+        }
+        // Map entries never move, so the pointer stays good.
+        m_lastWrittenPage = page;
+        m_lastWritten = &it->second;
+    }
+    return *m_lastWritten;
+}
+
 bool IHexParser::fillFirmwareData(int& page)
 {
-    const uint32_t address = static_cast<uint32_t>(m_record[1]) * 256 + m_record[2] + m_baseAddress;
-    page = static_cast<int>((address / m_pageSize) & 0xFFFF);
-    const unsigned offset = address % m_pageSize;
     const unsigned n = m_record[0];
+    // No byte: no page either (an empty page would go to the unit erased).
+    if (n == 0) {
+        return false;
+    }
+    const uint64_t address = (static_cast<uint64_t>(m_record[1]) << 8 | m_record[2]) + m_baseAddress;
+    if (!placeable(address, n)) {
+        return false;
+    }
     const unsigned char* data = m_record + 4;
+    // A byte an earlier record set may only be set again to its value.
+    for (unsigned i = 0; i < n;) {
+        const int p = static_cast<int>((address + i) / m_pageSize);
+        const unsigned at = static_cast<unsigned>((address + i) % m_pageSize);
+        const unsigned len = std::min<unsigned>(m_pageSize - at, n - i);
+        const std::vector<unsigned char>& marks = writtenMarks(p);
+        if (std::find(marks.begin() + at, marks.begin() + at + len, 1) != marks.begin() + at + len) {
+            bool exists = false;
+            const unsigned char* held = m_firmwareData->getPage(p, exists);
+            for (unsigned k = 0; k < len; ++k) {
+                if (marks[at + k] != 0 && held[at + k] != data[i + k]) {
+                    reject(wxString::Format("its data at address 0x%06llX differ from what an earlier line put there",
+                                            static_cast<unsigned long long>(address + i + k)));
+                    return false;
+                }
+            }
+        }
+        i += len;
+    }
+
+    page = static_cast<int>(address / m_pageSize);
+    const unsigned offset = static_cast<unsigned>(address % m_pageSize);
     if (offset + n > m_pageSize) {
         const unsigned head = m_pageSize - offset;
-        const unsigned tail = offset + n - m_pageSize;
         Logger::log(Logger::ERROR, "IHexParser::fillFirmwareData() offset out of bounds: page: %u, offset%u, len: %u",
                     static_cast<unsigned>(page), offset, n);
         Logger::log(Logger::ERROR, "IHexParser::fillFirmwareData() address: %04X", static_cast<unsigned>(address));
-        m_firmwareData->setPageData((page + 1) & 0xFFFF, 0, data + head, tail);
+        // The tail first, as ever: a record of 255 bytes reaches over two
+        // page ends of a 128-byte page.
+        for (unsigned i = head; i < n; i += m_pageSize) {
+            m_firmwareData->setPageData(page + static_cast<int>(1 + (i - head) / m_pageSize), 0, data + i,
+                                        std::min<unsigned>(m_pageSize, n - i));
+        }
         Logger::log(Logger::ERROR, "IHexParser::fillFirmwareData() nextPageOffset: %i, nextPageDataLength: %i",
-                    static_cast<int>(head), static_cast<int>(tail));
+                    static_cast<int>(head), static_cast<int>(offset + n - m_pageSize));
     }
+    // What does not fit is the tail written above; the page logs the rest.
     m_firmwareData->setPageData(page, offset, data, n);
+    for (unsigned i = 0; i < n;) {
+        const int p = static_cast<int>((address + i) / m_pageSize);
+        const unsigned at = static_cast<unsigned>((address + i) % m_pageSize);
+        const unsigned len = std::min<unsigned>(m_pageSize - at, n - i);
+        std::fill_n(writtenMarks(p).begin() + at, len, 1);
+        i += len;
+    }
     return true;
 }

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -45,19 +51,6 @@ struct FirmwareRig : BootRig
 hexgen::Bytes page(FirmwareRig& rig, int p)
 {
     return rig.line.unit.bootLoader().page(p);
-}
-
-// A unit of the device where an upload would begin: the N3 and the Tirel
-// in their runtime state, the ARM in its boot loader, which only a power
-// cycle reaches.
-std::unique_ptr<FirmwareRig> rigFor(int device)
-{
-    auto rig = std::make_unique<FirmwareRig>(SimLine::options(device, STATE_RUNTIME, 0),
-                                             device == DEVICE_TIREL ? 19200 : 9600);
-    if (device == DEVICE_ARM) {
-        rig->powerOnIntoBootLoader();
-    }
-    return rig;
 }
 
 // An upload or verify of a whole image. The ARM is power-cycled into its
@@ -127,6 +120,19 @@ void cutShort(std::string& line)
     size_t e = 0;
     recordSpan(line, b, e);
     line.erase(b + 20);
+}
+
+// Lines of the device's form: enciphered "C:" lines for the Tirel, whose
+// data lines carry a page checksum.
+std::string dataLine(int device, unsigned address, const hexgen::Bytes& data)
+{
+    const std::string text = hexgen::recordText(0, address, data);
+    return device == DEVICE_TIREL ? "C:" + text + ":0123ABCD" : ":" + text;
+}
+std::string addressLine(int device, unsigned type, unsigned value)
+{
+    return (device == DEVICE_TIREL ? "C" : "")
+           + hexgen::record(type, 0, {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)});
 }
 
 } // namespace
@@ -274,9 +280,12 @@ TEST(FirmwareMgr, FailedPagesLeaveAnUploadInTheBootLoaderAndAVerifyInRuntime)
 }
 
 // A line the reader rejects would be a hole in the flash, a missing end a
-// cut-off file, an image of the other form pages the boot loader takes as
-// they stand: none of them may reach the unit, and the cause names the
-// file and the line.
+// cut-off file, a line it cannot account for or data where the unit has no
+// flash a page in the wrong place, an image of the other form pages the
+// boot loader takes as they stand: none of them may reach
+// the unit (no erase, no page, page 0 as it was), and the cause names the
+// file and the line. Every image the unit can take lands where its
+// addresses say, and Verify finds it there.
 TEST(FirmwareMgr, AnImageThatCannotBeTrustedIsRefusedBeforeTheBootLoader)
 {
     constexpr int DAMAGED_LINE = 6;
@@ -297,15 +306,38 @@ TEST(FirmwareMgr, AnImageThatCannotBeTrustedIsRefusedBeforeTheBootLoader)
         {"damaged patch", wrongChecksum, true, false, false, " is damaged at line 6: checksum error."},
     };
     for (const int device : {DEVICE_N3, DEVICE_TIREL, DEVICE_ARM}) {
+        SCOPED_TRACE("device " + std::to_string(device));
         const bool crypto = device == DEVICE_TIREL;
-        auto rig = rigFor(device);
-        const int state = rig->line.unit.state();
-        const std::string good = rig->pagesText({0, 1, 2}, crypto);
-        rig->dir.write("quor.hex", good);
-        rig->file("firmware", "quor.hex");
-        FirmwareConfigItem* patch = rig->file("firmware_patch", "air.air", false);
+        const unsigned pageSize = FirmwareData::pageSizeFor(static_cast<unsigned>(device));
+        const uint32_t reach = FirmwareData::flashReach(static_cast<unsigned>(device));
+        const std::string name = device == DEVICE_N3 ? "N3" : device == DEVICE_TIREL ? "Tirel" : "Arm";
+        SimUnit::Options options = SimLine::options(device, STATE_RUNTIME, 0);
+        // Room for the Tirel's second 64 KiB.
+        options.flashSize = crypto ? 128 * 1024 : 0;
+        FirmwareRig rig(options, crypto ? 19200 : 9600);
+        if (device == DEVICE_ARM) {
+            rig.powerOnIntoBootLoader();
+        }
+        const int state = rig.line.unit.state();
+        const hexgen::Bytes page0 = hexgen::pattern(pageSize, 99);
+        rig.line.unit.bootLoader().setPage(0, page0);
+        const std::string good = rig.pagesText({0, 1, 2}, crypto);
+        rig.dir.write("quor.hex", good);
+        rig.file("firmware", "quor.hex");
+        FirmwareConfigItem* patch = rig.file("firmware_patch", "air.air", false);
+        // Each refused run is told its cause; the line is checked at the end.
+        auto refused = [&](const std::string& cause) {
+            for (const bool upload : {true, false}) {
+                SCOPED_TRACE(upload ? "upload" : "verify");
+                rig.observer.calls.clear();
+                EXPECT_EQ(upload ? rig.manager->upload(rig.items.array) : rig.manager->verify(rig.items.array), -1);
+                EXPECT_EQ(rig.messages(), std::vector<std::string>{"message Error: " + cause});
+                EXPECT_EQ(rig.manager->getImage(), nullptr);
+            }
+        };
         for (const auto& c : cases) {
-            std::vector<std::string> lines = linesOf(c.otherForm ? rig->pagesText({0, 1, 2}, !crypto) : good);
+            SCOPED_TRACE(c.name);
+            std::vector<std::string> lines = linesOf(c.otherForm ? rig.pagesText({0, 1, 2}, !crypto) : good);
             if (c.damage) {
                 c.damage(lines[DAMAGED_LINE - 1]);
             }
@@ -313,9 +345,9 @@ TEST(FirmwareMgr, AnImageThatCannotBeTrustedIsRefusedBeforeTheBootLoader)
                 lines.pop_back();
             }
             const std::string text = textOf(lines);
-            const wxString path = rig->dir.write(c.inPatch ? "air.air" : "quor.hex", text);
+            const wxString path = rig.dir.write(c.inPatch ? "air.air" : "quor.hex", text);
             if (c.inPatch) {
-                rig->dir.write("quor.hex", good);
+                rig.dir.write("quor.hex", good);
             }
             patch->m_active = c.inPatch;
             std::string cause = std::string(c.inPatch ? "The patch file " : "The firmware file ")
@@ -325,33 +357,115 @@ TEST(FirmwareMgr, AnImageThatCannotBeTrustedIsRefusedBeforeTheBootLoader)
             }
             if (c.otherForm) {
                 cause += crypto ? "Intel HEX; the Tirel takes only Crypto CHEX images."
-                                : std::string("Crypto CHEX; the ") + (device == DEVICE_N3 ? "N3" : "Arm")
-                                      + " takes only Intel HEX images.";
+                                : "Crypto CHEX; the " + name + " takes only Intel HEX images.";
             }
-            for (const bool upload : {true, false}) {
-                SCOPED_TRACE(std::string(c.name) + " on device " + std::to_string(device) + (upload ? ", upload" : ", verify"));
-                rig->observer.calls.clear();
-                rig->line.unit.transcript().clear();
-                EXPECT_EQ(upload ? rig->manager->upload(rig->items.array) : rig->manager->verify(rig->items.array), -1);
-                EXPECT_EQ(rig->messages(), std::vector<std::string>{"message Error: " + cause});
-                EXPECT_EQ(rig->manager->getImage(), nullptr);
-                BootRig::settle();
-                EXPECT_EQ(rig->received(), "");
-                EXPECT_EQ(rig->line.unit.state(), state);
-            }
+            refused(cause);
         }
-
-        // The same image whole goes to the unit and is found there.
-        rig->dir.write("quor.hex", good);
         patch->m_active = false;
-        EXPECT_EQ(runWhole(*rig, device, true), 0) << device;
-        EXPECT_TRUE(rig->line.unit.waitForState(STATE_RUNTIME, 2000));
-        const unsigned pageSize = FirmwareData::pageSizeFor(static_cast<unsigned>(device));
-        for (const int p : {0, 1, 2}) {
-            EXPECT_EQ(page(*rig, p), hexgen::pattern(pageSize, static_cast<unsigned>(p))) << device << " page " << p;
+
+        // Whole files that put a byte where the unit has no flash, or hold
+        // a line nobody can place.
+        const std::vector<std::string> two = linesOf(rig.pagesText({0, 1}, crypto));
+        const std::string end = two.back();
+        const std::string n = std::to_string(two.size());
+        const hexgen::Bytes data = hexgen::pattern(16, 5);
+        auto with = [&](const std::function<void(std::vector<std::string>&)>& change) {
+            std::vector<std::string> lines = two;
+            change(lines);
+            return textOf(lines);
+        };
+        char pastFlash[160];
+        std::snprintf(pastFlash, sizeof pastFlash,
+                      " has data the unit cannot take at line 2: address 0x%06X is past the %s's flash, which ends at "
+                      "0x%06X.",
+                      reach, name.c_str(), reach - 1);
+        const struct
+        {
+            const char* name;
+            std::string text;
+            std::string cause; // after the path
+        } whole[] = {
+            {"past the flash", textOf({addressLine(device, 4, reach >> 16), dataLine(device, 0, data), end}), pastFlash},
+            {"EEPROM section",
+             textOf({dataLine(device, 0, data), addressLine(device, 4, 0x0081), dataLine(device, 0, data), end}),
+             " has data the unit cannot take at line 3: address 0x810000 is in the EEPROM section, which the " + name
+                 + " does not take from a firmware file."},
+            {"damaged ':'", with([](std::vector<std::string>& l) { l[1].erase(l[1].find(':'), 1); }),
+             " is damaged at line 2: neither a record nor a \"#\" comment."},
+            {"joined lines", with([](std::vector<std::string>& l) {
+                 if (l[1].back() == '\r') {
+                     l[1].pop_back();
+                 }
+                 l[1] += l[2];
+                 l.erase(l.begin() + 2);
+             }),
+             " is damaged at line 2: two records on one line (a line end is missing)."},
+            {"data after the end", with([&](std::vector<std::string>& l) { l.push_back(dataLine(device, 0x40, data)); }),
+             " is damaged at line " + std::to_string(two.size() + 1) + ": a record after the end-of-file record of line "
+                 + n + "."},
+            {"overlap", with([&](std::vector<std::string>& l) { l.insert(l.end() - 1, dataLine(device, 0x0010, data)); }),
+             " is damaged at line " + n + ": its data at address 0x000010 differ from what an earlier line put there."},
+            {"empty", "", " holds no record."},
+            {"cut end record", with([](std::vector<std::string>& l) { l.back().erase(l.back().size() - 3); }),
+             " is damaged at line " + n + ": short line."},
+        };
+        for (const auto& c : whole) {
+            SCOPED_TRACE(c.name);
+            const wxString path = rig.dir.write("quor.hex", c.text);
+            refused("The firmware file " + path.ToStdString() + c.cause);
         }
-        EXPECT_EQ(runWhole(*rig, device, false), 0) << device;
-        EXPECT_TRUE(rig->line.unit.waitForState(STATE_RUNTIME, 2000));
+        // A file no image for the unit can fill is not read at all.
+        const wxString path = rig.dir.write("quor.hex", good);
+        const size_t most = IHexParser::maxFileSize(static_cast<unsigned>(device));
+        ASSERT_EQ(truncate(path.utf8_str(), static_cast<off_t>(most + 1)), 0);
+        refused("The firmware file " + path.ToStdString() + " is too large to be an image for the " + name
+                + " (more than " + std::to_string(most) + " bytes).");
+
+        // Not a byte went out: no erase, no page, and page 0 is as it was.
+        BootRig::settle();
+        EXPECT_EQ(rig.received(), "");
+        EXPECT_EQ(rig.line.unit.state(), state);
+        EXPECT_EQ(rig.line.unit.bootLoader().erases(), 0);
+        EXPECT_EQ(rig.line.unit.bootLoader().pagesWritten(), 0);
+        EXPECT_EQ(page(rig, 0), page0);
+
+        // Taken: the firmware file with LF line ends and a base of 0 at its
+        // head, patches with CR and with CR LF line ends (this one after a
+        // byte-order mark), and the unit's own records to the second 64 KiB:
+        // 02 with 1000, 04 with 0001 and (ARM) a second 02 with 2000.
+        hexgen::Options o;
+        o.pageSize = pageSize;
+        o.crypto = crypto;
+        auto imageOf = [&](const std::vector<int>& pages, unsigned extendedType, bool crlf = false) {
+            hexgen::Options with = o;
+            with.extendedType = extendedType;
+            with.crlf = crlf;
+            return hexgen::image(hexgen::pageSegments(pages, pageSize), with);
+        };
+        const int second = static_cast<int>(0x10000 / pageSize);
+        std::vector<int> expected = {0, 1, 2, 3, second, second + 1};
+        rig.dir.write("quor.hex", addressLine(device, 4, 0) + "\n" + imageOf({0, 1}, 2));
+        std::string cr = addressLine(device, 2, 0) + "\n" + imageOf({2}, 2);
+        std::replace(cr.begin(), cr.end(), '\n', '\r');
+        rig.dir.write("cr.hex", cr);
+        rig.dir.write("crlf.hex", "\xEF\xBB\xBF" + imageOf({3}, 2, true));
+        rig.dir.write("segment.hex", imageOf({second}, 2));
+        rig.dir.write("linear.hex", imageOf({second + 1}, 4));
+        for (const char* file : {"cr.hex", "crlf.hex", "segment.hex", "linear.hex"}) {
+            rig.file("firmware_patch", file);
+        }
+        if (device == DEVICE_ARM) {
+            rig.dir.write("third.hex", imageOf({2 * second}, 2));
+            rig.file("firmware_patch", "third.hex");
+            expected.push_back(2 * second);
+        }
+        EXPECT_EQ(runWhole(rig, device, true), 0);
+        EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
+        for (const int p : expected) {
+            EXPECT_EQ(page(rig, p), hexgen::pattern(pageSize, static_cast<unsigned>(p))) << "page " << p;
+        }
+        EXPECT_EQ(runWhole(rig, device, false), 0);
+        EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
     }
 }
 

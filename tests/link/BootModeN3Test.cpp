@@ -233,22 +233,39 @@ TEST(BootModeN3, SelectsByWordAddressAndWantsASingleCR)
     N3Rig rig;
     LogCapture log;
     auto dialect = rig.dialect();
-    // Erased pages 3 and 512 verify against the erased flash; page 512's
-    // word address wraps to 0x0000.
+    // An erased page 3 verifies against the erased flash.
     const hexgen::Bytes erased(256, 0xFF);
-    dialect->m_firmwareData = rig.load(hexgen::image({{3 * 256, erased}, {512 * 256, erased}}));
+    dialect->m_firmwareData = rig.load(hexgen::image({{3 * 256, erased}}));
     EXPECT_EQ(dialect->verifyFlash(), 0);
-    EXPECT_EQ(rig.pagesSelected(),
-              (std::vector<std::string>{std::string("A\x01\x80", 3), std::string("A\x00\x00", 3)}));
+    EXPECT_EQ(rig.pagesSelected(), std::vector<std::string>{std::string("A\x01\x80", 3)});
     if (!BootRig::answeredLate(log)) {
-        EXPECT_EQ(rig.selects().size(), 2u);
+        EXPECT_EQ(rig.selects().size(), 1u);
     }
+
+    // Page 512's word address would wrap to page 0's, and its checksum
+    // seed with it: an image holding it is refused before any byte.
+    FirmwareData wrapping(DEVICE_N3);
+    wrapping.setType(FirmwareData::TYPE_IHEX);
+    wrapping.setPageData(3, 0, erased.data(), 256);
+    wrapping.setPageData(512, 0, erased.data(), 256);
+    FirmwareData* image = dialect->m_firmwareData;
+    dialect->m_firmwareData = &wrapping;
+    ASSERT_EQ(rig.protocol.setState(STATE_BOOT), STATE_BOOT);
+    rig.line.unit.transcript().clear();
+    rig.observer.calls.clear();
+    EXPECT_EQ(dialect->uploadFlash(), -1);
+    EXPECT_EQ(dialect->verifyFlash(), -1);
+    EXPECT_EQ(rig.observer.only("message"),
+              std::vector<std::string>(2, "message Error: page 512 is past what the N3 boot loader can address!"));
+    BootRig::settle();
+    EXPECT_EQ(rig.line.unit.transcript().joined(SimTranscript::RECEIVED), "");
+    dialect->m_firmwareData = image;
 
     // A select answered with two bytes fails with the byte count.
     ASSERT_EQ(rig.protocol.setState(STATE_BOOT), STATE_BOOT);
     rig.line.unit.addCommand(STATE_BOOT, {"A", 2, false, [](SimUnit& u, const std::string&) { u.reply("\r\r"); }});
     rig.observer.calls.clear();
-    EXPECT_EQ(dialect->verifyFlash(), 2);
+    EXPECT_EQ(dialect->verifyFlash(), 1);
     // Each attempt normally sees both bytes; a stall of the unit between
     // them may let one attempt take the first alone and fail later.
     EXPECT_GE(log.count("BootModeN3::selectPage() address in SYNC failed, received bytecount: 2, idx: 3"), 1);

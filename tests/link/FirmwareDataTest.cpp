@@ -129,6 +129,16 @@ TEST(FirmwareData, MergeLaysWholePagesOver)
     EXPECT_EQ(pageBytes(base, 7), pageBytes(patch, 7));
     EXPECT_EQ(base.getType(), unsigned(FirmwareData::TYPE_IHEX));
     EXPECT_EQ(base.getPageCheckSum(7), FirmwareData::computeCheckSum(pageBytes(patch, 7).data(), 256, 7 * 128));
+
+    // Enciphered pages keep the checksum their file gave, the only one
+    // their bytes pass with.
+    FirmwareData tirel(DEVICE_TIREL);
+    tirel.setType(FirmwareData::TYPE_CRYPTO);
+    tirel.setPageData(3, 0, zeros.data(), 128);
+    tirel.setPageCheckSum(3, 0x1111);
+    tirel.mergePages(patch);
+    EXPECT_EQ(tirel.getPageCheckSum(7), 0x1234u);
+    EXPECT_EQ(tirel.getPageCheckSum(3), 0u);
 }
 
 TEST(PageException, MessagesByKind)

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,42 +107,172 @@ TEST(IHexParser, BadLinesAreLoggedAndStoreNothing)
     EXPECT_TRUE(readHex(wrongSum + "\n").log[0].EndsWith(wrongSum));
 }
 
-TEST(IHexParser, SkipsCommentsBlankAndForeignLinesSilently)
+TEST(IHexParser, SkipsCommentsAndBlankLines)
 {
-    const std::string text = "# comment\n\n \t\nS1130000285F245F2212226A000424290008237C2A\n:\nx\n"
-                             "  " + EXAMPLE + "\n:0000\n";
-    const Read r = readHex(text);
-    EXPECT_TRUE(r.log.empty());
-    EXPECT_EQ(r.image->getPageOrder(), std::vector<int>{1});
+    const std::string text = "# comment\n\n \t\n  " + EXAMPLE + "\r\n#\n:00000001FF\n\n# after the end\n";
+    TempDir dir;
+    IHexParser parser(DEVICE_N3);
+    ASSERT_EQ(parser.parse(dir.write("image.hex", text), true), 0);
+    std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+    EXPECT_EQ(parser.getRejectedLine(), 0) << parser.getRejectReason();
+    EXPECT_TRUE(parser.hasEndRecord());
+    EXPECT_EQ(image->getPageOrder(), std::vector<int>{1});
 }
 
-TEST(IHexParser, ExtendedRecordsMoveTheBaseWhateverTheyHold)
+// Every line is a record, a "#" comment or blank, and every byte has its
+// one place in the flash the unit's boot loader reaches: any other line is
+// noted with its number and cause, first come first noted.
+TEST(IHexParser, NotesEveryLineItCannotPlace)
+{
+    const Bytes four = {1, 2, 3, 4};
+    const std::string rec = hexgen::recordText(0, 0x0080, {9, 8, 7, 6});
+    const std::string sum = ":0102A3F4";
+    const std::string end = ":00000001FF";
+    const struct
+    {
+        const char* name;
+        int device;
+        std::vector<std::string> lines; // an end record follows unless a line is one
+        int line;                       // 0: none refused
+        std::string reason;
+        bool forPlace;
+    } cases[] = {
+        {"damaged ':'", DEVICE_N3, {EXAMPLE, EXAMPLE.substr(1)}, 2, "neither a record nor a \"#\" comment", false},
+        {"';' for ':'", DEVICE_N3, {";" + EXAMPLE.substr(1)}, 1, "neither a record nor a \"#\" comment", false},
+        {"stray text", DEVICE_ARM, {EXAMPLE, "x"}, 2, "neither a record nor a \"#\" comment", false},
+        {"a Motorola line", DEVICE_N3, {"S1130000285F245F2212226A000424290008237C2A"}, 1,
+         "neither a record nor a \"#\" comment", false},
+        {"two records on a line", DEVICE_N3, {EXAMPLE + hexgen::record(0, 0x0200, four)}, 1,
+         "two records on one line (a line end is missing)", false},
+        {"a record joined to the end", DEVICE_N3, {EXAMPLE + end}, 1,
+         "two records on one line (a line end is missing)", false},
+        {"two enciphered records on a line", DEVICE_TIREL, {"C:" + rec + sum + "C:" + rec + sum, "C:" + end.substr(1)},
+         1, "two records on one line (a line end is missing)", false},
+        {"data after the end", DEVICE_N3, {EXAMPLE, end, hexgen::record(0, 0x0300, four)}, 3,
+         "a record after the end-of-file record of line 2", false},
+        {"a second end", DEVICE_ARM, {EXAMPLE, end, end}, 3, "a record after the end-of-file record of line 2", false},
+        {"overlap with other bytes", DEVICE_N3, {EXAMPLE, hexgen::record(0, 0x0108, {0x36, 0x00, 0x7E, 0xFF})}, 2,
+         "its data at address 0x00010B differ from what an earlier line put there", false},
+        {"overlap with the same bytes", DEVICE_N3, {EXAMPLE, hexgen::record(0, 0x0108, {0x36, 0x00, 0x7E, 0xFE})}, 0,
+         "", false},
+        {"record type 06", DEVICE_N3, {hexgen::record(6, 0, four)}, 1, "record type 06 is not an Intel HEX record",
+         false},
+        {"02 of three bytes", DEVICE_N3, {hexgen::record(2, 0, {0x10, 0x00, 0x00})}, 1,
+         "an extended address record with 3 bytes, not 2", false},
+        {"cut end record", DEVICE_N3, {EXAMPLE, ":00000001"}, 2, "short line", false},
+        {"past the N3's flash", DEVICE_N3, {hexgen::record(2, 0, {0x20, 0x00}), hexgen::record(0, 0, four)}, 2,
+         "address 0x020000 is past the N3's flash, which ends at 0x01FFFF", true},
+        {"over the N3's flash end", DEVICE_N3, {hexgen::record(4, 0, {0, 1}), hexgen::record(0, 0xFFFE, four)}, 2,
+         "address 0x020000 is past the N3's flash, which ends at 0x01FFFF", true},
+        {"past the Tirel's flash", DEVICE_TIREL, {hexgen::record(4, 0, {0, 2}), hexgen::record(0, 0, four)}, 2,
+         "address 0x020000 is past the Tirel's flash, which ends at 0x01FFFF", true},
+        {"past the ARM unit's flash", DEVICE_ARM, {hexgen::record(4, 0, {0x01, 0x00}), hexgen::record(0, 0x10, four)},
+         2, "address 0x1000010 is past the Arm's flash, which ends at 0xFFFFFF", true},
+        {"EEPROM section", DEVICE_N3, {EXAMPLE, hexgen::record(4, 0, {0x00, 0x81}), hexgen::record(0, 0, four)}, 3,
+         "address 0x810000 is in the EEPROM section, which the N3 does not take from a firmware file", true},
+        {"EEPROM section, ARM", DEVICE_ARM, {hexgen::record(4, 0, {0x00, 0x81}), hexgen::record(0, 0x20, four)}, 2,
+         "address 0x810020 is in the EEPROM section, which the Arm does not take from a firmware file", true},
+        {"fuses, ARM", DEVICE_ARM, {hexgen::record(4, 0, {0x00, 0x82}), hexgen::record(0, 0, four)}, 2,
+         "address 0x820000 is in the fuse section, which the Arm does not take from a firmware file", true},
+        {"past those sections, ARM", DEVICE_ARM, {hexgen::record(4, 0, {0x00, 0x85}), hexgen::record(0, 0, four)}, 0,
+         "", false},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        bool ended = false;
+        for (const auto& l : c.lines) {
+            text += l + "\n";
+            ended = ended || l.find(":00000001") != std::string::npos;
+        }
+        if (!ended) {
+            text += (c.device == DEVICE_TIREL ? "C" : "") + end + "\n";
+        }
+        TempDir dir;
+        IHexParser parser(c.device);
+        ASSERT_EQ(parser.parse(dir.write("image.hex", text), true), 0);
+        std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+        EXPECT_EQ(parser.getRejectedLine(), c.line) << c.name;
+        EXPECT_EQ(parser.getRejectReason(), c.reason) << c.name;
+        EXPECT_EQ(parser.isRejectedForPlace(), c.forPlace) << c.name;
+        EXPECT_EQ(parser.getRejectedLineCount(), c.line > 0 ? 1 : 0) << c.name;
+        // Nothing lands past the reach, wrapped or not.
+        for (const int page : image->getPageOrder()) {
+            EXPECT_LT(page, FirmwareData::pageLimit(static_cast<unsigned>(c.device))) << c.name;
+        }
+    }
+}
+
+// An editor's byte-order mark hides no part of the first record.
+TEST(IHexParser, AByteOrderMarkAtTheHeadIsSkipped)
+{
+    for (const char* eol : {"\n", "\r", "\r\n"}) {
+        const Read r = readHex("\xEF\xBB\xBF" + EXAMPLE + eol + ":00000001FF" + eol);
+        EXPECT_EQ(r.image->getPageOrder(), std::vector<int>{1});
+        EXPECT_EQ(hexgen::pageBytes(*r.image, 1), withAt(256, 0, EXAMPLE_DATA));
+    }
+    // Anywhere else it is a line nobody can place.
+    TempDir dir;
+    IHexParser parser(DEVICE_N3);
+    parser.parse(dir.write("image.hex", EXAMPLE + "\n\xEF\xBB\xBF:00000001FF\n"), true);
+    std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+    EXPECT_EQ(parser.getRejectedLine(), 2);
+}
+
+// A file larger than any image of the flash the unit's boot loader
+// reaches is not read at all.
+TEST(IHexParser, AFileTooLargeForTheUnitIsNotRead)
+{
+    for (const int device : {DEVICE_N3, DEVICE_TIREL, DEVICE_ARM}) {
+        TempDir dir;
+        const wxString path = dir.write("image.hex", EXAMPLE + "\n");
+        // Sparse: its size says it all.
+        ASSERT_EQ(truncate(path.utf8_str(), static_cast<off_t>(IHexParser::maxFileSize(device) + 1)), 0);
+        IHexParser parser(device);
+        EXPECT_EQ(parser.parse(path, true), -2) << device;
+        EXPECT_TRUE(parser.wasTooLarge()) << device;
+        std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+        EXPECT_TRUE(image->getPageOrder().empty());
+    }
+    EXPECT_EQ(IHexParser::maxFileSize(DEVICE_N3), 4u * 128 * 1024 + 1024 * 1024);
+    EXPECT_EQ(IHexParser::maxFileSize(DEVICE_ARM), 4u * 16 * 1024 * 1024 + 1024 * 1024);
+}
+
+// An 02 record sets the base to its value times 16, an 04 record to its
+// value times 65536: the unit's own files (02 with 1000, a second 02 with
+// 2000, 04 with 0001) read as they always did, and a base of 0 at the
+// head, as many tool chains write it, leaves the data where they are.
+TEST(IHexParser, ExtendedRecordsSetTheBaseByTheirValue)
 {
     const Bytes four = {1, 2, 3, 4};
     const struct
     {
         const char* name;
+        int device;
         std::vector<std::string> lines;
-        std::vector<int> pages;
-        int neglected04;
+        int page;
     } cases[] = {
-        {"one 02", {hexgen::record(2, 0, {0x10, 0x00}), hexgen::record(0, 0, four)}, {256}, 0},
-        {"two 02", {hexgen::record(2, 0, {0x10, 0x00}), hexgen::record(2, 0x1234, {0x00, 0x00}),
-                    hexgen::record(0, 0, four)}, {512}, 0},
-        {"one 04", {hexgen::record(4, 0, {0x00, 0x01}), hexgen::record(0, 0x0200, four)}, {258}, 1},
-        // The end record stops nothing: later data is stored.
-        {"after end", {":00000001FF", hexgen::record(0, 0x0300, four)}, {3}, 0},
+        {"02 with 1000", DEVICE_N3, {hexgen::record(2, 0, {0x10, 0x00}), hexgen::record(0, 0, four)}, 256},
+        {"a second 02 with 2000", DEVICE_ARM,
+         {hexgen::record(2, 0, {0x10, 0x00}), hexgen::record(2, 0, {0x20, 0x00}), hexgen::record(0, 0, four)}, 512},
+        {"04 with 0001", DEVICE_N3, {hexgen::record(4, 0, {0x00, 0x01}), hexgen::record(0, 0x0200, four)}, 258},
+        {"04 with 0001, Tirel", DEVICE_TIREL, {hexgen::record(4, 0, {0x00, 0x01}), hexgen::record(0, 0x0200, four)},
+         516},
+        {"02 of 0 at the head", DEVICE_N3, {":020000020000FC", hexgen::record(0, 0x0100, four)}, 1},
+        {"04 of 0 at the head", DEVICE_ARM, {":020000040000FA", hexgen::record(0, 0x0100, four)}, 1},
+        {"02 of 0 after 04 of 1", DEVICE_N3,
+         {hexgen::record(4, 0, {0x00, 0x01}), ":020000020000FC", hexgen::record(0, 0x0300, four)}, 3},
+        // The address field of an 02 record is not read.
+        {"02 with an address", DEVICE_N3, {hexgen::record(2, 0x1234, {0x10, 0x00}), hexgen::record(0, 0, four)}, 256},
     };
     for (const auto& c : cases) {
         std::string text;
         for (const auto& l : c.lines) {
             text += l + "\n";
         }
-        const Read r = readHex(text);
-        EXPECT_EQ(r.image->getPageOrder(), c.pages) << c.name;
-        EXPECT_EQ(hexgen::pageBytes(*r.image, c.pages[0]), withAt(256, 0, four)) << c.name;
-        EXPECT_EQ(logCount(r, "(type=04)"), c.neglected04) << c.name;
-        EXPECT_EQ(logCount(r, "(type=02)"), 0) << c.name;
+        const Read r = readHex(text + ":00000001FF\n", c.device);
+        EXPECT_EQ(r.image->getPageOrder(), std::vector<int>{c.page}) << c.name;
+        EXPECT_EQ(hexgen::pageBytes(*r.image, c.page), withAt(r.image->getPageSize(), 0, four)) << c.name;
+        EXPECT_EQ(logCount(r, "(type=04)") + logCount(r, "(type=02)"), 0) << c.name;
     }
 }
 
@@ -157,6 +290,15 @@ TEST(IHexParser, RecordCrossingAPageWritesItsTailFirst)
     EXPECT_EQ(logCount(r, "IHexParser::fillFirmwareData() address: 00F8"), 1);
     EXPECT_EQ(logCount(r, "IHexParser::fillFirmwareData() nextPageOffset: 8, nextPageDataLength: 8"), 1);
     EXPECT_EQ(logCount(r, "using len= 8 Out of Bounds (256 < 248 + 16)!"), 1);
+
+    // 200 bytes from offset 100 of a 128-byte page reach over two page ends.
+    const Bytes longRecord = hexgen::pattern(200, 9);
+    const Read t = readHex(hexgen::record(0, 100, longRecord) + "\n", DEVICE_TIREL);
+    EXPECT_EQ(t.image->getPageOrder(), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(hexgen::pagesOf({{100, longRecord}}, 128),
+              (std::map<int, Bytes>{{0, hexgen::pageBytes(*t.image, 0)},
+                                    {1, hexgen::pageBytes(*t.image, 1)},
+                                    {2, hexgen::pageBytes(*t.image, 2)}}));
 }
 
 TEST(IHexParser, EncipheredLinesKeepAnEightDigitChecksum)
@@ -197,8 +339,9 @@ TEST(IHexParser, GeneratedImagesReadBackPageForPage)
     };
     std::vector<Case> cases;
     {
-        // 24-byte records cross page ends; 02 records at each 64 KiB step; CRLF.
-        Case c{"crossing, 02, CRLF", DEVICE_N3, {}, {}};
+        // 24-byte records cross page ends; 02 records at each 64 KiB step
+        // (0x20000 is past the N3's flash); CRLF.
+        Case c{"crossing, 02, CRLF", DEVICE_ARM, {}, {}};
         c.segments = {{0x00010, hexgen::pattern(1000, 1)}, {0x0FF80, hexgen::pattern(600, 2)},
                       {0x20000, hexgen::pattern(256, 3)}};
         c.options.recordBytes = 24;
