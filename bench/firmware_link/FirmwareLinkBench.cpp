@@ -2,8 +2,9 @@
 // 1. Upload and verify of a 32-page image on the simulated N3 at 19200 baud:
 //    the time per page beside the line time of the bytes exchanged per page,
 //    counted from the unit's transcript of the same run.
-// 2. Reading a generated 1 MB Intel HEX file into pages beside a plain
-//    getline + hex-decode loop over the same file.
+// 2. Reading a generated 1 MB Intel HEX file into pages (for the ARM unit,
+//    whose flash it fits) beside a plain getline + hex-decode loop over the
+//    same file.
 #include "SimBootLoader.h"
 #include "base/Logger.h"
 #include "link/BootModeN3.h"
@@ -160,9 +161,15 @@ void BM_IHexParser1MB(benchmark::State& state)
 {
     size_t pages = 0;
     for (auto _ : state) {
-        IHexParser parser(DEVICE_N3);
+        // Read for the ARM unit: the file's 364 KiB of data are past the
+        // N3's flash, which would refuse them unread.
+        IHexParser parser(DEVICE_ARM);
         parser.parse(wxString::FromUTF8(g_bigImage), true);
         std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+        if (parser.getRejectedLine() != 0 || !parser.hasEndRecord()) {
+            state.SkipWithError("the image was refused");
+            return;
+        }
         pages = image->getPageCount();
     }
     state.counters["pages"] = static_cast<double>(pages);

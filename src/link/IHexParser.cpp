@@ -283,6 +283,9 @@ void IHexParser::parseLine()
 bool IHexParser::placeable(uint64_t address, unsigned n)
 {
     const uint64_t last = address + n - 1;
+    if (last < NOT_FLASH[0].first && last < m_flashReach) {
+        return true;
+    }
     const wxString device = ECUState::getDeviceName(static_cast<int>(m_device));
     for (const Section& s : NOT_FLASH) {
         if (address <= s.last && last >= s.first) {
