@@ -7,7 +7,9 @@
 #include "description/FirmwareConfig.h"
 #include "expr/ParserBase.h"
 #include "firmware/HashCompare.h"
+#include "link/CommunicationBase.h"
 #include "link/EcuIds.h"
+#include "link/FirmwareInfo.h"
 #include "link/QuorProtocol.h"
 
 #include <wx/filename.h>
@@ -62,6 +64,7 @@ int Firmware::readLines(const std::function<void(const std::string& bytes)>& tak
     };
     std::string pending;
     int reads = 0;
+    m_lastLineCut = false;
     while (reads < most) {
         unsigned char* buffer = nullptr;
         bool complete = false;
@@ -89,6 +92,7 @@ int Firmware::readLines(const std::function<void(const std::string& bytes)>& tak
             if (!pending.empty()) {
                 take(line(pending, pending.size()));
                 ++reads;
+                m_lastLineCut = true;
             }
             take(std::string());
             return reads + 1;
@@ -303,8 +307,16 @@ int Firmware::configDownloadMgr(const FirmwareConfigItemArray& items)
         ++found;
         // The old dump stays until a new one has come in whole.
         std::ostringstream dump;
-        if (!getConfig(flag, &dump)) {
+        const std::unique_ptr<FirmwareConfig> config = getConfig(flag, &dump);
+        if (!config) {
             return DOWNLOAD_FAILED;
+        }
+        const wxString incomplete = incompleteDump(path, dump.str(), config->getKeyValueHash().size());
+        if (!incomplete.empty()) {
+            m_downloadError = incomplete + "\n" + path + " keeps its old content.";
+            Logger::logText(Logger::ERROR, "Firmware::configDownloadMgr() " + incomplete);
+            messageObservers("Error: " + incomplete);
+            return DOWNLOAD_INCOMPLETE;
         }
         if (!AtomicFile::write(path, dump.str())) {
             const int error = errno;
@@ -356,6 +368,60 @@ std::unique_ptr<FirmwareConfig> Firmware::getFirmwareConfig(const FirmwareConfig
     }
     Logger::log(Logger::MESSAGE, "Firmware::getFirmwareConfig() path = %s", lastPath);
     return config;
+}
+
+wxString Firmware::incompleteDump(const wxString& path, const std::string& text, size_t keys)
+{
+    const int count = static_cast<int>(keys);
+    if (m_lastLineCut) {
+        return wxString::Format("The ECU's configuration ended in the middle of a line after %d keys: the download "
+                                "is not whole.",
+                                count);
+    }
+    // A dump that paused longer than a line's time-out and went on: what
+    // came before the pause is only its start.
+    unsigned char* buffer = nullptr;
+    bool complete = false;
+    const int n = m_protocol->readUntil(&buffer, LINE_END, CommunicationBase::MAX_REPLY_PAUSE_MS, &complete);
+    delete[] buffer;
+    if (n > 0 || complete) {
+        m_protocol->flushInput();
+        return wxString::Format("The ECU's configuration stopped after %d keys and then went on: the download is not "
+                                "whole.",
+                                count);
+    }
+    // A unit's firmware sends the same keys every time: fewer than the
+    // saved dump of the same unit and firmware (the same head lines) held
+    // means the unit stopped early.
+    std::string old;
+    if (!ParserBase::readFile(path, old)) {
+        return wxString();
+    }
+    std::vector<std::pair<size_t, size_t>> lines;
+    ParserBase::splitLines(old, lines);
+    std::vector<std::pair<size_t, size_t>> fresh;
+    ParserBase::splitLines(text, fresh);
+    const size_t head = 3;
+    if (lines.size() < head || fresh.size() < head || old.compare(0, lines[head - 1].first + lines[head - 1].second,
+                                                                  text, 0, fresh[head - 1].first + fresh[head - 1].second)
+                                                          != 0) {
+        return wxString();
+    }
+    const FirmwareInfo identity = m_protocol->getFirmwareInfo();
+    if (identity.getVersion().empty() && identity.getCompilationTime().empty()) {
+        return wxString();
+    }
+    FirmwareConfig before;
+    for (size_t i = head; i < lines.size(); ++i) {
+        before.parseLine(wxString::FromUTF8(old.data() + lines[i].first, lines[i].second));
+    }
+    const size_t had = before.getKeyValueHash().size();
+    if (keys < had) {
+        return wxString::Format("The ECU sent %d keys of its configuration, where the last download from this unit "
+                                "and firmware brought %d: the download is not whole.",
+                                count, static_cast<int>(had));
+    }
+    return wxString();
 }
 
 void Firmware::fileFailed(const wxString& cause)

@@ -38,6 +38,8 @@ public:
         UPLOAD_REFUSED = -4,
         // A file could not be written; getFileError tells why.
         FILE_NOT_WRITTEN = -5,
+        // A dump came in part only; getDownloadError tells how.
+        DOWNLOAD_INCOMPLETE = -6,
     };
     // The fixed maximum a fetch announces; the line count may pass it.
     static constexpr int FETCH_PROGRESS_MAXIMUM = 300;
@@ -68,8 +70,14 @@ public:
     int configMgr(FirmwareConfig* config, bool upload);
     // Saves the "mcd" dump into the first "config_download" item's file
     // and the "mct" dump into the second's: 0, DOWNLOAD_FAILED when a
-    // fetch brought no configuration (that file and the next keep their
-    // old content), or FILE_NOT_WRITTEN.
+    // fetch brought no configuration, DOWNLOAD_INCOMPLETE when a dump came
+    // in part only (either way that file and the next keep their old
+    // content), or FILE_NOT_WRITTEN.
+    //
+    // The unit announces no count: a dump is whole when its last line
+    // ended, the line then stays quiet for the longest pause a unit makes
+    // inside a reply (a dump that paused and went on came in part), and it
+    // has no fewer keys than the file's last dump of the same firmware.
     int configDownloadMgr(const FirmwareConfigItemArray& items);
     // The configuration of a file set's "header" and active "config"
     // items; none when the headers hold no symbol, or when one of the
@@ -79,6 +87,9 @@ public:
     // The cause of the last file that could not be read or written, for
     // the user; empty when none.
     const wxString& getFileError() const { return m_fileError; }
+    // What was wrong with the last dump that came in part, and how many
+    // keys came, for the user; empty when none.
+    const wxString& getDownloadError() const { return m_downloadError; }
 
     // Why a file ("firmware", "header", ... as what) could not be read.
     static wxString readFailure(const wxString& what, const wxString& path);
@@ -115,8 +126,14 @@ private:
 
     // Keeps the cause, logs it and tells the observers.
     void fileFailed(const wxString& cause);
+    // Why a dump just fetched into text, with keys keys, is not whole (see
+    // configDownloadMgr); empty when it is. Reads the line on.
+    wxString incompleteDump(const wxString& path, const std::string& text, size_t keys);
 
     QuorProtocol* m_protocol;
     wxString m_lineLabel;
     wxString m_fileError;
+    wxString m_downloadError;
+    // The last fetch's last line came without its line end.
+    bool m_lastLineCut = false;
 };

@@ -290,6 +290,8 @@ int FirmwareMgrDialog::downloadConfig()
         progress.destroyDialog();
         if (r == Firmware::FILE_NOT_WRITTEN) {
             showFileError(firmware.getFileError());
+        } else if (r == Firmware::DOWNLOAD_INCOMPLETE) {
+            box(firmware.getDownloadError(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR);
         } else if (r < 0) {
             showCommunicationProblem();
         }

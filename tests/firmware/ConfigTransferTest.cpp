@@ -385,6 +385,69 @@ TEST(ConfigTransfer, ASilentUnitFetchesNothingAndKeepsTheOldDumps)
     EXPECT_TRUE(std::find(commands.begin(), commands.end(), "mcd") == commands.end());
 }
 
+// A dump that comes in part never replaces a saved one: one that stops
+// and goes on after a pause longer than a line's time-out or after an
+// empty line, one whose last line breaks off, one with fewer keys than
+// the saved dump of the same unit and firmware.
+TEST(ConfigTransfer, ADumpThatComesInPartKeepsTheSavedOne)
+{
+    Project project;
+    // The scalar dump only: the table dump takes seconds on the line.
+    project.items.array.RemoveAt(5);
+    project.dir.write("mct-saved.txt", "old mct\n");
+    Rig rig;
+    rig.line.protocol.readFirmwareInfo();
+    ASSERT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+    const std::string mcd = readFileBytes(project.dir.file("mcd-saved.txt"));
+    const std::string mct = "old mct\n";
+    auto fault = [](int SimConfigFaults::*field, int value) {
+        SimConfigFaults f;
+        f.*field = value;
+        return f;
+    };
+    const std::string mcdPath = project.dir.file("mcd-saved.txt").ToStdString();
+    const std::string notWhole = ": the download is not whole.\n" + mcdPath + " keeps its old content.";
+    const struct
+    {
+        const char* name;
+        SimConfigFaults faults;
+        std::string error;
+    } cases[] = {
+        {"a 150 ms stall after 5 keys", fault(&SimConfigFaults::gapAfterLine, 5),
+         "The ECU's configuration stopped after 5 keys and then went on" + notWhole},
+        {"an empty line after 5 keys", fault(&SimConfigFaults::blankAfterLine, 5),
+         "The ECU's configuration stopped after 5 keys and then went on" + notWhole},
+        {"no line after the fifth", fault(&SimConfigFaults::stopAfterLine, 5),
+         "The ECU sent 5 keys of its configuration, where the last download from this unit and firmware brought 42"
+             + notWhole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.line.unit().configMenu().setFaults(c.faults);
+        rig.observer.calls.clear();
+        EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_INCOMPLETE);
+        EXPECT_EQ(rig.firmware.getDownloadError().ToStdString(), c.error);
+        EXPECT_EQ(rig.messages().back(), "Error: " + c.error.substr(0, c.error.find('\n')));
+        EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), mcd);
+        EXPECT_EQ(readFileBytes(project.dir.file("mct-saved.txt")), mct);
+    }
+    // The whole dump again replaces it: the same keys, nothing else.
+    rig.line.unit().configMenu().setFaults(SimConfigFaults());
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+    EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), mcd);
+
+    // The last line breaks off: the unit pauses inside it for longer than
+    // two line time-outs.
+    SimFaults cut;
+    cut.pauseAfter = 60;
+    cut.pauseMs = 3 * Firmware::LINE_TIMEOUT_MS;
+    rig.line.unit().setFaults(cut);
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_INCOMPLETE);
+    EXPECT_EQ(rig.firmware.getDownloadError().ToStdString().substr(0, 60),
+              "The ECU's configuration ended in the middle of a line after ");
+    EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), mcd);
+}
+
 TEST(ConfigTransfer, AnUploadThatCannotBeSentSendsNothing)
 {
     Project project;

@@ -4,10 +4,12 @@
 // control.
 #include "TransferFixture.h"
 
+#include "SimConfigMenu.h"
 #include "SimTuningPages.h"
 #include "core/STDataFixture.h"
 #include "core/STDataMgrFacade.h"
 #include "description/MTConfigHelper.h"
+#include "firmware/Firmware.h"
 
 namespace {
 
@@ -169,12 +171,18 @@ TEST_F(TransferTest, ARefusedImageTellsItsCauseAndTheUnitStaysInRuntime)
         const char* name;
         hexgen::Options options;
         wxString cause; // after the path
+        std::vector<int> pages;
     } cases[] = {
-        {"bad checksum", damaged, " is damaged at line 6: checksum error."},
-        {"wrong form", enciphered, " is an image of the form Crypto CHEX; the N3 takes only Intel HEX images."},
+        {"bad checksum", damaged, " is damaged at line 6: checksum error.", {0, 1}},
+        {"wrong form", enciphered, " is an image of the form Crypto CHEX; the N3 takes only Intel HEX images.", {0, 1}},
+        // 02 with 1000, 02 with 2000: page 512 would wrap onto page 0.
+        {"past the flash", {},
+         " has data the unit cannot take at line 19: address 0x020000 is past the N3's flash, which ends at 0x01FFFF."
+         " 16 lines are refused.",
+         {0, 512}},
     };
     for (const auto& c : cases) {
-        project.write("quor.hex", hexgen::image(hexgen::pageSegments({0, 1}, 256), c.options));
+        project.write("quor.hex", hexgen::image(hexgen::pageSegments(c.pages, 256), c.options));
         for (const bool upload : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (upload ? ", upload" : ", verify"));
             rig->ecu.unit.transcript().clear();
@@ -374,6 +382,25 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_EQ(boxes.back().message, PROBLEM);
     EXPECT_EQ(readFileBytes(project.file("mcd-saved.txt")), mcd);
     rig->ecu.unit.setFaults(SimFaults());
+
+    // A dump that stalls after 5 keys and then goes on: its own box with
+    // the count, and the old dumps stay.
+    answerFileSet([this](Unidlg2Test&) {
+        SimConfigFaults f;
+        f.gapAfterLine = 5;
+        rig->ecu.unit.configMenu().setFaults(f);
+    });
+    answerBox();
+    EXPECT_EQ(operation()->downloadConfig(), Firmware::DOWNLOAD_INCOMPLETE);
+    EXPECT_EQ(boxes.back().message.ToStdString(),
+              ("The ECU's configuration stopped after 5 keys and then went on: the download is not whole.\n"
+               + project.file("mcd-saved.txt") + " keeps its old content.")
+                  .ToStdString());
+    EXPECT_EQ(boxes.back().caption, COMMUNICATION);
+    EXPECT_TRUE(boxes.back().error);
+    EXPECT_EQ(readFileBytes(project.file("mcd-saved.txt")), mcd);
+    EXPECT_TRUE(rig->controller->isECUOnline());
+    rig->ecu.unit.configMenu().setFaults(SimConfigFaults());
 
     // Cancel: nothing sent, back online.
     answerFileSet({}, wxID_CANCEL);
