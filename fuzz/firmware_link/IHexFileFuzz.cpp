@@ -1,7 +1,9 @@
 // Firmware and patch files through the Intel HEX reader. Checks that every
 // page of the image is whole and listed once, that a page holds only what
 // a data record put there or 0xFF, that checksums can be taken of every
-// page, and that a rejected line is one of the file's, with its reason.
+// page, that no page lies past what the device's boot loader reaches (a
+// page there would wrap onto page 0), and that a rejected line is one of
+// the file's, with its reason.
 //
 // Input: the first byte picks the device (N3, Tirel, ARM); the rest is the file.
 #include "support/FuzzCheck.h"
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(ordered.size() == image->getPageOrder().size(), "each page listed once");
     check(ordered == image->getPageSet(), "order and set agree");
     for (const int page : image->getPageOrder()) {
-        check(page >= 0 && page <= 0xFFFF, "16-bit page numbers");
+        check(page >= 0 && page < FirmwareData::pageLimit(device), "pages within the boot loader's reach");
         bool exists = false;
         check(image->getPage(page, exists) != nullptr && exists, "listed page exists");
         image->getPageCheckSum(page);
