@@ -109,7 +109,9 @@ TEST(IHexParser, BadLinesAreLoggedAndStoreNothing)
 
 TEST(IHexParser, SkipsCommentsAndBlankLines)
 {
-    const std::string text = "# comment\n\n \t\n  " + EXAMPLE + "\r\n#\n:00000001FF\n\n# after the end\n";
+    // A data record without a byte makes no page: an erased page 3 would
+    // go to the unit.
+    const std::string text = "# comment\n\n \t\n  " + EXAMPLE + "\r\n#\n:00030000FD\n:00000001FF\n\n# after the end\n";
     TempDir dir;
     IHexParser parser(DEVICE_N3);
     ASSERT_EQ(parser.parse(dir.write("image.hex", text), true), 0);
