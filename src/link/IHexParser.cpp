@@ -339,7 +339,7 @@ bool IHexParser::fillFirmwareData(int& page)
         const unsigned at = static_cast<unsigned>((address + i) % m_pageSize);
         const unsigned len = std::min<unsigned>(m_pageSize - at, n - i);
         const std::vector<unsigned char>& marks = writtenMarks(p);
-        if (std::find(marks.begin() + at, marks.begin() + at + len, 1) != marks.begin() + at + len) {
+        if (std::memchr(marks.data() + at, 1, len) != nullptr) {
             bool exists = false;
             const unsigned char* held = m_firmwareData->getPage(p, exists);
             for (unsigned k = 0; k < len; ++k) {
@@ -375,7 +375,7 @@ bool IHexParser::fillFirmwareData(int& page)
         const int p = static_cast<int>((address + i) / m_pageSize);
         const unsigned at = static_cast<unsigned>((address + i) % m_pageSize);
         const unsigned len = std::min<unsigned>(m_pageSize - at, n - i);
-        std::fill_n(writtenMarks(p).begin() + at, len, 1);
+        std::memset(writtenMarks(p).data() + at, 1, len);
         i += len;
     }
     return true;
