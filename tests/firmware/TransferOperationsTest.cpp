@@ -162,6 +162,9 @@ TEST_F(TransferTest, FirmwareFailuresShowTheirBoxAndNeverIdentical)
 TEST_F(TransferTest, ARefusedImageTellsItsCauseAndTheUnitStaysInRuntime)
 {
     start();
+    // What the unit holds in its first page stays there.
+    const hexgen::Bytes page0 = hexgen::pattern(256, 99);
+    rig->ecu.unit.bootLoader().setPage(0, page0);
     hexgen::Options damaged;
     damaged.badChecksumRecords = {5};
     hexgen::Options enciphered;
@@ -203,6 +206,7 @@ TEST_F(TransferTest, ARefusedImageTellsItsCauseAndTheUnitStaysInRuntime)
             EXPECT_EQ(pageSelects(), 0);
             EXPECT_EQ(rig->ecu.unit.state(), STATE_RUNTIME);
             EXPECT_TRUE(rig->controller->isECUOnline());
+            EXPECT_EQ(rig->ecu.unit.bootLoader().page(0), page0);
         }
     }
 }
