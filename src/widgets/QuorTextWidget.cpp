@@ -153,7 +153,10 @@ void QuorTextWidget::applyValue(double value)
         return;
     }
     m_value = clampToScale(*gd, value);
-    const wxString text = formatValue(*gd, m_value);
+    // The input gives a channel it lacks a fixed value, no reading: "---"
+    // stays, as on the other widgets.
+    const bool unknown = m_rtDataMgr != nullptr && !m_rtDataMgr->hasSymbol(gd->getSymbolName());
+    const wxString text = unknown ? wxString("---") : formatValue(*gd, m_value);
     if (text != m_lastLabel) {
         m_valueText->SetLabelText(text);
     }
