@@ -27,6 +27,24 @@ struct Columns
     }
 };
 
+// Two integer columns, "a" and "b".
+Columns twoColumns()
+{
+    Columns c;
+    c.add("a", "int", "%d");
+    c.add("b", "int", "%d");
+    return c;
+}
+
+// The input, added to the manager and selected.
+template <class Input>
+Input* selected(RTDataMgrFacade& mgr, Input* input)
+{
+    mgr.addInput(input);
+    mgr.selectInput(input->getType());
+    return input;
+}
+
 // An input the consumer waits on: something may happen during the wait
 // (logging starts), or the wait may end without a record (an input switch).
 class WaitingInput : public CountingInput
@@ -57,13 +75,9 @@ public:
 TEST(RTDataLogWriter, EveryLineIsARecordDecodedWithTheLogsColumns)
 {
     TempDir dir;
-    Columns c;
-    c.add("a", "int", "%d");
-    c.add("b", "int", "%d");
+    const Columns c = twoColumns();
     RTDataMgrFacade mgr;
-    auto* input = new WaitingInput(INPUT_TYPE_ECU);
-    mgr.addInput(input);
-    mgr.selectInput(INPUT_TYPE_ECU);
+    WaitingInput* input = selected(mgr, new WaitingInput(INPUT_TYPE_ECU));
     RecordingViewer gauge({"a"});
     mgr.addViewer(&gauge);
     gauge.setRTDataMgr(&mgr);
@@ -200,13 +214,9 @@ TEST(RTDataLogWriter, TimeFollowsTheLinesAndIsPulledToTheUnitsSeconds)
 TEST(RTDataLogWriter, FollowsTheManagersValuesAcrossRebuildsAndInputChanges)
 {
     TempDir dir;
-    Columns c;
-    c.add("a", "int", "%d");
-    c.add("b", "int", "%d");
+    const Columns c = twoColumns();
     RTDataMgrFacade mgr;
-    auto* first = new CountingInput(INPUT_TYPE_RAWLOG);
-    mgr.addInput(first);
-    mgr.selectInput(INPUT_TYPE_RAWLOG);
+    selected(mgr, new CountingInput(INPUT_TYPE_RAWLOG));
     RTDataLogWriter w(c.list);
     ASSERT_TRUE(w.set(dir.file("l.log"), RTDataLogWriter::WRITE));
     mgr.addViewer(&w);
