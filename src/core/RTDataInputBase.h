@@ -31,8 +31,12 @@ public:
     RTDataInputBase(const RTDataInputBase&) = delete;
     RTDataInputBase& operator=(const RTDataInputBase&) = delete;
 
-    // Decodes the next record into the values map: 0, or negative on
-    // failure.
+    // What updateViewerModel answers when no record came (the ring stayed
+    // empty, or the input was switched off while it waited).
+    static constexpr int NO_RECORD = 1;
+
+    // Decodes the next record into the values map: 0, NO_RECORD, or
+    // negative on failure.
     virtual int updateViewerModel() = 0;
     // Fetches or produces the next record; the status is the input's own.
     virtual int readNext() = 0;

@@ -1,6 +1,7 @@
 #include "core/RTDataMgrBase.h"
 
 #include "base/Logger.h"
+#include "core/RTDataInputBase.h"
 #include "core/RTDataViewerBase.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ void RTDataMgrBase::addViewer(RTDataViewerBase* viewer)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_viewers.push_back(viewer);
+    m_joined.push_back(viewer);
     m_dirty = true;
     if (viewer != nullptr) {
         viewer->setRegistered(true);
@@ -31,6 +33,10 @@ void RTDataMgrBase::removeViewer(RTDataViewerBase* viewer)
     if (it != m_viewers.end()) {
         m_viewers.erase(it);
         m_dirty = true;
+    }
+    const auto joined = std::find(m_joined.begin(), m_joined.end(), viewer);
+    if (joined != m_joined.end()) {
+        m_joined.erase(joined);
     }
 }
 
@@ -58,6 +64,7 @@ void RTDataMgrBase::rebuildRequestsLocked()
         }
     }
     m_dirty = false;
+    m_joined.clear();
     ++m_generation;
 }
 
@@ -72,6 +79,9 @@ void RTDataMgrBase::updateLocked()
     for (RTDataViewerBase* v : m_viewers) {
         if (v == nullptr) {
             Logger::logTimed(Logger::MESSAGE, "RTDataMgrBase::update() Refresh viewers! NULL");
+            continue;
+        }
+        if (!m_joined.empty() && std::find(m_joined.begin(), m_joined.end(), v) != m_joined.end()) {
             continue;
         }
         v->refresh(m_values);
@@ -90,6 +100,10 @@ int RTDataMgrBase::updateViewers()
     if (err < 0) {
         Logger::logText(Logger::MESSAGE, "RTDataMgrBase::updateViewers() refresh failed");
         return err;
+    }
+    if (err == RTDataInputBase::NO_RECORD) {
+        // Nothing new: a text log gets no line, a gauge keeps its value.
+        return 0;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     updateLocked();

@@ -25,6 +25,8 @@ public:
     virtual int readNext() = 0;
     virtual void postInputSourceEvent(int type, int status) = 0;
     virtual bool hasSymbol(const wxString& name) = 0;
+    // 0 when a record was decoded, RTDataInputBase::NO_RECORD when none
+    // came, negative on failure.
     virtual int updateViewerModel() = 0;
     virtual double getValue(const wxString& name) = 0;
 
@@ -41,10 +43,11 @@ public:
     // When dirty: empties the values map and asks every viewer for its
     // names again.
     void rebuildRequests();
-    // Hands the values map to every viewer.
+    // Hands the values map to every viewer whose requests it holds.
     void update();
     // One cycle of the consumer: requests, the current input's decode of
-    // its next record, then the viewers. The input's error, else 0.
+    // its next record, then the viewers; without a record the viewers keep
+    // what they show. The input's error, else 0.
     int updateViewers();
 
     // For the inputs: the lock over the values map, and a number that
@@ -60,6 +63,9 @@ protected:
 
     mutable std::mutex m_mutex;
     std::vector<RTDataViewerBase*> m_viewers;
+    // Added since the values map was built: the record decoded meanwhile
+    // holds none of their names, so they wait for the next one.
+    std::vector<RTDataViewerBase*> m_joined;
     RTDataValueMap m_values;
     bool m_dirty = true;
     unsigned m_generation = 0;

@@ -117,7 +117,7 @@ int RTDataMgrFacade::updateViewerModel()
     if (input == nullptr) {
         Logger::logText(Logger::MESSAGE,
                         "RTDataMgrFacade::updateViewerModel() ERROR: m_currInput == NULL");
-        return 0;
+        return RTDataInputBase::NO_RECORD;
     }
     return input->updateViewerModel();
 }

@@ -14,6 +14,31 @@ wxString torqueGroup()
     return ProjectStore::sessionPath(ProjectStore::getCurrentSession()) + L"/torqueConfig";
 }
 
+// What Preferences > Torque Config offers a project without its own values:
+// the analysis computes with what the window shows.
+const wchar_t* const kDefaultTorqueGroup = L"/defaultTorqueConfig";
+
+struct TorqueParam
+{
+    wxString key;
+    double fallback;
+    wxString value;
+    bool found = false;
+};
+
+// Reads the keys still missing from one group, on one visit to it.
+void readMissing(const wxString& path, TorqueParam* params, size_t count)
+{
+    SettingsGroup group(ConfigHelper::getConfig(ConfigHelper::MAIN));
+    if (group.enter(path)) {
+        for (size_t i = 0; i < count; ++i) {
+            if (!params[i].found) {
+                params[i].found = group.read(params[i].key, &params[i].value);
+            }
+        }
+    }
+}
+
 } // namespace
 
 double VehicleSettings::getSessionTorqueParam(const wxString& expression, double fallback)
@@ -32,20 +57,21 @@ double VehicleSettings::getSessionTorqueParam(const wxString& expression, double
 
 double VehicleSettings::getTorqueParam(const wxString& key, double fallback)
 {
-    wxString value;
-    {
-        SettingsGroup group(ConfigHelper::getConfig(ConfigHelper::MAIN));
-        if (!group.enter(torqueGroup()) || !group.read(key, &value)) {
-            return fallback;
-        }
-    }
-    return getSessionTorqueParam(value, fallback);
+    TorqueParam param{key, fallback, {}, false};
+    readMissing(torqueGroup(), &param, 1);
+    readMissing(kDefaultTorqueGroup, &param, 1);
+    return param.found ? getSessionTorqueParam(param.value, fallback) : fallback;
 }
 
 GearRatioMap* VehicleSettings::getDrivetrainParams()
 {
+    // The project's gears replace the default set as a whole: a car with
+    // five gears does not inherit a sixth.
     SettingsEntryMap entries;
     ProjectStore::getEntryHash(torqueGroup() + L"/drivetrain/", entries);
+    if (entries.empty()) {
+        ProjectStore::getEntryHash(wxString(kDefaultTorqueGroup) + L"/drivetrain/", entries);
+    }
     auto* gears = new GearRatioMap;
     for (const auto& entry : entries) {
         (*gears)[entry.first] = getSessionTorqueParam(entry.second, 1);
@@ -57,26 +83,14 @@ CarParameters* VehicleSettings::getCarParameters()
 {
     // The four formulas of one group, read on one visit to it: each visit
     // looks the group up and enters it, splitting its path each time.
-    struct Param
-    {
-        const wchar_t* key;
-        double fallback;
-        wxString value;
-        bool found = false;
-    };
-    Param params[] = {{L"wheelRadius", 0.3, {}, false},
-                      {L"aNull", 0.2943, {}, false},
-                      {L"fNull", 500, {}, false},
-                      {L"mass", 1600, {}, false}};
-    {
-        SettingsGroup group(ConfigHelper::getConfig(ConfigHelper::MAIN));
-        if (group.enter(torqueGroup())) {
-            for (Param& p : params) {
-                p.found = group.read(p.key, &p.value);
-            }
-        }
-    }
-    const auto param = [](const Param& p) {
+    TorqueParam params[] = {{L"wheelRadius", 0.3, {}, false},
+                            {L"aNull", 0.2943, {}, false},
+                            {L"fNull", 500, {}, false},
+                            {L"mass", 1600, {}, false}};
+    // The project's value, else the default the torque window shows.
+    readMissing(torqueGroup(), params, 4);
+    readMissing(kDefaultTorqueGroup, params, 4);
+    const auto param = [](const TorqueParam& p) {
         return p.found ? getSessionTorqueParam(p.value, p.fallback) : p.fallback;
     };
     auto* car = new CarParameters;

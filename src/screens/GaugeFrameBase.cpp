@@ -114,13 +114,22 @@ int GaugeFrameBase::AddWidget(const wxString& type, const wxString& symbol, int 
     addToShape(widget->GetShape(), x, y);
     if (m_singleWidget) {
         widget->Show();
-        wxRegion outline = widget->GetShape();
-        const wxRect box = outline.GetBox();
-        if (!box.IsEmpty()) {
-            SetSize(wxDefaultCoord, wxDefaultCoord, box.GetWidth(), box.GetHeight(), wxSIZE_USE_EXISTING);
-        }
-        if (outline.IsOk() && !outline.IsEmpty()) {
-            outline.Offset(2, 2);
+        wxRegion outline;
+        if (type == "QuorGauge") {
+            // The gauge keeps its item's square and the window wears its
+            // face: cut to the outline's box, the window would squeeze the
+            // gauge inside an outline made for its first size.
+            SetSize(wxDefaultCoord, wxDefaultCoord, width, height, wxSIZE_USE_EXISTING);
+            outline = mainOutline(widget);
+        } else {
+            outline = widget->GetShape();
+            const wxRect box = outline.GetBox();
+            if (!box.IsEmpty()) {
+                SetSize(wxDefaultCoord, wxDefaultCoord, box.GetWidth(), box.GetHeight(), wxSIZE_USE_EXISTING);
+            }
+            if (outline.IsOk() && !outline.IsEmpty()) {
+                outline.Offset(2, 2);
+            }
         }
         m_shape = outline;
         applyShape(m_shape);
@@ -147,6 +156,16 @@ void GaugeFrameBase::keepPlacedSize(QuorWidgetBase* widget, const wxSize& placed
         widget->ApplyGaugeDesc();
         widget->Refresh(false);
     });
+}
+
+wxRegion GaugeFrameBase::mainOutline(QuorWidgetBase* widget)
+{
+    wxRegion outline = widget->GetShape();
+    if (dynamic_cast<QuorGaugeAgg*>(widget) != nullptr && outline.IsOk() && !outline.IsEmpty()) {
+        const wxSize border = (widget->GetSize() - widget->GetClientSize()) / 2;
+        outline.Offset(widget->GetPosition() + wxPoint(border.GetWidth(), border.GetHeight()));
+    }
+    return outline;
 }
 
 int GaugeFrameBase::AddToolIcon(const wxString& name, const wxPoint& pos, wxMenu* screenMenu)
@@ -328,7 +347,7 @@ void GaugeFrameBase::OnDoubleClick(wxMouseEvent&)
         m_mainWidget->setShaped(false);
         setResizeBorder(true);
     } else {
-        m_mainWidget->setShaped(applyShape(m_mainWidget->GetShape()));
+        m_mainWidget->setShaped(applyShape(mainOutline(m_mainWidget)));
         setResizeBorder(false);
     }
 }

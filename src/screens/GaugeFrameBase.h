@@ -115,6 +115,9 @@ private:
     bool applyShape(const wxRegion& region);
     // Among other items a needle gauge keeps the square of its place.
     static void keepPlacedSize(QuorWidgetBase* widget, const wxSize& placed);
+    // The outline of the window's one widget in window coordinates: a
+    // needle gauge's face sits in its client area, inside its border.
+    static wxRegion mainOutline(QuorWidgetBase* widget);
     void OnShow(wxShowEvent& event);
     void setResizeBorder(bool on);
 

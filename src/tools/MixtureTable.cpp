@@ -31,10 +31,16 @@ MixtureTable::MixtureTable(const QUORDataLogDesc& logDesc) : m_shown(kShownColum
         if (!(r >= 0 && r < kRpmBins && m >= 0 && m < kMapBins)) {
             continue;
         }
+        // One sample that is no number would make its cell's means none.
+        const double lambda = row[columns[1]];
+        const double target = row[columns[2]];
+        if (!std::isfinite(lambda) || !std::isfinite(target)) {
+            continue;
+        }
         Bin& bin = collectingBin(static_cast<int>(r), static_cast<int>(m));
         ++bin.count;
-        bin.lambdaSum += row[columns[1]];
-        bin.targetSum += row[columns[2]];
+        bin.lambdaSum += lambda;
+        bin.targetSum += target;
     }
 }
 

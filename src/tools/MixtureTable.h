@@ -23,8 +23,9 @@ public:
     // How close the two means of a cell are.
     enum Shade { SHADE_NONE, SHADE_GREEN, SHADE_BLUE, SHADE_RED };
 
-    // Collects every row; a log that lacks "RPM", "lambda", "lambdaTarget"
-    // or "MAP" collects nothing and logs the missing names.
+    // Collects every row whose lambda and target are numbers; a log that
+    // lacks "RPM", "lambda", "lambdaTarget" or "MAP" collects nothing and
+    // logs the missing names.
     explicit MixtureTable(const QUORDataLogDesc& logDesc);
     virtual ~MixtureTable() = default;
 

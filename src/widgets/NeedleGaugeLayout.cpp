@@ -96,3 +96,25 @@ bool NeedleGaugeLayout::zoneDrawn(double from, double to, const QUORGaugeDesc& g
     return hasScale(gd) && !(from > to) && !(from < gd.getMin()) && !(to > gd.getMax()) &&
            from != to;
 }
+
+std::vector<NeedleGaugeLayout::Span> NeedleGaugeLayout::disc(double r) const
+{
+    std::vector<Span> rows;
+    if (r <= 0) {
+        return rows;
+    }
+    // Pixel (x, y) covers [x, x + 1) x [y, y + 1); its centre decides.
+    for (int y = static_cast<int>(std::floor(m_cy - r)); y <= static_cast<int>(std::ceil(m_cy + r)); ++y) {
+        const double dy = y + 0.5 - m_cy;
+        if (dy * dy >= r * r) {
+            continue;
+        }
+        const double half = std::sqrt(r * r - dy * dy);
+        const int first = static_cast<int>(std::floor(m_cx - half - 0.5)) + 1;
+        const int last = static_cast<int>(std::ceil(m_cx + half - 0.5)) - 1;
+        if (last >= first) {
+            rows.push_back({y, first, last - first + 1});
+        }
+    }
+    return rows;
+}

@@ -20,6 +20,14 @@ public:
         bool wide;
     };
 
+    // One row of pixels: y, the first x and the count.
+    struct Span
+    {
+        int y;
+        int x;
+        int width;
+    };
+
     static constexpr int MAX_TICKS = 2000;
 
     NeedleGaugeLayout() = default;
@@ -70,6 +78,10 @@ public:
     static std::vector<Tick> ticks(const QUORGaugeDesc& gd);
     // Whether a zone from..to is drawn on the scale.
     static bool zoneDrawn(double from, double to, const QUORGaugeDesc& gd);
+    // The pixels whose centres lie inside the circle of radius r about the
+    // centre, row by row: the face is the disc of radius(), and a window
+    // shaped by it shows nothing the face does not paint.
+    std::vector<Span> disc(double r) const;
 
 private:
     int m_side = 0;

@@ -331,49 +331,39 @@ void QuorGaugeAgg::OnPaint(wxPaintEvent&)
     Render(dc);
 }
 
-wxBitmap QuorGaugeAgg::outline(int s, bool ringOnly)
+wxRegion QuorGaugeAgg::disc(const NeedleGaugeLayout& layout, double r)
 {
-    wxBitmap bitmap(s, s, 24);
-    wxMemoryDC dc(bitmap);
-    dc.SetBackground(*wxBLACK_BRUSH);
-    dc.Clear();
-    dc.SetPen(*wxBLACK_PEN);
-    dc.SetBrush(*wxWHITE_BRUSH);
-    const int d = (s / 2) * 2 - 6;
-    dc.DrawEllipse(3, 3, d, d);
-    if (ringOnly) {
-        const int e = static_cast<int>(m_layout.dialRadius() - 3);
-        if (e > 0) {
-            dc.SetBrush(*wxBLACK_BRUSH);
-            dc.DrawEllipse(s / 2 - e, s / 2 - e, 2 * e, 2 * e);
-        }
+    wxRegion region;
+    for (const NeedleGaugeLayout::Span& row : layout.disc(r)) {
+        region.Union(row.x, row.y, row.width, 1);
     }
-    dc.SelectObject(wxNullBitmap);
-    return bitmap;
+    return region;
 }
 
 wxRegion QuorGaugeAgg::GetShape()
 {
-    const wxSize size = GetSize();
-    const int s = std::min(size.GetWidth(), size.GetHeight());
-    Logger::log(Logger::MESSAGE, " QuorGaugeAgg::GetShape() - size : %i", s);
-    if (s <= 6) {
-        return wxRegion();
-    }
-    wxRegion shape(outline(s, false), *wxBLACK);
-    shape.Offset(-2, -2);
-    return shape;
+    // The face's disc as the next paint lays it out, in client coordinates:
+    // a window shaped by it shows nothing beside the face.
+    const wxSize client = GetClientSize();
+    Logger::log(Logger::MESSAGE, " QuorGaugeAgg::GetShape() - size : %i",
+                std::min(client.GetWidth(), client.GetHeight()));
+    const NeedleGaugeLayout layout(client.GetWidth(), client.GetHeight());
+    return disc(layout, layout.radius());
 }
 
 wxRegion QuorGaugeAgg::GetBorderRegion()
 {
-    const wxSize size = GetSize();
-    const int s = std::min(size.GetWidth(), size.GetHeight());
-    Logger::log(Logger::MESSAGE, " QuorGaugeAgg::GetBorderRegion() - size : %i", s);
-    if (s <= 6) {
-        return wxRegion();
+    // The bezel ring: the face without the dial.
+    const wxSize client = GetClientSize();
+    Logger::log(Logger::MESSAGE, " QuorGaugeAgg::GetBorderRegion() - size : %i",
+                std::min(client.GetWidth(), client.GetHeight()));
+    const NeedleGaugeLayout layout(client.GetWidth(), client.GetHeight());
+    wxRegion ring = disc(layout, layout.radius());
+    const wxRegion dial = disc(layout, layout.dialRadius() - 3);
+    if (!ring.IsEmpty() && !dial.IsEmpty()) {
+        ring.Subtract(dial);
     }
-    return wxRegion(outline(s, true), *wxBLACK);
+    return ring;
 }
 
 void QuorGaugeAgg::OnSize(wxSizeEvent&)

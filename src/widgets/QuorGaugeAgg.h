@@ -21,6 +21,7 @@ public:
                  const GaugeDescList* gaugeDescs, int antiAliasedNeedle);
     ~QuorGaugeAgg() override;
 
+    // The face's disc and its bezel ring, in client coordinates.
     wxRegion GetShape() override;
     wxRegion GetBorderRegion() override;
     void ApplyGaugeDesc() override;
@@ -55,8 +56,8 @@ private:
     void drawNeedle(wxDC& dc, const QUORGaugeDesc& gd);
     // The canvas of the gauge's side, kept between paints.
     wxAgg& canvas();
-    // The s × s outline bitmap the shape regions are read from.
-    wxBitmap outline(int s, bool ringOnly);
+    // The pixels of the disc of radius r about the layout's centre.
+    static wxRegion disc(const NeedleGaugeLayout& layout, double r);
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);

@@ -138,8 +138,9 @@ void QuorTextWidget::ApplyGaugeDesc()
     }
     m_titleText->SetLabelText(gd->getTitle());
     m_unitsText->SetLabelText(gd->getUnits());
-    // No value will come for a channel the input does not know.
-    if (m_rtDataMgr == nullptr || !m_rtDataMgr->hasSymbol(gd->getSymbolName())) {
+    // A channel the input does not know gets no reading, only a fixed value.
+    m_channelKnown = m_rtDataMgr == nullptr || m_rtDataMgr->hasSymbol(gd->getSymbolName());
+    if (m_rtDataMgr == nullptr || !m_channelKnown) {
         m_valueText->SetLabelText("---");
         m_lastLabel = "---";
     }
@@ -153,7 +154,8 @@ void QuorTextWidget::applyValue(double value)
         return;
     }
     m_value = clampToScale(*gd, value);
-    const wxString text = formatValue(*gd, m_value);
+    // "---" stays for an unknown channel, as on the other widgets.
+    const wxString text = m_channelKnown ? formatValue(*gd, m_value) : wxString("---");
     if (text != m_lastLabel) {
         m_valueText->SetLabelText(text);
     }

@@ -56,4 +56,9 @@ private:
     wxBoxSizer* m_sizer = nullptr;
     wxSizerItem* m_spacer = nullptr;
     bool m_inSize = false;
+    // False while the manager's input lacks the channel: the value it
+    // gives such a channel is no reading, and "---" stays. Asked when the
+    // description is applied, on the GUI thread: a value may come while
+    // the manager's lock is held.
+    bool m_channelKnown = true;
 };

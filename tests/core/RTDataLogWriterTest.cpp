@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -26,7 +27,87 @@ struct Columns
     }
 };
 
+// Two integer columns, "a" and "b".
+Columns twoColumns()
+{
+    Columns c;
+    c.add("a", "int", "%d");
+    c.add("b", "int", "%d");
+    return c;
+}
+
+// The input, added to the manager and selected.
+template <class Input>
+Input* selected(RTDataMgrFacade& mgr, Input* input)
+{
+    mgr.addInput(input);
+    mgr.selectInput(input->getType());
+    return input;
+}
+
+// An input the consumer waits on: something may happen during the wait
+// (logging starts), or the wait may end without a record (an input switch).
+class WaitingInput : public CountingInput
+{
+public:
+    using CountingInput::CountingInput;
+
+    int updateViewerModel() override
+    {
+        if (whileWaiting) {
+            const std::function<void()> f = std::move(whileWaiting);
+            whileWaiting = nullptr;
+            f();
+        }
+        if (noRecord) {
+            noRecord = false;
+            return NO_RECORD;
+        }
+        return CountingInput::updateViewerModel();
+    }
+
+    std::function<void()> whileWaiting;
+    bool noRecord = false;
+};
+
 } // namespace
+
+TEST(RTDataLogWriter, EveryLineIsARecordDecodedWithTheLogsColumns)
+{
+    TempDir dir;
+    const Columns c = twoColumns();
+    RTDataMgrFacade mgr;
+    WaitingInput* input = selected(mgr, new WaitingInput(INPUT_TYPE_ECU));
+    RecordingViewer gauge({"a"});
+    mgr.addViewer(&gauge);
+    gauge.setRTDataMgr(&mgr);
+    mgr.updateViewers(); // record 1
+
+    // Logging starts while the consumer waits for record 2, which is then
+    // decoded without the log's "b"; a viewer that comes and goes in the
+    // same wait sees nothing.
+    RTDataLogWriter w(c.list);
+    ASSERT_TRUE(w.set(dir.file("datalog.log"), RTDataLogWriter::WRITE));
+    RecordingViewer passing({"x"});
+    input->whileWaiting = [&] {
+        mgr.addViewer(&w);
+        w.setRTDataMgr(&mgr);
+        mgr.addViewer(&passing);
+        mgr.removeViewer(&passing);
+    };
+    EXPECT_EQ(mgr.updateViewers(), 0); // record 2
+    input->noRecord = true;
+    EXPECT_EQ(mgr.updateViewers(), 0); // woken without a record
+    mgr.updateViewers();               // record 3
+    mgr.updateViewers();               // record 4
+    mgr.removeViewer(&w);
+    w.set(dir.file("other.log"), RTDataLogWriter::WRITE);
+    EXPECT_EQ(readFileBytes(dir.file("datalog.log")), "#orVEX\na\tb\t\n3\t3\t\n4\t4\t\n");
+    EXPECT_EQ(gauge.refreshes, 4) << "one refresh per record";
+    EXPECT_EQ(gauge.snapshot().find("a")->second, 4.0);
+    EXPECT_EQ(passing.refreshes, 0);
+    mgr.removeViewer(&gauge);
+}
 
 TEST(RTDataLogWriter, HeaderLinesAndValueFormats)
 {
@@ -133,13 +214,9 @@ TEST(RTDataLogWriter, TimeFollowsTheLinesAndIsPulledToTheUnitsSeconds)
 TEST(RTDataLogWriter, FollowsTheManagersValuesAcrossRebuildsAndInputChanges)
 {
     TempDir dir;
-    Columns c;
-    c.add("a", "int", "%d");
-    c.add("b", "int", "%d");
+    const Columns c = twoColumns();
     RTDataMgrFacade mgr;
-    auto* first = new CountingInput(INPUT_TYPE_RAWLOG);
-    mgr.addInput(first);
-    mgr.selectInput(INPUT_TYPE_RAWLOG);
+    selected(mgr, new CountingInput(INPUT_TYPE_RAWLOG));
     RTDataLogWriter w(c.list);
     ASSERT_TRUE(w.set(dir.file("l.log"), RTDataLogWriter::WRITE));
     mgr.addViewer(&w);

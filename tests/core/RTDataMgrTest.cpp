@@ -163,8 +163,12 @@ TEST(RTDataMgrTest, NoCurrentInputAndNullViewersAreLoggedNotFatal)
     LogCapture log;
     EXPECT_EQ(mgr.updateViewers(), 0);
     EXPECT_TRUE(log.contains("RTDataMgrFacade::updateViewerModel() ERROR: m_currInput == NULL"));
+    EXPECT_EQ(v.refreshes, 0) << "no record: the viewers keep what they show";
+    mgr.addInput(new CountingInput(INPUT_TYPE_RAWLOG));
+    mgr.selectInput(INPUT_TYPE_RAWLOG);
+    EXPECT_EQ(mgr.updateViewers(), 0);
     EXPECT_TRUE(log.contains("RTDataMgrBase::update() Refresh viewers! NULL"));
-    EXPECT_EQ(v.refreshes, 1) << "refreshed with the values it had";
+    EXPECT_EQ(v.refreshes, 1);
     mgr.removeViewer(&v);
 }
 

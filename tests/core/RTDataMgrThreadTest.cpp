@@ -23,7 +23,7 @@ public:
     int updateViewerModel() override
     {
         if (!m_sync.waitData(m_ring, m_active)) {
-            return 0;
+            return NO_RECORD;
         }
         const int index = m_ring.getReadIndex();
         double n;

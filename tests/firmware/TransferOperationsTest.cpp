@@ -11,6 +11,9 @@
 #include "description/MTConfigHelper.h"
 #include "firmware/Firmware.h"
 
+#include <map>
+#include <string>
+
 namespace {
 
 // Progress boxes come and go over the Debug page while each operation
@@ -301,6 +304,61 @@ TEST_F(TransferTest, AFreshProgramFolderVerifiesItsConfigurationWithNothingTyped
     WorkingDirectory::initCwd(cwd);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, "Firmware config is identical!");
+}
+
+TEST_F(TransferTest, AFreshProgramFolderVerifiesAndUploadsTheShippedFirmware)
+{
+    start();
+    // The program folder as the build lays it out, its working directory,
+    // no project from the command line: the file set names the shipped
+    // image and OK is enabled as the dialog opens.
+    const std::string shipped = readFileBytes(ORVEX_TEST_SOURCE_DIR "/data/quor.hex");
+    rig->dir.write("quor.hex", shipped);
+    const wxString cwd = wxGetCwd();
+    ProjectStore::setSessionDir("default", "");
+    WorkingDirectory::initCwd(rig->dir.path());
+
+    answerFileSet();
+    answerBox();
+    operation()->uploadFirmware();
+    answerFileSet();
+    answerBox();
+    operation()->verifyFirmware();
+    WorkingDirectory::initCwd(cwd);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].message, IDENTICAL);
+    EXPECT_EQ(boxes[1].message, IDENTICAL);
+    EXPECT_TRUE(rig->ecu.unit.waitForState(STATE_RUNTIME, 2000));
+
+    // The flash holds the file's bytes, read here line by line: data
+    // records in pages of 256 bytes, every other byte erased.
+    std::map<int, hexgen::Bytes> pages;
+    size_t at = 0;
+    while (at < shipped.size()) {
+        const size_t end = shipped.find('\n', at);
+        const std::string line = shipped.substr(at, end - at);
+        at = end + 1;
+        ASSERT_EQ(line[0], ':') << line;
+        std::vector<unsigned> b;
+        for (size_t i = 1; i + 1 < line.size(); i += 2) {
+            b.push_back(static_cast<unsigned>(std::stoul(line.substr(i, 2), nullptr, 16)));
+        }
+        if (b[3] != 0) {
+            continue;
+        }
+        const unsigned address = b[1] << 8 | b[2];
+        for (unsigned i = 0; i < b[0]; ++i) {
+            hexgen::Bytes& page = pages[static_cast<int>((address + i) / 256)];
+            page.resize(256, 0xFF);
+            page[(address + i) % 256] = static_cast<unsigned char>(b[4 + i]);
+        }
+    }
+    ASSERT_FALSE(pages.empty());
+    SimBootLoader& flash = rig->ecu.unit.bootLoader();
+    for (int p = 0; p < flash.pageCount(); ++p) {
+        const auto it = pages.find(p);
+        EXPECT_EQ(flash.page(p), it != pages.end() ? it->second : hexgen::Bytes(256, 0xFF)) << p;
+    }
 }
 
 TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)

@@ -52,3 +52,34 @@ TEST_F(VehicleSettingsTest, DrivetrainGivesOneRatioPerGear)
     std::unique_ptr<GearRatioMap> none(VehicleSettings::getDrivetrainParams());
     EXPECT_TRUE(none->empty());
 }
+
+TEST_F(VehicleSettingsTest, WhatAProjectLacksComesFromTheDefaultsTheTorqueWindowShows)
+{
+    settings("[defaultTorqueConfig]\nwheelRadius=0.32\nmass=1400\n"
+             "[defaultTorqueConfig/drivetrain]\n1=3\n2=2\n3=1.5\n"
+             "[sessions/golf/torqueConfig]\nmass=1500\n"
+             "[sessions/golf/torqueConfig/drivetrain]\n1=3.5\n2=2.1\n"
+             "[sessions/polo/torqueConfig/drivetrain]\n");
+    struct Case
+    {
+        const char* project;
+        double wheelRadius, mass, fNull;
+        GearRatioMap gears;
+    };
+    // A project's own gears replace the default set; its own constants
+    // replace the default ones key by key; the built-in values stand where
+    // neither group has a key.
+    const Case cases[] = {{"golf", 0.32, 1500, 500, {{"1", 3.5}, {"2", 2.1}}},
+                          {"polo", 0.32, 1400, 500, {{"1", 3}, {"2", 2}, {"3", 1.5}}},
+                          {"default", 0.32, 1400, 500, {{"1", 3}, {"2", 2}, {"3", 1.5}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        ProjectStore::setCurrentSession(c.project);
+        std::unique_ptr<CarParameters> car(VehicleSettings::getCarParameters());
+        EXPECT_EQ(car->getWheelRadius(), c.wheelRadius);
+        EXPECT_EQ(car->getMass(), c.mass);
+        EXPECT_EQ(car->getFNull(), c.fNull);
+        EXPECT_EQ(*car->getGears(), c.gears);
+        EXPECT_EQ(VehicleSettings::getTorqueParam("mass", 1), c.mass);
+    }
+}

@@ -14,6 +14,8 @@
 #include "widgets/QuorGaugeAgg.h"
 #include "widgets/QuorStateWidget.h"
 
+#include <cmath>
+
 namespace {
 
 class GaugeFrameTest : public ScreenTest
@@ -110,11 +112,12 @@ TEST_F(GaugeFrameTest, NeedleGaugeWindowIsACircleUntilADoubleClick)
     EXPECT_EQ(gauge->GetPosition(), wxPoint(0, 0));
     EXPECT_EQ(gauge->getSymbolName(), "RPM");
     EXPECT_TRUE(gauge->isRegistered());
-    // The window takes the outline's bounding box, the outline moved by
-    // (2, 2). (The frame then fits its one child to its client area.)
+    // The window keeps the item's square and wears the gauge's face, whose
+    // client area sits inside its border.
     const wxRect box = w->getShape().GetBox();
-    EXPECT_EQ(w->GetSize(), box.GetSize());
-    EXPECT_EQ(box.GetPosition(), gauge->GetShape().GetBox().GetPosition() + wxPoint(2, 2));
+    EXPECT_EQ(w->GetSize(), wxSize(200, 200));
+    const wxSize border = (gauge->GetSize() - gauge->GetClientSize()) / 2;
+    EXPECT_EQ(box.GetPosition(), gauge->GetShape().GetBox().GetPosition() + wxPoint(border.x, border.y));
 
     const int d = box.GetWidth();
     std::vector<XRectangle> shape = waitShape(w, [&](const auto& r) { return circular(r, d, box.x); });
@@ -377,4 +380,71 @@ TEST_F(GaugeFrameTest, ActivationRestoresTheRegistryOnlyAfterATaskBarRestore)
     EXPECT_EQ(registry.maximizes, 1);
     EXPECT_FALSE(restored.restored);
     EXPECT_TRUE(w->IsShown());
+}
+
+TEST_F(GaugeFrameTest, RoundGaugeWindowsShowTheirWholeFaceAndNothingBeside)
+{
+    // Windows of the sample groups' sizes, odd sides too, made as a gauge
+    // group makes them (with a border).
+    ASSERT_TRUE(xshape.ok());
+    for (const int size : {240, 200, 180, 175}) {
+        SCOPED_TRACE(size);
+        GaugeFrameBase* w = gaugeWindow(wxPoint(100, 50), size);
+        ASSERT_EQ(w->AddWidget("QuorGauge", "RPM", 0, 0, size, size, true), 0);
+        w->Show();
+        auto* gauge = dynamic_cast<QuorGaugeAgg*>(w->getMainWidget());
+        ASSERT_NE(gauge, nullptr);
+        const std::vector<XRectangle> shape = waitShape(w, [&](const auto& r) {
+            return XShape::contains(r, size / 2, size / 2) && !XShape::contains(r, 3, 3);
+        });
+        EXPECT_EQ(gauge->GetSize(), wxSize(size, size)) << "the gauge keeps its item's size";
+
+        // Where the face lies in the window: the gauge's client area sits
+        // inside its border.
+        const wxSize client = gauge->GetClientSize();
+        const wxPoint origin((size - client.x) / 2, (size - client.y) / 2);
+        gauge->ApplyGaugeDesc();
+        const wxImage face = gui::renderToImage(client, [&](wxDC& dc) { gauge->Render(dc); });
+        const NeedleGaugeLayout& l = gauge->layout();
+        const auto distance = [&](int x, int y) { return std::hypot(x + 0.5 - l.centreX(), y + 0.5 - l.centreY()); };
+
+        // Every pixel the X server shows is a pixel of the face.
+        int shown = 0;
+        int strays = 0;
+        for (const XRectangle& r : shape) {
+            for (int y = r.y; y < r.y + r.height; ++y) {
+                for (int x = r.x; x < r.x + r.width; ++x) {
+                    ++shown;
+                    const int fx = x - origin.x;
+                    const int fy = y - origin.y;
+                    if (fx < 0 || fy < 0 || fx >= client.x || fy >= client.y || distance(fx, fy) > l.radius() + 0.5) {
+                        ++strays;
+                    }
+                }
+            }
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(strays, 0) << "pixels beside the face";
+        // The face shows whole: its bezel up to its edge, and it paints
+        // nothing outside its disc.
+        int cut = 0;
+        int painted = 0;
+        for (int fy = 0; fy < client.y; ++fy) {
+            for (int fx = 0; fx < client.x; ++fx) {
+                const double d = distance(fx, fy);
+                if (d < l.radius() - 1 && !XShape::contains(shape, fx + origin.x, fy + origin.y)) {
+                    ++cut;
+                }
+                const gui::Rgb p = gui::pixel(face, fx, fy);
+                if (d > l.radius() + 1 && p.r + p.g + p.b > 0) {
+                    ++painted;
+                }
+            }
+        }
+        EXPECT_EQ(cut, 0) << "face pixels the window cuts off";
+        EXPECT_EQ(painted, 0) << "pixels painted outside the face";
+        // The bezel's edge is drawn: light at the upper left.
+        const gui::Rgb edge = gui::pixel(face, int(l.centreX() - 0.68 * l.radius()), int(l.centreY() - 0.68 * l.radius()));
+        EXPECT_GT(edge.r, 150);
+    }
 }

@@ -43,7 +43,9 @@ std::vector<wxString> linesOf(const wxString& path)
 }
 
 // Each data line from first on is one whole frame of the unit's: its RPM
-// is the one the simulated unit sent with that frame's time.
+// is the one the simulated unit sent with that frame's time, and every
+// column has its value (a line written before the log's names were asked
+// for shows "---" in those the gauges do not ask for).
 void expectLiveLines(const std::vector<wxString>& lines, size_t first, const wxString& path)
 {
     ASSERT_GE(lines.size(), first + 3) << path;
@@ -55,6 +57,7 @@ void expectLiveLines(const std::vector<wxString>& lines, size_t first, const wxS
         double time = 0;
         long rpm = 0;
         ASSERT_TRUE(cells[0].ToCDouble(&time) && cells[2].ToLong(&rpm)) << lines[i];
+        EXPECT_EQ(cells.Index("---"), wxNOT_FOUND) << (i == first ? "first line: " : "") << lines[i];
         const auto frame = static_cast<uint32_t>(time * 20.0 + 0.5);
         EXPECT_EQ(rpm, static_cast<long>(expectedRpm(frame))) << lines[i];
     }

@@ -47,6 +47,25 @@ TEST(MixtureTable, CellsCollectTheirRowsAndShowMeans)
     EXPECT_EQ(table.getCellShade(3, 3), MixtureTable::SHADE_NONE);
 }
 
+TEST(MixtureTable, ASampleThatIsNoNumberIsSkipped)
+{
+    // As a text log holds them: "nan" in a lambda or its target.
+    TempDir dir;
+    QUORLogParser parser;
+    parser.parse(dir.write("mix.xls", "#orVEX\nRPM\tMAP\tlambda\tlambdaTarget\n"
+                                      "1000\t50\t0.92\t1\n"
+                                      "1000\t50\tnan\t1\n"
+                                      "1000\t50\t0.95\tnan\n"
+                                      "1000\t50\t1.0\t1\n"
+                                      "1500\t50\tnan\t1\n"),
+                 true);
+    const MixtureTable table(*parser.getLogDesc());
+    EXPECT_EQ(table.getCellText(5, 2), "lambda=0.96\nCollected=2\nlambda_Target=1.00");
+    EXPECT_EQ(table.getCellShade(5, 2), MixtureTable::SHADE_GREEN);
+    EXPECT_EQ(table.getCellText(5, 3), "") << "a cell of only such samples stays empty";
+    EXPECT_EQ(table.getCellShade(5, 3), MixtureTable::SHADE_NONE);
+}
+
 TEST(MixtureTable, ShadesFollowTheDistanceOfTheMeans)
 {
     struct Case

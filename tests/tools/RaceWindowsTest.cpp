@@ -183,6 +183,28 @@ TEST_F(RaceWindowsTest, RacesGridShowsTenRowsPerRaceAndStepsGears)
     EXPECT_EQ(cache.getGear(log, 1), 6);
 }
 
+TEST_F(RaceWindowsTest, AFreshProgramFolderRacesWithTheShippedGearRatios)
+{
+    // The project has no torque settings of its own: Preferences > Torque
+    // Config shows the shipped sample car, and so the analysis computes.
+    dir.write("config/orvex.cfg", readFileBytes(ORVEX_TEST_SOURCE_DIR "/data/config/orvex.cfg"));
+    ConfigHelper::closeAll();
+    ConfigHelper::openConfig(ConfigHelper::MAIN);
+    dir.write("races/run.xls", raceLogText({"Time", "RPM", "MAP", "lambda", "EGT #1", "Spark"}, twoRaces()));
+    answer = dir.file("races");
+    frame = new QUORRacesFrame("Races Analyzer Test", wxPoint(50, 50), wxSize(450, 340));
+    QUORRacesDataView* grid = childOf<QUORRacesDataView>(frame);
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->GetCellValue(0, 3), "1");
+    ASSERT_EQ(grid->GetCellValue(2, 3), "3000.000") << "the rate the figures below follow from";
+    // 0.3 m wheels, 1600 kg, first gear 3.36 * 4.06, second 2.09 * 4.06.
+    EXPECT_EQ(grid->GetCellValue(8, 3), "264.326");
+    click(grid, 0, 3, true);
+    EXPECT_EQ(grid->GetCellValue(0, 3), "2");
+    EXPECT_EQ(grid->GetCellValue(8, 3), "662.308");
+    EXPECT_EQ(grid->GetCellValue(18, 3), "264.326") << "the other race stays in first gear";
+}
+
 TEST_F(RaceWindowsTest, WithoutLogsTheWindowsStayEmptyOrSaySo)
 {
     dir.write("races/notes.txt", "#orVEX\nTime\tRPM\tMAP\n");

@@ -1,14 +1,16 @@
-// A flag widget on the engine-state channel and a history graph of the
-// engine speed, registered with the controller's real-time data manager
-// while the controller runs the simulated unit: its ECU producer, ring and
-// consumer carry every frame. With ORVEX_SCREENSHOT set the window stays up
+// A flag widget on the engine-state channel, a history graph of the engine
+// speed and a text widget on a channel the description lacks, registered
+// with the controller's real-time data manager while the controller runs
+// the simulated unit: its ECU producer, ring and consumer carry every frame. With ORVEX_SCREENSHOT set the window stays up
 // at the end so a screenshot can be taken.
 #include "core/ControllerRig.h"
+#include "GaugeFixtures.h"
 
 #include "description/MTConfigData.h"
 #include "support/GuiTest.h"
 #include "widgets/QuorFlagWidget.h"
 #include "widgets/QuorGraphWidgetAgg.h"
+#include "widgets/QuorTextWidget.h"
 #include "widgets/wxStaticTextEx.h"
 
 #include <wx/frame.h>
@@ -56,16 +58,24 @@ TEST(ControllerScreenTest, FlagAndGraphFollowTheSimulatedUnit)
     graph->updateGaugeMenu();
     graph->ApplyGaugeDesc();
     graph->Show();
+    // The input gives a channel it lacks a fixed -1, no reading.
+    GaugeList missing;
+    missing.add("noSuchChannel", 5, 100, 5, 2, "Missing");
+    auto* unknown = new QuorTextWidget(panel, wxID_ANY, 330, 10, 100, wxBORDER_NONE, &missing.list);
+    hostWidget(unknown, *mgr, "noSuchChannel");
+    unknown->Show();
     frame->Show();
     ASSERT_TRUE(rig.waitLive());
 
     std::set<wxString> texts;
     std::set<unsigned long> colours;
     std::set<double> newest;
+    std::set<wxString> unknownTexts;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     while (std::chrono::steady_clock::now() < until) {
         gui::pumpEvents(1);
         texts.insert(flag->label()->GetLabel());
+        unknownTexts.insert(unknown->valueText()->GetLabel());
         colours.insert(flag->label()->GetBackgroundColour().GetRGB());
         if (!graph->history().empty()) {
             newest.insert(graph->history().back());
@@ -85,6 +95,9 @@ TEST(ControllerScreenTest, FlagAndGraphFollowTheSimulatedUnit)
     EXPECT_GE(*newest.begin(), 900);
     EXPECT_LE(*newest.rbegin(), 6500);
     EXPECT_NE(graph->valueText(), "---");
+    // "---" as long as the channel is unknown, records or not.
+    EXPECT_EQ(unknownTexts, std::set<wxString>{"---"});
+    EXPECT_EQ(unknown->getViewerValue(), 5.0) << "the records reached it, clamped to the scale";
     EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
 
     frame->Destroy();

@@ -165,6 +165,12 @@ TEST_F(TextWidgetTest, UnknownChannelShowsDashes)
     auto mgr = managerWith(new ValueInput({"rpm"}));
     hostWidget(text, *mgr, "clt");
     EXPECT_EQ(value(), "---");
+    // Records come; the input has no reading of the channel.
+    for (int i = 0; i < 3; ++i) {
+        mgr->updateViewers();
+        gui::pumpEvents();
+    }
+    EXPECT_EQ(value(), "---");
     mgr->removeViewer(text);
 }
 
