@@ -30,6 +30,9 @@ public:
     bool step(double value, double delta, const EditableRange& range, double* stored) const;
     // The raw value nearest value.
     int raw(double value) const;
+    // value lies inside range, or a hair beyond a limit (the limits and
+    // scales of a description are rounded decimals).
+    bool within(double value, const EditableRange& range) const;
     // The fewest digits after the point, wanted at the least, with which
     // every step prints as a text that reads back to its own raw value (at
     // most MAX_DIGITS).
@@ -42,7 +45,6 @@ private:
     // when none is.
     bool rawsWithin(const EditableRange& range, int* first, int* last) const;
     double value(int raw) const;
-    bool within(double v, const EditableRange& range) const;
     // The part of a step two values may differ by and still be one.
     double hair() const;
 
