@@ -8,6 +8,8 @@
 #include "editors/CurveEditor.h"
 #include "editors/STArrayViewerTextCtrl.h"
 
+#include <wx/dcclient.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
