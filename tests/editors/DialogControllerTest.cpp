@@ -60,13 +60,6 @@ struct DialogUnitRig : TuningUnitRig
     UserDialogManager* manager = nullptr;
 };
 
-void focusIn(wxWindow* w)
-{
-    wxFocusEvent e(wxEVT_SET_FOCUS, w->GetId());
-    e.SetEventObject(w);
-    w->GetEventHandler()->ProcessEvent(e);
-}
-
 } // namespace
 
 using namespace dialogactions;

@@ -54,13 +54,7 @@ std::string oddScalings()
     return ini;
 }
 
-void focusIn(wxWindow* w)
-{
-    wxFocusEvent e(wxEVT_SET_FOCUS, w->GetId());
-    e.SetEventObject(w);
-    w->GetEventHandler()->ProcessEvent(e);
-}
-
+// The focus leaving, without pumping.
 void focusOut(wxWindow* w)
 {
     wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
