@@ -54,6 +54,11 @@ bool constantPosition(const Symbol& s, size_t pageLength, size_t* position)
 
 } // namespace
 
+bool ValueRules::isSignedByte(const Symbol& s)
+{
+    return s.isSigned() && s.getSize() == 1;
+}
+
 bool ValueRules::isPlainChannel(const Symbol& s)
 {
     return !s.isConst() && !s.hasExpression() && !s.isBitField() && s.getOrder() == 0;
@@ -107,7 +112,7 @@ bool ValueRules::readConstant(const unsigned char* page, size_t pageLength, cons
     if (s.isBitField()) {
         *value = bitFieldValue(page[p], s.getBitLo(), s.getBitHi());
     } else {
-        *value = valueFromRaw(page[p], s.getScale(), s.getTranslate());
+        *value = valueFromRaw(rawFromByte(page[p], isSignedByte(s)), s.getScale(), s.getTranslate());
     }
     return true;
 }
@@ -122,7 +127,7 @@ bool ValueRules::writeConstant(unsigned char* page, size_t pageLength, const Sym
     if (s.isBitField()) {
         page[p] = bitFieldStore(page[p], s.getBitLo(), s.getBitHi(), value);
     } else {
-        page[p] = rawFromValue(value, s.getScale(), s.getTranslate());
+        page[p] = byteFromValue(value, s);
     }
     return true;
 }
@@ -134,7 +139,7 @@ bool ValueRules::readCell(const unsigned char* page, size_t pageLength, const Sy
     if (s.getOrder() == 0 || s.isBitField() || !cellPosition(s, pageLength, index, &p)) {
         return false;
     }
-    *value = valueFromRaw(page[p], s.getScale(), s.getTranslate());
+    *value = valueFromRaw(rawFromByte(page[p], isSignedByte(s)), s.getScale(), s.getTranslate());
     return true;
 }
 
@@ -145,11 +150,16 @@ bool ValueRules::writeCell(unsigned char* page, size_t pageLength, const Symbol&
     if (s.getOrder() == 0 || s.isBitField() || !cellPosition(s, pageLength, index, &p)) {
         return false;
     }
-    page[p] = rawFromValue(value, s.getScale(), s.getTranslate());
+    page[p] = byteFromValue(value, s);
     return true;
 }
 
-unsigned char ValueRules::rawFromValue(double value, double scale, double translate)
+unsigned char ValueRules::byteFromValue(double value, const Symbol& s)
+{
+    return static_cast<unsigned char>(rawFromValue(value, s.getScale(), s.getTranslate(), isSignedByte(s)) & 0xFF);
+}
+
+int ValueRules::rawFromValue(double value, double scale, double translate, bool isSigned)
 {
     if (scale == 0.0) {
         Logger::log(Logger::WARNING, "ValueRules::rawFromValue() scale 0, storing 0");
@@ -163,13 +173,13 @@ unsigned char ValueRules::rawFromValue(double value, double scale, double transl
     // as a float, lies within a hair of it; one typed between two bytes
     // takes the closer.
     const double raw = Math::toNearest(x);
-    if (raw <= 0.0) {
-        return 0;
+    if (raw <= rawMin(isSigned)) {
+        return rawMin(isSigned);
     }
-    if (raw >= 255.0) {
-        return 255;
+    if (raw >= rawMax(isSigned)) {
+        return rawMax(isSigned);
     }
-    return static_cast<unsigned char>(raw);
+    return static_cast<int>(raw);
 }
 
 unsigned int ValueRules::bitFieldValue(unsigned char byte, int lo, int hi)

@@ -30,7 +30,18 @@ public:
     // a one-dimensional array, first x second for a two-dimensional one.
     static size_t cellCount(const Symbol& s);
 
-    // A scalar: (byte + translate) x scale; a bit field: its bits, no
+    // A constant of a signed one-byte type (S08): its byte holds the raw
+    // values -128 to 127 (two's complement); any other holds 0 to 255.
+    static bool isSignedByte(const Symbol& s);
+    static int rawMin(bool isSigned) { return isSigned ? -128 : 0; }
+    static int rawMax(bool isSigned) { return isSigned ? 127 : 255; }
+    // The raw value a stored byte stands for.
+    static int rawFromByte(unsigned char byte, bool isSigned)
+    {
+        return isSigned ? static_cast<int>(static_cast<signed char>(byte)) : static_cast<int>(byte);
+    }
+
+    // A scalar: (raw + translate) x scale; a bit field: its bits, no
     // scaling. False for other kinds or bytes outside the page.
     static bool readConstant(const unsigned char* page, size_t pageLength, const Symbol& s,
                              double* value);
@@ -45,12 +56,19 @@ public:
     static bool writeCell(unsigned char* page, size_t pageLength, const Symbol& s, size_t index,
                           double value);
 
-    // The byte whose value lies nearest: value / scale - translate
-    // rounded to the nearest whole number (halves up), limited to 0..255.
-    // Every value a byte gives reads back to that byte, whatever error
-    // scaling it back and forth (or a float holding it) added. A scale of 0
-    // stores 0 with a warning.
-    static unsigned char rawFromValue(double value, double scale, double translate);
+    // The raw value whose value lies nearest: value / scale - translate
+    // rounded to the nearest whole number (halves up), limited to what the
+    // byte holds (rawMin to rawMax). Every value a raw value gives reads
+    // back to it, whatever error scaling it back and forth (or a float
+    // holding it) added. A scale of 0 stores 0 with a warning.
+    static int rawFromValue(double value, double scale, double translate, bool isSigned);
+    // The same for an unsigned byte.
+    static unsigned char rawFromValue(double value, double scale, double translate)
+    {
+        return static_cast<unsigned char>(rawFromValue(value, scale, translate, false));
+    }
+    // The byte that stores value for a constant, as writeConstant stores it.
+    static unsigned char byteFromValue(double value, const Symbol& s);
     // (raw + translate) x scale.
     static double valueFromRaw(int raw, double scale, double translate)
     {

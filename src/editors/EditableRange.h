@@ -3,12 +3,17 @@
 class Symbol;
 
 // The values a tuner may give a constant: its [lo, hi] from the
-// description when lo < hi; otherwise (a description that leaves the
-// limits equal or reversed) whatever its byte can hold,
-// (0 + translate) x scale to (255 + translate) x scale, with one warning.
+// description when lo < hi, cut to what its byte can hold; otherwise (a
+// description that leaves the limits equal or reversed) whatever its byte
+// can hold, (rawMin + translate) x scale to (rawMax + translate) x scale,
+// with one warning.
 class EditableRange
 {
 public:
+    // A value this part of a step (of the scale) off a limit lies on it:
+    // the description's limits and scales are rounded decimals.
+    static constexpr double HAIR = 0.01;
+
     EditableRange() = default;
     explicit EditableRange(const Symbol& symbol);
     EditableRange(double lo, double hi) : m_lo(lo), m_hi(hi) {}

@@ -117,6 +117,13 @@ void OperatingPointMark::keepForErasing()
     }
 }
 
+void OperatingPointMark::follow()
+{
+    if (m_shown) {
+        locate();
+    }
+}
+
 void OperatingPointMark::locate()
 {
     if (!canShowLiveCursor()) {
@@ -150,22 +157,23 @@ void OperatingPointMark::locate()
     m_cell = {row, col};
     const wxColour v = m_colours.getValueColour(row, col);
     m_colour = wxColour(255 - v.Red(), 255 - v.Green(), 255 - v.Blue(), 255 - v.Alpha());
+    // Beyond the axes on the outer edge of the first or last cell, where
+    // the scroll has put it.
     const wxRect r = m_geometry.getCellRect(row, col);
-    const wxRect area = m_geometry.getCellArea();
     int px = 0;
     if (!(x >= colStart)) {
-        px = area.x;
+        px = r.x;
     } else if (x > colEnd) {
-        px = area.x + area.width - 1;
+        px = r.x + r.width - 1;
     } else {
         const double f = hiC > loC ? std::min(std::max((x - loC) / (hiC - loC), 0.0), 1.0) : 0.5;
         px = r.x + static_cast<int>(f * r.width);
     }
     int py = 0;
     if (!(y >= rowEnd)) {
-        py = area.y + area.height - 1;
+        py = r.y + r.height - 1;
     } else if (y > rowStart) {
-        py = area.y;
+        py = r.y;
     } else {
         const double f = hiR > loR ? std::min(std::max((y - loR) / (hiR - loR), 0.0), 1.0) : 0.5;
         py = r.y + r.height - static_cast<int>(f * r.height);

@@ -46,6 +46,8 @@ public:
     // After a full repaint drew it: the mark's cells are painted again
     // when it next moves.
     void keepForErasing();
+    // Placed again at the values it shows (after a scroll moved its cell).
+    void follow();
 
 private:
     void locate();

@@ -3,6 +3,7 @@
 #include "editors/NumberText.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/valtext.h>
@@ -28,9 +29,10 @@ QUORCellEditorDialog::QUORCellEditorDialog(wxWindow* parent, float value, float 
                                   validator);
     m_valueField->SetMaxLength(6);
     m_okButton = new wxButton(this, wxID_OK, "&OK", wxPoint(20, 40), wxSize(60, -1));
-    // Off the visible dialog: it only gives Escape and the close box their
-    // standard Cancel.
-    m_cancelButton = new wxButton(this, wxID_CANCEL, "&Cancel", wxPoint(1024, 1024), wxSize(1, 1));
+    // Off the visible dialog (at its own size: a button squeezed smaller
+    // than its frame makes the toolkit complain): it only gives Escape and
+    // the close box their standard Cancel.
+    m_cancelButton = new wxButton(this, wxID_CANCEL, "&Cancel", wxPoint(1024, 1024));
     if (font.IsOk()) {
         m_valueField->SetFont(font);
     }
@@ -47,23 +49,23 @@ QUORCellEditorDialog::QUORCellEditorDialog(wxWindow* parent, float value, float 
     sizer->Add(m_okButton, 0, wxALL | wxALIGN_CENTRE_VERTICAL, 10);
     SetSizerAndFit(sizer);
 
-    const wxPoint pp = parent != nullptr ? parent->GetPosition() : wxPoint(0, 0);
-    const wxSize ps = parent != nullptr ? parent->GetSize() : wxGetDisplaySize();
-    const wxSize ds = GetSize();
-    int x = cellRect.x + cellRect.width / 2 - ds.x / 2;
+    Move(placeAt(cellRect, GetSize()));
+}
+
+wxPoint QUORCellEditorDialog::placeAt(const wxRect& cellRect, const wxSize& size)
+{
+    // At its cell: centred under it, or over it where the screen ends
+    // below; kept on the screen that shows the cell.
+    const int display = wxDisplay::GetFromPoint(cellRect.GetPosition() + cellRect.GetSize() / 2);
+    const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    int x = cellRect.x + cellRect.width / 2 - size.x / 2;
     int y = cellRect.y + cellRect.height;
-    if (x < pp.x) {
-        x = pp.x;
-    } else if (x + ds.x > pp.x + ps.x - 1) {
-        x = pp.x + ps.x - 1 - ds.x;
+    if (y + size.y > area.GetBottom() + 1 && cellRect.y - size.y >= area.y) {
+        y = cellRect.y - size.y;
     }
-    if (y < pp.y) {
-        y = pp.y;
-    } else if (y + ds.y > pp.y + ps.y - 1) {
-        y = pp.y + ps.y - 1 - ds.y;
-    }
-    // A dialog larger than its parent still starts at the parent's corner.
-    Move(std::max(x, pp.x), std::max(y, pp.y));
+    x = std::max(area.x, std::min(x, area.GetRight() + 1 - size.x));
+    y = std::max(area.y, std::min(y, area.GetBottom() + 1 - size.y));
+    return wxPoint(x, y);
 }
 
 void QUORCellEditorDialog::OnOK(wxCommandEvent& event)

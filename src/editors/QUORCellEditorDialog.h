@@ -6,8 +6,9 @@ class wxButton;
 class wxTextCtrl;
 
 // The small modal dialog in which the tuner types one cell's new value.
-// It opens just below the cell (kept inside its parent), shows the range
-// in its title and accepts only a whole finite number within the range.
+// It opens at the cell (below it, above it where the screen ends), shows
+// the range in its title and accepts only a whole finite number within
+// the range.
 class QUORCellEditorDialog : public wxDialog
 {
 public:
@@ -16,6 +17,11 @@ public:
     QUORCellEditorDialog(wxWindow* parent, float value, float min, float max, const wxRect& cellRect,
                          const wxFont& font, const wxColour& textColour, const wxString& format,
                          const wxString& initialText);
+
+    // Where a dialog of size opens for a cell (screen coordinates): centred
+    // under it, or over it when the screen's work area ends below, kept on
+    // that area.
+    static wxPoint placeAt(const wxRect& cellRect, const wxSize& size);
 
     bool isValueValid() const { return m_valueValid; }
     float getValue() const { return m_acceptedValue; }

@@ -321,10 +321,8 @@ void QUORTableEditor::editCell(const wxString& initialText)
     const float value = cells().getCell(row, col);
     wxRect rect = geometry().getCellRect(row, col);
     rect.SetPosition(ClientToScreen(rect.GetPosition()));
-    wxWindow* parent = wxGetActiveWindow();
-    if (parent == nullptr) {
-        parent = wxGetTopLevelParent(this);
-    }
+    // The grid's own window, whichever is active: the box belongs to it.
+    wxWindow* parent = wxGetTopLevelParent(this);
     {
         QUORCellEditorDialog dialog(parent, value, cells().getMin(), cells().getMax(), rect, getEditFont(),
                                     m_editTextColour, cells().getCellFormat(), initialText);

@@ -1,6 +1,7 @@
 #include "editors/STViewerComboBox.h"
 
 #include "base/Logger.h"
+#include "core/STDataModelBase.h"
 #include "editors/ConditionEvaluator.h"
 
 STViewerComboBox::STViewerComboBox(wxWindow* parent, ConditionEvaluator* dialog, wxWindowID id,
@@ -9,6 +10,7 @@ STViewerComboBox::STViewerComboBox(wxWindow* parent, ConditionEvaluator* dialog,
     : wxComboBox(parent, id, value, position, size, choices, style), m_dialog(dialog)
 {
     Bind(wxEVT_COMBOBOX, &STViewerComboBox::OnSelect, this);
+    Bind(wxEVT_IDLE, &STViewerComboBox::OnIdle, this);
 }
 
 STViewerComboBox::~STViewerComboBox()
@@ -81,4 +83,32 @@ void STViewerComboBox::OnSelect(wxCommandEvent& event)
         requestWrite();
     }
     event.Skip();
+}
+
+bool STViewerComboBox::followStore()
+{
+    int shown = 0;
+    double stored = 0.0;
+    // The model guards its bytes itself: no wait for the manager here.
+    if (getModel() == nullptr || !itemValue(GetSelection(), &shown) || !getModel()->getValue(getName(), &stored)
+        || stored == shown) {
+        return false;
+    }
+    // Bits no item stands for stay as they are shown (updateGUI logs them).
+    for (unsigned i = 0; i < GetCount(); ++i) {
+        int v = 0;
+        if (itemValue(static_cast<int>(i), &v) && v == stored) {
+            refresh();
+            return true;
+        }
+    }
+    return false;
+}
+
+void STViewerComboBox::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsBeingDeleted()) {
+        followStore();
+    }
 }

@@ -10,7 +10,8 @@ class ConditionEvaluator;
 
 // A read-only combo box showing and editing one bit field: each item
 // carries the raw field value it stands for. Picking an item stores it in
-// the page model and queues it for the unit at once.
+// the page model and queues it for the unit at once. When the field's bits
+// change elsewhere (another window, a read) it shows the new item.
 class STViewerComboBox : public wxComboBox, public STDataViewerBase
 {
 public:
@@ -28,8 +29,13 @@ public:
     void updateData() override;
     void enable(bool on) override;
 
+    // Brings the selection up to the store (done on idle): true when the
+    // bits it shows had changed.
+    bool followStore();
+
 private:
     void OnSelect(wxCommandEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     ConditionEvaluator* m_dialog;
     std::vector<int> m_values;

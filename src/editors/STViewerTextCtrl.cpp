@@ -10,12 +10,20 @@
 
 #include <algorithm>
 
+namespace {
+
+// The fill of a field whose typed text was made over an older value.
+const wxColour STALE_FILL(255, 230, 160);
+
+} // namespace
+
 STViewerTextCtrl::STViewerTextCtrl(wxWindow* parent, wxWindowID id, const wxString& value,
                                    const wxPoint& position, const wxSize& size, long style,
                                    const wxValidator& validator, const wxString& name)
     : wxTextCtrl(parent, id, value, position, size, style, validator, name)
 {
     Bind(wxEVT_KILL_FOCUS, &STViewerTextCtrl::OnKillFocus, this);
+    Bind(wxEVT_IDLE, &STViewerTextCtrl::OnIdle, this);
 }
 
 STViewerTextCtrl::~STViewerTextCtrl()
@@ -34,9 +42,10 @@ void STViewerTextCtrl::bindSymbol(const Symbol& symbol)
     setSymbol(symbol);
     setDigits(ValueSteps(symbol).digits(m_digits));
     const EditableRange range(symbol);
-    SetToolTip(wxString::Format("%s: %s to %s %s", symbol.getName(), NumberText::format("%g", range.lo()),
-                                NumberText::format("%g", range.hi()), symbol.getUnits())
-                   .Trim());
+    m_toolTip = wxString::Format("%s: %s to %s %s", symbol.getName(), NumberText::format("%g", range.lo()),
+                                 NumberText::format("%g", range.hi()), symbol.getUnits())
+                    .Trim();
+    SetToolTip(m_toolTip);
 }
 
 void STViewerTextCtrl::updateGUI()
@@ -47,6 +56,9 @@ void STViewerTextCtrl::updateGUI()
         v = getCells()[cellKey()];
     }
     ChangeValue(NumberText::format(m_format.empty() ? wxString("%f") : m_format, v));
+    m_shownText = GetValue();
+    m_shownByte = ValueRules::byteFromValue(v, getSymbol());
+    markStale(false);
     shownChanged();
 }
 
@@ -72,20 +84,24 @@ void STViewerTextCtrl::enable(bool on)
 bool STViewerTextCtrl::acceptText(double* value)
 {
     const EditableRange range(getSymbol());
-    if (NumberText::parse(GetValue(), value) && range.contains(*value)) {
+    const wxString text = GetValue();
+    const bool number = NumberText::parse(text, value);
+    if (number && range.contains(*value)) {
         return true;
     }
-    Logger::log(Logger::WARNING, "%s: \"%s\" is not a number from %g to %g; the stored value stays",
-                getName(), GetValue(), range.lo(), range.hi());
-    {
-        // The page model's value, not a cell the unit's back end emptied.
-        double stored = 0.0;
-        auto lock = lockCells();
-        if (modelValue(&stored)) {
-            getCells()[cellKey()] = stored;
-        }
+    Logger::log(Logger::WARNING, "%s: \"%s\" is not a number from %g to %g; the stored value stays", getName(),
+                text, range.lo(), range.hi());
+    // A number the tuner typed is refused aloud; a text that is no number
+    // only goes back.
+    const bool refused = number && typed();
+    showModelValue();
+    if (refused) {
+        const wxString who = GetName() == getName() ? getName() : GetName() + " (" + getName() + ")";
+        RefusalNotice::tell(this, wxString::Format("%s: %s cannot be stored; it takes values from %s to %s %s",
+                                                   who, text, NumberText::format("%g", range.lo()),
+                                                   NumberText::format("%g", range.hi()), getSymbol().getUnits())
+                                      .Trim());
     }
-    updateGUI();
     return false;
 }
 
@@ -103,6 +119,13 @@ bool STViewerTextCtrl::modelValue(double* value)
     }
     *value = it->second;
     return true;
+}
+
+int STViewerTextCtrl::modelByte()
+{
+    // The model guards its bytes itself: no wait for the manager here.
+    return getModel() != nullptr ? getModel()->getRawCell(getName(), static_cast<size_t>(std::max(cellKey(), 0)))
+                                 : -1;
 }
 
 double STViewerTextCtrl::heldValue(double typed) const
@@ -124,19 +147,57 @@ void STViewerTextCtrl::showModelValue()
     updateGUI();
 }
 
-bool STViewerTextCtrl::commitText()
+bool STViewerTextCtrl::followStore()
 {
-    double typed = 0.0;
-    if (!acceptText(&typed)) {
+    if (m_shownByte < 0) {
         return false;
     }
+    const int byte = modelByte();
+    if (byte < 0 || byte == m_shownByte) {
+        markStale(false);
+        return false;
+    }
+    if (typed()) {
+        markStale(true);
+    } else {
+        showModelValue();
+    }
+    return true;
+}
+
+void STViewerTextCtrl::markStale(bool stale)
+{
+    if (m_stale == stale) {
+        return;
+    }
+    m_stale = stale;
+    SetBackgroundColour(stale ? STALE_FILL : wxNullColour);
     double stored = 0.0;
-    const Symbol& s = getSymbol();
+    if (stale && modelValue(&stored)) {
+        SetToolTip(m_toolTip + "\nStored meanwhile: "
+                   + NumberText::format(m_format.empty() ? wxString("%f") : m_format, stored));
+    } else if (!m_toolTip.empty()) {
+        SetToolTip(m_toolTip);
+    }
+    Refresh();
+}
+
+bool STViewerTextCtrl::commitText()
+{
+    if (!typed()) {
+        // The text shows the stored value: nothing to write. A field left
+        // behind by a change elsewhere shows the store again.
+        followStore();
+        return false;
+    }
+    double value = 0.0;
+    if (!acceptText(&value)) {
+        return false;
+    }
     // A value the store keeps as it is kept now is no change; the field
     // shows the stored value.
-    if (modelValue(&stored)
-        && ValueRules::rawFromValue(heldValue(typed), s.getScale(), s.getTranslate())
-               == ValueRules::rawFromValue(stored, s.getScale(), s.getTranslate())) {
+    const int byte = modelByte();
+    if (byte >= 0 && ValueRules::byteFromValue(heldValue(value), getSymbol()) == byte) {
         showModelValue();
         return false;
     }
@@ -145,24 +206,34 @@ bool STViewerTextCtrl::commitText()
 
 bool STViewerTextCtrl::hasUntakenText()
 {
-    double typed = 0.0;
-    double stored = 0.0;
-    const Symbol& s = getSymbol();
-    return NumberText::parse(GetValue(), &typed) && EditableRange(s).contains(typed) && modelValue(&stored)
-           && ValueRules::rawFromValue(heldValue(typed), s.getScale(), s.getTranslate())
-                  != ValueRules::rawFromValue(stored, s.getScale(), s.getTranslate());
+    double value = 0.0;
+    const int byte = modelByte();
+    return typed() && NumberText::parse(GetValue(), &value) && EditableRange(getSymbol()).contains(value)
+           && byte >= 0 && ValueRules::byteFromValue(heldValue(value), getSymbol()) != byte;
 }
 
 bool STViewerTextCtrl::storeText()
 {
-    double typed = 0.0;
-    if (!acceptText(&typed)) {
-        return false;
+    double value = 0.0;
+    if (!typed() && m_shownByte >= 0) {
+        // The stored value the field shows, as the byte it came from (not
+        // a rounding of its text); the store's own when it changed meanwhile.
+        followStore();
+        const Symbol& s = getSymbol();
+        value = ValueRules::valueFromRaw(ValueRules::rawFromByte(static_cast<unsigned char>(m_shownByte),
+                                                                 ValueRules::isSignedByte(s)),
+                                         s.getScale(), s.getTranslate());
+    } else {
+        double typedValue = 0.0;
+        if (!acceptText(&typedValue)) {
+            return false;
+        }
+        value = heldValue(typedValue);
     }
     {
         auto lock = lockCells();
         getCells().clear();
-        getCells()[cellKey()] = heldValue(typed);
+        getCells()[cellKey()] = value;
     }
     if (!pushToModel()) {
         return false;
@@ -181,6 +252,14 @@ void STViewerTextCtrl::pendingChanged()
 void STViewerTextCtrl::OnKillFocus(wxFocusEvent&)
 {
     commitText();
+}
+
+void STViewerTextCtrl::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsBeingDeleted()) {
+        followStore();
+    }
 }
 
 void STViewerTextCtrl::onRefused(const wxString& why)

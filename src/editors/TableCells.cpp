@@ -108,11 +108,17 @@ float TableCells::getCell(int row, int col) const
 
 bool TableCells::setCell(int row, int col, float value)
 {
-    if (!isCell(row, col) || !(value >= m_min && value <= m_max)) {
+    if (!isCell(row, col)) {
         return false;
     }
     double held = value;
-    if (m_steps && !m_steps->held(value, EditableRange(m_min, m_max), &held)) {
+    if (m_steps) {
+        // A step a hair beyond a limit (the range held as floats) is in it.
+        const EditableRange range(m_min, m_max);
+        if (!m_steps->within(value, range) || !m_steps->held(value, range, &held)) {
+            return false;
+        }
+    } else if (!(value >= m_min && value <= m_max)) {
         return false;
     }
     m_values[index(row, col)] = throughFormat(static_cast<float>(held));
@@ -276,31 +282,26 @@ TableCells::Outcome TableCells::step(float delta)
         return Outcome::BELL;
     }
     const float v = getCell(m_cursorRow, m_cursorCol);
-    float next = 0.0f;
-    if (delta > 0.0f) {
-        if (!(v < m_max)) {
-            return Outcome::NOTHING;
-        }
-        next = std::min(v + delta, m_max);
-    } else {
-        if (!(v > m_min)) {
-            return Outcome::NOTHING;
-        }
-        next = std::max(v + delta, m_min);
-    }
-    // A stored value outside the range steps back into it.
-    next = std::min(std::max(next, m_min), m_max);
+    // Every press moves the cell on in its direction, or rings at the limit.
     if (m_steps) {
-        // A step smaller than the store's goes to its next value.
-        const EditableRange range(m_min, m_max);
-        double held = next;
-        if (m_steps->held(next, range, &held) && static_cast<float>(held) == v
-            && !m_steps->next(v, delta > 0.0f, range, &held)) {
-            return Outcome::NOTHING;
-        }
-        next = static_cast<float>(held);
+        double next = 0.0;
+        const bool moved = m_steps->step(v, delta, EditableRange(m_min, m_max), &next)
+                           && setCell(m_cursorRow, m_cursorCol, static_cast<float>(next));
+        return moved ? Outcome::CHANGED : Outcome::BELL;
     }
-    setCell(m_cursorRow, m_cursorCol, next);
+    // Without a store's steps, the format's last digit is the least move.
+    const bool up = delta > 0.0f;
+    if (up ? !(v < m_max) : !(v > m_min)) {
+        return Outcome::BELL;
+    }
+    const auto into = [this](double x) { return static_cast<float>(std::min(std::max(x, double(m_min)), double(m_max))); };
+    float next = into(static_cast<double>(v) + delta);
+    if (!differs(throughFormat(next), v) && m_scaleFactor > 0.0) {
+        next = into(static_cast<double>(v) + (up ? 1.0 : -1.0) / m_scaleFactor);
+    }
+    if (!differs(throughFormat(next), v) || !setCell(m_cursorRow, m_cursorCol, next)) {
+        return Outcome::BELL;
+    }
     return Outcome::CHANGED;
 }
 

@@ -69,8 +69,9 @@ public:
     // The widest text of the format, to measure a cell by.
     wxString sampleCellText() const;
     float getCell(int row, int col) const;
-    // False when outside [min, max] (or not a cell); else the value the
-    // store will hold (with value steps set) as the format shows it.
+    // False when outside [min, max] (with value steps set: more than a
+    // hair beyond it) or not a cell; else the value the store will hold
+    // (with value steps set) as the format shows it.
     bool setCell(int row, int col, float value);
     // The values the cells' store can hold: an edit between two of them
     // takes the nearer, a step goes at least to the next.
@@ -120,7 +121,9 @@ public:
     int getRowHeader(int index) const;
     int getColHeader(int index) const;
 
-    // Steps on the cursor cell.
+    // Steps on the cursor cell: each moves it at least to its next value
+    // (the store's next step, or the format's next digit); BELL at the
+    // limit and on a locked cell.
     Outcome increaseBySmallStep() { return step(m_smallStep); }
     Outcome increaseByLargeStep() { return step(m_largeStep); }
     Outcome decreaseBySmallStep() { return step(-m_smallStep); }

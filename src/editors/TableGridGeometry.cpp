@@ -131,6 +131,28 @@ bool TableGridGeometry::computeScrollToCell(int row, int col, int* firstRow, int
     return newRow != m_firstRow || newCol != m_firstCol;
 }
 
+int TableGridGeometry::shownRows() const
+{
+    return std::max(1, (m_clientSize.y - m_headerHeight) / std::max(1, m_cellHeight));
+}
+
+int TableGridGeometry::shownCols() const
+{
+    return std::max(1, (m_clientSize.x - m_headerWidth) / std::max(1, m_cellWidth));
+}
+
+bool TableGridGeometry::scrollTo(int firstRow, int firstCol)
+{
+    const int row = std::max(0, std::min(firstRow, m_cells.getRows() - shownRows()));
+    const int col = std::max(0, std::min(firstCol, m_cells.getCols() - shownCols()));
+    if (row == m_firstRow && col == m_firstCol) {
+        return false;
+    }
+    m_firstRow = row;
+    m_firstCol = col;
+    return true;
+}
+
 bool TableGridGeometry::scrollToCell(int row, int col)
 {
     int r = 0, c = 0;

@@ -40,6 +40,12 @@ public:
     bool computeScrollToCell(int row, int col, int* firstRow, int* firstCol) const;
     // True when the scroll position changed.
     bool scrollToCell(int row, int col);
+    // Scrolls to a first row and column, kept inside the table so that its
+    // last cells end the view; true when the position changed.
+    bool scrollTo(int firstRow, int firstCol);
+    // Whole rows and columns the client area shows (at least 1).
+    int shownRows() const;
+    int shownCols() const;
     void scrollHome() { m_firstRow = m_firstCol = 0; }
     int getFirstRow() const { return m_firstRow; }
     int getFirstCol() const { return m_firstCol; }

@@ -36,8 +36,24 @@ bool TableGridModel::scrollToCell(int row, int col)
     if (!m_geometry.scrollToCell(row, col)) {
         return false;
     }
-    m_queue.setRedrawAll();
+    scrolled();
     return true;
+}
+
+bool TableGridModel::scrollTo(int firstRow, int firstCol)
+{
+    if (!m_geometry.scrollTo(firstRow, firstCol)) {
+        return false;
+    }
+    scrolled();
+    return true;
+}
+
+void TableGridModel::scrolled()
+{
+    m_queue.setRedrawAll();
+    // The mark sits on its cell, wherever the cell went.
+    m_mark.follow();
 }
 
 void TableGridModel::paintDone()

@@ -28,8 +28,10 @@ public:
     // TableGridGeometry), the mark's radius from them; the cursor back at
     // (0, 0).
     void updateLayout(const wxSize& cellText, int labelWidth, int labelHeight, int margin);
-    // A scroll repaints the whole table.
+    // A scroll repaints the whole table, the operating-point mark moved
+    // with its cell.
     bool scrollToCell(int row, int col);
+    bool scrollTo(int firstRow, int firstCol);
     // After a paint: the queues rotate, and a mark a full repaint drew is
     // erased when it next moves.
     void paintDone();
@@ -46,6 +48,8 @@ public:
     const OperatingPointMark& mark() const { return m_mark; }
 
 private:
+    void scrolled();
+
     TableCells m_cells;
     TableRepaintQueue m_queue;
     TableGridGeometry m_geometry;

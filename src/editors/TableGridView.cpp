@@ -5,6 +5,7 @@
 #include <wx/dc.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/scrolbar.h>
 #include <wx/settings.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 wxBEGIN_EVENT_TABLE(TableGridView, wxControl)
     EVT_PAINT(TableGridView::OnPaint)
     EVT_ERASE_BACKGROUND(TableGridView::OnErase)
+    EVT_SIZE(TableGridView::OnSize)
+    EVT_MOUSEWHEEL(TableGridView::OnWheel)
 wxEND_EVENT_TABLE()
 
 TableGridView::TableGridView(wxWindow* parent, const wxPoint& pos, const wxSize& size, long style)
@@ -19,6 +22,17 @@ TableGridView::TableGridView(wxWindow* parent, const wxPoint& pos, const wxSize&
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, wxID_ANY, pos, size, style, wxDefaultValidator);
     Logger::log(Logger::MESSAGE, "QUORTableEditor::QUORTableEditor ctor START");
+    for (const int orientation : {wxHORIZONTAL, wxVERTICAL}) {
+        auto* bar = new wxScrollBar(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                    orientation == wxHORIZONTAL ? wxSB_HORIZONTAL : wxSB_VERTICAL);
+        bar->Hide();
+        for (const auto& type : {wxEVT_SCROLL_TOP, wxEVT_SCROLL_BOTTOM, wxEVT_SCROLL_LINEUP, wxEVT_SCROLL_LINEDOWN,
+                                       wxEVT_SCROLL_PAGEUP, wxEVT_SCROLL_PAGEDOWN, wxEVT_SCROLL_THUMBTRACK,
+                                       wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED}) {
+            bar->Bind(type, &TableGridView::OnBarScroll, this);
+        }
+        m_bars[orientation == wxHORIZONTAL ? 0 : 1] = bar;
+    }
     m_backBuffer.Create(800, 400);
     CalcWidgetSize(size);
     setDefaults();
@@ -79,6 +93,7 @@ void TableGridView::updateLayout()
     SetInitialSize(size);
     SetMinSize(size);
     Logger::log(Logger::MESSAGE, "m_widgetSize.x = %i, m_widgetSize.y = %i", size.x, size.y);
+    updateScrollbars();
 }
 
 bool TableGridView::setDimensions(int rows, int cols)
@@ -104,8 +119,104 @@ bool TableGridView::setNumberFormat(int width, int precision)
 
 bool TableGridView::scrollToCell(int row, int col)
 {
-    m_model.geometry().setClientSize(GetClientSize());
-    return m_model.scrollToCell(row, col);
+    updateScrollbars();
+    const bool moved = m_model.scrollToCell(row, col);
+    updateScrollbars();
+    return moved;
+}
+
+bool TableGridView::scrollTo(int firstRow, int firstCol)
+{
+    updateScrollbars();
+    const bool moved = m_model.scrollTo(firstRow, firstCol);
+    updateScrollbars();
+    if (moved) {
+        Refresh(false);
+    }
+    return moved;
+}
+
+wxScrollBar* TableGridView::getScrollBar(int orientation) const
+{
+    return m_bars[orientation == wxHORIZONTAL ? 0 : 1];
+}
+
+wxSize TableGridView::getScrollBarRoom() const
+{
+    return wxSize(m_bars[1]->GetBestSize().x, m_bars[0]->GetBestSize().y);
+}
+
+void TableGridView::updateScrollbars()
+{
+    if (m_bars[0] == nullptr || m_bars[1] == nullptr) {
+        return;
+    }
+    TableGridGeometry& geometry = m_model.geometry();
+    const wxSize client = GetClientSize();
+    const wxSize content(geometry.getHeaderWidth() + geometry.getCellWidth() * getCols(),
+                         geometry.getHeaderHeight() + geometry.getCellHeight() * getRows());
+    const int barHeight = getScrollBarRoom().y;
+    const int barWidth = getScrollBarRoom().x;
+    bool across = content.x > client.x;
+    bool down = content.y > client.y || (across && content.y > client.y - barHeight);
+    across = across || (down && content.x > client.x - barWidth);
+    m_view = wxSize(std::max(0, client.x - (down ? barWidth : 0)), std::max(0, client.y - (across ? barHeight : 0)));
+    geometry.setClientSize(m_view);
+    // A window grown since: no blank beyond the last cells.
+    if (m_model.scrollTo(geometry.getFirstRow(), geometry.getFirstCol())) {
+        Refresh(false);
+    }
+    const struct
+    {
+        bool shown;
+        int first, page, count;
+        wxRect place;
+    } bars[2] = {{across, geometry.getFirstCol(), geometry.shownCols(), getCols(), wxRect(0, m_view.y, m_view.x, barHeight)},
+                 {down, geometry.getFirstRow(), geometry.shownRows(), getRows(), wxRect(m_view.x, 0, barWidth, m_view.y)}};
+    for (int i = 0; i < 2; ++i) {
+        const int page = std::max(1, std::min(bars[i].page, bars[i].count));
+        const int state[4] = {bars[i].shown ? 1 : 0, bars[i].first, page, bars[i].count};
+        if (bars[i].shown) {
+            m_bars[i]->SetSize(bars[i].place);
+        }
+        if (!std::equal(state, state + 4, m_barState[i])) {
+            std::copy(state, state + 4, m_barState[i]);
+            m_bars[i]->SetScrollbar(bars[i].first, page, bars[i].count, page);
+            m_bars[i]->Show(bars[i].shown);
+        }
+    }
+}
+
+void TableGridView::OnSize(wxSizeEvent& event)
+{
+    updateScrollbars();
+    event.Skip();
+}
+
+void TableGridView::OnBarScroll(wxScrollEvent& event)
+{
+    const TableGridGeometry& geometry = m_model.geometry();
+    const int to = event.GetPosition();
+    if (event.GetOrientation() == wxHORIZONTAL) {
+        scrollTo(geometry.getFirstRow(), to);
+    } else {
+        scrollTo(to, geometry.getFirstCol());
+    }
+}
+
+void TableGridView::OnWheel(wxMouseEvent& event)
+{
+    // A notch a row; sideways (or with Shift) a column.
+    const int notches = event.GetWheelDelta() > 0 ? event.GetWheelRotation() / event.GetWheelDelta() : 0;
+    const int by = notches != 0 ? -notches : (event.GetWheelRotation() > 0 ? -1 : 1);
+    const TableGridGeometry& geometry = m_model.geometry();
+    if (event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL || event.ShiftDown()) {
+        // Sideways wheels count to the right as positive.
+        const int cols = event.GetWheelAxis() == wxMOUSE_WHEEL_HORIZONTAL ? -by : by;
+        scrollTo(geometry.getFirstRow(), geometry.getFirstCol() + cols);
+    } else {
+        scrollTo(geometry.getFirstRow() + by, geometry.getFirstCol());
+    }
 }
 
 void TableGridView::setLiveValues(float rowAxisValue, float colAxisValue)
@@ -138,6 +249,12 @@ void TableGridView::OnPaint(wxPaintEvent&)
     }
     wxPaintDC dc(this);
     dc.DrawBitmap(m_backBuffer, 0, 0);
+    if (m_view.x < size.x && m_view.y < size.y) {
+        // The corner between two bars.
+        dc.SetBrush(wxBrush(m_headerColour));
+        dc.SetPen(wxPen(m_headerColour));
+        dc.DrawRectangle(m_view.x, m_view.y, size.x - m_view.x, size.y - m_view.y);
+    }
 }
 
 void TableGridView::paintTo(wxDC& dc)

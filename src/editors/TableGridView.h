@@ -6,10 +6,15 @@
 #include <wx/control.h>
 #include <wx/font.h>
 
+class wxScrollBar;
+class wxScrollEvent;
+
 // The table grid as a window that shows its model: fonts and sizes from
 // the requested size, the layout, and the painting into a persistent back
-// buffer, only the queued cells when it can. It takes no input; its
-// owner changes the model and asks for a repaint. GUI thread only.
+// buffer, only the queued cells when it can. A side of the table the
+// window cuts short gets a scroll bar (and the mouse wheel), which scroll
+// the table by whole cells. It takes no other input; its owner changes
+// the model and asks for a repaint. GUI thread only.
 class TableGridView : public wxControl
 {
 public:
@@ -48,6 +53,16 @@ public:
 
     // Scrolls the cell into the client area.
     bool scrollToCell(int row, int col);
+    // Scrolls to a first row and column shown (kept inside the table).
+    bool scrollTo(int firstRow, int firstCol);
+    // The bar along the table's columns (wxHORIZONTAL) or rows; shown
+    // only while the window cuts that side short.
+    wxScrollBar* getScrollBar(int orientation) const;
+    // The client area the labels and cells show in: less the shown bars.
+    wxSize getViewSize() const { return m_view; }
+    // What the bars take: the width of the bar down the side, the height
+    // of the bar along the bottom.
+    wxSize getScrollBarRoom() const;
     // Shows and places the operating-point mark.
     void setLiveValues(float rowAxisValue, float colAxisValue);
     void hideLiveCursor();
@@ -74,8 +89,15 @@ public:
 
     void OnPaint(wxPaintEvent& event);
     void OnErase(wxEraseEvent& event);
+    void OnSize(wxSizeEvent& event);
+    void OnWheel(wxMouseEvent& event);
 
 private:
+    // The bars after a change of the client size, the table or the scroll
+    // position: a bar for a side not wholly shown (a bar shown takes room
+    // from the other side), its thumb at the first row or column shown.
+    void updateScrollbars();
+    void OnBarScroll(wxScrollEvent& event);
     // Where cells show in dc's image: right of the row labels and below
     // the column labels.
     wxRect cellView(const wxDC& dc) const;
@@ -98,6 +120,11 @@ private:
     wxFont m_editFont;
     wxBitmap m_backBuffer;
     int m_lastPainted = 0;
+    // Across (columns) and down (rows); children of the grid.
+    wxScrollBar* m_bars[2] = {nullptr, nullptr};
+    // Each bar as last set: shown, position, thumb, range.
+    int m_barState[2][4] = {{-1, -1, -1, -1}, {-1, -1, -1, -1}};
+    wxSize m_view;
 
     wxDECLARE_EVENT_TABLE();
 };

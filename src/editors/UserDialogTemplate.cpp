@@ -243,18 +243,28 @@ void UserDialogTemplate::shrinkToScreen()
     const int display = wxDisplay::GetFromWindow(this);
     const wxRect area =
         wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+    // The grid's room when the window fills the screen's work area (the
+    // window may already have been held to the screen, its grid squeezed).
     const wxSize size = GetSize();
-    const wxSize over(std::max(0, size.x - area.width), std::max(0, size.y - area.height));
-    if (over.x == 0 && over.y == 0) {
+    const wxSize grid = m_tableEditor->GetSize();
+    const wxSize room(grid.x + area.width - size.x, grid.y + area.height - size.y);
+    // The grid gives up what the screen lacks and scrolls the table
+    // through it; a side cut short takes its scroll bar from the other.
+    const wxSize table = m_tableEditor->getWidgetSize();
+    const wxSize bars = m_tableEditor->getScrollBarRoom();
+    wxSize want = table;
+    want.y += want.x > room.x ? bars.y : 0;
+    want.x += want.y > room.y ? bars.x : 0;
+    want.y += want.x > room.x && table.x <= room.x ? bars.y : 0;
+    const wxSize least(std::max(MIN_GRID_SIDE, std::min(want.x, room.x)),
+                       std::max(MIN_GRID_SIDE, std::min(want.y, room.y)));
+    if (least == m_tableEditor->GetMinSize() && size.x <= area.width && size.y <= area.height) {
         return;
     }
-    // The grid gives up what the screen lacks; its cursor scrolls the
-    // table through it.
-    const wxSize grid = m_tableEditor->GetEffectiveMinSize();
-    m_tableEditor->SetMinSize(
-        wxSize(std::max(MIN_GRID_SIDE, grid.x - over.x), std::max(MIN_GRID_SIDE, grid.y - over.y)));
+    m_tableEditor->SetMinSize(least);
     GetSizer()->SetSizeHints(this);
-    SetSize(std::min(size.x, area.width), std::min(size.y, area.height));
+    const wxSize best = GetMinSize();
+    SetSize(std::min(best.x, area.width), std::min(best.y, area.height));
     Layout();
 }
 

@@ -8,32 +8,46 @@
 #include <algorithm>
 #include <cmath>
 
-ValueSteps::ValueSteps(const Symbol& symbol) : m_scale(symbol.getScale()), m_translate(symbol.getTranslate()) {}
+ValueSteps::ValueSteps(const Symbol& symbol)
+    : m_scale(symbol.getScale()), m_translate(symbol.getTranslate()), m_signed(ValueRules::isSignedByte(symbol))
+{
+}
 
 double ValueSteps::value(int raw) const
 {
     return ValueRules::valueFromRaw(raw, m_scale, m_translate);
 }
 
-bool ValueSteps::within(double v, const EditableRange& range) const
+int ValueSteps::raw(double v) const
 {
-    // A limit held as a float lies a hair off the step it names.
-    const double hair = std::fabs(m_scale) * 1e-4;
-    return v >= range.lo() - hair && v <= range.hi() + hair;
+    return ValueRules::rawFromValue(v, m_scale, m_translate, m_signed);
 }
 
-bool ValueSteps::bytesWithin(const EditableRange& range, int* first, int* last) const
+double ValueSteps::hair() const
 {
-    // A negative scale runs the values down as the bytes go up.
-    int lo = -1;
+    return std::fabs(m_scale) * EditableRange::HAIR;
+}
+
+bool ValueSteps::within(double v, const EditableRange& range) const
+{
+    // A limit written as a rounded decimal lies a hair off the step it names.
+    return v >= range.lo() - hair() && v <= range.hi() + hair();
+}
+
+bool ValueSteps::rawsWithin(const EditableRange& range, int* first, int* last) const
+{
+    // A negative scale runs the values down as the raw values go up.
+    int lo = 0;
     int hi = -1;
-    for (int raw = 0; raw <= 255; ++raw) {
-        if (within(value(raw), range)) {
-            lo = lo < 0 ? raw : lo;
-            hi = raw;
+    bool any = false;
+    for (int r = ValueRules::rawMin(m_signed); r <= ValueRules::rawMax(m_signed); ++r) {
+        if (within(value(r), range)) {
+            lo = any ? lo : r;
+            hi = r;
+            any = true;
         }
     }
-    if (lo < 0) {
+    if (!any) {
         return false;
     }
     *first = m_scale < 0 ? hi : lo;
@@ -45,13 +59,10 @@ bool ValueSteps::held(double v, const EditableRange& range, double* stored) cons
 {
     int first = 0;
     int last = 0;
-    if (!std::isfinite(v) || m_scale == 0.0 || !bytesWithin(range, &first, &last)) {
+    if (!std::isfinite(v) || m_scale == 0.0 || !rawsWithin(range, &first, &last)) {
         return false;
     }
-    const int raw = ValueRules::rawFromValue(v, m_scale, m_translate);
-    const int lo = std::min(first, last);
-    const int hi = std::max(first, last);
-    *stored = value(std::clamp(raw, lo, hi));
+    *stored = value(std::clamp(raw(v), std::min(first, last), std::max(first, last)));
     return true;
 }
 
@@ -59,24 +70,39 @@ bool ValueSteps::next(double v, bool up, const EditableRange& range, double* sto
 {
     int first = 0;
     int last = 0;
-    if (!std::isfinite(v) || m_scale == 0.0 || !bytesWithin(range, &first, &last)) {
+    if (!std::isfinite(v) || m_scale == 0.0 || !rawsWithin(range, &first, &last)) {
         return false;
     }
-    // Bytes in the order of their values. A value held as a float lies a
-    // hair off its step: that is not a step away.
+    // Raw values in the order of their values, from v's own step on.
     const int direction = (m_scale > 0) == up ? 1 : -1;
-    const int end = up ? last : first;
-    const double hair = std::fabs(m_scale) * 1e-4;
-    for (int raw = ValueRules::rawFromValue(v, m_scale, m_translate);; raw += direction) {
-        const double candidate = value(raw);
-        if (within(candidate, range) && (up ? candidate > v + hair : candidate < v - hair)) {
+    const double own = value(raw(v));
+    for (int r = raw(v) + direction; r >= ValueRules::rawMin(m_signed) && r <= ValueRules::rawMax(m_signed);
+         r += direction) {
+        const double candidate = value(r);
+        if (within(candidate, range) && (up ? candidate > own + hair() : candidate < own - hair())) {
             *stored = candidate;
             return true;
         }
-        if (raw == end || raw < 0 || raw > 255) {
-            return false;
-        }
     }
+    return false;
+}
+
+bool ValueSteps::step(double v, double delta, const EditableRange& range, double* stored) const
+{
+    if (!std::isfinite(v) || !std::isfinite(delta) || delta == 0.0) {
+        return false;
+    }
+    const bool up = delta > 0.0;
+    // Compared step with step: a value as a cell shows it is a rounding of
+    // its own step, and the step nearest it plus a small delta may be that
+    // same step.
+    const double own = value(raw(v));
+    double target = 0.0;
+    if (held(range.clamp(v + delta), range, &target) && (up ? target > own + hair() : target < own - hair())) {
+        *stored = target;
+        return true;
+    }
+    return next(v, up, range, stored);
 }
 
 int ValueSteps::digits(int wanted) const
@@ -88,10 +114,9 @@ int ValueSteps::digits(int wanted) const
     for (; d < MAX_DIGITS; ++d) {
         const wxString format = wxString::Format("%%.%df", d);
         bool all = true;
-        for (int raw = 0; raw <= 255 && all; ++raw) {
+        for (int r = ValueRules::rawMin(m_signed); r <= ValueRules::rawMax(m_signed) && all; ++r) {
             double read = 0.0;
-            all = NumberText::parse(NumberText::format(format, value(raw)), &read)
-                  && ValueRules::rawFromValue(read, m_scale, m_translate) == raw;
+            all = NumberText::parse(NumberText::format(format, value(r)), &read) && raw(read) == r;
         }
         if (all) {
             break;

@@ -3,10 +3,13 @@
 #include "support/GuiTest.h"
 
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -70,25 +73,35 @@ TEST(CellEditorDialog, AcceptsOnlyWholeNumbersInTheRange)
     EXPECT_TRUE(accepts("-5", -10, 10));
 }
 
-TEST(CellEditorDialog, OpensBelowTheCellInsideItsParent)
+// Under the cell, whatever window it belongs to; kept on the screen, and
+// over the cell where the screen ends below it.
+TEST(CellEditorDialog, OpensAtTheCellOnTheScreen)
 {
     Parent p;
     const wxPoint pp = p.frame->GetPosition();
     const wxSize ps = p.frame->GetSize();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    struct Case
     {
-        const wxRect cell(pp.x + 100, pp.y + 50, 50, 20);
-        QUORCellEditorDialog d(p.frame, 1, 0, 200, cell, *wxNORMAL_FONT, *wxBLACK, "%3.1f", wxString());
+        wxRect cell;
+        const char* where;
+    };
+    const Case cases[] = {
+        {wxRect(pp.x + 100, pp.y + 50, 50, 20), "inside the parent"},
+        {wxRect(pp.x + ps.x - 10, pp.y + 50, 50, 20), "beyond the parent's right edge"},
+        {wxRect(pp.x + 100, pp.y + ps.y + 200, 50, 20), "below the parent"},
+        {wxRect(area.x - 300, area.y + 200, 50, 20), "left of the screen"},
+        {wxRect(area.x + 300, area.GetBottom() - 10, 50, 20), "at the screen's foot"},
+    };
+    for (const Case& c : cases) {
+        QUORCellEditorDialog d(p.frame, 1, 0, 200, c.cell, *wxNORMAL_FONT, *wxBLACK, "%3.1f", wxString());
         const wxSize ds = d.GetSize();
-        EXPECT_EQ(d.GetPosition(), wxPoint(cell.x + 25 - ds.x / 2, cell.y + 20));
-    }
-    {
-        const wxRect cell(pp.x + ps.x - 10, pp.y + 50, 50, 20);
-        QUORCellEditorDialog d(p.frame, 1, 0, 200, cell, *wxNORMAL_FONT, *wxBLACK, "%3.1f", wxString());
-        EXPECT_EQ(d.GetPosition().x, pp.x + ps.x - 1 - d.GetSize().x);
-    }
-    {
-        const wxRect cell(pp.x - 300, pp.y - 200, 50, 20);
-        QUORCellEditorDialog d(p.frame, 1, 0, 200, cell, *wxNORMAL_FONT, *wxBLACK, "%3.1f", wxString());
-        EXPECT_EQ(d.GetPosition(), pp);
+        wxPoint expected(c.cell.x + 25 - ds.x / 2, c.cell.y + 20);
+        if (expected.y + ds.y > area.GetBottom() + 1) {
+            expected.y = c.cell.y - ds.y;
+        }
+        expected.x = std::max(area.x, std::min(expected.x, area.GetRight() + 1 - ds.x));
+        EXPECT_EQ(d.GetPosition(), expected) << c.where;
+        EXPECT_EQ(d.GetPosition(), QUORCellEditorDialog::placeAt(c.cell, ds)) << c.where;
     }
 }

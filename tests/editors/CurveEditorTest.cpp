@@ -8,6 +8,8 @@
 #include "editors/CurveEditor.h"
 #include "editors/STArrayViewerTextCtrl.h"
 
+#include <wx/dcclient.h>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -180,18 +182,24 @@ TEST(CurveDialog, FieldFocusLoss)
         const char* text;
         const char* shown;
         bool written;
+        bool refused = false; // a box says why
     };
     const Case cases[] = {
         {"20.0", "20", false},   {"24", "24", true},  {"12abc", "24", false}, {"", "24", false},
-        {"nan", "24", false},    {"600", "24", false}, {"1e1", "10", true},   {"0", "0", true},
+        {"nan", "24", false},    {"600", "24", false, true}, {"1e1", "10", true},   {"0", "0", true},
         {"25", "26", true}, // the nearest of the steps of 2 kPa, halves up
     };
     for (const Case& c : cases) {
         rig.fileIO->log.clear();
+        gui::ModalAnswers::get().reset();
+        if (c.refused) {
+            gui::ModalAnswers::get().expectId(wxID_OK);
+        }
         load->ChangeValue(c.text);
         loseFocus(load);
         EXPECT_EQ(load->GetValue(), c.shown) << c.text;
         EXPECT_EQ(rig.fileIO->log.size(), c.written ? 1u : 0u) << c.text;
+        EXPECT_EQ(gui::ModalAnswers::get().shown().size(), c.refused ? 1u : 0u) << c.text;
     }
     const AggGraphControl* graph = d->getCurveEditor()->getGraph();
     EXPECT_DOUBLE_EQ(graph->getPoints()[0].y, 26);

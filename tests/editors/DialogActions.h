@@ -23,6 +23,14 @@ T* viewerNamed(UserDialogTemplate* d, const wxString& symbol)
     return nullptr;
 }
 
+// The focus arriving, as wx delivers it, without pumping.
+inline void focusIn(wxWindow* w)
+{
+    wxFocusEvent e(wxEVT_SET_FOCUS, w->GetId());
+    e.SetEventObject(w);
+    w->GetEventHandler()->ProcessEvent(e);
+}
+
 inline void loseFocus(wxWindow* w)
 {
     wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());

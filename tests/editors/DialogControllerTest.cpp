@@ -4,6 +4,7 @@
 #include "DialogActions.h"
 #include "TuningUnitRig.h"
 #include "core/STDataMgrFacade.h"
+#include "core/STDataModelBase.h"
 #include "description/MTConfigHelper.h"
 #include "description/UserDialogList.h"
 #include "editors/CurveEditor.h"
@@ -38,6 +39,21 @@ struct DialogUnitRig : TuningUnitRig
     {
         delete manager;
         frame->Destroy();
+    }
+
+    // A window of an ini dialog of the description, shown.
+    UserDialogTemplate* dialog(const char* name)
+    {
+        const UserDialog* found = MTConfigHelper::getMTConfigData()->getUserDialogs()->getDialog(name);
+        if (found == nullptr) {
+            return nullptr;
+        }
+        UserDialogTemplate* d = manager->createDialog(*found);
+        d->setSTDataMgr(st());
+        d->refreshViewers();
+        d->Show();
+        gui::pumpEvents();
+        return d;
     }
 
     wxFrame* frame = nullptr;
@@ -114,6 +130,80 @@ TEST(DialogController, AFieldEditShowsRedUntilTheUnitHasIt)
     ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 0x5F && fuel->GetForegroundColour() != *wxRED; }, 30000));
     EXPECT_EQ(fuel->GetForegroundColour(), normal);
     EXPECT_FALSE(d->hasUnsentEdits());
+
+    d->Close(true);
+    gui::pumpEvents();
+    rig.close();
+    gui::pumpEvents();
+}
+
+// Two "Engine constants" windows on the unit: what A sends, B shows, and
+// the focus passing through B's field sends the unit nothing.
+TEST(DialogController, TwoWindowsSendTheUnitOnlyWhatTheTunerChanged)
+{
+    DialogUnitRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    UserDialogTemplate* a = rig.dialog("engineDialog");
+    UserDialogTemplate* b = rig.dialog("engineDialog");
+    ASSERT_TRUE(a && b);
+    auto* fuelA = viewerNamed<STViewerTextCtrl>(a, "reqFuel");
+    auto* fuelB = viewerNamed<STViewerTextCtrl>(b, "reqFuel");
+    ASSERT_TRUE(fuelA && fuelB);
+    fuelA->ChangeValue("10.0");
+    EXPECT_TRUE(fuelA->commitText());
+    focusIn(fuelB);
+    loseFocus(fuelB);
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 0x64; }));
+    EXPECT_EQ(fuelB->GetValue(), "10.0");
+    const int writes = rig.pages().valueWrites();
+    focusIn(fuelB);
+    loseFocus(fuelB);
+    // Sent after B's focus pass, so it arrives after anything B sent.
+    auto* openA = viewerNamed<STViewerTextCtrl>(a, "injOpen");
+    openA->ChangeValue("1.1");
+    loseFocus(openA);
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[3] == 0x0B; }));
+    EXPECT_EQ(rig.pages().valueWrites(), writes + 1);
+    EXPECT_EQ(rig.pages().ram(5)[2], 0x64);
+
+    a->Close(true);
+    b->Close(true);
+    gui::pumpEvents();
+    rig.close();
+    gui::pumpEvents();
+}
+
+// A signed byte constant: -5 reaches the unit as FB and reads back as -5;
+// -129 is refused and sends nothing.
+TEST(DialogController, ASignedByteReachesTheUnitAndReadsBack)
+{
+    DialogUnitRig rig;
+    std::string ini = readFileBytes(SAMPLE_CONFIG + "dedor3.ini");
+    const size_t at = ini.find("   accelDecay   = scalar, U08,");
+    ASSERT_NE(at, std::string::npos);
+    ini.replace(at, ini.find('\n', at) - at, "   accelDecay = scalar, S08, 32, \"%\", 1, 0, -100, 100, 0");
+    rig.dir.write("config/dedor3.ini", ini);
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    UserDialogTemplate* d = rig.dialog("enrichDialog");
+    ASSERT_NE(d, nullptr);
+    auto* decay = viewerNamed<STViewerTextCtrl>(d, "accelDecay");
+    ASSERT_NE(decay, nullptr);
+    decay->ChangeValue("-5");
+    loseFocus(decay);
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[32] == 0xFB; }));
+    const int writes = rig.pages().valueWrites();
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    decay->ChangeValue("-129");
+    loseFocus(decay);
+    gui::pumpEvents();
+    EXPECT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    // The model forgets it; a read brings it back from the unit.
+    rig.st()->getModel()->setRawCell("accelDecay", 0, 0);
+    ASSERT_TRUE(gui::pumpUntil([&] { return decay->GetValue() == "0"; }));
+    gui::click(gui::findByLabel(d, "&Refresh"));
+    ASSERT_TRUE(gui::pumpUntil([&] { return decay->GetValue() == "-5"; }));
+    EXPECT_EQ(rig.pages().valueWrites(), writes);
 
     d->Close(true);
     gui::pumpEvents();

@@ -11,6 +11,7 @@
 #include "core/STDataMgrFacade.h"
 #include "core/STDataModelSerial.h"
 #include "core/STDataViewerBase.h"
+#include "description/ConditionMap.h"
 #include "description/MTConfigData.h"
 #include "description/MTConfigHelper.h"
 #include "editors/UserDialogManager.h"
@@ -90,15 +91,17 @@ public:
 
 struct DialogRig
 {
-    DialogRig()
+    // Over the fixture's description, or one of the test's own read with
+    // these conditions.
+    explicit DialogRig(const std::string& ini = fixtureIni(), ConditionMap* conditions = nullptr)
     {
         dir.makeProgramFolder();
         const wxString config = DirHelper::getDir(DIR_CONFIG, true);
         for (const char* name : {"config.txt", "tables.txt"}) {
             wxCopyFile(SAMPLE + name, config + name);
         }
-        dir.write("config/dedor3.ini", fixtureIni());
-        MTConfigHelper::parseMTConfigData(nullptr, nullptr);
+        dir.write("config/dedor3.ini", ini);
+        MTConfigHelper::parseMTConfigData(conditions, nullptr);
         description = MTConfigHelper::getMTConfigData();
         model = std::make_unique<STDataModelSerial>(description);
         st.setModel(model.get());

@@ -71,18 +71,18 @@ TEST(TableCells, StoredValuesOutsideTheRangeAreShownAndStepBackIntoIt)
     EXPECT_FALSE(g.loadCell(0, 0, 150.0f));
     EXPECT_FLOAT_EQ(g.getCell(0, 0), 150.0f);
     EXPECT_FALSE(g.isCellModified(0, 0)) << "a write leaves it alone";
-    EXPECT_EQ(g.increaseBySmallStep(), Outcome::NOTHING);
+    EXPECT_EQ(g.increaseBySmallStep(), Outcome::BELL) << "beyond the limit, away from the range";
     EXPECT_EQ(g.decreaseByLargeStep(), Outcome::CHANGED);
     EXPECT_FLOAT_EQ(g.getCell(0, 0), 100.0f);
     EXPECT_FALSE(g.loadCell(0, 1, std::nanf("")));
     EXPECT_FLOAT_EQ(g.getCell(0, 1), 0.0f);
 }
 
-TEST(TableCells, StepsStopAtTheLimitsAndRingOnLockedCells)
+TEST(TableCells, StepsRingAtTheLimitsAndOnLockedCells)
 {
     Cells g(2, 2);
     g.setCell(0, 0, 200.0f);
-    EXPECT_EQ(g.increaseBySmallStep(), Outcome::NOTHING);
+    EXPECT_EQ(g.increaseBySmallStep(), Outcome::BELL);
     EXPECT_FLOAT_EQ(g.getCell(0, 0), 200.0f);
     g.setCell(0, 0, 199.95f);
     EXPECT_TRUE(g.setLargeStep(10.0f));
@@ -91,12 +91,15 @@ TEST(TableCells, StepsStopAtTheLimitsAndRingOnLockedCells)
     g.setCell(0, 0, 0.05f);
     EXPECT_EQ(g.decreaseByLargeStep(), Outcome::CHANGED);
     EXPECT_FLOAT_EQ(g.getCell(0, 0), 0.0f);
-    EXPECT_EQ(g.decreaseBySmallStep(), Outcome::NOTHING);
+    EXPECT_EQ(g.decreaseBySmallStep(), Outcome::BELL);
 
+    // A step below the format's precision still moves by its last digit.
     g.setCell(0, 0, 5.0f);
     EXPECT_TRUE(g.setSmallStep(0.01f));
     EXPECT_EQ(g.increaseBySmallStep(), Outcome::CHANGED);
-    EXPECT_FLOAT_EQ(g.getCell(0, 0), 5.0f) << "the format undoes a step below its precision";
+    EXPECT_FLOAT_EQ(g.getCell(0, 0), 5.1f);
+    EXPECT_EQ(g.decreaseBySmallStep(), Outcome::CHANGED);
+    EXPECT_FLOAT_EQ(g.getCell(0, 0), 5.0f);
     EXPECT_FALSE(g.setSmallStep(0.0f));
     EXPECT_FALSE(g.setLargeStep(-1.0f));
     EXPECT_FLOAT_EQ(g.getSmallStep(), 0.01f);

@@ -190,21 +190,32 @@ TEST(UserDialogs, TextFieldFocusLoss)
         double stored; // in the model afterwards
         const char* shown;
         bool written;
+        bool refused = false; // a box says why
     };
     // The field shows what the store keeps: the nearest tenth of a ms.
     const Case cases[] = {
         {"9.00", 9.0, "9.0", false},   {"1e1", 10.0, "10.0", true},   {"12abc", 10.0, "10.0", false},
-        {"", 10.0, "10.0", false},     {"nan", 10.0, "10.0", false},  {"30", 10.0, "10.0", false},
+        {"", 10.0, "10.0", false},     {"nan", 10.0, "10.0", false},  {"30", 10.0, "10.0", false, true},
         {"3,5", 10.0, "10.0", false},  {"0", 0.0, "0.0", true},       {"0", 0.0, "0.0", false},
         {"10.06", 10.1, "10.1", true}, {"10.14", 10.1, "10.1", false}, {"10.05", 10.1, "10.1", false},
+        {"-0.1", 10.1, "10.1", false, true},
     };
     for (const Case& c : cases) {
         rig.fileIO->log.clear();
+        gui::ModalAnswers::get().reset();
+        if (c.refused) {
+            gui::ModalAnswers::get().expectId(wxID_OK);
+        }
         fuel->ChangeValue(c.text);
         loseFocus(fuel);
         EXPECT_NEAR(modelValue(rig, "reqFuel"), c.stored, 1e-9) << c.text;
         EXPECT_EQ(fuel->GetValue(), c.shown) << c.text;
         EXPECT_EQ(rig.fileIO->log.size(), c.written ? 1u : 0u) << c.text;
+        ASSERT_EQ(gui::ModalAnswers::get().shown().size(), c.refused ? 1u : 0u) << c.text;
+        if (c.refused) {
+            EXPECT_EQ(gui::ModalAnswers::get().shown()[0].message,
+                      wxString("Required fuel (reqFuel): ") + c.text + " cannot be stored; it takes values from 0 to 25.5 ms");
+        }
     }
     EXPECT_NE(rig.file("config.txt").find("reqFuel=65\n"), std::string::npos);
 }

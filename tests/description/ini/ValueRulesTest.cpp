@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -145,6 +146,42 @@ TEST(ValueRules, ConstantScalarsReadAndWrite)
             ASSERT_EQ(page[1], raw) << "scale " << scale;
         }
     }
+}
+
+// A constant of type S08 holds -128 to 127 in its byte (two's complement),
+// scalars and array cells alike; U08 and wider types keep 0 to 255.
+TEST(ValueRules, SignedBytesHoldMinus128To127)
+{
+    Symbol s08 = constant(0, 1, 0);
+    s08.setType(true, 1);
+    Symbol cells = array(2, 1, 2, 1);
+    cells.setType(true, 1);
+    cells.setScaling(0.5, 0, 0, 0, 0);
+    EXPECT_TRUE(ValueRules::isSignedByte(s08));
+    EXPECT_FALSE(ValueRules::isSignedByte(constant(0, 1, 0)));
+    unsigned char page[4] = {0xFB, 0, 0x80, 0x7F};
+    double v = 0;
+    ASSERT_TRUE(ValueRules::readConstant(page, sizeof page, s08, &v));
+    EXPECT_EQ(v, -5);
+    ASSERT_TRUE(ValueRules::readCell(page, sizeof page, cells, 0, &v));
+    EXPECT_EQ(v, -64);
+    ASSERT_TRUE(ValueRules::readCell(page, sizeof page, cells, 1, &v));
+    EXPECT_EQ(v, 63.5);
+    const std::vector<std::pair<double, int>> stores = {{-5, 0xFB}, {-200, 0x80}, {200, 0x7F}, {0, 0}, {-0.4, 0}};
+    for (const auto& c : stores) {
+        ASSERT_TRUE(ValueRules::writeConstant(page, sizeof page, s08, c.first));
+        EXPECT_EQ(page[0], c.second) << c.first;
+    }
+    ASSERT_TRUE(ValueRules::writeCell(page, sizeof page, cells, 1, -1.5));
+    EXPECT_EQ(page[3], 0xFD);
+    for (int byte = 0; byte < 256; ++byte) {
+        page[0] = static_cast<unsigned char>(byte);
+        ASSERT_TRUE(ValueRules::readConstant(page, sizeof page, s08, &v));
+        ASSERT_TRUE(ValueRules::writeConstant(page, sizeof page, s08, v));
+        ASSERT_EQ(page[0], byte);
+    }
+    EXPECT_EQ(ValueRules::rawFromValue(-5, 1, 0, true), -5);
+    EXPECT_EQ(ValueRules::rawFromValue(-5, 1, 0), 0) << "unsigned";
 }
 
 TEST(ValueRules, ScaleZeroStoresZeroWithAWarning)
