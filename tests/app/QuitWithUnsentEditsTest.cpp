@@ -2,11 +2,12 @@
 // typed texts, values pending for a unit that is offline): the main window
 // asks Write, Discard or Cancel, writes first and waits for the simulated
 // unit to take them, and a quit by signal logs each edit.
-#include "MainWindowFixture.h"
+#include "MainFrameCommandsFixture.h"
 #include "SimTuningPages.h"
 #include "SimUnit.h"
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
+#include "app/UnsentEditsAtQuit.h"
 #include "core/QuorDeskController.h"
 #include "core/STDataMgrFacade.h"
 #include "editors/DialogActions.h"
@@ -14,7 +15,6 @@
 #include "editors/TableCells.h"
 #include "editors/TableEditor.h"
 #include "editors/UserDialogTemplate.h"
-#include "projects/WindowHooks.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 
@@ -27,35 +27,13 @@
 
 namespace {
 
-class QuitWithUnsentEditsTest : public MainWindowFixture
+class QuitWithUnsentEditsTest : public MainFrameCommandsTest
 {
 protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        gui::ModalAnswers::get().reset();
-        WindowHooks::setMessageBoxHook([this](const wxString& message, const wxString&, long, wxWindow*, int, int) {
-            boxes.push_back(message);
-            return wxOK;
-        });
-    }
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        EXPECT_EQ(gui::ModalAnswers::get().pending(), 0u);
-        gui::ModalAnswers::get().reset();
-        WindowHooks::setMessageBoxHook(nullptr);
-    }
-
     // The main window with the unit streaming and its pages read.
     void openLive()
     {
-        if (unit) {
-            open();
-            controller = frame->getController();
-        } else {
-            openWithUnit();
-        }
+        openWithUnit();
         ASSERT_TRUE(waitLive());
         STDataMgrFacade* st = frame->getSTDataMgr();
         ASSERT_TRUE(gui::pumpUntil([&] { return st->getCurrentIO() == 0 && st->unreadNote({1, 5}).empty(); }, 30000));
@@ -64,22 +42,12 @@ protected:
     // An ini window opened from its menu.
     UserDialogTemplate* openWindow(const wxString& entry)
     {
-        const size_t before = tuningWindows().size();
+        const size_t before = UnsentEditsAtQuit::tuningWindows().size();
         const int id = frame->GetMenuBar()->FindMenuItem("Fuel", entry);
         EXPECT_NE(id, wxNOT_FOUND) << entry;
         command(id);
-        const std::vector<UserDialogTemplate*> all = tuningWindows();
+        const std::vector<UserDialogTemplate*> all = UnsentEditsAtQuit::tuningWindows();
         return all.size() > before ? all.back() : nullptr;
-    }
-    static std::vector<UserDialogTemplate*> tuningWindows()
-    {
-        std::vector<UserDialogTemplate*> found;
-        for (wxWindow* w : wxTopLevelWindows) {
-            if (auto* d = dynamic_cast<UserDialogTemplate*>(w); d != nullptr && !d->IsBeingDeleted()) {
-                found.push_back(d);
-            }
-        }
-        return found;
     }
 
     void step(UserDialogTemplate* table, int row, int col)
@@ -96,8 +64,6 @@ protected:
         gui::pumpEvents();
     }
     bool closed() { return gui::pumpUntil([&] { return !m_frameRef; }, 30000); }
-
-    std::vector<wxString> boxes;
 };
 
 } // namespace
@@ -127,7 +93,7 @@ TEST_F(QuitWithUnsentEditsTest, WriteSendsSteppedCellsAndTypedTextsBeforeTheProg
     frame = nullptr;
     EXPECT_EQ(pages.ram(1)[3], cell + 1);
     EXPECT_EQ(pages.ram(5)[2], 0x5F);
-    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_TRUE(boxes.empty()) << boxes.front().message;
 }
 
 // A value pending while the unit is offline: Write cannot reach it, the
@@ -148,7 +114,7 @@ TEST_F(QuitWithUnsentEditsTest, AValuePendingForAnOfflineUnitKeepsTheProgramUnti
     quit(wxID_YES);
     ASSERT_TRUE(m_frameRef);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].Contains("The unit is offline")) << boxes[0];
+    EXPECT_TRUE(boxes[0].message.Contains("The unit is offline")) << boxes[0].message;
     EXPECT_TRUE(engine->hasUnsentEdits());
 
     quit(wxID_NO);
