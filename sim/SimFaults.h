@@ -31,6 +31,8 @@ struct SimFaults
     // or gain one byte.
     int shortPageReplies = 0;
     int longPageReplies = 0;
+    // Every reply to this page's read loses its last byte (0: none).
+    int shortPage = 0;
 
     // Boot loader: the next this many page checksums come back wrong.
     int corruptChecksums = 0;

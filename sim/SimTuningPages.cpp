@@ -236,15 +236,18 @@ void SimTuningPages::readConfiguration(SimConfigStore& store) const
 void SimTuningPages::read(size_t index)
 {
     std::string reply;
+    int number = 0;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (index >= m_pages.size()) {
             return;
         }
         reply.assign(m_pages[index].ram.begin(), m_pages[index].ram.end());
+        number = m_pages[index].page.number;
         ++m_reads;
     }
-    if (m_table.takeFault(&SimFaults::shortPageReplies) && !reply.empty()) {
+    const bool cut = number != 0 && m_table.faults().shortPage == number;
+    if ((cut || m_table.takeFault(&SimFaults::shortPageReplies)) && !reply.empty()) {
         reply.pop_back();
     } else if (m_table.takeFault(&SimFaults::longPageReplies)) {
         // Comes with the page's last bytes, as every reply's end does: a

@@ -15,7 +15,8 @@ class wxString;
 // first character of the page's value-write command, an offset byte and a
 // value byte) changes one RAM byte and is not answered; the burn command
 // copies every RAM image into its stored image. The fault switches
-// shortPageReplies and longPageReplies cut or lengthen page replies.
+// shortPageReplies and longPageReplies cut or lengthen page replies,
+// shortPage cuts every reply of one page.
 class SimTuningPages
 {
 public:

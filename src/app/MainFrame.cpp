@@ -3,6 +3,7 @@
 #include "app/FrameLayoutHandler.h"
 #include "app/QuorTaskBarIcon.h"
 #include "app/StatusBarObserver.h"
+#include "app/UnsentEditsAtQuit.h"
 #include "app/WindowReg.h"
 #include "base/ConfigHelper.h"
 #include "base/DeviceEvent.h"
@@ -166,6 +167,7 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     m_rtDataMgr = m_controller->getRTDataMgr();
     m_stDataMgr = m_controller->getSTDataMgr();
     m_controller->Bind(wxEVT_DEVICE_EVENT, &MainFrame::OnDeviceEvent, this);
+    m_unsentEdits = std::make_unique<UnsentEditsAtQuit>(this, m_controller);
 
     // Its final place is the docking layout's centre pane.
     m_mainPanel = new MainPanel(this, 10, 20, 300, 100, m_controller);
@@ -334,10 +336,7 @@ void MainFrame::createTaskBarIcon()
     m_taskBarIcon = new QuorTaskBarIcon(this);
     // Exit from the tray ends the run in order, without keeping the
     // geometry.
-    m_taskBarIcon->setExitHook([this] {
-        shutDown();
-        Destroy();
-    });
+    m_taskBarIcon->setExitHook([this] { exitFromTray(); });
     const bool set = icon.IsOk() && m_taskBarIcon->SetIcon(icon, m_version);
     Logger::log(Logger::MESSAGE, "Taskbaricon init result = %i", set ? 1 : 0);
 }
@@ -440,8 +439,24 @@ void MainFrame::closeToolWindows()
     m_toolWindows.clear();
 }
 
-void MainFrame::OnClose(wxCloseEvent&)
+void MainFrame::exitFromTray()
 {
+    if (m_unsentEdits && !m_unsentEdits->settle(true, [this] { exitFromTray(); })) {
+        return;
+    }
+    shutDown();
+    Destroy();
+}
+
+void MainFrame::OnClose(wxCloseEvent& event)
+{
+    // The tuning windows go with this one, without a close of their own:
+    // their unsent edits are settled here (a close that cannot be vetoed
+    // logs them).
+    if (m_unsentEdits && !m_unsentEdits->settle(event.CanVeto(), [this] { Close(false); })) {
+        event.Veto();
+        return;
+    }
     saveLayout();
     shutDown();
     Destroy();

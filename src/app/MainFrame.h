@@ -20,6 +20,7 @@ class QuorTaskBarIcon;
 class RTDataMgrFacade;
 class SFloodThread;
 class STDataMgrFacade;
+class UnsentEditsAtQuit;
 class UserDialogManager;
 class WindowReg;
 class wxMenu;
@@ -120,6 +121,9 @@ public:
 
 private:
     void closeToolWindows();
+    // The tray's Exit: settles the unsent edits, then ends without keeping
+    // the geometry.
+    void exitFromTray();
     wxMenuBar* buildMenuBar();
     void createStatusBar();
     void checkEcuPort();
@@ -163,6 +167,7 @@ private:
     // keeps using them for the whole run.
     std::unique_ptr<ParamFlagMap> m_sessionParams;
     bool m_shutDown = false;
+    std::unique_ptr<UnsentEditsAtQuit> m_unsentEdits;
     std::vector<wxWeakRef<wxTopLevelWindow>> m_toolWindows;
 
     wxDECLARE_EVENT_TABLE();

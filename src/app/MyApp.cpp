@@ -138,10 +138,12 @@ void MyApp::OnSignal(int signal)
     }
     // Closed from the event loop proper, not from inside the signal check,
     // so the window's deletion and the loop's end follow as after Quit.
+    // Nobody is there to answer a question: the close is forced (unsent
+    // edits are logged).
     app->CallAfter([] {
         wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
         if (top && !top->IsBeingDeleted()) {
-            top->Close(false);
+            top->Close(true);
         } else if (wxTheApp) {
             wxTheApp->ExitMainLoop();
         }

@@ -16,8 +16,12 @@ bool FileBytes::read(const char* fileName, std::string& data, size_t maxSize, bo
         return false;
     }
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || !S_ISREG(st.st_mode)) {
+        // errno tells why, a folder as a folder.
+        const int err = !known ? errno : (S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         ::close(fd);
+        errno = err;
         return false;
     }
     if (static_cast<unsigned long long>(st.st_size) > maxSize) {

@@ -25,7 +25,14 @@ void EcuPruducerThread::Entry()
     // waits for the line end when the bytes are in, not up to 50 us later.
     ::setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), -5);
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-    while (waitEnable()) {
+    bool parked = false;
+    while (waitEnable(parked)) {
+        // Whoever held the port meanwhile may have left the unit anywhere
+        // (a transfer leaves it in its menu): no page traffic before a
+        // runtime frame has come again.
+        if (parked) {
+            m_frameSinceResume = false;
+        }
         runPass();
     }
 }
@@ -33,7 +40,7 @@ void EcuPruducerThread::Entry()
 void EcuPruducerThread::runPass()
 {
     const int last = m_lastStatus;
-    if (last == RTDataInputRingBufferEcu::STATUS_FRAME && m_tuningPass) {
+    if (last == RTDataInputRingBufferEcu::STATUS_FRAME && m_frameSinceResume && m_tuningPass) {
         try {
             m_tuningPass();
         } catch (const std::exception& e) {
@@ -45,6 +52,7 @@ void EcuPruducerThread::runPass()
         m_manager->postInputSourceEvent(INPUT_TYPE_ECU, status);
     }
     m_lastStatus = status;
+    m_frameSinceResume = m_frameSinceResume || status == RTDataInputRingBufferEcu::STATUS_FRAME;
     ++m_passes;
     if (status != RTDataInputRingBufferEcu::STATUS_FRAME && status != RTDataInputRingBufferEcu::STATUS_AIM) {
         sleepMs(IDLE_PAUSE_MS);

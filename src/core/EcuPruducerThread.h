@@ -8,7 +8,8 @@
 class RTDataMgrFacade;
 
 // Talks to the unit: per pass the tuning-data work (only right after a
-// pass that read a runtime frame), then one frame through the ECU input,
+// pass that read a runtime frame, and never on the first pass after a
+// park), then one frame through the ECU input,
 // whether or not that input is current. A status change is posted as an
 // input-source event; a pass that got no frame is followed by a second's
 // pause, so a missing unit is probed once a second.
@@ -40,5 +41,7 @@ private:
     RTDataMgrFacade* m_manager;
     std::function<void()> m_tuningPass;
     std::atomic<int> m_lastStatus{-2};
+    // A frame came since the worker last parked (this thread only).
+    bool m_frameSinceResume = true;
     std::atomic<unsigned> m_passes{0};
 };

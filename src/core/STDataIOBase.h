@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <deque>
+#include <set>
 
 class STDataMgrBase;
 class STDataModelBase;
@@ -50,6 +51,8 @@ public:
     virtual bool canStore(const STDataViewerBase& viewer, wxString& why) const;
     // The last read could not fetch this viewer's data (it is not refreshed).
     virtual bool readFailed(const STDataViewerBase& viewer) const;
+    // The pages the last read could not fetch.
+    virtual std::set<int> failedPages() const { return {}; }
     // The store as the tuner knows it ("the unit"), for messages.
     virtual wxString storeName() const { return "the tuning store"; }
 

@@ -6,13 +6,19 @@
 #include "core/STDataMgrBase.h"
 #include "core/STDataModelBase.h"
 #include "core/STDataViewerBase.h"
+#include "description/ConfigFileWriter.h"
 #include "description/ConfigKeyValues.h"
 #include "description/FirmwareConfig.h"
 #include "description/MTConfigData.h"
 #include "description/Symbol.h"
 #include "description/ValueRules.h"
 
+#include <wx/filename.h>
+#include <wx/log.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,6 +54,16 @@ int cellByte(const wxString& text, int order)
     return static_cast<int>(Math::hexToInt(text, order == 2 ? 2 : 8) & 0xFF);
 }
 
+// Causes as one text.
+wxString joined(const wxArrayString& causes)
+{
+    wxString text;
+    for (const wxString& cause : causes) {
+        text += (text.empty() ? "" : "; ") + cause;
+    }
+    return text;
+}
+
 // A table row's key up to its "]" ("j[3"), as the files' row lines give it.
 wxString rowPrefix(const wxString& key, size_t row)
 {
@@ -69,9 +85,16 @@ void STDataIOFile::parseFiles()
     // A fresh model each time: loading into the old one would add every
     // line again, and keys a file no longer holds would linger.
     m_files = std::make_unique<FirmwareConfig>();
+    m_unreadFiles.clear();
     const wxString dir = DirHelper::getDir(DIR_CONFIG, true);
     for (const wxString& file : m_fileNames) {
-        m_files->load(dir + file);
+        // A file that is not there holds no key; one that is there but
+        // cannot be read (a folder in its place) may hold any.
+        if (m_files->load(dir + file) != 0 && wxFileName::Exists(dir + file)) {
+            const int error = errno;
+            m_unreadFiles.Add(file + " cannot be read: " + wxSysErrorMsgStr(static_cast<unsigned long>(error)));
+            Logger::logText(Logger::WARNING, "STDataIOFile::parseFiles() " + m_unreadFiles.Last());
+        }
     }
     Logger::logText(Logger::MESSAGE, "STDataIOFile::parseFiles() END");
 }
@@ -166,8 +189,15 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
     }
     const wxString& key = found->second;
     if (symbol.getOrder() == 0) {
-        // A key config.txt lacks reads as 0.
-        m_model->setRaw(symbol.getName(), std::max(fileByte(key, 0), 0));
+        // A key config.txt lacks reads as 0, unless a file that may hold it
+        // could not be read: the byte then stays, and its page counts as
+        // not read.
+        const int byte = fileByte(key, 0);
+        if (byte < 0 && !m_unreadFiles.empty()) {
+            m_failedPages.insert(symbol.getPage());
+            return;
+        }
+        m_model->setRaw(symbol.getName(), std::max(byte, 0));
         return;
     }
     if (!isArray(symbol)) {
@@ -190,6 +220,9 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
             } else {
                 Logger::log(Logger::MESSAGE, "STDataIOFile::readSymbol() -> table index %s not found",
                             ConfigKeyValues::cellKey(prefix, column));
+                if (!m_unreadFiles.empty()) {
+                    m_failedPages.insert(symbol.getPage());
+                }
             }
         }
     }
@@ -201,9 +234,10 @@ void STDataIOFile::readSymbol(const Symbol& symbol)
 bool STDataIOFile::readAll()
 {
     auto lock = lockViewers();
-    if (m_needsParse) {
+    if (m_needsParse || !m_unreadFiles.empty()) {
         parseFiles();
     }
+    m_failedPages.clear();
     for (const Symbol* s : m_config->getSymbolsInOrder()) {
         if (s->isConst()) {
             readSymbol(*s);
@@ -216,9 +250,10 @@ bool STDataIOFile::readAll()
 bool STDataIOFile::readData(ViewerList& viewers)
 {
     auto lock = lockViewers();
-    if (m_needsParse) {
+    if (m_needsParse || !m_unreadFiles.empty()) {
         parseFiles();
     }
+    m_failedPages.clear();
     for (const STDataViewerBase* v : viewers) {
         readSymbol(v->getSymbol());
     }
@@ -235,8 +270,8 @@ bool STDataIOFile::writeData(ViewerList& viewers)
 {
     auto lock = lockViewers();
     // Compared with what the files hold now, not with what was loaded
-    // before an earlier write changed them.
-    if (m_needsParse) {
+    // before an earlier write changed them (or when one could not be read).
+    if (m_needsParse || !m_unreadFiles.empty()) {
         parseFiles();
     }
     // One byte bound for the files: its key, its cell (-1 for a scalar) and
@@ -293,15 +328,45 @@ bool STDataIOFile::writeData(ViewerList& viewers)
     viewers.clear();
 
     wxArrayString failed;
+    ConfigFileWriter::FileFaults faults;
     bool all = true;
     if (!scalars.empty()) {
-        all = m_files->writeSymbols(scalars, false, &failed);
+        all = m_files->writeSymbols(scalars, false, &failed, &faults);
     }
     if (!cells.empty()) {
-        all = m_files->writeSymbols(cells, true, &failed) && all;
+        all = m_files->writeSymbols(cells, true, &failed, &faults) && all;
+    }
+    // A key missing while a tuning file could not be read may well be in it.
+    for (const wxString& key : failed) {
+        if (faults.count(key) == 0 && !m_unreadFiles.empty()) {
+            faults[key] = joined(m_unreadFiles);
+        }
     }
     for (auto& w : written) {
         STDataViewerBase* v = w.first;
+        // The files could not be written: every failed cell stays pending,
+        // in the model, for the next Write.
+        std::set<int32_t> kept;
+        wxArrayString causes;
+        for (const Change& c : w.second) {
+            const auto fault = faults.find(c.key);
+            if (fault != faults.end()) {
+                kept.insert(c.cell < 0 ? 0 : c.cell);
+                if (causes.Index(fault->second) == wxNOT_FOUND) {
+                    causes.Add(fault->second);
+                }
+            }
+        }
+        if (!kept.empty()) {
+            v->getPending() = kept;
+            if (m_manager != nullptr) {
+                m_manager->writeFailed(v, wxString::Format("%s was not written to the tuning files: %s. Its values "
+                                                           "stay unsent: Write them again once the files can take "
+                                                           "them, or discard them.",
+                                                           v->getName(), joined(causes)));
+            }
+            continue;
+        }
         wxString missing;
         for (const Change& c : w.second) {
             if (failed.Index(c.key) == wxNOT_FOUND) {
@@ -339,6 +404,10 @@ bool STDataIOFile::canStore(const STDataViewerBase& viewer, wxString& why) const
             viewer.getName() + " has no key in the tuning files: its value lives only in the unit";
         return false;
     }
+    // A file that could not be read may hold the line: the write tells.
+    if (!m_unreadFiles.empty()) {
+        return true;
+    }
     const Symbol& s = viewer.getSymbol();
     if (s.getOrder() == 0) {
         if (!m_files->isWritable(key, false)) {
@@ -369,4 +438,9 @@ bool STDataIOFile::canStore(const STDataViewerBase& viewer, wxString& why) const
         return false;
     }
     return true;
+}
+
+bool STDataIOFile::readFailed(const STDataViewerBase& viewer) const
+{
+    return m_failedPages.count(viewer.getSymbol().getPage()) > 0;
 }

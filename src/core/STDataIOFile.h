@@ -5,6 +5,7 @@
 #include <wx/arrstr.h>
 
 #include <memory>
+#include <set>
 #include <unordered_map>
 
 class FirmwareConfig;
@@ -33,7 +34,10 @@ public:
     ~STDataIOFile() override;
 
     // Loads every file of the list afresh from the config folder; a file
-    // that cannot be read leaves its keys absent.
+    // that is missing leaves its keys absent (a scalar then reads as 0).
+    // One there but unreadable (a folder in its place) is noted: reads
+    // leave the bytes of absent keys as they are, their pages counting as
+    // not read, and writes keep their cells pending.
     void parseFiles();
     // Parses the files and maps the description's constants onto keys.
     void setMap();
@@ -51,6 +55,10 @@ public:
     // place for.
     bool canStore(const STDataViewerBase& viewer, wxString& why) const override;
     wxString storeName() const override { return "the tuning files"; }
+    // The pages of constants the last read left as they were because a
+    // tuning file could not be read.
+    bool readFailed(const STDataViewerBase& viewer) const override;
+    std::set<int> failedPages() const override { return m_failedPages; }
 
     // One constant's values from the loaded files into the model.
     void readSymbol(const Symbol& symbol);
@@ -72,4 +80,7 @@ private:
     // Constant name -> file key, made by setMap.
     std::unordered_map<wxString, wxString> m_keys;
     bool m_needsParse = false;
+    // Why each tuning file the last parse could not read was not read.
+    wxArrayString m_unreadFiles;
+    std::set<int> m_failedPages;
 };

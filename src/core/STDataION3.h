@@ -53,6 +53,7 @@ public:
     bool canStore(const STDataViewerBase& viewer, wxString& why) const override;
     wxString storeName() const override { return "the unit"; }
     bool readFailed(const STDataViewerBase& viewer) const override;
+    std::set<int> failedPages() const override { return m_failedPages; }
 
     // One page (logged).
     PageRead readData(int pageNo);

@@ -53,6 +53,10 @@ public:
     // dropped, the viewer shows the stored values again and the tuner is
     // told why. Under the lock.
     virtual void refuseWrite(STDataViewerBase* viewer, const wxString& why) = 0;
+    // For a back end: the store could not take the viewer's pending cells
+    // this time (a file that cannot be written). They stay pending, in
+    // the model, for the next Write; the tuner is told why. Under the lock.
+    virtual void writeFailed(STDataViewerBase* viewer, const wxString& why) = 0;
     // The viewer's pending cells are dropped unsent, and what the store
     // holds is read back into the model.
     virtual void discardWrites(STDataViewerBase* viewer) = 0;

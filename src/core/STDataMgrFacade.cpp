@@ -5,6 +5,7 @@
 #include "core/QuorControlEvent.h"
 #include "core/STDataDetachedViewer.h"
 #include "core/STDataViewerBase.h"
+#include "description/Symbol.h"
 
 #include <algorithm>
 #include <exception>
@@ -43,6 +44,9 @@ void STDataMgrFacade::removeViewer(STDataViewerBase* viewer)
     m_refused.erase(std::remove_if(m_refused.begin(), m_refused.end(),
                                    [viewer](const Refused& r) { return r.viewer == viewer; }),
                     m_refused.end());
+    m_failed.erase(std::remove_if(m_failed.begin(), m_failed.end(),
+                                  [viewer](const auto& f) { return f.first == viewer; }),
+                   m_failed.end());
     STDataViewerBase* standIn = nullptr;
     if (!viewer->getPending().empty() && !isDetached(viewer)) {
         // Its edits were made: they still go to the store.
@@ -125,6 +129,17 @@ void STDataMgrFacade::refuseWrite(STDataViewerBase* viewer, const wxString& why)
     }
 }
 
+void STDataMgrFacade::writeFailed(STDataViewerBase* viewer, const wxString& why)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    Logger::log(Logger::ERROR, "STDataMgrFacade::writeFailed() %s not stored, still pending: %s", viewer->getName(),
+                why);
+    if (!isDetached(viewer)) {
+        m_failed.emplace_back(viewer, why);
+        postEvent();
+    }
+}
+
 void STDataMgrFacade::discardWrites(STDataViewerBase* viewer)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
@@ -146,14 +161,14 @@ void STDataMgrFacade::refuseAllWrites(const wxString& why)
 {
     for (STDataViewerBase* v : m_viewers) {
         if (!v->getPending().empty()) {
-            Logger::log(Logger::WARNING, "STDataMgrFacade::selectIO() %s not stored: %s", v->getName(), why);
+            Logger::log(Logger::WARNING, "STDataMgrFacade::refuseAllWrites() %s not stored: %s", v->getName(), why);
             m_refused.push_back({v, why, v->getPending()});
             v->getPending().clear();
         }
     }
     for (const auto& d : m_detached) {
         if (!d->getPending().empty()) {
-            Logger::log(Logger::WARNING, "STDataMgrFacade::selectIO() %s not stored: %s", d->getName(), why);
+            Logger::log(Logger::WARNING, "STDataMgrFacade::refuseAllWrites() %s not stored: %s", d->getName(), why);
             d->getPending().clear();
         }
     }
@@ -213,6 +228,14 @@ void STDataMgrFacade::selectIO(unsigned id)
                                          "before they were written. The window shows what %s holds.",
                                          name(m_current), name(io), name(io)));
     }
+    if (io != m_current) {
+        // Nothing of the new store is in the model until its full read,
+        // whose event tells the windows.
+        m_read.allUnread = true;
+        m_read.readFirst = false;
+        m_shown = m_read;
+        m_readStateChanged = true;
+    }
     m_current = io;
     m_currentId = m_current == nullptr ? -1 : static_cast<int>(id);
     if (m_current == nullptr) {
@@ -242,7 +265,186 @@ int STDataMgrFacade::getCurrentIO()
 bool STDataMgrFacade::canStore(const STDataViewerBase& viewer, wxString& why)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    if (m_current != nullptr && m_shown.readFirst) {
+        why = wxString::Format("%s is read again after %s: write once the window shows what it holds",
+                               m_current->storeName(), m_shown.readFirstWhy);
+        return false;
+    }
     return m_current == nullptr || m_current->canStore(viewer, why);
+}
+
+bool STDataMgrFacade::writeNow()
+{
+    {
+        std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+        if (m_current == nullptr || m_current->needsUnit()) {
+            return false;
+        }
+    }
+    process();
+    return true;
+}
+
+size_t STDataMgrFacade::unsentCells()
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    size_t n = 0;
+    for (STDataViewerBase* v : m_viewers) {
+        n += v->getPending().size();
+    }
+    for (const auto& d : m_detached) {
+        n += d->getPending().size();
+    }
+    return n;
+}
+
+wxArrayString STDataMgrFacade::describeStandIns()
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    wxArrayString lines;
+    for (const auto& d : m_detached) {
+        for (const wxString& line : d->describePending()) {
+            lines.Add(line);
+        }
+    }
+    return lines;
+}
+
+void STDataMgrFacade::discardStandIns()
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    for (const auto& d : m_detached) {
+        if (!d->getPending().empty()) {
+            Logger::log(Logger::MESSAGE, "STDataMgrFacade::discardStandIns() %s: %u cells not sent", d->getName(),
+                        static_cast<unsigned>(d->getPending().size()));
+            d->getPending().clear();
+        }
+        for (auto* list : {&m_writeRequests, &m_writing}) {
+            eraseAll(*list, d.get());
+        }
+    }
+    dropIdleDetached();
+}
+
+void STDataMgrFacade::storeReplaced(const wxString& what)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    if (m_current == nullptr || !m_current->needsUnit()) {
+        return;
+    }
+    const wxString store = m_current->storeName();
+    refuseAllWrites(wxString::Format("These values were not sent: %s replaced the data of %s before they were "
+                                     "written. The window shows what %s holds once it has been read again.",
+                                     what, store, store));
+    m_read.readFirst = true;
+    m_read.readFirstWhy = what;
+    m_shown = m_read;
+    readStateChanged();
+    requestReadAll();
+}
+
+bool STDataMgrFacade::waitsForRead()
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    return m_shown.readFirst;
+}
+
+wxString STDataMgrFacade::ReadState::sourceOf(int page) const
+{
+    const auto it = pageSource.find(page);
+    return it == pageSource.end() ? readSource : it->second;
+}
+
+wxString STDataMgrFacade::unreadNote(const std::set<int>& pages)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    if (m_current == nullptr || pages.empty()) {
+        return wxString();
+    }
+    const wxString store = m_current->storeName();
+    if (m_shown.readFirst) {
+        return wxString::Format("Not read from %s since %s: the values shown are from before it.", store,
+                                m_shown.readFirstWhy);
+    }
+    std::vector<int> unread;
+    for (const int p : pages) {
+        if (m_shown.allUnread || m_shown.unreadPages.count(p) > 0) {
+            unread.push_back(p);
+        }
+    }
+    if (unread.empty()) {
+        return wxString();
+    }
+    const wxString source = m_shown.sourceOf(unread.front());
+    wxString from = ".";
+    if (source == store) {
+        from = ": the values shown came from an earlier read of it.";
+    } else if (!source.empty()) {
+        from = ": the values shown came from " + source + ".";
+    }
+    if (m_shown.allUnread) {
+        return "Not read from " + store + " yet" + from;
+    }
+    wxString list;
+    for (const int p : unread) {
+        list += wxString::Format(list.empty() ? "%d" : ", %d", p);
+    }
+    return wxString::Format("%s %s could not be read from %s%s", unread.size() > 1 ? "Pages" : "Page", list, store,
+                            from);
+}
+
+void STDataMgrFacade::watchReads(const void* owner, std::function<void()> watcher)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    unwatchReads(owner);
+    m_readWatchers.emplace_back(owner, std::move(watcher));
+}
+
+void STDataMgrFacade::unwatchReads(const void* owner)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    m_readWatchers.erase(std::remove_if(m_readWatchers.begin(), m_readWatchers.end(),
+                                        [owner](const auto& w) { return w.first == owner; }),
+                         m_readWatchers.end());
+}
+
+void STDataMgrFacade::readStateChanged()
+{
+    m_readStateChanged = true;
+    postEvent();
+}
+
+void STDataMgrFacade::noteFullRead(STDataIOBase* io)
+{
+    // A page that did not arrive keeps the bytes, and the source, it had.
+    const std::set<int> failed = io->failedPages();
+    std::map<int, wxString> kept;
+    for (const int p : failed) {
+        kept[p] = m_read.sourceOf(p);
+    }
+    m_read.pageSource = std::move(kept);
+    m_read.readSource = io->storeName();
+    m_read.unreadPages = failed;
+    m_read.allUnread = false;
+    m_read.readFirst = false;
+    readStateChanged();
+}
+
+void STDataMgrFacade::noteRead(const STDataIOBase::ViewerList& viewers, STDataIOBase* io)
+{
+    bool changed = false;
+    for (const STDataViewerBase* v : viewers) {
+        const int page = v->getSymbol().getPage();
+        if (io->readFailed(*v)) {
+            changed = m_read.unreadPages.insert(page).second || changed;
+        } else if (m_read.unreadPages.erase(page) > 0) {
+            changed = true;
+            m_read.pageSource[page] = io->storeName();
+        }
+    }
+    if (changed) {
+        readStateChanged();
+    }
 }
 
 bool STDataMgrFacade::isPassStopped(const STDataIOBase* io)
@@ -381,10 +583,36 @@ bool STDataMgrFacade::burnStep(STDataIOBase* io)
     return true;
 }
 
+std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>> STDataMgrFacade::pendingBytes()
+{
+    std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>> kept;
+    const auto note = [&kept](STDataViewerBase* v) {
+        if (!v->getPending().empty()) {
+            kept.emplace_back(v, v->pendingBytes());
+        }
+    };
+    std::for_each(m_viewers.begin(), m_viewers.end(), note);
+    for (const auto& d : m_detached) {
+        note(d.get());
+    }
+    return kept;
+}
+
+void STDataMgrFacade::keepOverRead(const std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>>& kept)
+{
+    for (const auto& k : kept) {
+        k.first->keepOverRead(k.second);
+    }
+}
+
 void STDataMgrFacade::readStep(STDataIOBase* io)
 {
     bool all = false;
     unsigned requests = 0;
+    // A store without the unit is read whole under the lock: the cells it
+    // could not take (still pending, not queued) stay the tuner's.
+    std::unique_lock<FairRecursiveMutex> hold;
+    std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>> kept;
     {
         std::lock_guard<FairRecursiveMutex> lock(m_mutex);
         all = m_readAll;
@@ -396,24 +624,32 @@ void STDataMgrFacade::readStep(STDataIOBase* io)
             m_reading.insert(m_reading.end(), m_readRequests.begin(), m_readRequests.end());
             m_readRequests.clear();
         }
+        if (!io->needsUnit()) {
+            hold = std::unique_lock<FairRecursiveMutex>(m_mutex);
+            kept = pendingBytes();
+        }
     }
     if (all) {
         if (!io->readAll()) {
             return;
         }
         std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+        keepOverRead(kept);
         if (requests == m_readAllRequests) {
             m_readAll = false;
+            noteFullRead(io);
         }
         markUpdated(m_viewers, io);
         return;
     }
     const bool done = io->readData(m_reading);
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    keepOverRead(kept);
     if (!done) {
         requeue(m_reading, m_readRequests);
         return;
     }
+    noteRead(m_reading, io);
     std::vector<STDataViewerBase*> read;
     for (STDataViewerBase* v : m_reading) {
         if (!isDetached(v)) {
@@ -449,6 +685,11 @@ void STDataMgrFacade::OnControlEvent(QuorControlEvent&)
         m_refused.pop_front();
         refused.viewer->storeRefused(refused.why, refused.cells);
     }
+    while (!m_failed.empty()) {
+        const auto failed = m_failed.front();
+        m_failed.pop_front();
+        failed.first->storeFailed(failed.second);
+    }
     while (!m_sent.empty()) {
         STDataViewerBase* v = m_sent.front();
         m_sent.pop_front();
@@ -458,5 +699,19 @@ void STDataMgrFacade::OnControlEvent(QuorControlEvent&)
         STDataViewerBase* v = m_updated.front();
         m_updated.pop_front();
         v->refresh();
+    }
+    if (m_readStateChanged) {
+        m_readStateChanged = false;
+        // The viewers show what was read: so may the windows say.
+        m_shown = m_read;
+        // A watcher may leave while the others are told.
+        const auto watchers = m_readWatchers;
+        for (const auto& w : watchers) {
+            const bool still = std::any_of(m_readWatchers.begin(), m_readWatchers.end(),
+                                           [&w](const auto& current) { return current.first == w.first; });
+            if (still) {
+                w.second();
+            }
+        }
     }
 }

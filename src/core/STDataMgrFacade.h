@@ -3,6 +3,8 @@
 #include "core/STDataIOBase.h"
 #include "core/STDataMgrBase.h"
 
+#include <wx/arrstr.h>
+
 #include <deque>
 #include <functional>
 #include <map>
@@ -32,7 +34,14 @@ class QuorControlEvent;
 // when another becomes current before they were sent, they are dropped
 // and their viewers told why, and the full read that follows shows what
 // the new store holds. A viewer that goes with cells still pending leaves
-// a stand-in that carries them to the store.
+// a stand-in that carries them to the store. A store that could not take
+// cells this time (a file that cannot be written) leaves them pending.
+//
+// The manager knows which pages the model does not hold as the current
+// store has them: all until the store's first full read, and those whose
+// last read failed; windows say so and ask before they write over them.
+// After an upload replaced the unit's data, nothing is stored until the
+// full read that follows has come.
 class STDataMgrFacade : public STDataMgrBase
 {
 public:
@@ -54,7 +63,35 @@ public:
     bool isPassStopped(const STDataIOBase* io) override;
     bool hasQueuedWrites() override;
     void refuseWrite(STDataViewerBase* viewer, const wxString& why) override;
+    void writeFailed(STDataViewerBase* viewer, const wxString& why) override;
     void discardWrites(STDataViewerBase* viewer) override;
+
+    // The queued writes at once, on the GUI thread, when the current store
+    // needs no unit (its pass); false, with nothing done, when it needs the
+    // unit (the ECU producer writes).
+    bool writeNow();
+    // Pending cells of every viewer, stand-ins of gone windows included.
+    size_t unsentCells();
+    // The stand-ins' pending cells, one line each ("veTable cell 3 = 46").
+    wxArrayString describeStandIns();
+    // Drops the stand-ins' pending cells; the model takes back what the
+    // store holds.
+    void discardStandIns();
+
+    // The unit's data was replaced behind the model (what: "the
+    // configuration upload"): pending writes are refused, nothing is
+    // stored until a full read has come, and one is asked for. Nothing
+    // when the current store needs no unit.
+    void storeReplaced(const wxString& what);
+    // Nothing may be stored until the full read has come.
+    bool waitsForRead();
+    // Why the model does not hold these pages as the current store has
+    // them, for the tuner; empty when it does.
+    wxString unreadNote(const std::set<int>& pages);
+    // Called on the GUI thread whenever what unreadNote says may have
+    // changed; one watcher per owner.
+    void watchReads(const void* owner, std::function<void()> watcher);
+    void unwatchReads(const void* owner);
 
     // Gives the back end the model and the manager; replaces an earlier
     // one of that id. Back ends are not owned.
@@ -82,6 +119,15 @@ private:
     void markUpdated(const std::vector<STDataViewerBase*>& viewers, STDataIOBase* io);
     // Drops every pending cell, telling each viewer why. Callers hold m_mutex.
     void refuseAllWrites(const wxString& why);
+    // What a read from io did to the pages the model holds. Callers hold
+    // m_mutex.
+    void noteFullRead(STDataIOBase* io);
+    void noteRead(const STDataIOBase::ViewerList& viewers, STDataIOBase* io);
+    // The model's bytes of every pending cell, and the same put back over
+    // a read. Callers hold m_mutex.
+    std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>> pendingBytes();
+    void keepOverRead(const std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>>& kept);
+    void readStateChanged();
     // A stand-in that reads the viewer's symbol back. Callers hold m_mutex.
     void readBack(STDataViewerBase& viewer);
     bool isDetached(const STDataViewerBase* viewer) const;
@@ -110,10 +156,36 @@ private:
         std::set<int32_t> cells;
     };
     std::deque<Refused> m_refused;
+    // Viewers whose pending cells the store could not take this time.
+    std::deque<std::pair<STDataViewerBase*, wxString>> m_failed;
     std::vector<std::unique_ptr<STDataViewerBase>> m_detached;
     // While a pass runs its events wait for its end: one per pass.
     bool m_inPass = false;
     bool m_eventDue = false;
+
+    // What the model holds of the current store.
+    struct ReadState
+    {
+        // Pages it does not hold: all until the store's first full read,
+        // then those whose last read failed.
+        bool allUnread = false;
+        std::set<int> unreadPages;
+        // The store that filled each page last: readSource, unless listed.
+        wxString readSource;
+        std::map<int, wxString> pageSource;
+        // Set by storeReplaced until the full read has come.
+        bool readFirst = false;
+        wxString readFirstWhy;
+
+        wxString sourceOf(int page) const;
+    };
+    // As the passes found it, and as the windows show it: the passes' once
+    // the viewers they read are refreshed (a window shows stale values
+    // until then).
+    ReadState m_read;
+    ReadState m_shown;
+    bool m_readStateChanged = false;
+    std::vector<std::pair<const void*, std::function<void()>>> m_readWatchers;
 
     std::mutex m_passMutex; // one pass at a time; taken before m_mutex
     std::function<bool()> m_stopCheck;

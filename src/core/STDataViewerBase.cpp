@@ -93,6 +93,50 @@ void STDataViewerBase::dropPending()
     m_storeBytes.clear();
 }
 
+std::map<int32_t, int> STDataViewerBase::pendingBytes()
+{
+    std::map<int32_t, int> bytes;
+    if (m_model == nullptr) {
+        return bytes;
+    }
+    for (const int32_t cell : m_pending) {
+        bytes[cell] = m_model->getRawCell(m_name, static_cast<size_t>(cell));
+    }
+    return bytes;
+}
+
+void STDataViewerBase::keepOverRead(const std::map<int32_t, int>& bytes)
+{
+    for (const auto& kept : bytes) {
+        if (m_model == nullptr || kept.second < 0 || m_pending.count(kept.first) == 0) {
+            continue;
+        }
+        m_storeBytes[kept.first] = m_model->getRawCell(m_name, static_cast<size_t>(kept.first));
+        m_model->setRawCell(m_name, static_cast<size_t>(kept.first), kept.second);
+    }
+}
+
+wxArrayString STDataViewerBase::describePending()
+{
+    auto lock = lockCells();
+    wxArrayString lines;
+    if (m_pending.empty()) {
+        return lines;
+    }
+    STDataCellMap values;
+    if (m_model != nullptr) {
+        m_model->getArray(m_name, values);
+    }
+    const bool array = !m_symbol.isBitField() && (m_symbol.getOrder() == 1 || m_symbol.getOrder() == 2);
+    for (const int32_t cell : m_pending) {
+        const auto it = values.find(cell);
+        const wxString value = it == values.end() ? wxString("?") : wxString::FromCDouble(it->second);
+        lines.Add(array ? wxString::Format("%s cell %d = %s", m_name, cell, value)
+                        : wxString::Format("%s = %s", m_name, value));
+    }
+    return lines;
+}
+
 void STDataViewerBase::showStored(const STDataCellMap&)
 {
     if (m_model != nullptr) {
@@ -111,6 +155,12 @@ void STDataViewerBase::storeRefused(const wxString& why, const std::set<int32_t>
         }
         showStored(refused);
     }
+    pendingChanged();
+    onRefused(why);
+}
+
+void STDataViewerBase::storeFailed(const wxString& why)
+{
     pendingChanged();
     onRefused(why);
 }

@@ -4,6 +4,7 @@
 #include "core/STDataCellMap.h"
 #include "description/Symbol.h"
 
+#include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include <map>
@@ -76,6 +77,15 @@ public:
     // Drops the pending cells unsent: the model's bytes of them go back to
     // what the store held when they were first pushed. Under lockCells().
     void dropPending();
+    // The model's bytes of the pending cells, and, after a read took the
+    // store's bytes into the model, the same put back: the read's bytes
+    // become what the store holds (Discard goes back to them). Under
+    // lockCells().
+    std::map<int32_t, int> pendingBytes();
+    void keepOverRead(const std::map<int32_t, int>& bytes);
+    // The pending cells with the values the model holds for them, one line
+    // each ("veTable cell 3 = 46", "reqFuel = 9.5").
+    wxArrayString describePending();
     // The manager's lock while the viewer is registered, else nothing.
     std::unique_lock<FairRecursiveMutex> lockCells();
 
@@ -96,8 +106,11 @@ public:
     // store (or were given up) ...
     virtual void pendingChanged() {}
     // ... or the store did not take them: the cells were dropped, the
-    // control shows their stored values again and the tuner is told why.
+    // control shows their stored values again and the tuner is told why ...
     void storeRefused(const wxString& why, const std::set<int32_t>& cells);
+    // ... or the store could not take them this time: they stay pending
+    // for the next Write, and the tuner is told why.
+    void storeFailed(const wxString& why);
 
 protected:
     // A refused edit, after the control shows the stored value again: a

@@ -42,6 +42,13 @@ void ThreadBase::main()
 
 bool ThreadBase::waitEnable()
 {
+    bool parked = false;
+    return waitEnable(parked);
+}
+
+bool ThreadBase::waitEnable(bool& parked)
+{
+    parked = false;
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(m_enableMutex);
@@ -57,6 +64,7 @@ bool ThreadBase::waitEnable()
             m_parked = true;
             m_ackCondition.notify_all();
         }
+        parked = true;
         Logger::logText(Logger::MESSAGE, "ThreadBase::waitEnable() ");
         {
             std::unique_lock<std::mutex> lock(m_enableMutex);

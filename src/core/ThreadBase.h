@@ -50,6 +50,8 @@ protected:
     // Returns at once while the worker is enabled, else parks until it is
     // enabled again. False when the worker is to stop.
     bool waitEnable();
+    // The same; parked tells whether it parked on the way.
+    bool waitEnable(bool& parked);
     // Sleeps ms milliseconds; a stop or a disable cuts the sleep short (the
     // next waitEnable then parks). False when the worker is to stop.
     bool sleepMs(int ms);

@@ -7,7 +7,11 @@
 #include "description/FirmwareConfig.h"
 #include "description/ParserUtil.h"
 
+#include <wx/filename.h>
+#include <wx/log.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <string>
@@ -119,7 +123,8 @@ bool ConfigFileWriter::isWritable(const wxString& key, bool table) const
     return !FirmwareConfig::isTableKey(key) && m_config.m_keySources.count(key) > 0;
 }
 
-bool ConfigFileWriter::writeSymbols(const ValueHash& values, bool table, wxArrayString* failed)
+bool ConfigFileWriter::writeSymbols(const ValueHash& values, bool table, wxArrayString* failed,
+                                    FileFaults* fileFaults)
 {
     // One value bound for a line.
     struct Pending
@@ -137,6 +142,12 @@ bool ConfigFileWriter::writeSymbols(const ValueHash& values, bool table, wxArray
         allWritten = false;
         if (failed != nullptr) {
             failed->Add(key);
+        }
+    };
+    const auto fileFault = [&fail, fileFaults](const wxString& key, const wxString& why) {
+        fail(key);
+        if (fileFaults != nullptr) {
+            (*fileFaults)[key] = why;
         }
     };
 
@@ -178,11 +189,17 @@ bool ConfigFileWriter::writeSymbols(const ValueHash& values, bool table, wxArray
     for (auto& group : byFile) {
         const wxString& file = group.first;
         ConfigFileText text;
-        if (text.read(file) != ConfigFileText::READ_OK) {
-            Logger::log(Logger::MESSAGE, "FirmwareConfig::writeSymbols() cannot open file: %s",
-                        file);
+        const ConfigFileText::ReadResult read = text.read(file);
+        if (read != ConfigFileText::READ_OK) {
+            const int error = errno;
+            const wxString why = wxString::Format(
+                "%s cannot be read: %s", wxFileName(file).GetFullName(),
+                read == ConfigFileText::TOO_LARGE ? wxString("it is far too large for a tuning file")
+                                                  : wxSysErrorMsgStr(static_cast<unsigned long>(error)));
+            Logger::log(Logger::MESSAGE, "FirmwareConfig::writeSymbols() cannot open file: %s (%s)",
+                        file, why);
             for (const Pending& p : group.second) {
-                fail(p.key);
+                fileFault(p.key, why);
             }
             continue;
         }
@@ -215,10 +232,13 @@ bool ConfigFileWriter::writeSymbols(const ValueHash& values, bool table, wxArray
             carried.Add(p.key);
         }
         if (!carried.empty() && !text.write(file)) {
-            Logger::log(Logger::ERROR, "FirmwareConfig::writeSymbols() cannot write file: %s",
-                        file);
+            const int error = errno;
+            const wxString why = wxString::Format("%s cannot be written: %s", wxFileName(file).GetFullName(),
+                                                  wxSysErrorMsgStr(static_cast<unsigned long>(error)));
+            Logger::log(Logger::ERROR, "FirmwareConfig::writeSymbols() cannot write file: %s (%s)",
+                        file, why);
             for (const wxString& key : carried) {
-                fail(key);
+                fileFault(key, why);
             }
         }
     }

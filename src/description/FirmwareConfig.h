@@ -158,10 +158,12 @@ public:
     // its key was loaded from: the whole line "key=HH" for a scalar, or the
     // one cell of its row for a cell key ("j[3,A]") with table set. Each
     // file is replaced in one step. True when every value was written;
-    // failed, when given, gets the keys that were not.
-    bool writeSymbols(const ValueHash& values, bool table, wxArrayString* failed = nullptr)
+    // failed, when given, gets the keys that were not, and fileFaults those
+    // whose file could not be read or written, with the cause.
+    bool writeSymbols(const ValueHash& values, bool table, wxArrayString* failed = nullptr,
+                      ConfigFileWriter::FileFaults* fileFaults = nullptr)
     {
-        return m_writer.writeSymbols(values, table, failed);
+        return m_writer.writeSymbols(values, table, failed, fileFaults);
     }
     // Whether writeSymbols finds the line (table false) or the row line's
     // cell (table true) of a key in the loaded files.

@@ -56,6 +56,13 @@ void RefusalNotice::tell(wxWindow* window, const wxString& why)
         }
         const wxString text = wxJoin(found->second, '\n', '\0');
         all.erase(found);
-        wxMessageBox(text, "Error", wxOK | wxICON_ERROR, nullptr);
+        const wxString title = top->GetLabel();
+        wxMessageBox(text, title.empty() ? wxString("Error") : title, wxOK | wxICON_ERROR, nullptr);
     });
+}
+
+bool RefusalNotice::isWaiting(wxWindow* window)
+{
+    wxWindow* top = window != nullptr ? wxGetTopLevelParent(window) : nullptr;
+    return waiting().count(top != nullptr ? top : window) > 0;
 }

@@ -12,6 +12,9 @@ class RefusalNotice
 public:
     RefusalNotice() = delete;
 
-    // Queues why (once) for the box of the window's top-level parent.
+    // Queues why (once) for the box of the window's top-level parent; the
+    // box carries that window's title.
     static void tell(wxWindow* window, const wxString& why);
+    // A box is queued for the window's top-level parent.
+    static bool isWaiting(wxWindow* window);
 };

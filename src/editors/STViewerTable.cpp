@@ -4,6 +4,7 @@
 #include "core/STDataModelBase.h"
 #include "editors/RefusalNotice.h"
 #include "editors/TableGridView.h"
+#include "editors/TableRepaintQueue.h"
 
 void STViewerTable::updateGUI()
 {
@@ -21,8 +22,10 @@ void STViewerTable::updateGUI()
                 continue;
             }
             // Shown as stored and kept until the tuner edits it: a write
-            // never sends it back unasked.
-            if (!grid.loadCell(rows - 1 - r, c, static_cast<float>(it->second))) {
+            // never sends it back unasked. A cell the tuner changed and has
+            // not written keeps his value, still marked: a read never
+            // drops an edit.
+            if (!grid.reloadCell(rows - 1 - r, c, static_cast<float>(it->second))) {
                 ++outside;
             }
         }
@@ -31,7 +34,7 @@ void STViewerTable::updateGUI()
         Logger::log(Logger::WARNING, "STViewerTable::updateGUI() - %s: %i stored values outside %g to %g",
                     getName(), outside, grid.getMin(), grid.getMax());
     }
-    grid.acceptAllChanges();
+    m_grid->model().queue().setRedrawAll();
     m_grid->Refresh();
     Logger::log(Logger::MESSAGE, "STViewerTable::updateGUI() - FINISH");
 }

@@ -14,7 +14,8 @@ public:
     ~STViewerTable() override { unregister(); }
 
     // Shows every stored value, also one outside the editable range (one
-    // warning per refresh); all cells then count as unchanged.
+    // warning per refresh), as accepted; a cell the tuner changed and did
+    // not write keeps his value and stays modified.
     void updateGUI() override;
     // Only the modified cells into the cell map; every cell counts as
     // accepted, those not in the store yet as unsent.

@@ -138,6 +138,19 @@ bool TableCells::loadCell(int row, int col, float value)
     return value >= m_min && value <= m_max;
 }
 
+bool TableCells::reloadCell(int row, int col, float value)
+{
+    if (!isCellModified(row, col)) {
+        return loadCell(row, col, value);
+    }
+    if (!std::isfinite(value)) {
+        return false;
+    }
+    m_acceptedValues[index(row, col)] = throughFormat(value);
+    changed(row, col);
+    return value >= m_min && value <= m_max;
+}
+
 bool TableCells::isCellModified(int row, int col) const
 {
     if (!isCell(row, col)) {

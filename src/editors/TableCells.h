@@ -80,6 +80,9 @@ public:
     // as accepted; false for a value outside the range (or not finite,
     // which is refused).
     bool loadCell(int row, int col, float value);
+    // A stored value read again: as loadCell, but a modified cell keeps
+    // the tuner's value, modified now against the stored one.
+    bool reloadCell(int row, int col, float value);
     bool isCellModified(int row, int col) const;
     // Accepted but not yet in the store: shown as modified until it is.
     bool isCellUnsent(int row, int col) const;

@@ -7,9 +7,11 @@
 #include "description/Symbol.h"
 #include "editors/BitFieldChoices.h"
 #include "editors/CurveEditor.h"
+#include "editors/RefusalNotice.h"
 #include "editors/STArrayViewerTextCtrl.h"
 #include "editors/STViewerComboBox.h"
 #include "editors/STViewerTextCtrl.h"
+#include "editors/TableCells.h"
 #include "editors/TableEditor.h"
 
 #include <wx/button.h>
@@ -103,6 +105,53 @@ void UserDialogTemplate::addViewer(STDataViewerBase* viewer, STDataMgrFacade* ma
     if (manager != nullptr) {
         manager->registerViewer(viewer);
     }
+    watchReads(manager);
+}
+
+void UserDialogTemplate::watchReads(STDataMgrFacade* manager)
+{
+    if (manager == nullptr || m_readsMgr != nullptr) {
+        return;
+    }
+    m_readsMgr = manager;
+    m_readsMgr->watchReads(this, [this] { showReadNote(); });
+}
+
+std::set<int> UserDialogTemplate::viewedPages() const
+{
+    std::set<int> pages;
+    for (const STDataViewerBase* viewer : m_viewers) {
+        pages.insert(viewer->getSymbol().getPage());
+    }
+    return pages;
+}
+
+void UserDialogTemplate::showReadNote()
+{
+    const wxString note = m_readsMgr != nullptr ? m_readsMgr->unreadNote(viewedPages()) : wxString();
+    if (note.empty() && (m_readNote == nullptr || !m_readNote->IsShown())) {
+        return;
+    }
+    if (m_readNote == nullptr) {
+        m_readNote = new wxStaticText(this, wxID_ANY, wxEmptyString);
+        m_readNote->SetForegroundColour(*wxRED);
+        GetSizer()->Insert(0, m_readNote, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
+    }
+    m_readNote->SetLabelText(note);
+    m_readNote->Show(!note.empty());
+    // The window grows by the line rather than squeeze its rows.
+    GetSizer()->SetSizeHints(this);
+    const wxSize least = GetSizer()->GetMinSize();
+    const wxSize client = GetClientSize();
+    if (client.x < least.x || client.y < least.y) {
+        SetClientSize(std::max(client.x, least.x), std::max(client.y, least.y));
+    }
+    Layout();
+}
+
+wxString UserDialogTemplate::getReadNote() const
+{
+    return m_readNote != nullptr && m_readNote->IsShown() ? m_readNote->GetLabelText() : wxString();
 }
 
 void UserDialogTemplate::addLabel(const wxString& label)
@@ -169,6 +218,7 @@ void UserDialogTemplate::addTableEditor(const wxString& name, STDataMgrFacade* m
 {
     m_tableEditor = new TableEditor(this, wxDefaultPosition, wxDefaultSize);
     m_tableEditor->init(name, manager, rtManager);
+    watchReads(manager);
     SetTitle(m_tableEditor->GetLabel());
     for (STDataViewerBase* viewer : {m_tableEditor->getRowHeaderViewer(),
                                      m_tableEditor->getColHeaderViewer(),
@@ -189,6 +239,7 @@ void UserDialogTemplate::addCurveEditor(const wxString& name, STDataMgrFacade* m
 {
     m_curveEditor = new CurveEditor(this);
     m_curveEditor->init(name, manager, rtManager);
+    watchReads(manager);
     SetTitle(m_curveEditor->GetLabel());
     const auto& xs = m_curveEditor->getXFields();
     const auto& ys = m_curveEditor->getYFields();
@@ -293,6 +344,7 @@ void UserDialogTemplate::refreshViewers()
         m_curveEditor->holdGraph(false);
     }
     evaluateConditions();
+    showReadNote();
 }
 
 void UserDialogTemplate::readViewers()
@@ -340,6 +392,33 @@ bool UserDialogTemplate::hasUnsentEdits()
     return false;
 }
 
+wxArrayString UserDialogTemplate::describeUnsentEdits()
+{
+    wxArrayString lines;
+    const wxString title = GetTitle();
+    if (m_tableEditor != nullptr && m_tableEditor->getTableViewer() != nullptr) {
+        const TableCells& cells = m_tableEditor->model().cells();
+        const int rows = cells.getRows();
+        const int cols = cells.getCols();
+        const wxString name = m_tableEditor->getTableViewer()->getName();
+        cells.forEachModified([&](int row, int col, float value) {
+            lines.Add(wxString::Format("%s: %s cell %d = %s (not written)", title, name, (rows - 1 - row) * cols + col,
+                                       cells.formatValue(value).Strip(wxString::both)));
+        });
+    }
+    for (STDataViewerBase* viewer : m_viewers) {
+        for (const wxString& line : viewer->describePending()) {
+            lines.Add(title + ": " + line + " (not sent)");
+        }
+        auto* text = dynamic_cast<STViewerTextCtrl*>(viewer);
+        if (text != nullptr && text->hasUntakenText()) {
+            lines.Add(wxString::Format("%s: %s typed \"%s\" (not taken)", title, viewer->getName(),
+                                       text->GetValue()));
+        }
+    }
+    return lines;
+}
+
 void UserDialogTemplate::discardViewers()
 {
     // Last first: fields sharing a byte give it back as the first found it.
@@ -352,9 +431,50 @@ void UserDialogTemplate::discardViewers()
 
 void UserDialogTemplate::unregisterViewers()
 {
+    if (m_readsMgr != nullptr) {
+        m_readsMgr->unwatchReads(this);
+        m_readsMgr = nullptr;
+    }
     for (STDataViewerBase* viewer : m_viewers) {
         viewer->unregister();
     }
+}
+
+bool UserDialogTemplate::confirmWrite()
+{
+    if (m_readsMgr == nullptr) {
+        return true;
+    }
+    const wxString note = m_readsMgr->unreadNote(viewedPages());
+    if (note.empty()) {
+        return true;
+    }
+    if (m_readsMgr->waitsForRead()) {
+        wxMessageDialog wait(this, note + "\nNothing was written: write once the window shows what was read.",
+                             GetTitle(), wxOK | wxICON_WARNING);
+        wait.ShowModal();
+        return false;
+    }
+    wxMessageDialog ask(this, note + "\nWrite this window's values all the same?", GetTitle(),
+                        wxYES_NO | wxICON_WARNING);
+    ask.SetYesNoLabels("&Write", "&Cancel");
+    return ask.ShowModal() == wxID_YES;
+}
+
+bool UserDialogTemplate::writeBeforeClosing()
+{
+    if (!confirmWrite() || !writeViewers()) {
+        return false;
+    }
+    STDataMgrFacade* manager = m_readsMgr != nullptr ? m_readsMgr : m_stDataMgr;
+    if (manager == nullptr || !manager->writeNow()) {
+        // The unit's writes go when it answers, also after the window went.
+        return true;
+    }
+    // What the store refused or could not take is told in this window,
+    // which stays open with it.
+    manager->ProcessPendingEvents();
+    return !hasUnsentEdits() && !RefusalNotice::isWaiting(this);
 }
 
 void UserDialogTemplate::OnRefresh(wxCommandEvent&)
@@ -364,11 +484,16 @@ void UserDialogTemplate::OnRefresh(wxCommandEvent&)
 
 void UserDialogTemplate::OnWrite(wxCommandEvent&)
 {
-    writeViewers();
+    if (confirmWrite()) {
+        writeViewers();
+    }
 }
 
 void UserDialogTemplate::OnBurn(wxCommandEvent&)
 {
+    if (!confirmWrite()) {
+        return;
+    }
     writeViewers();
     if (m_stDataMgr != nullptr) {
         m_stDataMgr->requestBurn();
@@ -396,8 +521,9 @@ void UserDialogTemplate::OnClose(wxCloseEvent& event)
         ask.SetYesNoCancelLabels("&Write", "&Discard", "&Cancel");
         switch (ask.ShowModal()) {
         case wxID_YES:
-            // A value the store refuses keeps the window open with its box.
-            if (!writeViewers()) {
+            // A value the store refuses, or cannot take now, keeps the
+            // window open with its box.
+            if (!writeBeforeClosing()) {
                 event.Veto();
                 return;
             }

@@ -3,8 +3,10 @@
 #include "editors/ConditionEvaluator.h"
 #include "expr/RPNParser.h"
 
+#include <wx/arrstr.h>
 #include <wx/frame.h>
 
+#include <set>
 #include <vector>
 
 class CurveEditor;
@@ -13,11 +15,16 @@ class STDataMgrFacade;
 class STDataViewerBase;
 class Symbol;
 class TableEditor;
+class wxStaticText;
 
 // The frame of every window the ini menus open: rows of fields of an ini
 // dialog, a table or a curve, with Refresh, Write, Burn and Close under
 // them. It keeps the stored-data viewers it made and unregisters them all
 // before any of its windows goes.
+//
+// A line in red above the rows says when its values are not what the
+// store holds (a page that could not be read, a store not read yet), and
+// Write and Burn then ask first; after an upload they wait for the read.
 class UserDialogTemplate : public wxFrame, public ConditionEvaluator
 {
 public:
@@ -57,8 +64,21 @@ public:
     // Edits the store does not hold yet: pending cells, modified table
     // cells, a typed text not taken.
     bool hasUnsentEdits();
+    // Each of them, one line with the window's title, the constant and
+    // the cell.
+    wxArrayString describeUnsentEdits();
     // Drops the unsent edits; the model takes back what the store holds.
     void discardViewers();
+    // Whether the values may be written now: false, after a box, while the
+    // store is read again after an upload; a box asks first when they were
+    // not read from the store.
+    bool confirmWrite();
+    // Write chosen at a close or a quit: the unsent edits go to the store;
+    // one that needs no unit takes them at once. False, the edits kept,
+    // when one was refused, not confirmed or not taken (its box tells).
+    bool writeBeforeClosing();
+    // The red line's text; empty while it is hidden.
+    wxString getReadNote() const;
 
     const std::vector<STDataViewerBase*>& getViewers() const { return m_viewers; }
     TableEditor* getTableEditor() const { return m_tableEditor; }
@@ -78,6 +98,10 @@ private:
     static constexpr int MIN_GRID_SIDE = 120;
 
     void shrinkToScreen();
+    // The red line follows what the manager says of the window's pages.
+    void watchReads(STDataMgrFacade* manager);
+    void showReadNote();
+    std::set<int> viewedPages() const;
     wxWindow* makeLabel(const wxString& label, bool bold);
     void addRow(wxSizer* row);
     void addViewer(STDataViewerBase* viewer, STDataMgrFacade* manager);
@@ -90,6 +114,9 @@ private:
     void OnClose(wxCloseEvent& event);
 
     STDataMgrFacade* m_stDataMgr = nullptr;
+    // The manager told when reads change what the red line says.
+    STDataMgrFacade* m_readsMgr = nullptr;
+    wxStaticText* m_readNote = nullptr;
     std::vector<STDataViewerBase*> m_viewers;
     TableEditor* m_tableEditor = nullptr;
     bool m_fitsScreen = false;

@@ -6,6 +6,7 @@
 #include "base/SerialException.h"
 #include "core/EcuPortLease.h"
 #include "core/QuorDeskController.h"
+#include "core/STDataMgrFacade.h"
 #include "description/FirmwareConfig.h"
 #include "firmware/ConfigCriteriaParser.h"
 #include "firmware/Firmware.h"
@@ -202,6 +203,10 @@ void FirmwareMgrDialog::firmwareMgr(int mode)
         progress.destroyDialog();
         showCommunicationError(e);
     }
+    const bool nothingSent = !serialError && result < 0 && !manager->getImageError().empty();
+    if (mode == 1 && !nothingSent) {
+        storeReplaced("the firmware upload");
+    }
     m_dialect->removeObserver(&progress);
     progress.destroyDialog();
     if (!serialError && result < 0 && !manager->getImageError().empty()) {
@@ -265,8 +270,14 @@ void FirmwareMgrDialog::configMgr(bool upload)
     } catch (const SerialException& e) {
         progress.destroyDialog();
         showCommunicationError(e);
+        if (upload) {
+            storeReplaced("the configuration upload");
+        }
         setBusy(false);
         return;
+    }
+    if (upload && result != Firmware::UPLOAD_REFUSED) {
+        storeReplaced("the configuration upload");
     }
     progress.destroyDialog();
     showConfigResult(result);
@@ -305,6 +316,14 @@ int FirmwareMgrDialog::downloadConfig()
     }
     setBusy(false);
     return result;
+}
+
+void FirmwareMgrDialog::storeReplaced(const wxString& what)
+{
+    // Read again before any window writes: what they show is from before.
+    if (STDataMgrFacade* st = m_controller->getSTDataMgr()) {
+        st->storeReplaced(what);
+    }
 }
 
 void FirmwareMgrDialog::showFirmwareResult(int result)

@@ -74,6 +74,9 @@ private:
     // back, unless the user confirmed.
     bool confirmOffline(Unidlg2Test& dialog);
     int box(const wxString& message, const wxString& caption, long style);
+    // The unit's data was replaced (what: "the configuration upload"): the
+    // tuning windows wait for it to be read again before they write.
+    void storeReplaced(const wxString& what);
 
     wxWindow* m_parent;
     QuorDeskController* m_controller;

@@ -1,7 +1,7 @@
 // The main window's commands as the menus send them, on a real window under
 // Xvfb over a program folder on disk, with the simulated unit on a
 // pseudo-terminal where a command talks to it.
-#include "MainWindowFixture.h"
+#include "MainFrameCommandsFixture.h"
 #include "SimBootLoader.h"
 #include "SimMemoryCard.h"
 #include "SimTranscript.h"
@@ -104,37 +104,6 @@ bool centredOnScreen(wxWindow* w)
 }
 
 } // namespace
-
-// Modal dialogs are answered through the harness and message boxes kept.
-class MainFrameCommandsTest : public MainWindowFixture
-{
-protected:
-    void SetUp() override
-    {
-        MainWindowFixture::SetUp();
-        gui::ModalAnswers::get().reset();
-        boxes.clear();
-        WindowHooks::setMessageBoxHook([this](const wxString& message, const wxString& caption, long, wxWindow*, int, int) {
-            boxes.push_back({caption, message});
-            return wxOK;
-        });
-    }
-
-    void TearDown() override
-    {
-        MainWindowFixture::TearDown();
-        EXPECT_EQ(gui::ModalAnswers::get().pending(), 0u);
-        gui::ModalAnswers::get().reset();
-        WindowHooks::setMessageBoxHook(nullptr);
-    }
-
-    struct Box
-    {
-        wxString caption;
-        wxString message;
-    };
-    std::vector<Box> boxes;
-};
 
 // The main window with the simulated N3 on its ECU port, streaming.
 class MainFrameUnitTest : public MainFrameCommandsTest

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
+#include <wx/log.h>
+
+#include <cerrno>
+#include <set>
+
 #include <string>
 
 namespace {
@@ -314,26 +320,51 @@ TEST(STDataIOFile, CellsTheFilesLackAreRefusedWhenEdited)
     }
 }
 
-// A write the files do not take (here tables.txt became a folder after it
-// was read) is shown: the viewer is told why, the model and the viewer go
-// back to what the files held, nothing stays pending.
-TEST(STDataIOFile, AWriteThatFailsIsShownAndTakenBack)
+// A write the files cannot take (here tables.txt became a folder after it
+// was read) is shown with its cause, and the edit stays: pending, in the
+// model and the viewer, also over a read, until the files take it.
+TEST(STDataIOFile, AWriteTheFilesCannotTakeIsShownAndStaysPending)
 {
     FileRig f = sampleRig();
     RecordingSTViewer ve("veTable", f.rig.config.get());
     f.rig.manager.registerViewer(&ve);
     pumpEvents();
-    const int before = f.raw("veTable", 3);
+    const std::string tables = f.file("tables.txt");
     ASSERT_TRUE(wxRemoveFile(f.dir.file("config/tables.txt")));
     ASSERT_TRUE(wxMkdir(f.dir.file("config/tables.txt")));
 
     EXPECT_TRUE(ve.edit({{3, 99}})) << "the loaded files have the cell";
     ve.guiUpdates = 0;
     pumpEvents();
-    EXPECT_NE(ve.refusal.Find("did not take"), wxNOT_FOUND) << ve.refusal;
-    EXPECT_NE(ve.refusal.Find("j[0,3]"), wxNOT_FOUND) << ve.refusal;
+    EXPECT_NE(ve.refusal.Find("veTable"), wxNOT_FOUND) << ve.refusal;
+    EXPECT_NE(ve.refusal.Find("tables.txt cannot be read"), wxNOT_FOUND) << ve.refusal;
+    EXPECT_NE(ve.refusal.Find(wxSysErrorMsgStr(EISDIR)), wxNOT_FOUND) << ve.refusal;
+    EXPECT_EQ(ve.getPending(), std::set<int32_t>{3});
+    EXPECT_EQ(f.raw("veTable", 3), 99);
+    EXPECT_EQ(ve.guiUpdates, 0) << "the viewer keeps showing the edit";
+
+    // A full read while the files cannot be read leaves the edit, and the
+    // table's page counts as not read.
+    f.rig.manager.requestReadAll();
+    pumpEvents();
+    EXPECT_EQ(f.raw("veTable", 3), 99);
+    EXPECT_TRUE(ve.hasPending());
+    EXPECT_NE(f.rig.manager.unreadNote({1}).Find("Page 1 could not be read from the tuning files"), wxNOT_FOUND)
+        << f.rig.manager.unreadNote({1});
+
+    // The files back, a read first: the edit is still the tuner's.
+    ASSERT_TRUE(wxRmdir(f.dir.file("config/tables.txt")));
+    f.dir.write("config/tables.txt", tables);
+    f.rig.manager.requestReadAll();
+    pumpEvents();
+    EXPECT_EQ(f.raw("veTable", 3), 99);
+    EXPECT_TRUE(ve.hasPending());
+    EXPECT_TRUE(f.rig.manager.unreadNote({1}).empty());
+    // Write again: the cell reaches the files.
+    ve.refusal.clear();
+    ve.requestWrite();
+    pumpEvents();
     EXPECT_FALSE(ve.hasPending());
-    EXPECT_EQ(f.raw("veTable", 3), before);
-    EXPECT_GE(ve.guiUpdates, 1);
-    EXPECT_EQ(ve.shown[3], before) << "the viewer shows the files' value again";
+    EXPECT_TRUE(ve.refusal.empty()) << ve.refusal;
+    EXPECT_EQ(f.file("tables.txt"), replaced(tables, "j[0]=26 29 2B 2D", "j[0]=26 29 2B 63"));
 }

@@ -14,7 +14,11 @@
 #include "editors/UserDialogTemplate.h"
 #include "support/GuiTest.h"
 
+#include "SimFaults.h"
+
 #include <wx/frame.h>
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +208,70 @@ TEST(DialogController, ASignedByteReachesTheUnitAndReadsBack)
     gui::click(gui::findByLabel(d, "&Refresh"));
     ASSERT_TRUE(gui::pumpUntil([&] { return decay->GetValue() == "-5"; }));
     EXPECT_EQ(rig.pages().valueWrites(), writes);
+
+    d->Close(true);
+    gui::pumpEvents();
+    rig.close();
+    gui::pumpEvents();
+}
+
+// The unit holds an idle speed of 1200 rpm, the tuning files 850. After a
+// switch to the files and back while the unit's pages cannot be read,
+// "Idle and fan" still shows the files' 850: it says so, and Write asks
+// first; Cancel sends nothing. Read again, it shows the unit's value and
+// writes without asking.
+TEST(DialogController, AWindowOverAPageNotReadFromTheUnitSaysSoAndAsksBeforeWriting)
+{
+    DialogUnitRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    std::vector<unsigned char> block = rig.pages().ram(5);
+    block[7] = 120;
+    rig.pages().setPage(5, block);
+    rig.st()->requestReadAll();
+    UserDialogTemplate* d =
+        rig.manager->createDialog(*MTConfigHelper::getMTConfigData()->getUserDialogs()->getDialog("idleDialog"));
+    d->setSTDataMgr(rig.st());
+    d->refreshViewers();
+    d->Show();
+    auto* idle = viewerNamed<STViewerTextCtrl>(d, "idleRpm");
+    ASSERT_NE(idle, nullptr);
+    ASSERT_TRUE(gui::pumpUntil([&] { return idle->GetValue() == "1200"; })) << idle->GetValue();
+    EXPECT_TRUE(d->getReadNote().empty());
+
+    rig.st()->selectIO(1);
+    ASSERT_TRUE(gui::pumpUntil([&] { return idle->GetValue() == "850" && d->getReadNote().empty(); }))
+        << idle->GetValue() << " " << d->getReadNote();
+    SimFaults failing;
+    failing.shortPage = 5;
+    rig.ecu.unit.setFaults(failing);
+    const int reads = rig.pages().pageReads();
+    rig.st()->selectIO(0);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !d->getReadNote().empty(); }, 120000));
+    EXPECT_GT(rig.pages().pageReads(), reads);
+    EXPECT_EQ(d->getReadNote(), "Page 5 could not be read from the unit: the values shown came from the tuning files.");
+    EXPECT_EQ(idle->GetValue(), "850");
+
+    const int writes = rig.pages().valueWrites();
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    gui::click(gui::findByLabel(d, "&Write"));
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_TRUE(gui::ModalAnswers::get().shown()[0].message.Contains(d->getReadNote()));
+    EXPECT_FALSE(rig.st()->hasQueuedWrites()) << "Cancel queues nothing";
+    EXPECT_EQ(rig.st()->unsentCells(), 0u);
+    EXPECT_EQ(rig.pages().valueWrites(), writes);
+    EXPECT_EQ(rig.pages().ram(5)[7], 120);
+
+    // The pages read again: the unit's value, and Write asks nothing.
+    rig.ecu.unit.setFaults(SimFaults());
+    gui::click(gui::findByLabel(d, "&Refresh"));
+    ASSERT_TRUE(gui::pumpUntil([&] { return idle->GetValue() == "1200" && d->getReadNote().empty(); }, 30000))
+        << idle->GetValue() << " " << d->getReadNote();
+    gui::ModalAnswers::get().reset();
+    gui::click(gui::findByLabel(d, "&Write"));
+    EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().valueWrites() > writes; }, 30000));
+    EXPECT_EQ(rig.pages().ram(5)[7], 120);
 
     d->Close(true);
     gui::pumpEvents();

@@ -6,16 +6,20 @@
 #include "TuningUnitRig.h"
 
 
+#include "base/DeviceEvent.h"
 #include "core/STDataMgrFacade.h"
 #include "core/STDataModelBase.h"
 #include "editors/STViewerTable.h"
+#include "editors/TableCells.h"
 #include "editors/TableEditor.h"
 #include "editors/UserDialogTemplate.h"
+#include "link/EcuIds.h"
 #include "support/ScreenGrab.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -110,6 +114,27 @@ struct FuelTableWindow : GridFrame<TableEditor>
         rig.st()->requestBurn();
     }
 };
+
+// The fuel table's window as the ini menu opens it.
+UserDialogTemplate* openTableDialog(FuelTableRig& rig)
+{
+    auto* d = new UserDialogTemplate(nullptr, wxID_ANY, "table");
+    d->setSTDataMgr(rig.st());
+    d->addTableEditor("veTableTbl", rig.st(), rig.mgr());
+    d->addButtons();
+    d->Show();
+    gui::pumpEvents();
+    return d;
+}
+
+// A key pressed in the grid.
+void pressIn(TableEditor* grid, int key)
+{
+    wxKeyEvent e(wxEVT_KEY_DOWN);
+    e.m_keyCode = key;
+    e.SetEventObject(grid);
+    grid->GetEventHandler()->ProcessEvent(e);
+}
 
 std::string valueWrite(char command, int offset, int value)
 {
@@ -304,23 +329,12 @@ TEST(TableController, ClosingWithUnsentEditsAsksWriteDiscardOrCancel)
 {
     FuelTableRig rig;
     ASSERT_TRUE(rig.startLive());
-    const auto open = [&rig] {
-        auto* d = new UserDialogTemplate(nullptr, wxID_ANY, "table");
-        d->setSTDataMgr(rig.st());
-        d->addTableEditor("veTableTbl", rig.st(), rig.mgr());
-        d->addButtons();
-        d->Show();
-        gui::pumpEvents();
-        return d;
-    };
+    const auto open = [&rig] { return openTableDialog(rig); };
     const auto type = [](UserDialogTemplate* d, int col, const char* value) {
         TableEditor* grid = d->getTableEditor();
         grid->model().cells().setCursor(15, col);
         answerValueDialog(std::make_shared<DialogSeen>(), value);
-        wxKeyEvent e(wxEVT_KEY_DOWN);
-        e.m_keyCode = value[0];
-        e.SetEventObject(grid);
-        grid->GetEventHandler()->ProcessEvent(e);
+        pressIn(grid, value[0]);
     };
     const auto closeButton = [](UserDialogTemplate* d) {
         gui::click(gui::findByLabel(d, "&Close"));
@@ -359,5 +373,72 @@ TEST(TableController, ClosingWithUnsentEditsAsksWriteDiscardOrCancel)
     ASSERT_TRUE(pumpUntil([&] { return rig.pages().pageReads() > reads; }, 30000));
     EXPECT_EQ(rig.pages().ram(1)[6], before) << "the discarded edit never reached the unit";
     EXPECT_EQ(rig.controller->getSTDataMgr()->getModel()->getRawCell("veTable", 6), before);
+    gui::pumpEvents();
+}
+
+// Cells stepped and not written survive every full read, still marked as
+// changed: a device event, the Tuning I/O menu's switch to the files and
+// back, the window's Refresh. The cells beside them show each read's
+// values; Write then sends the stepped cells alone, to the unit.
+TEST(TableController, SteppedCellsSurviveEveryReadAndWriteSendsThem)
+{
+    FuelTableRig rig;
+    ASSERT_TRUE(rig.startLive());
+    UserDialogTemplate* d = openTableDialog(rig);
+    TableEditor* grid = d->getTableEditor();
+    TableCells& cells = grid->model().cells();
+    // Grid row 15 is the model's row 0: j[0,3] = 45, j[0,4] = 47.
+    cells.setCursor(15, 3);
+    pressIn(grid, 'W');
+    pressIn(grid, 'W');
+    cells.setCursor(15, 4);
+    pressIn(grid, 'Q');
+    ASSERT_FLOAT_EQ(grid->getCell(15, 3), 47.0f);
+    ASSERT_FLOAT_EQ(grid->getCell(15, 4), 46.0f);
+    const size_t writesBefore = rig.valueWrites().size();
+    const std::string tables = rig.tablesTxt();
+
+    // The unit's j[0,5] changes, so each read shows in the cell beside.
+    const auto unitCell5 = [&rig](unsigned char value) {
+        std::vector<unsigned char> page = rig.pages().ram(1);
+        page[5] = value;
+        rig.pages().setPage(1, page);
+    };
+    const auto stepped = [&] {
+        return grid->getCell(15, 3) == 47.0f && grid->isCellModified(15, 3) && grid->getCell(15, 4) == 46.0f
+               && grid->isCellModified(15, 4);
+    };
+    struct Read
+    {
+        const char* name;
+        std::function<void()> run;
+        float cell5; // what j[0,5] shows after it
+    };
+    const Read reads[] = {
+        {"a device event", [&] { unitCell5(60); DeviceEvent::post(rig.controller.get(), DEVICE_N3); }, 60.0f},
+        {"Tuning I/O: the files", [&] { rig.st()->selectIO(1); }, 49.0f},
+        {"Tuning I/O: the unit", [&] { unitCell5(61); rig.st()->selectIO(0); }, 61.0f},
+        {"Refresh", [&] { unitCell5(62); gui::click(gui::findByLabel(d, "&Refresh")); }, 62.0f},
+    };
+    for (const Read& read : reads) {
+        SCOPED_TRACE(read.name);
+        read.run();
+        ASSERT_TRUE(pumpUntil([&] { return grid->getCell(15, 5) == read.cell5; }, 20000)) << grid->getCell(15, 5);
+        EXPECT_FALSE(grid->isCellModified(15, 5));
+        EXPECT_TRUE(stepped()) << grid->getCell(15, 3) << " " << grid->getCell(15, 4);
+        EXPECT_TRUE(d->hasUnsentEdits());
+    }
+    EXPECT_EQ(rig.valueWrites().size(), writesBefore) << "no read sent anything";
+
+    // Write: the two stepped cells, and nothing else, reach the unit.
+    gui::click(gui::findByLabel(d, "&Write"));
+    ASSERT_TRUE(pumpUntil([&] { return rig.pages().ram(1)[3] == 47 && rig.pages().ram(1)[4] == 46; }, 20000));
+    ASSERT_TRUE(pumpUntil([&] { return !d->hasUnsentEdits(); }));
+    const std::vector<std::string> writes = rig.valueWrites();
+    EXPECT_EQ(std::vector<std::string>(writes.begin() + static_cast<long>(writesBefore), writes.end()),
+              (std::vector<std::string>{valueWrite('W', 3, 47), valueWrite('W', 4, 46)}));
+    EXPECT_EQ(rig.pages().ram(1)[5], 62);
+    EXPECT_EQ(rig.tablesTxt(), tables) << "the files keep their values";
+    d->Close(true);
     gui::pumpEvents();
 }

@@ -8,16 +8,25 @@
 #include "editors/STViewerComboBox.h"
 #include "editors/STViewerTextCtrl.h"
 #include "editors/StaticLabel.h"
+#include "editors/TableCells.h"
 #include "editors/TableEditor.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/XPlacement.h"
 
 #include <wx/button.h>
 #include <wx/display.h>
+#include <wx/filefn.h>
+#include <wx/log.h>
 #include <wx/textctrl.h>
 #include <wx/settings.h>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using dialogrig::DialogRig;
 using namespace dialogactions;
@@ -363,6 +372,98 @@ TEST(UserDialogs, ClosingWithChangedCellsAsksFirst)
         } else {
             EXPECT_NE(rig.file("tables.txt").find("j[0]=26 29 2B 2E 2F"), std::string::npos);
         }
+    }
+}
+
+// Write chosen at a close, and the tuning files cannot take it (config.txt
+// a folder, a disk that takes no more): the box names the constant and the
+// cause, in the window's title; the window stays with its values unsent
+// and marked, and Write puts them into the files once they can take them.
+TEST(UserDialogs, AWriteAtCloseTheFilesCannotTakeKeepsTheWindowAndItsValues)
+{
+    struct Case
+    {
+        const char* name;
+        const char* entry;
+        const char* title;
+        std::function<void(UserDialogTemplate*)> edit;
+        std::function<std::unique_ptr<FileSizeLimit>(DialogRig&)> breakFiles;
+        const char* file;
+        std::vector<wxString> told;
+        std::function<bool(DialogRig&, UserDialogTemplate*)> kept;
+        const char* written; // in the file once it takes it
+    };
+    const std::string config = readFileBytes(dialogrig::SAMPLE + "config.txt");
+    const Case cases[] = {
+        {"config.txt a folder", "Engine constants", "Engine constants",
+         [](UserDialogTemplate* d) { viewerNamed<STViewerTextCtrl>(d, "reqFuel")->ChangeValue("9.5"); },
+         [](DialogRig& rig) {
+             wxRemoveFile(rig.dir.file("config/config.txt"));
+             wxMkdir(rig.dir.file("config/config.txt"));
+             return std::unique_ptr<FileSizeLimit>();
+         },
+         "config.txt",
+         {"reqFuel", "config.txt cannot be read", wxSysErrorMsgStr(EISDIR)},
+         [](DialogRig& rig, UserDialogTemplate* d) {
+             auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+             return fuel->GetValue() == "9.5" && fuel->hasPending() && fuel->GetForegroundColour() == *wxRED
+                    && rig.model->getRaw("reqFuel") == 0x5F;
+         },
+         "reqFuel=5F\n"},
+        {"a full disk", "Fuel table", "Fuel table (VE)",
+         [](UserDialogTemplate* d) {
+             d->getTableEditor()->model().cells().setCursor(15, 3);
+             d->getTableEditor()->increaseBySmallStep();
+         },
+         [](DialogRig&) { return std::make_unique<FileSizeLimit>(64); }, "tables.txt",
+         {"veTable", "tables.txt cannot be written", wxSysErrorMsgStr(EFBIG)},
+         [](DialogRig& rig, UserDialogTemplate* d) {
+             const TableCells& cells = d->getTableEditor()->model().cells();
+             return cells.getCell(15, 3) == 46.0f && cells.isCellUnsent(15, 3) && rig.model->getRawCell("veTable", 3) == 46;
+         },
+         "j[0]=26 29 2B 2E 2F"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogRig rig;
+        const std::string before = rig.file(c.file);
+        rig.choose("&Fuel", c.entry);
+        UserDialogTemplate* d = rig.openOne();
+        ASSERT_NE(d, nullptr);
+        c.edit(d);
+        {
+            std::unique_ptr<FileSizeLimit> full = c.breakFiles(rig);
+            gui::ModalAnswers::get().reset();
+            gui::ModalAnswers::get().expectId(wxID_YES);
+            gui::ModalAnswers::get().expectId(wxID_OK);
+            d->Close();
+            gui::pumpEvents();
+        }
+        ASSERT_EQ(rig.openOne(), d) << "the window stays";
+        ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 2u);
+        const gui::ModalRecord told = gui::ModalAnswers::get().shown()[1];
+        EXPECT_EQ(told.title, c.title);
+        for (const wxString& part : c.told) {
+            EXPECT_TRUE(told.message.Contains(part)) << part << " in: " << told.message;
+        }
+        EXPECT_TRUE(c.kept(rig, d));
+        EXPECT_TRUE(d->hasUnsentEdits());
+
+        // The files can take it again: Write puts the value in.
+        if (wxDirExists(rig.dir.file("config/config.txt"))) {
+            wxRmdir(rig.dir.file("config/config.txt"));
+            rig.dir.write("config/config.txt", config);
+        }
+        gui::click(gui::findByLabel(d, "&Write"));
+        gui::pumpEvents();
+        EXPECT_FALSE(d->hasUnsentEdits());
+        EXPECT_NE(rig.file(c.file).find(c.written), std::string::npos);
+        EXPECT_NE(rig.file(c.file), before);
+        gui::ModalAnswers::get().reset();
+        d->Close();
+        gui::pumpEvents();
+        EXPECT_TRUE(gui::ModalAnswers::get().shown().empty()) << "nothing left to ask about";
+        EXPECT_TRUE(rig.open().empty());
     }
 }
 

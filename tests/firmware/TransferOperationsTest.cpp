@@ -3,12 +3,17 @@
 // message boxes answered as a tuner would, the Debug page a real text
 // control.
 #include "TransferFixture.h"
+#include "editors/DialogActions.h"
 
 #include "SimConfigMenu.h"
 #include "SimTuningPages.h"
 #include "core/STDataFixture.h"
 #include "core/STDataMgrFacade.h"
 #include "description/MTConfigHelper.h"
+#include "description/UserDialogList.h"
+#include "editors/STViewerTextCtrl.h"
+#include "editors/UserDialogManager.h"
+#include "editors/UserDialogTemplate.h"
 #include "firmware/Firmware.h"
 
 #include <map>
@@ -570,4 +575,73 @@ TEST_F(TransferTest, VerifyAndRefreshSeeTheSameConfigurationAsThePages)
         << limit.shown[0] << " " << fuel.shown[0];
     st->removeViewer(&fuel);
     st->removeViewer(&limit);
+}
+
+// Upload Config replaces what the unit holds while "Engine constants"
+// shows what was read before it: a Burn at once writes nothing and says
+// why; once the window shows the pages read again, a Burn that changed
+// the squirt divider keeps the cylinders the upload brought.
+TEST_F(TransferTest, AfterUploadConfigTheWindowsWriteOnlyOnceTheUnitWasReadAgain)
+{
+    start();
+    writeSampleProject(); // four cylinders
+    // Only the scalars go up: a quicker upload.
+    project.write("config/tables.txt", "# no tables\n");
+    STDataMgrFacade* st = rig->controller->getSTDataMgr();
+    SimTuningPages& pages = rig->ecu.unit.tuningPages();
+    ASSERT_TRUE(pumpUntil([&] { return st->getCurrentIO() == 0 && pages.pageReads() >= 5; }));
+    std::vector<unsigned char> block = pages.ram(5);
+    block[0] = 6;
+    pages.setPage(5, block);
+    st->requestReadAll();
+    ASSERT_TRUE(pumpUntil([&] { return st->getModel()->getRaw("nCylinders") == 6; }));
+
+    // The window and its manager go before the frame, whatever fails.
+    struct Window
+    {
+        std::unique_ptr<UserDialogManager> manager;
+        UserDialogTemplate* d = nullptr;
+        ~Window()
+        {
+            if (d != nullptr) {
+                d->Close(true);
+                gui::pumpEvents();
+            }
+        }
+    } window;
+    window.manager = std::make_unique<UserDialogManager>(frame, wxDefaultPosition, MTConfigHelper::getMTConfigData(),
+                                                         st, rig->mgr());
+    UserDialogTemplate* d = window.d =
+        window.manager->createDialog(*MTConfigHelper::getMTConfigData()->getUserDialogs()->getDialog("engineDialog"));
+    d->setSTDataMgr(st);
+    d->refreshViewers();
+    d->Show();
+    gui::pumpEvents();
+    auto* cylinders = dialogactions::viewerNamed<STViewerTextCtrl>(d, "nCylinders");
+    auto* divider = dialogactions::viewerNamed<STViewerTextCtrl>(d, "divider");
+    ASSERT_TRUE(cylinders && divider);
+    EXPECT_EQ(cylinders->GetValue(), "6");
+
+    answerFileSet();
+    answerBox();
+    operation()->uploadConfig();
+    ASSERT_EQ(pages.ram(5)[0], 4) << debugPage();
+
+    const int writes = pages.valueWrites();
+    const int burns = pages.burns();
+    divider->ChangeValue("3");
+    answerBox();
+    gui::click(gui::findByLabel(d, "&Burn"));
+    EXPECT_TRUE(boxes.back().message.Contains("since the configuration upload")) << boxes.back().message;
+    EXPECT_TRUE(boxes.back().message.Contains("Nothing was written")) << boxes.back().message;
+
+    ASSERT_TRUE(pumpUntil([&] { return cylinders->GetValue() == "4" && d->getReadNote().empty(); }, 30000))
+        << cylinders->GetValue() << " " << d->getReadNote();
+    EXPECT_EQ(pages.valueWrites(), writes) << "nothing was sent before the read";
+    EXPECT_EQ(pages.burns(), burns);
+    divider->ChangeValue("3");
+    gui::click(gui::findByLabel(d, "&Burn"));
+    ASSERT_TRUE(pumpUntil([&] { return pages.stored(5)[5] == 3; }, 30000));
+    EXPECT_EQ(pages.stored(5)[0], 4) << "the upload's cylinders stay";
+    EXPECT_EQ(pages.ram(5)[0], 4);
 }
