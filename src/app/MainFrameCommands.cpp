@@ -108,7 +108,9 @@ void MainFrame::stopSFlood()
     delete m_sFloodThread;
     m_sFloodThread = nullptr;
     if (!m_shutDown) {
-        m_controller->setECUOnline(true, false);
+        if (m_onlineBeforeFlood) {
+            m_controller->setECUOnline(true, false);
+        }
         enableFloodStart(true);
     }
     if (failed && !m_shutDown) {
@@ -382,6 +384,7 @@ void MainFrame::OnSFlood(wxCommandEvent& event)
         }
         // The thread takes the ECU port's lease (the producer parks) and
         // sets the boot loader's rate before its first "S".
+        m_onlineBeforeFlood = m_controller->isECUOnline();
         m_sFloodThread = new SFloodThread(m_controller, m_controller->getEcuPort());
         if (!m_sFloodThread->run()) {
             Logger::logText(Logger::MESSAGE, "MainFrame::OnSFlood() - Can't create \"S\" flood thread!");

@@ -278,7 +278,11 @@ void QuorDeskController::setECUOnline(bool online, bool waitForPark)
         return;
     }
     if (online) {
-        enableEcuThread();
+        if (!enableEcuThread()) {
+            // The holder of the lease keeps the port, and the port stays
+            // open under it: nothing changes.
+            return;
+        }
     } else {
         // The port is closed below: the producer must have parked first,
         // whatever the caller asked.
@@ -327,6 +331,7 @@ bool QuorDeskController::acquireEcuPort(const wxString& holder, int timeoutMs)
             return false;
         }
         m_leaseHolder = name;
+        m_onlineBeforeLease = isECUOnline();
     }
     Logger::log(Logger::MESSAGE, "QuorDeskController::acquireEcuPort() %s", name);
     setECUOnline(false, true);
@@ -340,6 +345,9 @@ void QuorDeskController::releaseEcuPort(bool online)
         std::lock_guard<std::mutex> lock(m_leaseMutex);
         holder = m_leaseHolder;
         m_leaseHolder.clear();
+        // Only the tuner's own choice brings an offline unit online: a
+        // holder gives the port back as it found it.
+        online = online && m_onlineBeforeLease;
     }
     m_leaseCondition.notify_all();
     Logger::log(Logger::MESSAGE, "QuorDeskController::releaseEcuPort() %s, %s", holder,
@@ -380,7 +388,18 @@ void QuorDeskController::selectEcuInput()
         return;
     }
     switchToEcuInput();
-    enableEcuThread();
+    if (!isECUOnline()) {
+        // The tuner's choice: the unit comes online, and the windows say so.
+        setECUOnline(true, false);
+    }
+}
+
+void QuorDeskController::followEcuInput()
+{
+    if (!isBuilt("followEcuInput()")) {
+        return;
+    }
+    switchToEcuInput();
 }
 
 void QuorDeskController::switchToEcuInput()

@@ -86,13 +86,17 @@ public:
     int getSlotCount() const;
 
     // Going offline always waits for the ECU producer's park, then closes
-    // the port; going online never waits and is refused while another user
-    // holds the port's lease.
+    // the port; going online never waits and is refused (nothing changes)
+    // while another user holds the port's lease.
     void setECUOnline(bool online, bool waitForPark);
     bool isECUOnline() const;
 
     void selectNoInput();
+    // The tuner's choice of the ECU input: it also takes the unit online.
     void selectEcuInput();
+    // The ECU input as the windows follow the unit (a state or device
+    // event): the unit stays online or offline as the tuner last chose.
+    void followEcuInput();
     // 0, or the header parse's negative result (nothing switched then).
     int selectRawFileInput(const wxString& path);
     void setFilePlaying(bool playing);
@@ -108,7 +112,8 @@ public:
 
     // The ECU port's lease (EcuPortLease takes and gives it). acquire waits
     // for another holder (timeoutMs < 0: as long as it takes), then parks
-    // the ECU producer; false when the wait timed out.
+    // the ECU producer; false when the wait timed out. release brings the
+    // unit online only when online is asked and it was online at acquire.
     bool acquireEcuPort(const wxString& holder, int timeoutMs);
     void releaseEcuPort(bool online);
     bool isEcuPortLeased() const;
@@ -172,6 +177,7 @@ private:
     mutable std::mutex m_leaseMutex;
     std::condition_variable m_leaseCondition;
     wxString m_leaseHolder;
+    bool m_onlineBeforeLease = true;
     bool m_devicePending = false;
     int m_pendingDevice = -1;
 };

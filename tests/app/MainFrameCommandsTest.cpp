@@ -38,7 +38,10 @@
 #include "projects/WindowHooks.h"
 #include "screens/FileDialog.h"
 #include "screens/GaugeFrameBase.h"
+#include "screens/TbTbInputSource.h"
 #include "screens/TbTbIsLogging.h"
+#include "screens/TbTbSerialMode.h"
+#include "screens/TbTbStop.h"
 #include "SimFrameGenerator.h"
 #include "core/RawLogFiles.h"
 #include "app/FrameLayoutHandler.h"
@@ -148,6 +151,29 @@ protected:
     }
 
     bool startEnabled() const { return frame->GetMenuBar()->IsEnabled(ID_SFLOOD_START); }
+
+    // A tool of the docked toolbars and a click on it as its toolbar sends it.
+    template <class T> T* tool() const
+    {
+        T* found = nullptr;
+        for (const auto& t : frame->getLayoutHandler()->getTools()) {
+            found = found ? found : dynamic_cast<T*>(t.get());
+        }
+        return found;
+    }
+    void click(QuorToolBarToolBase* tool)
+    {
+        wxToolBar* bar = nullptr;
+        for (wxWindow* w : frame->GetChildren()) {
+            auto* b = dynamic_cast<wxToolBar*>(w);
+            bar = bar ? bar : (b && b->FindById(tool->getToolId()) ? b : nullptr);
+        }
+        ASSERT_NE(bar, nullptr);
+        wxCommandEvent event(wxEVT_TOOL, tool->getToolId());
+        event.SetEventObject(bar);
+        bar->ProcessWindowEvent(event);
+        gui::pumpEvents();
+    }
 };
 
 TEST_F(MainFrameCommandsTest, FirmwareInfoShowsTheIdentityLastReadWithoutAskingTheUnit)
@@ -849,28 +875,13 @@ TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAnd
     EXPECT_TRUE(frame->getSelectInputMenu()->IsChecked(ID_INPUT_ECU));
     // The tuner switches the raw log on and off with the isLogging tool on
     // the docked toolbar.
-    TbTbIsLogging* logTool = nullptr;
-    for (const auto& tool : frame->getLayoutHandler()->getTools()) {
-        logTool = logTool ? logTool : dynamic_cast<TbTbIsLogging*>(tool.get());
-    }
+    auto* logTool = tool<TbTbIsLogging>();
     ASSERT_NE(logTool, nullptr);
-    wxToolBar* bar = nullptr;
-    for (wxWindow* w : frame->GetChildren()) {
-        auto* b = dynamic_cast<wxToolBar*>(w);
-        bar = bar ? bar : (b && b->FindById(logTool->getToolId()) ? b : nullptr);
-    }
-    ASSERT_NE(bar, nullptr);
-    const auto clickLogTool = [&] {
-        wxCommandEvent event(wxEVT_TOOL, logTool->getToolId());
-        event.SetEventObject(bar);
-        bar->ProcessWindowEvent(event);
-        gui::pumpEvents();
-    };
-    clickLogTool();
+    click(logTool);
     EXPECT_TRUE(controller->isRawLogging());
     const unsigned from = controller->getEcuInput()->getCommitted();
     gui::pumpUntil([] { return false; }, 3000);
-    clickLogTool();
+    click(logTool);
     EXPECT_FALSE(controller->isRawLogging());
     const unsigned logged = controller->getEcuInput()->getCommitted() - from;
     ASSERT_GT(logged, 20u);
@@ -1034,6 +1045,50 @@ TEST_F(MainFrameUnitTest, OfflineParksTheProducerAndClosesThePortOnlineStreamsAg
     EXPECT_TRUE(log.contains("MainFarme::OnLogAnalyze()"));
 }
 
+// "Set offline" from the toolbar holds through the menu-state command and
+// Verify Firmware: both take the port's lease and give it back offline, and
+// nothing brings the unit online while the file-set dialog is up (the state
+// and device events of the detection are handled meanwhile), nor after its
+// Cancel. The tuner's "Set online" does.
+TEST_F(MainFrameUnitTest, SetOfflineFromTheToolbarHoldsThroughVerifyFirmware)
+{
+    auto* serialMode = tool<TbTbSerialMode>();
+    ASSERT_NE(serialMode, nullptr);
+    click(serialMode);
+    ASSERT_FALSE(controller->isECUOnline());
+    ASSERT_TRUE(gui::pumpUntil([&] { return serialMode->getImageKey() == 13; }));
+    command(ID_MENU_STATE);
+    EXPECT_EQ(unit->state(), STATE_MENU);
+    EXPECT_FALSE(controller->isECUOnline());
+
+    wxString title;
+    bool onlineInDialog = true;
+    uint32_t framesInDialog = 0;
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        title = dialog->GetTitle();
+        const uint32_t sent = unit->framesSent();
+        gui::pumpUntil([] { return false; }, 1500);
+        onlineInDialog = controller->isECUOnline();
+        framesInDialog = unit->framesSent() - sent;
+        return wxID_CANCEL;
+    });
+    const uint32_t sent = unit->framesSent();
+    command(ID_VERIFY_FIRMWARE);
+    EXPECT_EQ(title, "Verify Firmware N3");
+    EXPECT_FALSE(onlineInDialog);
+    EXPECT_EQ(framesInDialog, 0u);
+    gui::pumpUntil([] { return false; }, 1000);
+    EXPECT_FALSE(controller->isECUOnline());
+    EXPECT_TRUE(controller->getEcuThread()->isParked());
+    EXPECT_EQ(unit->framesSent(), sent) << "no runtime frame was asked for";
+    EXPECT_EQ(serialMode->getImageKey(), 13) << "the button shows what the link is";
+
+    click(serialMode);
+    EXPECT_TRUE(controller->isECUOnline());
+    EXPECT_TRUE(gui::pumpUntil([&] { return unit->framesSent() > sent + 3; }, 20000));
+    EXPECT_TRUE(gui::pumpUntil([&] { return serialMode->getImageKey() == 12; }));
+}
+
 TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheLogWindow)
 {
     open();
@@ -1171,3 +1226,4 @@ TEST_F(MainFrameUnitTest, TuningIoCommandsSwitchTheEditorsBetweenTheUnitAndTheFi
     EXPECT_TRUE(gui::pumpUntil([&] { return fuel->GetValue() == "11.9"; }, 20000)) << fuel->GetValue();
     engine->Close(true);
 }
+
