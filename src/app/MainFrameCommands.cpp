@@ -159,6 +159,15 @@ void MainFrame::selectInputItem(int inputType)
     }
 }
 
+void MainFrame::showInputInUse()
+{
+    // The controller's input now, not the event's: events of several
+    // switches may wait in the queue.
+    const int type = m_controller->getInputType();
+    selectInputItem(type);
+    m_layoutHandler->SendObject(type == INPUT_TYPE_ECU ? 4 : type == INPUT_TYPE_RAWFILE ? 3 : 1, nullptr, wxString());
+}
+
 void MainFrame::OnActivate(wxActivateEvent& event)
 {
     // Back from the tray: the windows that were shown come back too.
@@ -329,32 +338,27 @@ void MainFrame::OnSelectGaugeInput(wxCommandEvent& event)
     const int id = event.GetId();
     if (id == ID_INPUT_NONE) {
         m_controller->selectNoInput();
-        m_layoutHandler->SendObject(1, nullptr, wxString());
+        showInputInUse();
     } else if (id == ID_INPUT_ECU) {
         m_controller->selectEcuInput();
-        m_layoutHandler->SendObject(4, nullptr, wxString());
+        showInputInUse();
     } else if (id == ID_INPUT_RAWFILE || id == ID_INPUT_FILE_DIALOG) {
         // Raw logs are written into the logs folder.
         wxFileDialog dialog(this, wxFileSelectorPromptStr, DirHelper::getDir(DIR_LOGS, false), wxString(),
                             RawLogHelper::CHOOSER_WILDCARD, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) {
-            selectInputItem(m_controller->getInputType());
+            showInputInUse();
             return;
         }
         Logger::logText(Logger::MESSAGE, "MainFarme::OnSelectGaugeInput() 1");
         // As the chooser gives it: a path typed in full may lie outside the
         // folder it shows.
         const wxString path = dialog.GetPath();
-        if (m_controller->selectRawFileInput(path) == 0) {
-            m_layoutHandler->SendObject(3, nullptr, wxString());
-        } else {
+        if (m_controller->selectRawFileInput(path) != 0) {
             // The controller kept its input: show that one.
             Logger::logText(Logger::WARNING, "Select input: " + path + " was not taken as the raw file input");
-            const int type = m_controller->getInputType();
-            m_layoutHandler->SendObject(type == INPUT_TYPE_ECU ? 4 : type == INPUT_TYPE_RAWFILE ? 3 : 1, nullptr,
-                                        wxString());
         }
-        selectInputItem(m_controller->getInputType());
+        showInputInUse();
         m_layoutHandler->SendObject(10, nullptr, wxString());
     }
 }

@@ -31,8 +31,12 @@ public:
     RTDataInputBase(const RTDataInputBase&) = delete;
     RTDataInputBase& operator=(const RTDataInputBase&) = delete;
 
-    // Decodes the next record into the values map: 0, or negative on
-    // failure.
+    // What updateViewerModel answers when its wait ended without a record
+    // (the input was switched meanwhile): nothing was decoded.
+    static constexpr int NOTHING_DECODED = 1;
+
+    // Decodes the next record into the values map: 0, NOTHING_DECODED, or
+    // negative on failure.
     virtual int updateViewerModel() = 0;
     // Fetches or produces the next record; the status is the input's own.
     virtual int readNext() = 0;

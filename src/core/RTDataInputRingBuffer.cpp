@@ -10,7 +10,7 @@ RTDataInputRingBuffer::RTDataInputRingBuffer(RingBuffer* ring, MTConfigData* des
 int RTDataInputRingBuffer::updateViewerModel()
 {
     if (m_ring == nullptr || m_ring->isEmpty()) {
-        return 0;
+        return NOTHING_DECODED;
     }
     setRawData(m_ring->getReadSlot());
     computeRequested();

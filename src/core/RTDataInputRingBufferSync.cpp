@@ -31,7 +31,7 @@ bool RTDataInputRingBufferSync::commit(int gpsOffset)
 int RTDataInputRingBufferSync::updateViewerModel()
 {
     if (!waitData()) {
-        return 0;
+        return NOTHING_DECODED;
     }
     const int readIndex = m_ring->getReadIndex();
     setGpsOffset(m_slotGpsOffsets[static_cast<size_t>(readIndex)]);

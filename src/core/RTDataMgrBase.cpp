@@ -1,6 +1,7 @@
 #include "core/RTDataMgrBase.h"
 
 #include "base/Logger.h"
+#include "core/RTDataInputBase.h"
 #include "core/RTDataViewerBase.h"
 
 #include <algorithm>
@@ -78,11 +79,22 @@ void RTDataMgrBase::updateLocked()
     }
 }
 
+void RTDataMgrBase::clearViewersLocked()
+{
+    for (RTDataViewerBase* v : m_viewers) {
+        if (v != nullptr) {
+            v->clearValue();
+        }
+    }
+}
+
 int RTDataMgrBase::updateViewers()
 {
+    unsigned switches;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         rebuildRequestsLocked();
+        switches = m_inputSwitches;
     }
     // The input waits for its record without the lock and takes it only to
     // copy the requested values.
@@ -92,6 +104,11 @@ int RTDataMgrBase::updateViewers()
         return err;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    // The map holds only the names' placeholders, or the record of an input
+    // no longer in use: values no input in use sent.
+    if (err == RTDataInputBase::NOTHING_DECODED || switches != m_inputSwitches) {
+        return 0;
+    }
     updateLocked();
     return 0;
 }

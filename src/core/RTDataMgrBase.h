@@ -44,7 +44,9 @@ public:
     // Hands the values map to every viewer.
     void update();
     // One cycle of the consumer: requests, the current input's decode of
-    // its next record, then the viewers. The input's error, else 0.
+    // its next record, then the viewers. The input's error, else 0. The
+    // viewers hear only values an input decoded: nothing when the wait
+    // ended without a record, or when the input was switched meanwhile.
     int updateViewers();
 
     // For the inputs: the lock over the values map, and a number that
@@ -57,10 +59,14 @@ protected:
     // Callers hold m_mutex.
     void rebuildRequestsLocked();
     void updateLocked();
+    // Every viewer shows that no value comes (no input feeds them).
+    void clearViewersLocked();
 
     mutable std::mutex m_mutex;
     std::vector<RTDataViewerBase*> m_viewers;
     RTDataValueMap m_values;
     bool m_dirty = true;
     unsigned m_generation = 0;
+    // Changes with every switch of the current input.
+    unsigned m_inputSwitches = 0;
 };

@@ -12,7 +12,9 @@
 #include "app/QuorAboutDialog.h"
 #include "app/QuorTaskBarIcon.h"
 #include "app/WindowReg.h"
+#include "base/DeviceEvent.h"
 #include "base/DirHelper.h"
+#include "base/ECUEvent.h"
 #include "base/ConfigHelper.h"
 #include "core/QuorDeskController.h"
 #include "core/EcuPruducerThread.h"
@@ -1087,6 +1089,99 @@ TEST_F(MainFrameUnitTest, SetOfflineFromTheToolbarHoldsThroughVerifyFirmware)
     EXPECT_TRUE(controller->isECUOnline());
     EXPECT_TRUE(gui::pumpUntil([&] { return unit->framesSent() > sent + 3; }, 20000));
     EXPECT_TRUE(gui::pumpUntil([&] { return serialMode->getImageKey() == 12; }));
+}
+
+// Select Input says what feeds the gauges: across a configuration Verify
+// (its lease takes the link offline and gives it back), a replay chosen and
+// stopped, the unit chosen again and no input, the menu's mark and the
+// input-source tool's picture name the controller's input. ECU after the
+// stopped replay brings the unit's values back; with no input the gauge
+// shows no value.
+TEST_F(MainFrameUnitTest, SelectInputShowsWhatFeedsTheGaugesAcrossVerifyConfigAndAStoppedReplay)
+{
+    auto* source = tool<TbTbInputSource>();
+    auto* stop = tool<TbTbStop>();
+    ASSERT_TRUE(source != nullptr && stop != nullptr);
+    wxMenu* menu = frame->getSelectInputMenu();
+    const auto shown = [&] {
+        const int key = source->getImageKey();
+        const int item = menu->IsChecked(ID_INPUT_ECU) ? INPUT_TYPE_ECU
+                         : menu->IsChecked(ID_INPUT_RAWFILE) ? INPUT_TYPE_RAWFILE
+                                                              : 0;
+        return wxString::Format("menu %d, tool %d", item, key == 9 ? INPUT_TYPE_ECU : key == 11 ? INPUT_TYPE_RAWFILE : 0)
+            .ToStdString();
+    };
+    const auto inUse = [&] {
+        const int type = controller->getInputType();
+        return wxString::Format("menu %d, tool %d", type, type).ToStdString();
+    };
+    command(ID_ADD_DIGITAL_GAUGE);
+    auto* digital = dynamic_cast<QuorGaugeDigital*>(findTopLevel<GaugeFrameBase>()->getMainWidget());
+    ASSERT_NE(digital, nullptr);
+    const auto reading = [&] { return digital->valueControl()->GetLabel(); };
+    ASSERT_TRUE(gui::pumpUntil([&] { return reading() != "---"; }));
+
+    // The walk through the unit's menu under the lease: a probe the unit
+    // did not answer, then the unit found again.
+    wxSetWorkingDirectory(dir.path());
+    gui::ModalAnswers::get().expect([&](wxDialog*) {
+        ECUEvent::post(controller, 0);
+        DeviceEvent::post(controller, DEVICE_N3);
+        gui::pumpUntil([] { return false; }, 500);
+        EXPECT_EQ(shown(), inUse()) << "while the dialog is up";
+        return wxID_OK;
+    });
+    command(ID_VERIFY_CONFIG);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.StartsWith("Firmware config is")) << boxes[0].message;
+    const unsigned committed = controller->getEcuInput()->getCommitted();
+    ASSERT_TRUE(gui::pumpUntil([&] { return controller->getEcuInput()->getCommitted() > committed + 5; }, 20000));
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_ECU);
+    EXPECT_EQ(shown(), inUse()) << "after Verify Config";
+
+    // A replay, stopped with the toolbar's Stop.
+    const wxString rawLog = DirHelper::getDir(DIR_LOGS, true) + "replay.quorlog";
+    writeRawLog(rawLog, 40);
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        gui::pickFile(static_cast<wxFileDialog*>(dialog), rawLog);
+        return wxID_OK;
+    });
+    command(ID_INPUT_RAWFILE);
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_RAWFILE);
+    EXPECT_EQ(shown(), inUse()) << "replaying";
+    click(stop);
+    EXPECT_FALSE(controller->isFilePlaying());
+    EXPECT_EQ(shown(), inUse()) << "replay stopped";
+
+    // The unit again: its values come back.
+    command(ID_INPUT_ECU);
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_ECU);
+    EXPECT_EQ(shown(), inUse()) << "ECU after the stopped replay";
+    const SimFrameField* rpm = unit->frameGenerator()->field("RPM");
+    ASSERT_NE(rpm, nullptr);
+    const uint32_t from = unit->framesSent();
+    EXPECT_TRUE(gui::pumpUntil(
+        [&] {
+            double v = 0;
+            if (!reading().ToCDouble(&v)) {
+                return false;
+            }
+            for (uint32_t n = from; n <= unit->framesSent(); ++n) {
+                if (v == static_cast<double>(rpm->value(n))) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000))
+        << reading();
+
+    // No input: the gauge shows no value, not the last one.
+    command(ID_INPUT_NONE);
+    EXPECT_EQ(shown(), inUse()) << "no input";
+    EXPECT_TRUE(gui::pumpUntil([&] { return reading() == "---"; })) << reading();
+    gui::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(reading(), "---");
 }
 
 TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheLogWindow)

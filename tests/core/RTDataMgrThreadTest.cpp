@@ -23,7 +23,7 @@ public:
     int updateViewerModel() override
     {
         if (!m_sync.waitData(m_ring, m_active)) {
-            return 0;
+            return NOTHING_DECODED;
         }
         const int index = m_ring.getReadIndex();
         double n;
@@ -159,4 +159,59 @@ TEST(RTDataMgrThreadTest, SwitchingInputsWakesTheConsumerAndShowsNoStaleRecord)
         EXPECT_NE(entry.second, -1.0);
     }
     mgr.removeViewer(&v);
+}
+
+// The viewers hear only what the input in use decoded: the consumer woken
+// by a switch hands nothing on (neither the last record of the input left
+// nor the placeholders of new requests), and the idle input tells every
+// viewer that no value comes.
+TEST(RTDataMgrThreadTest, ViewersHearOnlyWhatTheInputInUseDecoded)
+{
+    LogCapture quiet;
+    RingBuffer ringUnit(4, 256);
+    RingBuffer ringIdle(4, 256);
+    SyncObj sync;
+    RTDataMgrFacade mgr;
+    auto* unit = new RingInput(INPUT_TYPE_ECU, ringUnit, sync);
+    auto* idle = new RingInput(INPUT_TYPE_NONE, ringIdle, sync);
+    mgr.addInput(unit);
+    mgr.addInput(idle);
+    mgr.selectInput(INPUT_TYPE_ECU);
+    RecordingViewer v({"RPM"});
+    RecordingViewer later({"MAP"});
+    mgr.addViewer(&v);
+    v.setRTDataMgr(&mgr);
+    {
+        Consumer consumer(mgr);
+        ASSERT_EQ(unit->put(7), 1);
+        waitFor(v, "RPM", 7);
+        // A viewer comes while the consumer waits on the unit; then the
+        // unit's input is left.
+        mgr.addViewer(&later);
+        later.setRTDataMgr(&mgr);
+        mgr.selectInput(INPUT_TYPE_NONE);
+        EXPECT_EQ(v.clears, 1);
+        EXPECT_EQ(later.clears, 1);
+        // The first record that reaches them is the idle ring's own.
+        ASSERT_EQ(idle->put(8), 1);
+        waitFor(later, "MAP", 8);
+        consumer.stop = true;
+        sync.stopWaits();
+    }
+    const std::vector<RTDataValueMap> seen = later.history();
+    ASSERT_FALSE(seen.empty());
+    for (const RTDataValueMap& values : seen) {
+        for (const auto& entry : values) {
+            EXPECT_EQ(entry.second, 8.0) << entry.first;
+        }
+    }
+    const std::vector<RTDataValueMap> first = v.history();
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[first.size() - 2].find("RPM")->second, 7.0);
+    EXPECT_EQ(first.back().find("RPM")->second, 8.0) << "no refresh between the two records";
+
+    mgr.selectInput(INPUT_TYPE_ECU);
+    EXPECT_EQ(v.clears, 1);
+    mgr.removeViewer(&v);
+    mgr.removeViewer(&later);
 }
