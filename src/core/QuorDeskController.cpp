@@ -3,8 +3,10 @@
 #include "base/ConfigHelper.h"
 #include "base/DeviceEvent.h"
 #include "base/ECUCommEvent.h"
+#include "base/ECUEvent.h"
 #include "base/ECULogEvent.h"
 #include "base/GPSCommEvent.h"
+#include "base/GPSEvent.h"
 #include "base/Logger.h"
 #include "base/SelectInputEvent.h"
 #include "core/EcuPruducerThread.h"
@@ -56,6 +58,10 @@ QuorDeskController::QuorDeskController(SerialPortHandler* ecuPort, SerialPortHan
     : m_ecuPort(ecuPort), m_gpsPort(gpsPort), m_gpsData(std::make_unique<GPSData>(GPSData::RECORD_LENGTH))
 {
     Bind(wxEVT_DEVICE_EVENT, &QuorDeskController::OnDeviceEvent, this);
+    Bind(wxEVT_ECU_EVENT, &QuorDeskController::OnECUEvent, this);
+    Bind(wxEVT_ECU_COMM_EVENT, &QuorDeskController::OnECUCommEvent, this);
+    Bind(wxEVT_GPS_EVENT, &QuorDeskController::OnGPSEvent, this);
+    Bind(wxEVT_GPS_COMM_EVENT, &QuorDeskController::OnGPSCommEvent, this);
 }
 
 QuorDeskController::~QuorDeskController()
@@ -482,9 +488,34 @@ bool QuorDeskController::isRawLogging() const
 
 // --- device events ----------------------------------------------------------------
 
+void QuorDeskController::OnECUEvent(ECUEvent& event)
+{
+    m_lastEcuState = event.getValue();
+    event.Skip();
+}
+
+void QuorDeskController::OnECUCommEvent(ECUCommEvent& event)
+{
+    m_lastEcuComm = event.getValue();
+    event.Skip();
+}
+
+void QuorDeskController::OnGPSEvent(GPSEvent& event)
+{
+    m_lastGpsState = event.getValue();
+    event.Skip();
+}
+
+void QuorDeskController::OnGPSCommEvent(GPSCommEvent& event)
+{
+    m_lastGpsComm = event.getValue();
+    event.Skip();
+}
+
 void QuorDeskController::OnDeviceEvent(DeviceEvent& event)
 {
     Logger::logText(Logger::MESSAGE, "QuorDeskController::OnDeviceEvent()");
+    m_lastDevice = event.getValue();
     if (m_inputType != INPUT_TYPE_RAWFILE) {
         applyDevice(event.getValue());
     }

@@ -10,11 +10,15 @@
 #include <mutex>
 
 class DeviceEvent;
+class ECUCommEvent;
+class ECUEvent;
 class ECUStateMgr;
 class ECUStateMgrBase;
 class EcuPruducerThread;
 class FileProducerThread;
 class GPSData;
+class GPSCommEvent;
+class GPSEvent;
 class GPSProducerThread;
 class GUIConsumerThread;
 class MTConfigData;
@@ -121,9 +125,23 @@ public:
 
     void OnDeviceEvent(DeviceEvent& event);
 
+    // The payloads of the last link events handled, as the windows that
+    // follow them show the links: a window that opens later starts from
+    // them. Before any event the links count as open, with no unit, state
+    // 0 and GPS state 0.
+    int getLastEcuState() const { return m_lastEcuState; }
+    int getLastDevice() const { return m_lastDevice; }
+    int getLastEcuComm() const { return m_lastEcuComm; }
+    int getLastGpsState() const { return m_lastGpsState; }
+    int getLastGpsComm() const { return m_lastGpsComm; }
+
 private:
     template <class Event>
     void queue(int value);
+    void OnECUEvent(ECUEvent& event);
+    void OnECUCommEvent(ECUCommEvent& event);
+    void OnGPSEvent(GPSEvent& event);
+    void OnGPSCommEvent(GPSCommEvent& event);
     // OnDeviceEvent's switch of the input for a device.
     void applyDevice(int device);
     // The ECU input becomes the current one; the producer is left as it is.
@@ -171,6 +189,12 @@ private:
 
     int m_inputType = 0;
     bool m_shutDown = false;
+    // GUI thread.
+    int m_lastEcuState = 0;
+    int m_lastDevice = -1;
+    int m_lastEcuComm = 1;
+    int m_lastGpsState = 0;
+    int m_lastGpsComm = 1;
 
     // The lease: who holds the ECU port, and the device a DeviceEvent
     // reported meanwhile (applied when the unit goes online again).
