@@ -107,6 +107,15 @@ void SimMemoryCard::appendFrames(int n)
     appendLocked(s, n);
 }
 
+void SimMemoryCard::advance(Clock::duration span)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_recording) {
+        // Recorded at the next catch-up, as if the span had passed.
+        m_recordedUntil -= std::chrono::duration_cast<Clock::duration>(span);
+    }
+}
+
 void SimMemoryCard::catchUpLocked(const Source& source, Clock::time_point now)
 {
     if (!m_recording || now <= m_recordedUntil) {
@@ -207,6 +216,9 @@ void SimMemoryCard::sendBlock(const std::string& args)
             m_requests.resize(static_cast<size_t>(index) + 1, 0);
         }
         ++m_requests[static_cast<size_t>(index)];
+        if (m_faults.silentFrom >= 0 && index >= m_faults.silentFrom) {
+            return;
+        }
         const std::vector<unsigned char> bytes
             = index < static_cast<int>(m_blocks.size()) ? m_blocks[static_cast<size_t>(index)] : emptyBlock();
         unsigned sum = 0;

@@ -18,6 +18,9 @@ struct SimCardFaults
     int badBlock = -1;
     int badReplies = 0;
     int shortBy = 16;
+    // From this block on (-1: never) the card answers no block request, as
+    // a card that stops answering.
+    int silentFrom = -1;
 };
 
 // The memory card of an N3 unit, reached in its menu: "mse" starts
@@ -51,6 +54,9 @@ public:
     // Records n frames of the unit's frame generator at its frame length
     // at once, as if that much time had passed while recording.
     void appendFrames(int n);
+    // Lets a span of the card's time pass at once: a recording card records
+    // the frames of that span, one that does not record nothing.
+    void advance(Clock::duration span);
 
     // The blocks written so far.
     int blockCount() const;

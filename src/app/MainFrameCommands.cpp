@@ -34,6 +34,8 @@
 #include "firmware/FirmwareInfoDialog.h"
 #include "firmware/FirmwareMgrDialog.h"
 #include "firmware/MainPanel.h"
+#include "link/ECUState.h"
+#include "link/EcuIds.h"
 #include "link/FirmwareInfo.h"
 #include "link/QuorProtocol.h"
 #include "projects/ConfigEditFrame.h"
@@ -83,6 +85,7 @@ private:
 
 const char COMMUNICATION_CAPTION[] = "Communication Error";
 const char MMC_SAVE_CAPTION[] = "Save MMC log";
+const char MMC_CAPTION[] = "MMC log";
 
 } // namespace
 
@@ -416,16 +419,28 @@ void MainFrame::OnMMCLog(wxCommandEvent& event)
         return;
     }
     MMCLogger logger(m_controller->getEcuPort());
-    int saved = MMCLogger::DONE;
+    const bool save = id == ID_MMC_LOG_SAVE;
+    int saved = MMCLogger::CANCELLED;
+    wxString failed;
     try {
-        m_controller->getQuorProtocol()->setState(13);
-        if (id == ID_MMC_LOG_START) {
-            logger.start();
+        // The card's commands are the menu's: sent anywhere else they are
+        // lost. A walk that did not take is tried once more.
+        QuorProtocol* protocol = m_controller->getQuorProtocol();
+        int state = protocol->setState(STATE_MENU);
+        if (state != STATE_MENU) {
+            state = protocol->setState(STATE_MENU);
+        }
+        if (state != STATE_MENU) {
+            Logger::log(Logger::ERROR, "MainFrame::OnMMCLog() the unit is in %s, not in its menu",
+                        ECUState::getStateName(state));
+            failed = "The unit did not reach its menu, so the memory card was not asked.";
+        } else if (id == ID_MMC_LOG_START) {
+            failed = logger.start() ? wxString() : logger.getMessage();
         } else if (id == ID_MMC_LOG_STOP) {
-            logger.stop();
+            failed = logger.stop() ? wxString() : logger.getMessage();
         } else if (id == ID_MMC_LOG_ERASE) {
             logger.erase();
-        } else if (id == ID_MMC_LOG_SAVE) {
+        } else if (save) {
             saved = saveMMCLog(logger);
         }
     } catch (const SerialException& e) {
@@ -434,12 +449,16 @@ void MainFrame::OnMMCLog(wxCommandEvent& event)
         WindowHooks::messageBox(e.getMessage(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR, this);
         return;
     }
-    // A download that wrote nothing, or stopped, says so; the unit is back
-    // online while the box is open.
-    if (saved != MMCLogger::DONE && saved != MMCLogger::CANCELLED) {
-        lease.release();
-        WindowHooks::messageBox(logger.getMessage(), MMC_SAVE_CAPTION,
-                           wxOK | (saved == MMCLogger::NO_LOG ? wxICON_INFORMATION : wxICON_ERROR), this);
+    // What the card did, or why not, once the unit is back as it was: a
+    // save tells where its blocks went.
+    lease.release();
+    if (!failed.empty()) {
+        WindowHooks::messageBox(failed, save ? MMC_SAVE_CAPTION : MMC_CAPTION, wxOK | wxICON_ERROR, this);
+    } else if (save && saved != MMCLogger::CANCELLED) {
+        const long icon = saved == MMCLogger::DONE || saved == MMCLogger::NO_LOG ? wxICON_INFORMATION
+                          : saved == MMCLogger::RECORDING                      ? wxICON_WARNING
+                                                                              : wxICON_ERROR;
+        WindowHooks::messageBox(logger.getMessage(), MMC_SAVE_CAPTION, wxOK | icon, this);
     }
 }
 

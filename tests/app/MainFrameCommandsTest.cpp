@@ -539,15 +539,27 @@ TEST_F(MainFrameUnitTest, MemoryCardCommandsInTheMenuAndASaveThatReplays)
     command(ID_MMC_LOG_START);
     ASSERT_TRUE(gui::pumpUntil([&] { return card.isRecording(); }));
     card.appendFrames(400);
+    // Save while it records: it would chase the recording, so the tuner
+    // is told to stop it first.
+    command(ID_MMC_LOG_SAVE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.StartsWith("The memory card is still recording")) << boxes[0].message;
+    EXPECT_EQ(card.requests(0), 0);
+    EXPECT_TRUE(card.isRecording());
+    boxes.clear();
     command(ID_MMC_LOG_STOP);
     EXPECT_FALSE(card.isRecording());
     ASSERT_GE(card.blockCount(), 40);
     EXPECT_TRUE(waitLive());
 
     command(ID_MMC_LOG_SAVE);
-    EXPECT_TRUE(boxes.empty());
     const wxArrayString files = DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog", wxDIR_FILES);
     ASSERT_EQ(files.size(), 1u);
+    // Where the blocks went, and how many.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message.ToStdString(),
+              (wxString::Format("%d blocks of the memory card were saved in\n", card.blockCount()) + files[0])
+                  .ToStdString());
     EXPECT_TRUE(waitLive());
 
     command(ID_MMC_LOG_ERASE);
@@ -558,7 +570,9 @@ TEST_F(MainFrameUnitTest, MemoryCardCommandsInTheMenuAndASaveThatReplays)
             seen.push_back(c);
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"mse", "msd", "msc"}));
+    // Start and Stop confirmed by the card's status, which each Save asks
+    // first.
+    EXPECT_EQ(seen, (std::vector<std::string>{"mse", "mss", "mss", "msd", "mss", "mss", "msc"}));
     // Each command reached the menu first.
     bool menu = false;
     for (const SimTranscript::Entry& e : unit->transcript().stateChanges()) {
@@ -654,7 +668,7 @@ TEST_F(MainFrameUnitTest, AFailedMemoryCardSaveIsShownInABox)
         int blocksInFile; // -1: no file
     } cases[] = {
         {"record length 0", 0, -1, "No file was written.", -1},
-        {"block 1 keeps failing", 56, 1, "the download stopped. The file holds the 1 block read before it.", 1},
+        {"block 1 keeps failing", 56, 1, "the download stopped. The file holds the 1 block read before it:", 1},
     };
     for (const auto& c : cases) {
         for (const wxString& f : DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog",
@@ -1322,3 +1336,53 @@ TEST_F(MainFrameUnitTest, TuningIoCommandsSwitchTheEditorsBetweenTheUnitAndTheFi
     engine->Close(true);
 }
 
+
+// The tuner's memory-card round, ten times: Start, Stop once the card has
+// recorded a while (its own clock moved on), Save, Erase. In two rounds
+// the unit misses the first walk into its menu, as on a busy line
+// (its first transitions refused): the card still does what was asked.
+// Every Save tells how many blocks went where, and the file holds them.
+// The first round runs with the unit online; then the link is set offline,
+// which keeps the producer's walks back to runtime out of the rounds (the
+// rounds that refuse the walk put the unit back there themselves).
+TEST_F(MainFrameUnitTest, MemoryCardStartStopSaveTenTimes)
+{
+    SimMemoryCard& card = unit->memoryCard();
+    const wxString logs = DirHelper::getDir(DIR_LOGS, false);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        boxes.clear();
+        if (round == 1) {
+            command(ID_SET_OFFLINE);
+        }
+        if (round % 5 == 0) {
+            unit->setState(STATE_RUNTIME);
+            SimFaults refuse;
+            refuse.refuseTransitions = 3;
+            unit->setFaults(refuse);
+        }
+        command(ID_MMC_LOG_START);
+        EXPECT_TRUE(card.isRecording());
+        card.advance(SimMemoryCard::RECORD_INTERVAL * 9);
+        command(ID_MMC_LOG_STOP);
+        EXPECT_FALSE(card.isRecording());
+        const int blocks = card.blockCount();
+        EXPECT_GE(blocks, 2);
+        for (const wxString& f : DirHelper::listFiles(logs, "*MMClog*.quorlog", wxDIR_FILES)) {
+            wxRemoveFile(f);
+        }
+        command(ID_MMC_LOG_SAVE);
+        const wxArrayString files = DirHelper::listFiles(logs, "*MMClog*.quorlog", wxDIR_FILES);
+        ASSERT_EQ(files.size(), 1u);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Save MMC log");
+        EXPECT_EQ(boxes[0].message.ToStdString(),
+                  (wxString::Format("%d blocks of the memory card were saved in\n", blocks) + files[0]).ToStdString());
+        std::ifstream in(files[0].ToStdString(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.size(), static_cast<size_t>(512 + blocks * SimMemoryCard::BLOCK_SIZE));
+        command(ID_MMC_LOG_ERASE);
+        EXPECT_EQ(card.blockCount(), 0);
+    }
+    EXPECT_FALSE(controller->isECUOnline());
+}
