@@ -58,10 +58,17 @@ QuorDeskController::QuorDeskController(SerialPortHandler* ecuPort, SerialPortHan
     : m_ecuPort(ecuPort), m_gpsPort(gpsPort), m_gpsData(std::make_unique<GPSData>(GPSData::RECORD_LENGTH))
 {
     Bind(wxEVT_DEVICE_EVENT, &QuorDeskController::OnDeviceEvent, this);
-    Bind(wxEVT_ECU_EVENT, &QuorDeskController::OnECUEvent, this);
-    Bind(wxEVT_ECU_COMM_EVENT, &QuorDeskController::OnECUCommEvent, this);
-    Bind(wxEVT_GPS_EVENT, &QuorDeskController::OnGPSEvent, this);
-    Bind(wxEVT_GPS_COMM_EVENT, &QuorDeskController::OnGPSCommEvent, this);
+    // The link events' payloads, as the windows that follow them see them.
+    const auto keep = [](int& into) {
+        return [&into](auto& event) {
+            into = event.getValue();
+            event.Skip();
+        };
+    };
+    Bind(wxEVT_ECU_EVENT, keep(m_lastEcuState));
+    Bind(wxEVT_ECU_COMM_EVENT, keep(m_lastEcuComm));
+    Bind(wxEVT_GPS_EVENT, keep(m_lastGpsState));
+    Bind(wxEVT_GPS_COMM_EVENT, keep(m_lastGpsComm));
 }
 
 QuorDeskController::~QuorDeskController()
@@ -487,30 +494,6 @@ bool QuorDeskController::isRawLogging() const
 }
 
 // --- device events ----------------------------------------------------------------
-
-void QuorDeskController::OnECUEvent(ECUEvent& event)
-{
-    m_lastEcuState = event.getValue();
-    event.Skip();
-}
-
-void QuorDeskController::OnECUCommEvent(ECUCommEvent& event)
-{
-    m_lastEcuComm = event.getValue();
-    event.Skip();
-}
-
-void QuorDeskController::OnGPSEvent(GPSEvent& event)
-{
-    m_lastGpsState = event.getValue();
-    event.Skip();
-}
-
-void QuorDeskController::OnGPSCommEvent(GPSCommEvent& event)
-{
-    m_lastGpsComm = event.getValue();
-    event.Skip();
-}
 
 void QuorDeskController::OnDeviceEvent(DeviceEvent& event)
 {

@@ -10,15 +10,11 @@
 #include <mutex>
 
 class DeviceEvent;
-class ECUCommEvent;
-class ECUEvent;
 class ECUStateMgr;
 class ECUStateMgrBase;
 class EcuPruducerThread;
 class FileProducerThread;
 class GPSData;
-class GPSCommEvent;
-class GPSEvent;
 class GPSProducerThread;
 class GUIConsumerThread;
 class MTConfigData;
@@ -138,10 +134,6 @@ public:
 private:
     template <class Event>
     void queue(int value);
-    void OnECUEvent(ECUEvent& event);
-    void OnECUCommEvent(ECUCommEvent& event);
-    void OnGPSEvent(GPSEvent& event);
-    void OnGPSCommEvent(GPSCommEvent& event);
     // OnDeviceEvent's switch of the input for a device.
     void applyDevice(int device);
     // The ECU input becomes the current one; the producer is left as it is.

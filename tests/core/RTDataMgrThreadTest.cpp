@@ -79,6 +79,23 @@ private:
     std::thread m_thread;
 };
 
+// Two ring inputs of the given types on one manager, sharing one SyncObj.
+struct TwoInputs
+{
+    TwoInputs(int typeA, int typeB) : a(new RingInput(typeA, ringA, sync)), b(new RingInput(typeB, ringB, sync))
+    {
+        mgr.addInput(a);
+        mgr.addInput(b);
+    }
+
+    RingBuffer ringA{4, 256};
+    RingBuffer ringB{4, 256};
+    SyncObj sync;
+    RTDataMgrFacade mgr;
+    RingInput* a;
+    RingInput* b;
+};
+
 void waitFor(RecordingViewer& v, const wxString& name, double value)
 {
     for (;;) {
@@ -128,14 +145,11 @@ TEST(RTDataMgrThreadTest, TheGuiThreadIsNeverBlockedByAnEmptyRing)
 TEST(RTDataMgrThreadTest, SwitchingInputsWakesTheConsumerAndShowsNoStaleRecord)
 {
     LogCapture quiet;
-    RingBuffer ringA(4, 256);
-    RingBuffer ringB(4, 256);
-    SyncObj sync;
-    RTDataMgrFacade mgr;
-    auto* a = new RingInput(INPUT_TYPE_NONE, ringA, sync);
-    auto* b = new RingInput(INPUT_TYPE_RAWFILE, ringB, sync);
-    mgr.addInput(a);
-    mgr.addInput(b);
+    TwoInputs inputs(INPUT_TYPE_NONE, INPUT_TYPE_RAWFILE);
+    RTDataMgrFacade& mgr = inputs.mgr;
+    RingInput* a = inputs.a;
+    RingInput* b = inputs.b;
+    SyncObj& sync = inputs.sync;
     // B queues a record, then A becomes current before it is shown.
     mgr.selectInput(INPUT_TYPE_RAWFILE);
     ASSERT_EQ(b->put(-1), 1);
@@ -149,7 +163,7 @@ TEST(RTDataMgrThreadTest, SwitchingInputsWakesTheConsumerAndShowsNoStaleRecord)
         waitFor(v, "RPM", 1);
         // The consumer now waits in A; switching to B wakes it there.
         mgr.selectInput(INPUT_TYPE_RAWFILE);
-        EXPECT_TRUE(ringB.isEmpty()) << "B's old record is gone";
+        EXPECT_TRUE(inputs.ringB.isEmpty()) << "B's old record is gone";
         ASSERT_EQ(b->put(2), 1);
         waitFor(v, "RPM", 2);
         consumer.stop = true;
@@ -168,14 +182,11 @@ TEST(RTDataMgrThreadTest, SwitchingInputsWakesTheConsumerAndShowsNoStaleRecord)
 TEST(RTDataMgrThreadTest, ViewersHearOnlyWhatTheInputInUseDecoded)
 {
     LogCapture quiet;
-    RingBuffer ringUnit(4, 256);
-    RingBuffer ringIdle(4, 256);
-    SyncObj sync;
-    RTDataMgrFacade mgr;
-    auto* unit = new RingInput(INPUT_TYPE_ECU, ringUnit, sync);
-    auto* idle = new RingInput(INPUT_TYPE_NONE, ringIdle, sync);
-    mgr.addInput(unit);
-    mgr.addInput(idle);
+    TwoInputs inputs(INPUT_TYPE_ECU, INPUT_TYPE_NONE);
+    RTDataMgrFacade& mgr = inputs.mgr;
+    RingInput* unit = inputs.a;
+    RingInput* idle = inputs.b;
+    SyncObj& sync = inputs.sync;
     mgr.selectInput(INPUT_TYPE_ECU);
     RecordingViewer v({"RPM"});
     RecordingViewer later({"MAP"});
