@@ -57,6 +57,10 @@ public:
     // Lets a span of the card's time pass at once: a recording card records
     // the frames of that span, one that does not record nothing.
     void advance(Clock::duration span);
+    // Held, the card's clock stands still but for advance, so that a
+    // recording holds exactly the frames a test lets pass; let go, it runs
+    // with real time again from where it stood.
+    void holdClock(bool held);
 
     // The blocks written so far.
     int blockCount() const;
@@ -80,6 +84,8 @@ private:
     // always comes first).
     Source source() const;
     void catchUpLocked(const Source& source, Clock::time_point now);
+    // The card's time.
+    Clock::time_point nowLocked() const;
     void appendLocked(const Source& source, int n);
     void closeBlockLocked();
     void sendBlock(const std::string& args);
@@ -92,6 +98,9 @@ private:
     int m_recordLength = 0;
     bool m_recording = false;
     Clock::time_point m_recordedUntil{};
+    // Set while the clock is held: the card's time.
+    bool m_held = false;
+    Clock::time_point m_heldAt{};
     uint32_t m_frameNo = 0;
     std::vector<int> m_requests;
     SimCardFaults m_faults;

@@ -1338,17 +1338,20 @@ TEST_F(MainFrameUnitTest, TuningIoCommandsSwitchTheEditorsBetweenTheUnitAndTheFi
 
 
 // The tuner's memory-card round, ten times: Start, Stop once the card has
-// recorded a while (its own clock moved on), Save, Erase. In two rounds
-// the unit misses the first walk into its menu, as on a busy line
-// (its first transitions refused): the card still does what was asked.
-// Every Save tells how many blocks went where, and the file holds them.
-// The first round runs with the unit online; then the link is set offline,
-// which keeps the producer's walks back to runtime out of the rounds (the
-// rounds that refuse the walk put the unit back there themselves).
+// recorded a block (its own clock, held still otherwise, let through that
+// many frames), Save, Erase. In two rounds the unit misses the first walk
+// into its menu, as on a busy line (its first transitions refused): the
+// card still does what was asked. Every Save tells how many blocks went
+// where, and the file holds them. The first round runs with the unit
+// online; then the link is set offline, which keeps the producer's walks
+// back to runtime out of the rounds (the rounds that refuse the walk put
+// the unit back there themselves).
 TEST_F(MainFrameUnitTest, MemoryCardStartStopSaveTenTimes)
 {
     SimMemoryCard& card = unit->memoryCard();
+    card.holdClock(true);
     const wxString logs = DirHelper::getDir(DIR_LOGS, false);
+    const int framesPerBlock = SimMemoryCard::LENGTH_BYTE / unit->frameLength();
     for (int round = 0; round < 10; ++round) {
         SCOPED_TRACE(round);
         boxes.clear();
@@ -1363,11 +1366,10 @@ TEST_F(MainFrameUnitTest, MemoryCardStartStopSaveTenTimes)
         }
         command(ID_MMC_LOG_START);
         EXPECT_TRUE(card.isRecording());
-        card.advance(SimMemoryCard::RECORD_INTERVAL * 9);
+        card.advance(SimMemoryCard::RECORD_INTERVAL * framesPerBlock);
         command(ID_MMC_LOG_STOP);
         EXPECT_FALSE(card.isRecording());
-        const int blocks = card.blockCount();
-        EXPECT_GE(blocks, 2);
+        EXPECT_EQ(card.blockCount(), 1);
         for (const wxString& f : DirHelper::listFiles(logs, "*MMClog*.quorlog", wxDIR_FILES)) {
             wxRemoveFile(f);
         }
@@ -1376,11 +1378,11 @@ TEST_F(MainFrameUnitTest, MemoryCardStartStopSaveTenTimes)
         ASSERT_EQ(files.size(), 1u);
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "Save MMC log");
-        EXPECT_EQ(boxes[0].message.ToStdString(),
-                  (wxString::Format("%d blocks of the memory card were saved in\n", blocks) + files[0]).ToStdString());
+        EXPECT_EQ(boxes[0].message.ToStdString(), ("1 block of the memory card was saved in\n" + files[0]).ToStdString());
         std::ifstream in(files[0].ToStdString(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(bytes.size(), static_cast<size_t>(512 + blocks * SimMemoryCard::BLOCK_SIZE));
+        const std::vector<unsigned char> block = card.block(0);
+        EXPECT_EQ(bytes.substr(512), std::string(block.begin(), block.end()));
         command(ID_MMC_LOG_ERASE);
         EXPECT_EQ(card.blockCount(), 0);
     }
