@@ -67,7 +67,7 @@ void SimMemoryCard::startRecording()
     }
     m_recording = true;
     m_recordLength = s.length;
-    m_recordedUntil = Clock::now();
+    m_recordedUntil = nowLocked();
 }
 
 void SimMemoryCard::stopRecording()
@@ -77,7 +77,7 @@ void SimMemoryCard::stopRecording()
     if (!m_recording) {
         return;
     }
-    catchUpLocked(s, Clock::now());
+    catchUpLocked(s, nowLocked());
     closeBlockLocked();
     m_recording = false;
 }
@@ -88,7 +88,7 @@ void SimMemoryCard::erase()
     m_blocks.clear();
     m_filling.clear();
     m_fill = 0;
-    m_recordedUntil = Clock::now();
+    m_recordedUntil = nowLocked();
 }
 
 bool SimMemoryCard::isRecording() const
@@ -105,6 +105,36 @@ void SimMemoryCard::appendFrames(int n)
         m_recordLength = s.length;
     }
     appendLocked(s, n);
+}
+
+void SimMemoryCard::advance(Clock::duration span)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_recording) {
+        // Recorded at the next catch-up, as if the span had passed.
+        m_recordedUntil -= span;
+    }
+}
+
+void SimMemoryCard::holdClock(bool held)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (held == m_held) {
+        return;
+    }
+    const Clock::time_point now = Clock::now();
+    if (held) {
+        m_heldAt = now;
+    } else {
+        // The held span recorded nothing.
+        m_recordedUntil += now - m_heldAt;
+    }
+    m_held = held;
+}
+
+SimMemoryCard::Clock::time_point SimMemoryCard::nowLocked() const
+{
+    return m_held ? m_heldAt : Clock::now();
 }
 
 void SimMemoryCard::catchUpLocked(const Source& source, Clock::time_point now)
@@ -202,11 +232,14 @@ void SimMemoryCard::sendBlock(const std::string& args)
     std::string reply;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        catchUpLocked(s, Clock::now());
+        catchUpLocked(s, nowLocked());
         if (static_cast<int>(m_requests.size()) <= index) {
             m_requests.resize(static_cast<size_t>(index) + 1, 0);
         }
         ++m_requests[static_cast<size_t>(index)];
+        if (m_faults.silentFrom >= 0 && index >= m_faults.silentFrom) {
+            return;
+        }
         const std::vector<unsigned char> bytes
             = index < static_cast<int>(m_blocks.size()) ? m_blocks[static_cast<size_t>(index)] : emptyBlock();
         unsigned sum = 0;

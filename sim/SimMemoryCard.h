@@ -18,6 +18,9 @@ struct SimCardFaults
     int badBlock = -1;
     int badReplies = 0;
     int shortBy = 16;
+    // From this block on (-1: never) the card answers no block request, as
+    // a card that stops answering.
+    int silentFrom = -1;
 };
 
 // The memory card of an N3 unit, reached in its menu: "mse" starts
@@ -51,6 +54,13 @@ public:
     // Records n frames of the unit's frame generator at its frame length
     // at once, as if that much time had passed while recording.
     void appendFrames(int n);
+    // Lets a span of the card's time pass at once: a recording card records
+    // the frames of that span, one that does not record nothing.
+    void advance(Clock::duration span);
+    // Held, the card's clock stands still but for advance, so that a
+    // recording holds exactly the frames a test lets pass; let go, it runs
+    // with real time again from where it stood.
+    void holdClock(bool held);
 
     // The blocks written so far.
     int blockCount() const;
@@ -74,6 +84,8 @@ private:
     // always comes first).
     Source source() const;
     void catchUpLocked(const Source& source, Clock::time_point now);
+    // The card's time.
+    Clock::time_point nowLocked() const;
     void appendLocked(const Source& source, int n);
     void closeBlockLocked();
     void sendBlock(const std::string& args);
@@ -86,6 +98,9 @@ private:
     int m_recordLength = 0;
     bool m_recording = false;
     Clock::time_point m_recordedUntil{};
+    // Set while the clock is held: the card's time.
+    bool m_held = false;
+    Clock::time_point m_heldAt{};
     uint32_t m_frameNo = 0;
     std::vector<int> m_requests;
     SimCardFaults m_faults;

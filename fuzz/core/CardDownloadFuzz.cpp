@@ -1,6 +1,6 @@
-// The unit's memory card as the download reads it, block by block: each
-// reply a byte telling its length (high bit set: that many bytes and no
-// more, else a whole block) and the bytes. The download either writes no
+// The unit's memory card as the download reads it, its status first, then
+// block by block: each reply a byte telling its length (high bit set: that
+// many bytes and no more, else a whole block) and the bytes. The download either writes no
 // file, or one that the raw-log reader takes and that holds exactly the
 // blocks it counted, each one record length after another.
 #include "base/DirHelper.h"
@@ -81,6 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (result) {
     case MMCLogger::NO_LOG:
     case MMCLogger::BAD_RECORD_LENGTH:
+    case MMCLogger::RECORDING:
         if (!files.empty()) {
             std::abort();
         }

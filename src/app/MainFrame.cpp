@@ -9,6 +9,7 @@
 #include "base/DeviceEvent.h"
 #include "base/DirHelper.h"
 #include "base/Logger.h"
+#include "base/SelectInputEvent.h"
 #include "base/SerialConfig.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataMgrFacade.h"
@@ -168,6 +169,7 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
     m_stDataMgr = m_controller->getSTDataMgr();
     m_controller->Bind(wxEVT_DEVICE_EVENT, &MainFrame::OnDeviceEvent, this);
     m_unsentEdits = std::make_unique<UnsentEditsAtQuit>(this, m_controller);
+    m_controller->Bind(wxEVT_SELECT_INPUT_EVENT, &MainFrame::OnSelectInputEvent, this);
 
     // Its final place is the docking layout's centre pane.
     m_mainPanel = new MainPanel(this, 10, 20, 300, 100, m_controller);
@@ -388,6 +390,7 @@ void MainFrame::shutDown()
     stopSFlood();
     if (m_controller) {
         m_controller->Unbind(wxEVT_DEVICE_EVENT, &MainFrame::OnDeviceEvent, this);
+        m_controller->Unbind(wxEVT_SELECT_INPUT_EVENT, &MainFrame::OnSelectInputEvent, this);
         // Joins the workers, closes the logs and the ports: from here on
         // no worker reaches a window.
         m_controller->shutdown();
@@ -484,5 +487,11 @@ void MainFrame::OnDeviceEvent(DeviceEvent& event)
     for (int i = 0; i < 6; ++i) {
         m_fileMenu->Enable(ids[i], ENABLED[row][i]);
     }
+    event.Skip();
+}
+
+void MainFrame::OnSelectInputEvent(SelectInputEvent& event)
+{
+    showInputInUse();
     event.Skip();
 }

@@ -19,6 +19,7 @@ class QuorDeskController;
 class QuorTaskBarIcon;
 class RTDataMgrFacade;
 class SFloodThread;
+class SelectInputEvent;
 class STDataMgrFacade;
 class UnsentEditsAtQuit;
 class UserDialogManager;
@@ -71,6 +72,10 @@ public:
     void OnClose(wxCloseEvent& event);
     void OnQuit(wxCommandEvent& event);
     void OnDeviceEvent(DeviceEvent& event);
+    // Whoever switched the input (a menu, a tool, an icon, a device
+    // event), the "&Select Input" menu and the input-source tool show the
+    // one in use.
+    void OnSelectInputEvent(SelectInputEvent& event);
     void OnActivate(wxActivateEvent& event);
 
     // Commands: transfers, identity, help and settings windows.
@@ -138,6 +143,8 @@ private:
     int saveMMCLog(MMCLogger& logger);
     // Puts the Select Input radio mark on the item of an input type.
     void selectInputItem(int inputType);
+    // The menu's mark and the input-source tool's picture for the input in use.
+    void showInputInUse();
 
     FrameLayoutHandler* m_layoutHandler = nullptr;
     wxString m_version;
@@ -152,6 +159,9 @@ private:
     MainPanel* m_mainPanel = nullptr;
     wxMenu* m_fileMenu = nullptr;
     SFloodThread* m_sFloodThread = nullptr;
+    // Whether the unit was online when the flood started: Stop brings it
+    // back only then.
+    bool m_onlineBeforeFlood = true;
     // Notices a flood that ended by itself (a serial error).
     wxTimer* m_sFloodWatch = nullptr;
     static constexpr int SFLOOD_WATCH_MS = 100;

@@ -34,6 +34,8 @@
 #include "firmware/FirmwareInfoDialog.h"
 #include "firmware/FirmwareMgrDialog.h"
 #include "firmware/MainPanel.h"
+#include "link/ECUState.h"
+#include "link/EcuIds.h"
 #include "link/FirmwareInfo.h"
 #include "link/QuorProtocol.h"
 #include "projects/ConfigEditFrame.h"
@@ -83,6 +85,7 @@ private:
 
 const char COMMUNICATION_CAPTION[] = "Communication Error";
 const char MMC_SAVE_CAPTION[] = "Save MMC log";
+const char MMC_CAPTION[] = "MMC log";
 
 } // namespace
 
@@ -108,7 +111,9 @@ void MainFrame::stopSFlood()
     delete m_sFloodThread;
     m_sFloodThread = nullptr;
     if (!m_shutDown) {
-        m_controller->setECUOnline(true, false);
+        if (m_onlineBeforeFlood) {
+            m_controller->setECUOnline(true, false);
+        }
         enableFloodStart(true);
     }
     if (failed && !m_shutDown) {
@@ -155,6 +160,15 @@ void MainFrame::selectInputItem(int inputType)
     if (m_inputMenu && m_inputMenu->FindItem(id)) {
         m_inputMenu->Check(id, true);
     }
+}
+
+void MainFrame::showInputInUse()
+{
+    // The controller's input now, not the event's: events of several
+    // switches may wait in the queue.
+    const int type = m_controller->getInputType();
+    selectInputItem(type);
+    m_layoutHandler->SendObject(type == INPUT_TYPE_ECU ? 4 : type == INPUT_TYPE_RAWFILE ? 3 : 1, nullptr, wxString());
 }
 
 void MainFrame::OnActivate(wxActivateEvent& event)
@@ -327,32 +341,27 @@ void MainFrame::OnSelectGaugeInput(wxCommandEvent& event)
     const int id = event.GetId();
     if (id == ID_INPUT_NONE) {
         m_controller->selectNoInput();
-        m_layoutHandler->SendObject(1, nullptr, wxString());
+        showInputInUse();
     } else if (id == ID_INPUT_ECU) {
         m_controller->selectEcuInput();
-        m_layoutHandler->SendObject(4, nullptr, wxString());
+        showInputInUse();
     } else if (id == ID_INPUT_RAWFILE || id == ID_INPUT_FILE_DIALOG) {
         // Raw logs are written into the logs folder.
         wxFileDialog dialog(this, wxFileSelectorPromptStr, DirHelper::getDir(DIR_LOGS, false), wxString(),
                             RawLogHelper::CHOOSER_WILDCARD, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) {
-            selectInputItem(m_controller->getInputType());
+            showInputInUse();
             return;
         }
         Logger::logText(Logger::MESSAGE, "MainFarme::OnSelectGaugeInput() 1");
         // As the chooser gives it: a path typed in full may lie outside the
         // folder it shows.
         const wxString path = dialog.GetPath();
-        if (m_controller->selectRawFileInput(path) == 0) {
-            m_layoutHandler->SendObject(3, nullptr, wxString());
-        } else {
+        if (m_controller->selectRawFileInput(path) != 0) {
             // The controller kept its input: show that one.
             Logger::logText(Logger::WARNING, "Select input: " + path + " was not taken as the raw file input");
-            const int type = m_controller->getInputType();
-            m_layoutHandler->SendObject(type == INPUT_TYPE_ECU ? 4 : type == INPUT_TYPE_RAWFILE ? 3 : 1, nullptr,
-                                        wxString());
         }
-        selectInputItem(m_controller->getInputType());
+        showInputInUse();
         m_layoutHandler->SendObject(10, nullptr, wxString());
     }
 }
@@ -382,6 +391,7 @@ void MainFrame::OnSFlood(wxCommandEvent& event)
         }
         // The thread takes the ECU port's lease (the producer parks) and
         // sets the boot loader's rate before its first "S".
+        m_onlineBeforeFlood = m_controller->isECUOnline();
         m_sFloodThread = new SFloodThread(m_controller, m_controller->getEcuPort());
         if (!m_sFloodThread->run()) {
             Logger::logText(Logger::MESSAGE, "MainFrame::OnSFlood() - Can't create \"S\" flood thread!");
@@ -409,16 +419,28 @@ void MainFrame::OnMMCLog(wxCommandEvent& event)
         return;
     }
     MMCLogger logger(m_controller->getEcuPort());
-    int saved = MMCLogger::DONE;
+    const bool save = id == ID_MMC_LOG_SAVE;
+    int saved = MMCLogger::CANCELLED;
+    wxString failed;
     try {
-        m_controller->getQuorProtocol()->setState(13);
-        if (id == ID_MMC_LOG_START) {
-            logger.start();
+        // The card's commands are the menu's: sent anywhere else they are
+        // lost. A walk that did not take is tried once more.
+        QuorProtocol* protocol = m_controller->getQuorProtocol();
+        int state = protocol->setState(STATE_MENU);
+        if (state != STATE_MENU) {
+            state = protocol->setState(STATE_MENU);
+        }
+        if (state != STATE_MENU) {
+            Logger::log(Logger::ERROR, "MainFrame::OnMMCLog() the unit is in %s, not in its menu",
+                        ECUState::getStateName(state));
+            failed = "The unit did not reach its menu, so the memory card was not asked.";
+        } else if (id == ID_MMC_LOG_START) {
+            failed = logger.start() ? wxString() : logger.getMessage();
         } else if (id == ID_MMC_LOG_STOP) {
-            logger.stop();
+            failed = logger.stop() ? wxString() : logger.getMessage();
         } else if (id == ID_MMC_LOG_ERASE) {
             logger.erase();
-        } else if (id == ID_MMC_LOG_SAVE) {
+        } else if (save) {
             saved = saveMMCLog(logger);
         }
     } catch (const SerialException& e) {
@@ -427,12 +449,16 @@ void MainFrame::OnMMCLog(wxCommandEvent& event)
         WindowHooks::messageBox(e.getMessage(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR, this);
         return;
     }
-    // A download that wrote nothing, or stopped, says so; the unit is back
-    // online while the box is open.
-    if (saved != MMCLogger::DONE && saved != MMCLogger::CANCELLED) {
-        lease.release();
-        WindowHooks::messageBox(logger.getMessage(), MMC_SAVE_CAPTION,
-                           wxOK | (saved == MMCLogger::NO_LOG ? wxICON_INFORMATION : wxICON_ERROR), this);
+    // What the card did, or why not, once the unit is back as it was: a
+    // save tells where its blocks went.
+    lease.release();
+    if (!failed.empty()) {
+        WindowHooks::messageBox(failed, save ? MMC_SAVE_CAPTION : MMC_CAPTION, wxOK | wxICON_ERROR, this);
+    } else if (save && saved != MMCLogger::CANCELLED) {
+        const long icon = saved == MMCLogger::DONE || saved == MMCLogger::NO_LOG ? wxICON_INFORMATION
+                          : saved == MMCLogger::RECORDING                      ? wxICON_WARNING
+                                                                              : wxICON_ERROR;
+        WindowHooks::messageBox(logger.getMessage(), MMC_SAVE_CAPTION, wxOK | icon, this);
     }
 }
 

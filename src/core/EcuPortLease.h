@@ -10,8 +10,9 @@ class QuorDeskController;
 // holder, then takes the unit offline and waits for the producer to park;
 // while it is held nothing enables the producer, and device events are only
 // recorded. Releasing it (at the latest when it goes out of scope, on every
-// path) brings the producer back online unless the holder decided
-// otherwise.
+// path) gives the port back as it was found: the producer comes back online
+// when it was online before, unless the holder decided otherwise; a
+// tuner's "Set offline" holds.
 //
 // Never wait for a lease on a thread that the holder needs in order to
 // finish (the GUI thread must not wait for a lease held by a worker it
@@ -26,7 +27,8 @@ public:
     EcuPortLease& operator=(const EcuPortLease&) = delete;
 
     bool isHeld() const { return m_held; }
-    // Whether the producer comes back online at release (true by default).
+    // false keeps the producer offline at release (by default it comes
+    // back when it was online before).
     void setOnlineAfter(bool online) { m_onlineAfter = online; }
     // Gives the port back now; later calls do nothing.
     void release();

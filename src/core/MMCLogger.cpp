@@ -13,16 +13,45 @@
 
 const char* const MMCLogger::FILE_NAME = "N3-MMClog.quorlog";
 
-MMCLogger::MMCLogger(CommunicationBase* port) : m_port(port) {}
+namespace {
 
-void MMCLogger::start()
+wxString blocks(int n)
 {
-    m_port->sendCommand("mse");
+    return wxString::Format(n == 1 ? "%d block" : "%d blocks", n);
 }
 
-void MMCLogger::stop()
+} // namespace
+
+MMCLogger::MMCLogger(CommunicationBase* port) : m_port(port) {}
+
+bool MMCLogger::start()
 {
-    m_port->sendCommand("msd");
+    return switchRecording("mse", 1);
+}
+
+bool MMCLogger::stop()
+{
+    return switchRecording("msd", 0);
+}
+
+bool MMCLogger::switchRecording(const char* command, int wanted)
+{
+    m_message.clear();
+    // A command that did not reach the card (a line that lost it) is
+    // seen in the status and sent once more.
+    int status = -1;
+    for (int attempt = 0; attempt < 2 && status != wanted; ++attempt) {
+        m_port->sendCommand(command);
+        status = recordingStatus();
+    }
+    if (status == wanted) {
+        return true;
+    }
+    Logger::log(Logger::ERROR, "MMCLogger %s: the card's status is %i", command, status);
+    m_message = status < 0 ? wxString("The unit does not tell the memory card's state: it did not answer.")
+                : wanted == 1 ? wxString("The memory card did not start recording.")
+                              : wxString("The memory card did not stop recording.");
+    return false;
 }
 
 void MMCLogger::erase()
@@ -30,7 +59,7 @@ void MMCLogger::erase()
     m_port->sendCommand("msc");
 }
 
-bool MMCLogger::isRecording()
+int MMCLogger::recordingStatus()
 {
     // Whatever is still queued (a reply later than its read) would be
     // taken for the answer.
@@ -50,13 +79,13 @@ bool MMCLogger::isRecording()
         }
     }
     if (got < STATUS_SIZE) {
-        Logger::log(Logger::MESSAGE, "MMCLogger isRecording() result=%i", got);
+        Logger::log(Logger::MESSAGE, "MMCLogger recordingStatus() result=%i", got);
         // An answer that comes later still must not become the start of
         // the next command's reply.
         m_port->flushInput();
-        return false;
+        return -1;
     }
-    return reply[0] == '1';
+    return reply[0] == '1' ? 1 : 0;
 }
 
 bool MMCLogger::getEcuMMCLog(int blockIndex, unsigned char* buffer, int length)
@@ -69,6 +98,7 @@ bool MMCLogger::getEcuMMCLog(int blockIndex, unsigned char* buffer, int length)
     const int n = m_port->request(reinterpret_cast<const unsigned char*>(command.data()),
                                   static_cast<unsigned>(command.size()), buffer, static_cast<unsigned>(length),
                                   static_cast<unsigned>(length) + 2);
+    m_silentReplies = n == 0 ? m_silentReplies + 1 : 0;
     if (n == length) {
         return true;
     }
@@ -119,11 +149,13 @@ wxString MMCLogger::getFileName() const
 
 bool MMCLogger::readBlock(int blockIndex, unsigned char* buffer)
 {
+    m_tries = 0;
     for (int attempt = 0; attempt <= RETRIES; ++attempt) {
-        if (attempt > 0 && m_aborted) {
+        if (attempt > 0 && (m_aborted || m_silentReplies >= SILENT_REPLIES)) {
             return false;
         }
         updateObservers(blockIndex);
+        ++m_tries;
         if (getEcuMMCLog(blockIndex, buffer, REPLY_SIZE)) {
             return true;
         }
@@ -131,21 +163,41 @@ bool MMCLogger::readBlock(int blockIndex, unsigned char* buffer)
     return false;
 }
 
+wxString MMCLogger::stoppedAt(int blockIndex) const
+{
+    const wxString cause = m_silentReplies >= SILENT_REPLIES
+                               ? wxString::Format("The memory card stopped answering at block %d", blockIndex)
+                               : wxString::Format("Block %d of the memory card could not be read after %d tries",
+                                                  blockIndex, m_tries);
+    if (blockIndex == 0) {
+        return cause + "; no file was written.";
+    }
+    return cause + wxString::Format("; the download stopped. The file holds the %s read before it:\n",
+                                    blocks(m_blocksWritten)) +
+           getFileName();
+}
+
 int MMCLogger::save(RTDataRawLogger* rawLogger)
 {
     m_rawLogger = rawLogger;
     m_blocksWritten = 0;
+    m_silentReplies = 0;
     m_message.clear();
     unsigned char block[REPLY_SIZE + 2] = {};
+
+    // A recording card fills block after block while they are read: the
+    // download would chase it and never end.
+    if (recordingStatus() == 1) {
+        m_message = "The memory card is still recording: stop it (MMC log > Stop), then save. No file was written.";
+        return RECORDING;
+    }
 
     // Block 0 tells the record length: nothing is written before it is
     // known to be one a raw log can hold. Its bytes are the file's first
     // block, so it is asked for once.
     if (!readBlock(0, block)) {
         m_message = m_aborted ? wxString("The memory-card download was cancelled; no file was written.")
-                              : wxString::Format("Block 0 of the memory card could not be read after %d tries; no "
-                                                 "file was written.",
-                                                 RETRIES + 1);
+                              : stoppedAt(0);
         return m_aborted ? CANCELLED : BLOCK_FAILED;
     }
     const int dataSize = block[LENGTH_BYTE];
@@ -174,9 +226,7 @@ int MMCLogger::save(RTDataRawLogger* rawLogger)
                 result = CANCELLED;
                 break;
             }
-            m_message = wxString::Format("Block %d of the memory card could not be read after %d tries; the "
-                                         "download stopped. The file holds the %d %s read before it.",
-                                         index, RETRIES + 1, m_blocksWritten, m_blocksWritten == 1 ? "block" : "blocks");
+            m_message = stoppedAt(index);
             Logger::log(Logger::ERROR, "MMCLogger save() block %i failed", index);
             result = BLOCK_FAILED;
             break;
@@ -194,9 +244,11 @@ int MMCLogger::save(RTDataRawLogger* rawLogger)
     }
     Logger::log(Logger::MESSAGE, "MMCLogger save() isValid:%i, isAborted:%i", valid ? 1 : 0, m_aborted ? 1 : 0);
     if (result == DONE) {
-        m_message = wxString::Format("%d blocks of the memory card were saved.", m_blocksWritten);
+        m_message = blocks(m_blocksWritten) +
+                    (m_blocksWritten == 1 ? " of the memory card was" : " of the memory card were") + " saved in\n" +
+                    getFileName();
     } else if (result == CANCELLED) {
-        m_message = wxString::Format("The memory-card download was cancelled after %d blocks.", m_blocksWritten);
+        m_message = "The memory-card download was cancelled after " + blocks(m_blocksWritten) + ".";
     }
     return result;
 }

@@ -26,6 +26,7 @@ public:
         BAD_RECORD_LENGTH = -2, // block 0's record length cannot be read: nothing written
         BLOCK_FAILED = -3,     // a block kept failing; the file holds what came before
         NO_FILE = -4,          // the file could not be created
+        RECORDING = -5,        // the card is still recording: nothing read, nothing written
     };
     static constexpr int BLOCK_SIZE = 512;
     // A block and the two bytes the unit sends after it.
@@ -40,19 +41,27 @@ public:
     // since a USB-serial adapter holds a short reply back for its latency
     // time (16 ms by default) before passing it on.
     static constexpr int STATUS_WAIT_MS = 100;
-    // A failing block is asked for again at most this many times.
+    // A failing block is asked for again at most this many times; requests
+    // the unit answers with nothing at all, SILENT_REPLIES in a row, end the
+    // download at once (the card stopped answering).
     static constexpr int RETRIES = 10;
+    static constexpr int SILENT_REPLIES = 2;
     static const char* const FILE_NAME; // "N3-MMClog.quorlog", stamped
 
     // The port is not owned.
     explicit MMCLogger(CommunicationBase* port);
 
-    void start();
-    void stop();
+    // "mse" and "msd", each confirmed by the card's status ("mss") and sent
+    // once more when it did not take: false, with getMessage, when the card
+    // did not do it.
+    bool start();
+    bool stop();
     void erase();
-    // "mss": the unit says it is recording. Stale input is dropped first,
-    // and a reply that does not come in time is dropped when it comes late.
-    bool isRecording();
+    // "mss": 1 the card records, 0 it does not, -1 no answer. Stale input
+    // is dropped first, and a reply that does not come in time is dropped
+    // when it comes late.
+    int recordingStatus();
+    bool isRecording() { return recordingStatus() == 1; }
 
     // One block into buffer (room for length + 2 bytes): true when exactly
     // length bytes arrived; otherwise the line is drained, so that a retry
@@ -69,7 +78,8 @@ public:
     bool writeHeader(int dataSize);
     // The whole download into a new file of rawLogger (not owned; the
     // caller closes the file by deleting it). A result above; serial errors
-    // reach the caller.
+    // reach the caller. A card that is still recording is not read: its log
+    // grows while it is read.
     int save(RTDataRawLogger* rawLogger);
 
     // The text for the user about the last save.
@@ -84,13 +94,22 @@ public:
     void init(const wxString&, const wxString&, int) override {}
 
 private:
-    // A block, asked for again while it fails (at most RETRIES times) and
-    // no cancel came.
+    // Sends command until the status is wanted (two tries).
+    bool switchRecording(const char* command, int wanted);
+    // A block, asked for again while it fails (within the limits above)
+    // and no cancel came.
     bool readBlock(int blockIndex, unsigned char* buffer);
+    // The message of a download that stopped at block index.
+    wxString stoppedAt(int blockIndex) const;
 
     CommunicationBase* m_port;
     RTDataRawLogger* m_rawLogger = nullptr;
     bool m_aborted = false;
+    // The last block requests were answered with nothing at all, that many
+    // times in a row.
+    int m_silentReplies = 0;
+    // The requests the last readBlock made.
+    int m_tries = 0;
     int m_blocksWritten = 0;
     wxString m_message;
 };

@@ -3,8 +3,10 @@
 #include "base/ConfigHelper.h"
 #include "base/DeviceEvent.h"
 #include "base/ECUCommEvent.h"
+#include "base/ECUEvent.h"
 #include "base/ECULogEvent.h"
 #include "base/GPSCommEvent.h"
+#include "base/GPSEvent.h"
 #include "base/Logger.h"
 #include "base/SelectInputEvent.h"
 #include "core/EcuPruducerThread.h"
@@ -56,6 +58,17 @@ QuorDeskController::QuorDeskController(SerialPortHandler* ecuPort, SerialPortHan
     : m_ecuPort(ecuPort), m_gpsPort(gpsPort), m_gpsData(std::make_unique<GPSData>(GPSData::RECORD_LENGTH))
 {
     Bind(wxEVT_DEVICE_EVENT, &QuorDeskController::OnDeviceEvent, this);
+    // The link events' payloads, as the windows that follow them see them.
+    const auto keep = [](int& into) {
+        return [&into](auto& event) {
+            into = event.getValue();
+            event.Skip();
+        };
+    };
+    Bind(wxEVT_ECU_EVENT, keep(m_lastEcuState));
+    Bind(wxEVT_ECU_COMM_EVENT, keep(m_lastEcuComm));
+    Bind(wxEVT_GPS_EVENT, keep(m_lastGpsState));
+    Bind(wxEVT_GPS_COMM_EVENT, keep(m_lastGpsComm));
 }
 
 QuorDeskController::~QuorDeskController()
@@ -278,7 +291,11 @@ void QuorDeskController::setECUOnline(bool online, bool waitForPark)
         return;
     }
     if (online) {
-        enableEcuThread();
+        if (!enableEcuThread()) {
+            // The holder of the lease keeps the port, and the port stays
+            // open under it: nothing changes.
+            return;
+        }
     } else {
         // The port is closed below: the producer must have parked first,
         // whatever the caller asked.
@@ -327,6 +344,7 @@ bool QuorDeskController::acquireEcuPort(const wxString& holder, int timeoutMs)
             return false;
         }
         m_leaseHolder = name;
+        m_onlineBeforeLease = isECUOnline();
     }
     Logger::log(Logger::MESSAGE, "QuorDeskController::acquireEcuPort() %s", name);
     setECUOnline(false, true);
@@ -340,6 +358,9 @@ void QuorDeskController::releaseEcuPort(bool online)
         std::lock_guard<std::mutex> lock(m_leaseMutex);
         holder = m_leaseHolder;
         m_leaseHolder.clear();
+        // Only the tuner's own choice brings an offline unit online: a
+        // holder gives the port back as it found it.
+        online = online && m_onlineBeforeLease;
     }
     m_leaseCondition.notify_all();
     Logger::log(Logger::MESSAGE, "QuorDeskController::releaseEcuPort() %s, %s", holder,
@@ -380,7 +401,18 @@ void QuorDeskController::selectEcuInput()
         return;
     }
     switchToEcuInput();
-    enableEcuThread();
+    if (!isECUOnline()) {
+        // The tuner's choice: the unit comes online, and the windows say so.
+        setECUOnline(true, false);
+    }
+}
+
+void QuorDeskController::followEcuInput()
+{
+    if (!isBuilt("followEcuInput()")) {
+        return;
+    }
+    switchToEcuInput();
 }
 
 void QuorDeskController::switchToEcuInput()
@@ -466,6 +498,7 @@ bool QuorDeskController::isRawLogging() const
 void QuorDeskController::OnDeviceEvent(DeviceEvent& event)
 {
     Logger::logText(Logger::MESSAGE, "QuorDeskController::OnDeviceEvent()");
+    m_lastDevice = event.getValue();
     if (m_inputType != INPUT_TYPE_RAWFILE) {
         applyDevice(event.getValue());
     }

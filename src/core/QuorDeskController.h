@@ -86,13 +86,17 @@ public:
     int getSlotCount() const;
 
     // Going offline always waits for the ECU producer's park, then closes
-    // the port; going online never waits and is refused while another user
-    // holds the port's lease.
+    // the port; going online never waits and is refused (nothing changes)
+    // while another user holds the port's lease.
     void setECUOnline(bool online, bool waitForPark);
     bool isECUOnline() const;
 
     void selectNoInput();
+    // The tuner's choice of the ECU input: it also takes the unit online.
     void selectEcuInput();
+    // The ECU input as the windows follow the unit (a state or device
+    // event): the unit stays online or offline as the tuner last chose.
+    void followEcuInput();
     // 0, or the header parse's negative result (nothing switched then).
     int selectRawFileInput(const wxString& path);
     void setFilePlaying(bool playing);
@@ -108,13 +112,24 @@ public:
 
     // The ECU port's lease (EcuPortLease takes and gives it). acquire waits
     // for another holder (timeoutMs < 0: as long as it takes), then parks
-    // the ECU producer; false when the wait timed out.
+    // the ECU producer; false when the wait timed out. release brings the
+    // unit online only when online is asked and it was online at acquire.
     bool acquireEcuPort(const wxString& holder, int timeoutMs);
     void releaseEcuPort(bool online);
     bool isEcuPortLeased() const;
     wxString getEcuPortHolder() const;
 
     void OnDeviceEvent(DeviceEvent& event);
+
+    // The payloads of the last link events handled, as the windows that
+    // follow them show the links: a window that opens later starts from
+    // them. Before any event the links count as open, with no unit, state
+    // 0 and GPS state 0.
+    int getLastEcuState() const { return m_lastEcuState; }
+    int getLastDevice() const { return m_lastDevice; }
+    int getLastEcuComm() const { return m_lastEcuComm; }
+    int getLastGpsState() const { return m_lastGpsState; }
+    int getLastGpsComm() const { return m_lastGpsComm; }
 
 private:
     template <class Event>
@@ -166,12 +181,19 @@ private:
 
     int m_inputType = 0;
     bool m_shutDown = false;
+    // GUI thread.
+    int m_lastEcuState = 0;
+    int m_lastDevice = -1;
+    int m_lastEcuComm = 1;
+    int m_lastGpsState = 0;
+    int m_lastGpsComm = 1;
 
     // The lease: who holds the ECU port, and the device a DeviceEvent
     // reported meanwhile (applied when the unit goes online again).
     mutable std::mutex m_leaseMutex;
     std::condition_variable m_leaseCondition;
     wxString m_leaseHolder;
+    bool m_onlineBeforeLease = true;
     bool m_devicePending = false;
     int m_pendingDevice = -1;
 };

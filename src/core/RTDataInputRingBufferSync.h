@@ -28,7 +28,7 @@ public:
     bool commit(int gpsOffset);
 
     // Waits for a record, decodes it and frees its slot. An input switched
-    // off while waiting answers 0 without decoding.
+    // off while waiting answers NO_RECORD.
     int updateViewerModel() override;
     // Switching on empties the ring; both sides are woken.
     void setActive(bool on) override;

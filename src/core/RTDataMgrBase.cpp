@@ -88,11 +88,22 @@ void RTDataMgrBase::updateLocked()
     }
 }
 
+void RTDataMgrBase::clearViewersLocked()
+{
+    for (RTDataViewerBase* v : m_viewers) {
+        if (v != nullptr) {
+            v->clearValue();
+        }
+    }
+}
+
 int RTDataMgrBase::updateViewers()
 {
+    unsigned switches;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         rebuildRequestsLocked();
+        switches = m_inputSwitches;
     }
     // The input waits for its record without the lock and takes it only to
     // copy the requested values.
@@ -106,6 +117,10 @@ int RTDataMgrBase::updateViewers()
         return 0;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    // The record of an input no longer in use: values no input in use sent.
+    if (switches != m_inputSwitches) {
+        return 0;
+    }
     updateLocked();
     return 0;
 }

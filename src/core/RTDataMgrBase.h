@@ -47,7 +47,9 @@ public:
     void update();
     // One cycle of the consumer: requests, the current input's decode of
     // its next record, then the viewers; without a record the viewers keep
-    // what they show. The input's error, else 0.
+    // what they show. The input's error, else 0. The viewers hear only
+    // values the input in use decoded: nothing when its wait ended without a
+    // record, or when the input was switched meanwhile.
     int updateViewers();
 
     // For the inputs: the lock over the values map, and a number that
@@ -60,6 +62,8 @@ protected:
     // Callers hold m_mutex.
     void rebuildRequestsLocked();
     void updateLocked();
+    // Every viewer shows that no value comes (no input feeds them).
+    void clearViewersLocked();
 
     mutable std::mutex m_mutex;
     std::vector<RTDataViewerBase*> m_viewers;
@@ -69,4 +73,6 @@ protected:
     RTDataValueMap m_values;
     bool m_dirty = true;
     unsigned m_generation = 0;
+    // Changes with every switch of the current input.
+    unsigned m_inputSwitches = 0;
 };

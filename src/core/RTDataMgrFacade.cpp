@@ -51,6 +51,7 @@ void RTDataMgrFacade::addInput(RTDataInputBase* input)
         m_currInput->setActive(false);
     }
     m_currInput = input;
+    ++m_inputSwitches;
     m_values.clear();
     ++m_generation;
     if (input != nullptr) {
@@ -66,8 +67,13 @@ void RTDataMgrFacade::selectInput(int type)
         m_currInput->setActive(false);
     }
     m_currInput = type == 0 ? nullptr : find(type);
+    ++m_inputSwitches;
     if (m_currInput != nullptr) {
         m_currInput->setActive(true);
+    }
+    if (m_currInput == nullptr || m_currInput->getType() == INPUT_TYPE_NONE) {
+        // What the viewers show stands for no input now.
+        clearViewersLocked();
     }
 }
 

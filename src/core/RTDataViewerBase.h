@@ -30,6 +30,9 @@ public:
     virtual void addRequests(RTDataValueMap& values) = 0;
     // Chooses which value or gauge description the viewer shows.
     virtual void SetValueIdx(int index) = 0;
+    // No input feeds the viewer any more: it shows what it shows before its
+    // first value. Called like refresh; by default nothing changes.
+    virtual void clearValue() {}
 
     // The owner sets the manager it registers the viewer with.
     RTDataMgrBase* getRTDataMgr() const { return m_rtDataMgr; }

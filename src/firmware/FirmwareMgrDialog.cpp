@@ -82,11 +82,9 @@ bool FirmwareMgrDialog::setBusy(bool busy)
         showPortInUse(m_parent, holder);
         return false;
     }
-    if (m_lease) {
-        m_lease.reset(); // back online on release
-    } else {
-        m_controller->setECUOnline(true, false);
-    }
+    // The port goes back as the operation found it; one never taken (a
+    // cancelled dialog) leaves the unit as the tuner left it.
+    m_lease.reset();
     return true;
 }
 
@@ -94,14 +92,12 @@ void FirmwareMgrDialog::detectDialect()
 {
     m_dialect.reset();
     // The probes need the port; the unit goes back as it was.
-    const bool wasOnline = m_controller->isECUOnline();
     EcuPortLease lease(*m_controller, "FirmwareMgrDialog detection", PORT_WAIT_MS);
     if (!lease.isHeld()) {
         Logger::log(Logger::ERROR, "FirmwareMgrDialog: the ECU port is held by %s; no unit detected",
                     m_controller->getEcuPortHolder());
         return;
     }
-    lease.setOnlineAfter(wasOnline);
     QuorProtocol* protocol = m_controller->getQuorProtocol();
     try {
         const int state = protocol->getState();

@@ -53,7 +53,7 @@ public:
     static void showPortInUse(wxWindow* parent, const wxString& holder);
     // true: takes the ECU port (the producer parks, the unit goes
     // offline); false when another holder kept it. false: gives it back
-    // and brings the unit online.
+    // as it was found (online only when it was online before).
     bool setBusy(bool busy);
 
     // The dialect of the unit found by the last firmware operation; none

@@ -55,6 +55,13 @@ void DevicesIcon::initLayer()
 {
     setLayer(m_normalLayers[0].get());
     m_state = 0;
+    if (m_QuorDeskController != nullptr) {
+        // A screen opened while the unit runs shows it at once, not at the
+        // next link event.
+        m_deviceType = m_QuorDeskController->getLastDevice();
+        m_ecuCommState = m_QuorDeskController->getLastEcuComm();
+        update();
+    }
 }
 
 void DevicesIcon::SetQuorDeskController(QuorDeskController* controller)

@@ -32,6 +32,12 @@ GPSIcon::~GPSIcon()
 void GPSIcon::initLayer()
 {
     setLayer(m_noFixLayer.get());
+    if (m_QuorDeskController != nullptr) {
+        // The receiver as it stands when the screen opens.
+        m_gpsState = m_QuorDeskController->getLastGpsState();
+        m_gpsCommState = m_QuorDeskController->getLastGpsComm();
+        show();
+    }
 }
 
 void GPSIcon::SetQuorDeskController(QuorDeskController* controller)

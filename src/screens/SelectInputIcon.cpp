@@ -3,6 +3,7 @@
 #include "base/ECUCommEvent.h"
 #include "base/ECUEvent.h"
 #include "base/Logger.h"
+#include "base/SelectInputEvent.h"
 #include "core/QuorDeskController.h"
 #include "core/RTDataInputBase.h"
 #include "core/RTDataMgrFacade.h"
@@ -47,6 +48,7 @@ SelectInputIcon::~SelectInputIcon()
     if (m_QuorDeskController != nullptr) {
         m_QuorDeskController->Unbind(wxEVT_ECU_EVENT, &SelectInputIcon::OnECUEvent, this);
         m_QuorDeskController->Unbind(wxEVT_ECU_COMM_EVENT, &SelectInputIcon::OnECUCommEvent, this);
+        m_QuorDeskController->Unbind(wxEVT_SELECT_INPUT_EVENT, &SelectInputIcon::OnSelectInputEvent, this);
     }
 }
 
@@ -79,6 +81,7 @@ void SelectInputIcon::SetQuorDeskController(QuorDeskController* controller)
     m_QuorDeskController = controller;
     controller->Bind(wxEVT_ECU_EVENT, &SelectInputIcon::OnECUEvent, this);
     controller->Bind(wxEVT_ECU_COMM_EVENT, &SelectInputIcon::OnECUCommEvent, this);
+    controller->Bind(wxEVT_SELECT_INPUT_EVENT, &SelectInputIcon::OnSelectInputEvent, this);
 }
 
 void SelectInputIcon::updateInput()
@@ -139,6 +142,13 @@ void SelectInputIcon::OnECUEvent(ECUEvent& event)
 {
     m_ecuState = event.getValue();
     updateECU();
+    event.Skip();
+}
+
+void SelectInputIcon::OnSelectInputEvent(SelectInputEvent& event)
+{
+    // Whoever switched the input, the icon names the one in use.
+    updateInput();
     event.Skip();
 }
 

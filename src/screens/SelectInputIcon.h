@@ -7,10 +7,11 @@
 class ECUCommEvent;
 class ECUEvent;
 class RTDataMgrFacade;
+class SelectInputEvent;
 
-// Where the live values come from (layer 10: none, ECU, raw-log file) and
-// whether the ECU link is up (layer 20, from the first ECU event on), over
-// its base picture. A release pops up "None", "ECU" and "File" to switch
+// Where the live values come from (layer 10: none, ECU, raw-log file,
+// following every switch) and whether the ECU link is up (layer 20, from
+// the first ECU event on), over its base picture. A release pops up "None", "ECU" and "File" to switch
 // the input; "ECU" takes the link online first, "File" asks for the log
 // in the file browser.
 class SelectInputIcon : public PushIcon
@@ -39,6 +40,7 @@ private:
     void OnMenu(wxCommandEvent& event);
     void OnECUEvent(ECUEvent& event);
     void OnECUCommEvent(ECUCommEvent& event);
+    void OnSelectInputEvent(SelectInputEvent& event);
 
     RTDataMgrFacade* m_rtDataMgr = nullptr;
     QuorDeskController* m_QuorDeskController = nullptr;

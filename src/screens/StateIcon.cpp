@@ -62,6 +62,19 @@ void StateIcon::initLayer()
 {
     setLayer(m_normalLayers[0].get());
     m_state = 0;
+    if (m_QuorDeskController == nullptr) {
+        return;
+    }
+    // The link as it stands when the screen opens, not at the next event.
+    if (m_kind == "GPS") {
+        m_gpsState = m_QuorDeskController->getLastGpsState();
+        m_gpsCommState = m_QuorDeskController->getLastGpsComm();
+        updateGPS();
+    } else if (m_kind == "ECU" || m_kind == "AIM") {
+        m_ecuState = m_QuorDeskController->getLastEcuState();
+        m_ecuCommState = m_QuorDeskController->getLastEcuComm();
+        updateECU();
+    }
 }
 
 void StateIcon::SetQuorDeskController(QuorDeskController* controller)

@@ -139,7 +139,8 @@ void TbTbInputSource::selectEcu()
 {
     SendObject(4, nullptr, nullptr);
     checkMenuItem("ECU");
-    m_QuorDeskController->selectEcuInput();
+    // Following the unit never takes it online: only the tuner does.
+    m_QuorDeskController->followEcuInput();
 }
 
 void TbTbInputSource::selectNone()

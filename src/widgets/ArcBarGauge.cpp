@@ -84,12 +84,27 @@ void ArcBarGauge::applyValue(double value)
     }
     const double v = clampToScale(*gd, value);
     m_lastInvalidated = wxRect();
-    if (v >= gd->getMin() && v <= gd->getMax() && v != m_shownValue) {
+    if (v >= gd->getMin() && v <= gd->getMax() && (!m_hasValue || v != m_shownValue)) {
+        m_hasValue = true;
         m_shownValue = v;
         layoutText();
         updateFill();
     }
     m_value = v;
+}
+
+void ArcBarGauge::showNoValue()
+{
+    // As made: no text and no segment lit.
+    m_shownValue = 0;
+    m_value = 0;
+    m_valueText.clear();
+    m_textRect = wxRect();
+    m_fillAngle = ArcBarLayout::LEFT_END - 1;
+    m_layout.markChanged(m_fillAngle);
+    m_pictureDirty = true;
+    m_lastInvalidated = wxRect();
+    Refresh(false);
 }
 
 wxRect ArcBarGauge::textRect(const wxString& text) const

@@ -41,6 +41,7 @@ public:
 
 protected:
     void applyValue(double value) override;
+    void showNoValue() override;
 
 private:
     wxRect textRect(const wxString& text) const;

@@ -75,7 +75,7 @@ wxAgg& QuorGaugeAgg::canvas()
 
 void QuorGaugeAgg::applyValue(double value)
 {
-    if (std::isnan(value) || value == m_value) {
+    if (std::isnan(value) || (m_hasValue && value == m_value)) {
         return;
     }
     const QUORGaugeDesc* gd = m_gd.load();
@@ -84,7 +84,15 @@ void QuorGaugeAgg::applyValue(double value)
         m_value = 0;
         return;
     }
+    m_hasValue = true;
     m_value = clampToScale(*gd, value);
+    m_pictureDirty = true;
+    Refresh(false);
+}
+
+void QuorGaugeAgg::showNoValue()
+{
+    m_value = 0;
     m_pictureDirty = true;
     Refresh(false);
 }
@@ -93,7 +101,7 @@ wxString QuorGaugeAgg::valueText() const
 {
     const QUORGaugeDesc* gd = m_gd.load();
     if (gd == nullptr || gd->getSymbolName().empty() || m_rtDataMgr == nullptr ||
-        !m_rtDataMgr->hasSymbol(gd->getSymbolName())) {
+        !m_rtDataMgr->hasSymbol(gd->getSymbolName()) || !m_hasValue) {
         return "---";
     }
     return formatValue(*gd, m_value);
@@ -253,7 +261,8 @@ void QuorGaugeAgg::drawNeedle(wxDC& dc, const QUORGaugeDesc& gd)
     if (!NeedleGaugeLayout::hasScale(gd)) {
         return;
     }
-    const auto p = m_layout.needle(NeedleGaugeLayout::angleOf(m_value, gd));
+    // Without a value the needle rests at the start of the scale.
+    const auto p = m_layout.needle(NeedleGaugeLayout::angleOf(m_hasValue ? m_value : gd.getMin(), gd));
     if (m_antiAliasedNeedle) {
         wxAgg& c = canvas();
         c.clear(wxColour(0, 0, 0, 0));

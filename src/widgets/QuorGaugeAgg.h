@@ -32,7 +32,7 @@ public:
 
     const NeedleGaugeLayout& layout() const { return m_layout; }
     bool isFaceDirty() const { return m_faceDirty; }
-    // The text drawn as the value.
+    // The text drawn as the value ("---" while there is none).
     wxString valueText() const;
     // The title with its first space broken into a new line.
     static wxString titleLines(const QUORGaugeDesc& gd);
@@ -41,6 +41,7 @@ public:
 
 protected:
     void applyValue(double value) override;
+    void showNoValue() override;
 
 private:
     void doLayout();

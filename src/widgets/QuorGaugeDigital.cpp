@@ -19,6 +19,9 @@ const wxColour AMBER(255, 204, 0);
 const wxColour BAR_GREEN(0, 155, 0);
 const wxColour COVER_GREY(64, 64, 64);
 
+// The read-out before its first value.
+const char* const NO_VALUE = "---";
+
 } // namespace
 
 wxBEGIN_EVENT_TABLE(QuorGaugeDigital, QuorWidgetBase)
@@ -71,7 +74,7 @@ QuorGaugeDigital::QuorGaugeDigital(wxWindow* parent, wxWindowID id, const wxStri
     m_title->Hide();
 
     selectGaugeDescBySymbol(symbol);
-    SetValue(8888.88);
+    showNoValue();
 
     const wxString file = DirHelper::getDir(DIR_GRAPHICS, true) + BACKDROP;
     if (wxFileName::FileExists(file) && m_backdrop.LoadFile(file, wxBITMAP_TYPE_PNG)) {
@@ -116,6 +119,7 @@ void QuorGaugeDigital::applyValue(double value)
     }
     const double v = clampToScale(*gd, value);
     m_value = v;
+    m_hasValue = true;
     const wxString text = formatValue(*gd, v);
     if (text != m_shownText) {
         m_valueLabel->SetLabelText(text);
@@ -123,6 +127,15 @@ void QuorGaugeDigital::applyValue(double value)
         Refresh(false);
     }
     m_shownText = text;
+}
+
+void QuorGaugeDigital::showNoValue()
+{
+    m_value = 0;
+    m_shownText = NO_VALUE;
+    m_valueLabel->SetLabelText(m_shownText);
+    m_pictureDirty = true;
+    Refresh(false);
 }
 
 void QuorGaugeDigital::fitValueFont(const QUORGaugeDesc& gd)
@@ -198,6 +211,10 @@ int QuorGaugeDigital::greyCoverStart() const
     const int end = m_barPos.x + m_barSize.GetWidth() - 1;
     if (gd == nullptr || !(m_range > 0) || !std::isfinite(m_range)) {
         return end;
+    }
+    if (!m_hasValue) {
+        // Nothing lit without a value.
+        return m_barPos.x;
     }
     const double g = m_barPos.x + m_barSize.GetWidth() -
                      (gd->getMax() - m_value) * (m_barSize.GetWidth() / m_range) + 1;

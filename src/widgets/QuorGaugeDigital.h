@@ -46,6 +46,7 @@ public:
 
 protected:
     void applyValue(double value) override;
+    void showNoValue() override;
 
 private:
     // The largest face, up to the height-fitted one, in which both ends of

@@ -43,6 +43,7 @@ void QuorGraphWidgetAgg::applyValue(double value)
         return;
     }
     m_value = clampToScale(*gd, value);
+    m_hasValue = true;
     if (m_history.size() >= GraphLayout::HISTORY_SIZE) {
         m_history.pop_front();
     }
@@ -57,6 +58,15 @@ void QuorGraphWidgetAgg::applyValue(double value)
             m_historyMax = v;
         }
     }
+    Refresh(false);
+}
+
+void QuorGraphWidgetAgg::showNoValue()
+{
+    m_value = 0;
+    m_history.clear();
+    m_historyMin = 0.0;
+    m_historyMax = 0.0;
     Refresh(false);
 }
 
@@ -126,7 +136,7 @@ wxString QuorGraphWidgetAgg::valueText()
 {
     const QUORGaugeDesc* gd = m_gd.load();
     const wxString name = getSymbolName();
-    if (gd != nullptr && !name.empty() && m_rtDataMgr != nullptr && m_rtDataMgr->hasSymbol(name)) {
+    if (gd != nullptr && !name.empty() && m_rtDataMgr != nullptr && m_rtDataMgr->hasSymbol(name) && m_hasValue) {
         return formatValue(*gd, m_value);
     }
     return "---";
@@ -135,13 +145,13 @@ wxString QuorGraphWidgetAgg::valueText()
 wxString QuorGraphWidgetAgg::minText() const
 {
     const QUORGaugeDesc* gd = m_gd.load();
-    return gd != nullptr ? formatValue(gd->getFormat(), m_historyMin, "min = ") : wxString();
+    return gd != nullptr && !m_history.empty() ? formatValue(gd->getFormat(), m_historyMin, "min = ") : wxString();
 }
 
 wxString QuorGraphWidgetAgg::maxText() const
 {
     const QUORGaugeDesc* gd = m_gd.load();
-    return gd != nullptr ? formatValue(gd->getFormat(), m_historyMax, "max = ") : wxString();
+    return gd != nullptr && !m_history.empty() ? formatValue(gd->getFormat(), m_historyMax, "max = ") : wxString();
 }
 
 void QuorGraphWidgetAgg::Render(wxDC& dc)

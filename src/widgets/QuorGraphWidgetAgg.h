@@ -32,11 +32,11 @@ public:
     double historyMax() const { return m_historyMax; }
     const wxString& titleText() const { return m_title; }
     wxPoint titlePosition() const { return m_titlePos; }
-    // The value text drawn: the formatted value, or "---" while the input
-    // does not know the symbol.
+    // The value text drawn: the formatted value, or "---" while there is
+    // none or the input does not know the symbol.
     wxString valueText();
     // "min = " and "max = " with the history's extremes (empty without a
-    // description).
+    // description or a value).
     wxString minText() const;
     wxString maxText() const;
     // The font of the bottom line (value, minimum, maximum, units).
@@ -44,6 +44,7 @@ public:
 
 protected:
     void applyValue(double value) override;
+    void showNoValue() override;
 
 private:
     void drawPlot(wxAgg& canvas, const QUORGaugeDesc& gd);

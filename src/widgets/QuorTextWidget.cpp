@@ -45,7 +45,8 @@ QuorTextWidget::QuorTextWidget(wxWindow* parent, wxWindowID id, int x, int y, in
 
     m_titleText = new wxStaticTextEx(this, wxID_ANY, "Water Hole", wxDefaultPosition,
                                      wxSize(size, -1), wxALIGN_CENTRE_HORIZONTAL, "staticText");
-    m_valueText = new wxStaticTextEx(this, wxID_ANY, "1.42", wxDefaultPosition, wxDefaultSize,
+    // No value before the first one comes.
+    m_valueText = new wxStaticTextEx(this, wxID_ANY, "---", wxDefaultPosition, wxDefaultSize,
                                      wxALIGN_RIGHT, "staticText");
     m_unitsText = new wxStaticTextEx(this, wxID_ANY, "GHz", wxDefaultPosition, wxDefaultSize,
                                      wxALIGN_LEFT, "staticText");
@@ -154,12 +155,20 @@ void QuorTextWidget::applyValue(double value)
         return;
     }
     m_value = clampToScale(*gd, value);
+    m_hasValue = true;
     // "---" stays for an unknown channel, as on the other widgets.
     const wxString text = m_channelKnown ? formatValue(*gd, m_value) : wxString("---");
     if (text != m_lastLabel) {
         m_valueText->SetLabelText(text);
     }
     m_lastLabel = text;
+}
+
+void QuorTextWidget::showNoValue()
+{
+    m_value = 0;
+    m_valueText->SetLabelText("---");
+    m_lastLabel = "---";
 }
 
 wxRegion QuorTextWidget::GetShape()

@@ -43,6 +43,7 @@ public:
 
 protected:
     void applyValue(double value) override;
+    void showNoValue() override;
 
 private:
     void OnSize(wxSizeEvent& event);

@@ -297,7 +297,12 @@ void QuorWidgetBase::refresh(RTDataValueMap& values)
 
 void QuorWidgetBase::SetValue(double value)
 {
-    m_handOff.hand(*this, value);
+    m_handOff.hand(*this, Handed{value, false});
+}
+
+void QuorWidgetBase::clearValue()
+{
+    m_handOff.hand(*this, Handed{0.0, true});
 }
 
 void QuorWidgetBase::leaveManager()

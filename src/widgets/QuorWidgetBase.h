@@ -57,6 +57,10 @@ public:
     // Any thread: keeps the value as the latest and has the GUI thread
     // show it (at once when called on the GUI thread).
     void SetValue(double value) override;
+    // Any thread, as SetValue: the widget shows that no value comes.
+    void clearValue() override;
+    // Whether a value is shown (false at start and after clearValue).
+    bool hasValue() const { return m_hasValue; }
 
     // An index beyond the list selects position 0.
     void selectGaugeDescByIndex(unsigned short index);
@@ -98,8 +102,11 @@ public:
 
 protected:
     // The value steps of the widget (clamp, store, ask for a repaint), on
-    // the GUI thread.
+    // the GUI thread. A widget that takes the value sets m_hasValue.
     virtual void applyValue(double value) = 0;
+    // Back to the face of a widget before its first value, on the GUI
+    // thread; m_hasValue is already clear.
+    virtual void showNoValue() {}
     // Leaves the real-time data manager. The most derived destructor calls
     // it first, so no refresh can reach a half-destroyed widget.
     void leaveManager();
@@ -118,6 +125,9 @@ protected:
     // Switched on the GUI thread, read by the consumer.
     std::atomic<QUORGaugeDesc*> m_gd{nullptr};
     bool m_isShaped = false;
+    // A value has been shown since the start or the last clearValue (GUI
+    // thread).
+    bool m_hasValue = false;
     GaugeValueSelector* m_valueSelector = nullptr;
     const GaugeDescList* m_gaugeDescA = nullptr;
     std::unordered_map<int, int> m_menuIdMap;
@@ -149,7 +159,20 @@ private:
     void OnMouseCaptureLost(wxMouseCaptureLostEvent& event);
     void OnChar(wxKeyEvent& event);
 
-    GuiHandOff<double> m_handOff{[this](const double& value) { applyValue(value); }};
+    // What the consumer hands the window: a value, or none at all.
+    struct Handed
+    {
+        double value = 0.0;
+        bool none = false;
+    };
+    GuiHandOff<Handed> m_handOff{[this](const Handed& handed) {
+        if (!handed.none) {
+            applyValue(handed.value);
+        } else if (m_hasValue) {
+            m_hasValue = false;
+            showNoValue();
+        }
+    }};
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -12,7 +12,9 @@
 #include "app/QuorAboutDialog.h"
 #include "app/QuorTaskBarIcon.h"
 #include "app/WindowReg.h"
+#include "base/DeviceEvent.h"
 #include "base/DirHelper.h"
+#include "base/ECUEvent.h"
 #include "base/ConfigHelper.h"
 #include "core/QuorDeskController.h"
 #include "core/EcuPruducerThread.h"
@@ -38,7 +40,10 @@
 #include "projects/WindowHooks.h"
 #include "screens/FileDialog.h"
 #include "screens/GaugeFrameBase.h"
+#include "screens/TbTbInputSource.h"
 #include "screens/TbTbIsLogging.h"
+#include "screens/TbTbSerialMode.h"
+#include "screens/TbTbStop.h"
 #include "SimFrameGenerator.h"
 #include "core/RawLogFiles.h"
 #include "app/FrameLayoutHandler.h"
@@ -117,6 +122,29 @@ protected:
     }
 
     bool startEnabled() const { return frame->GetMenuBar()->IsEnabled(ID_SFLOOD_START); }
+
+    // A tool of the docked toolbars and a click on it as its toolbar sends it.
+    template <class T> T* tool() const
+    {
+        T* found = nullptr;
+        for (const auto& t : frame->getLayoutHandler()->getTools()) {
+            found = found ? found : dynamic_cast<T*>(t.get());
+        }
+        return found;
+    }
+    void click(QuorToolBarToolBase* tool)
+    {
+        wxToolBar* bar = nullptr;
+        for (wxWindow* w : frame->GetChildren()) {
+            auto* b = dynamic_cast<wxToolBar*>(w);
+            bar = bar ? bar : (b && b->FindById(tool->getToolId()) ? b : nullptr);
+        }
+        ASSERT_NE(bar, nullptr);
+        wxCommandEvent event(wxEVT_TOOL, tool->getToolId());
+        event.SetEventObject(bar);
+        bar->ProcessWindowEvent(event);
+        gui::pumpEvents();
+    }
 };
 
 TEST_F(MainFrameCommandsTest, FirmwareInfoShowsTheIdentityLastReadWithoutAskingTheUnit)
@@ -480,15 +508,27 @@ TEST_F(MainFrameUnitTest, MemoryCardCommandsInTheMenuAndASaveThatReplays)
     command(ID_MMC_LOG_START);
     ASSERT_TRUE(gui::pumpUntil([&] { return card.isRecording(); }));
     card.appendFrames(400);
+    // Save while it records: it would chase the recording, so the tuner
+    // is told to stop it first.
+    command(ID_MMC_LOG_SAVE);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.StartsWith("The memory card is still recording")) << boxes[0].message;
+    EXPECT_EQ(card.requests(0), 0);
+    EXPECT_TRUE(card.isRecording());
+    boxes.clear();
     command(ID_MMC_LOG_STOP);
     EXPECT_FALSE(card.isRecording());
     ASSERT_GE(card.blockCount(), 40);
     EXPECT_TRUE(waitLive());
 
     command(ID_MMC_LOG_SAVE);
-    EXPECT_TRUE(boxes.empty());
     const wxArrayString files = DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog", wxDIR_FILES);
     ASSERT_EQ(files.size(), 1u);
+    // Where the blocks went, and how many.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message.ToStdString(),
+              (wxString::Format("%d blocks of the memory card were saved in\n", card.blockCount()) + files[0])
+                  .ToStdString());
     EXPECT_TRUE(waitLive());
 
     command(ID_MMC_LOG_ERASE);
@@ -499,7 +539,9 @@ TEST_F(MainFrameUnitTest, MemoryCardCommandsInTheMenuAndASaveThatReplays)
             seen.push_back(c);
         }
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{"mse", "msd", "msc"}));
+    // Start and Stop confirmed by the card's status, which each Save asks
+    // first.
+    EXPECT_EQ(seen, (std::vector<std::string>{"mse", "mss", "mss", "msd", "mss", "mss", "msc"}));
     // Each command reached the menu first.
     bool menu = false;
     for (const SimTranscript::Entry& e : unit->transcript().stateChanges()) {
@@ -595,7 +637,7 @@ TEST_F(MainFrameUnitTest, AFailedMemoryCardSaveIsShownInABox)
         int blocksInFile; // -1: no file
     } cases[] = {
         {"record length 0", 0, -1, "No file was written.", -1},
-        {"block 1 keeps failing", 56, 1, "the download stopped. The file holds the 1 block read before it.", 1},
+        {"block 1 keeps failing", 56, 1, "the download stopped. The file holds the 1 block read before it:", 1},
     };
     for (const auto& c : cases) {
         for (const wxString& f : DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog",
@@ -818,28 +860,13 @@ TEST_F(MainFrameUnitTest, ATunersLogFromTheUnitThroughTheConverterToTheViewerAnd
     EXPECT_TRUE(frame->getSelectInputMenu()->IsChecked(ID_INPUT_ECU));
     // The tuner switches the raw log on and off with the isLogging tool on
     // the docked toolbar.
-    TbTbIsLogging* logTool = nullptr;
-    for (const auto& tool : frame->getLayoutHandler()->getTools()) {
-        logTool = logTool ? logTool : dynamic_cast<TbTbIsLogging*>(tool.get());
-    }
+    auto* logTool = tool<TbTbIsLogging>();
     ASSERT_NE(logTool, nullptr);
-    wxToolBar* bar = nullptr;
-    for (wxWindow* w : frame->GetChildren()) {
-        auto* b = dynamic_cast<wxToolBar*>(w);
-        bar = bar ? bar : (b && b->FindById(logTool->getToolId()) ? b : nullptr);
-    }
-    ASSERT_NE(bar, nullptr);
-    const auto clickLogTool = [&] {
-        wxCommandEvent event(wxEVT_TOOL, logTool->getToolId());
-        event.SetEventObject(bar);
-        bar->ProcessWindowEvent(event);
-        gui::pumpEvents();
-    };
-    clickLogTool();
+    click(logTool);
     EXPECT_TRUE(controller->isRawLogging());
     const unsigned from = controller->getEcuInput()->getCommitted();
     gui::pumpUntil([] { return false; }, 3000);
-    clickLogTool();
+    click(logTool);
     EXPECT_FALSE(controller->isRawLogging());
     const unsigned logged = controller->getEcuInput()->getCommitted() - from;
     ASSERT_GT(logged, 20u);
@@ -1003,6 +1030,143 @@ TEST_F(MainFrameUnitTest, OfflineParksTheProducerAndClosesThePortOnlineStreamsAg
     EXPECT_TRUE(log.contains("MainFarme::OnLogAnalyze()"));
 }
 
+// "Set offline" from the toolbar holds through the menu-state command and
+// Verify Firmware: both take the port's lease and give it back offline, and
+// nothing brings the unit online while the file-set dialog is up (the state
+// and device events of the detection are handled meanwhile), nor after its
+// Cancel. The tuner's "Set online" does.
+TEST_F(MainFrameUnitTest, SetOfflineFromTheToolbarHoldsThroughVerifyFirmware)
+{
+    auto* serialMode = tool<TbTbSerialMode>();
+    ASSERT_NE(serialMode, nullptr);
+    click(serialMode);
+    ASSERT_FALSE(controller->isECUOnline());
+    ASSERT_TRUE(gui::pumpUntil([&] { return serialMode->getImageKey() == 13; }));
+    command(ID_MENU_STATE);
+    EXPECT_EQ(unit->state(), STATE_MENU);
+    EXPECT_FALSE(controller->isECUOnline());
+
+    wxString title;
+    bool onlineInDialog = true;
+    uint32_t framesInDialog = 0;
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        title = dialog->GetTitle();
+        const uint32_t sent = unit->framesSent();
+        gui::pumpUntil([] { return false; }, 1500);
+        onlineInDialog = controller->isECUOnline();
+        framesInDialog = unit->framesSent() - sent;
+        return wxID_CANCEL;
+    });
+    const uint32_t sent = unit->framesSent();
+    command(ID_VERIFY_FIRMWARE);
+    EXPECT_EQ(title, "Verify Firmware N3");
+    EXPECT_FALSE(onlineInDialog);
+    EXPECT_EQ(framesInDialog, 0u);
+    gui::pumpUntil([] { return false; }, 1000);
+    EXPECT_FALSE(controller->isECUOnline());
+    EXPECT_TRUE(controller->getEcuThread()->isParked());
+    EXPECT_EQ(unit->framesSent(), sent) << "no runtime frame was asked for";
+    EXPECT_EQ(serialMode->getImageKey(), 13) << "the button shows what the link is";
+
+    click(serialMode);
+    EXPECT_TRUE(controller->isECUOnline());
+    EXPECT_TRUE(gui::pumpUntil([&] { return unit->framesSent() > sent + 3; }, 20000));
+    EXPECT_TRUE(gui::pumpUntil([&] { return serialMode->getImageKey() == 12; }));
+}
+
+// Select Input says what feeds the gauges: across a configuration Verify
+// (its lease takes the link offline and gives it back), a replay chosen and
+// stopped, the unit chosen again and no input, the menu's mark and the
+// input-source tool's picture name the controller's input. ECU after the
+// stopped replay brings the unit's values back; with no input the gauge
+// shows no value.
+TEST_F(MainFrameUnitTest, SelectInputShowsWhatFeedsTheGaugesAcrossVerifyConfigAndAStoppedReplay)
+{
+    auto* source = tool<TbTbInputSource>();
+    auto* stop = tool<TbTbStop>();
+    ASSERT_TRUE(source != nullptr && stop != nullptr);
+    wxMenu* menu = frame->getSelectInputMenu();
+    const auto shown = [&] {
+        const int key = source->getImageKey();
+        const int item = menu->IsChecked(ID_INPUT_ECU) ? INPUT_TYPE_ECU
+                         : menu->IsChecked(ID_INPUT_RAWFILE) ? INPUT_TYPE_RAWFILE
+                                                              : 0;
+        return wxString::Format("menu %d, tool %d", item, key == 9 ? INPUT_TYPE_ECU : key == 11 ? INPUT_TYPE_RAWFILE : 0)
+            .ToStdString();
+    };
+    const auto inUse = [&] {
+        const int type = controller->getInputType();
+        return wxString::Format("menu %d, tool %d", type, type).ToStdString();
+    };
+    command(ID_ADD_DIGITAL_GAUGE);
+    auto* digital = dynamic_cast<QuorGaugeDigital*>(findTopLevel<GaugeFrameBase>()->getMainWidget());
+    ASSERT_NE(digital, nullptr);
+    const auto reading = [&] { return digital->valueControl()->GetLabel(); };
+    ASSERT_TRUE(gui::pumpUntil([&] { return reading() != "---"; }));
+
+    // The walk through the unit's menu under the lease: a probe the unit
+    // did not answer, then the unit found again.
+    wxSetWorkingDirectory(dir.path());
+    gui::ModalAnswers::get().expect([&](wxDialog*) {
+        ECUEvent::post(controller, 0);
+        DeviceEvent::post(controller, DEVICE_N3);
+        gui::pumpUntil([] { return false; }, 500);
+        EXPECT_EQ(shown(), inUse()) << "while the dialog is up";
+        return wxID_OK;
+    });
+    command(ID_VERIFY_CONFIG);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].message.StartsWith("Firmware config is")) << boxes[0].message;
+    const unsigned committed = controller->getEcuInput()->getCommitted();
+    ASSERT_TRUE(gui::pumpUntil([&] { return controller->getEcuInput()->getCommitted() > committed + 5; }, 20000));
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_ECU);
+    EXPECT_EQ(shown(), inUse()) << "after Verify Config";
+
+    // A replay, stopped with the toolbar's Stop.
+    const wxString rawLog = DirHelper::getDir(DIR_LOGS, true) + "replay.quorlog";
+    writeRawLog(rawLog, 40);
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        gui::pickFile(static_cast<wxFileDialog*>(dialog), rawLog);
+        return wxID_OK;
+    });
+    command(ID_INPUT_RAWFILE);
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_RAWFILE);
+    EXPECT_EQ(shown(), inUse()) << "replaying";
+    click(stop);
+    EXPECT_FALSE(controller->isFilePlaying());
+    EXPECT_EQ(shown(), inUse()) << "replay stopped";
+
+    // The unit again: its values come back.
+    command(ID_INPUT_ECU);
+    EXPECT_EQ(controller->getInputType(), INPUT_TYPE_ECU);
+    EXPECT_EQ(shown(), inUse()) << "ECU after the stopped replay";
+    const SimFrameField* rpm = unit->frameGenerator()->field("RPM");
+    ASSERT_NE(rpm, nullptr);
+    const uint32_t from = unit->framesSent();
+    EXPECT_TRUE(gui::pumpUntil(
+        [&] {
+            double v = 0;
+            if (!reading().ToCDouble(&v)) {
+                return false;
+            }
+            for (uint32_t n = from; n <= unit->framesSent(); ++n) {
+                if (v == static_cast<double>(rpm->value(n))) {
+                    return true;
+                }
+            }
+            return false;
+        },
+        20000))
+        << reading();
+
+    // No input: the gauge shows no value, not the last one.
+    command(ID_INPUT_NONE);
+    EXPECT_EQ(shown(), inUse()) << "no input";
+    EXPECT_TRUE(gui::pumpUntil([&] { return reading() == "---"; })) << reading();
+    gui::pumpUntil([] { return false; }, 300);
+    EXPECT_EQ(reading(), "---");
+}
+
 TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheLogWindow)
 {
     open();
@@ -1139,4 +1303,57 @@ TEST_F(MainFrameUnitTest, TuningIoCommandsSwitchTheEditorsBetweenTheUnitAndTheFi
     EXPECT_EQ(st->getCurrentIO(), 0);
     EXPECT_TRUE(gui::pumpUntil([&] { return fuel->GetValue() == "11.9"; }, 20000)) << fuel->GetValue();
     engine->Close(true);
+}
+
+
+// The tuner's memory-card round, ten times: Start, Stop once the card has
+// recorded a block (its own clock, held still otherwise, let through that
+// many frames), Save, Erase. In two rounds the unit misses the first walk
+// into its menu, as on a busy line (its first transitions refused): the
+// card still does what was asked. Every Save tells how many blocks went
+// where, and the file holds them. The first round runs with the unit
+// online; then the link is set offline, which keeps the producer's walks
+// back to runtime out of the rounds (the rounds that refuse the walk put
+// the unit back there themselves).
+TEST_F(MainFrameUnitTest, MemoryCardStartStopSaveTenTimes)
+{
+    SimMemoryCard& card = unit->memoryCard();
+    card.holdClock(true);
+    const wxString logs = DirHelper::getDir(DIR_LOGS, false);
+    const int framesPerBlock = SimMemoryCard::LENGTH_BYTE / unit->frameLength();
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        boxes.clear();
+        if (round == 1) {
+            command(ID_SET_OFFLINE);
+        }
+        if (round % 5 == 0) {
+            unit->setState(STATE_RUNTIME);
+            SimFaults refuse;
+            refuse.refuseTransitions = 3;
+            unit->setFaults(refuse);
+        }
+        command(ID_MMC_LOG_START);
+        EXPECT_TRUE(card.isRecording());
+        card.advance(SimMemoryCard::RECORD_INTERVAL * framesPerBlock);
+        command(ID_MMC_LOG_STOP);
+        EXPECT_FALSE(card.isRecording());
+        EXPECT_EQ(card.blockCount(), 1);
+        for (const wxString& f : DirHelper::listFiles(logs, "*MMClog*.quorlog", wxDIR_FILES)) {
+            wxRemoveFile(f);
+        }
+        command(ID_MMC_LOG_SAVE);
+        const wxArrayString files = DirHelper::listFiles(logs, "*MMClog*.quorlog", wxDIR_FILES);
+        ASSERT_EQ(files.size(), 1u);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Save MMC log");
+        EXPECT_EQ(boxes[0].message.ToStdString(), ("1 block of the memory card was saved in\n" + files[0]).ToStdString());
+        std::ifstream in(files[0].ToStdString(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::vector<unsigned char> block = card.block(0);
+        EXPECT_EQ(bytes.substr(512), std::string(block.begin(), block.end()));
+        command(ID_MMC_LOG_ERASE);
+        EXPECT_EQ(card.blockCount(), 0);
+    }
+    EXPECT_FALSE(controller->isECUOnline());
 }

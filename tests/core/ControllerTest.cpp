@@ -263,8 +263,10 @@ TEST(Controller, MemoryCardDownloadUnderTheLeaseReplays)
     // Released: the unit is taken back to its runtime state and streams.
     ASSERT_TRUE(rig.waitLive());
 
+    // The 30 appended, and those of the moments the card recorded while the
+    // commands were confirmed.
     const std::vector<uint32_t> frames = withoutPadding(framesOf(file, rig.controller->getMTConfigData()));
-    ASSERT_EQ(frames.size(), 30u);
+    ASSERT_GE(frames.size(), 30u);
     EXPECT_TRUE(ascending(frames));
     ASSERT_EQ(rig.controller->selectRawFileInput(file), 0);
     ASSERT_TRUE(pumpUntil([&] { return frameNumber(rig.viewer.snapshot()) == frames[2]; }));

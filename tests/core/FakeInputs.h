@@ -89,6 +89,7 @@ public:
         }
     }
     void SetValueIdx(int) override {}
+    void clearValue() override { ++clears; }
 
     RTDataValueMap snapshot() const
     {
@@ -104,6 +105,7 @@ public:
     }
 
     std::atomic<int> refreshes{0};
+    std::atomic<int> clears{0};
 
 private:
     std::vector<wxString> m_names;

@@ -1,6 +1,7 @@
 // The memory-card commands and download against the simulated N3 in its
 // menu.
 #include "SimMemoryCard.h"
+#include "SimTranscript.h"
 #include "base/DirHelper.h"
 #include "base/ObserverBase.h"
 #include "core/MMCLogger.h"
@@ -263,5 +264,81 @@ TEST(MMCLogger, BlocksOfAUnitPausingInsideThemAreNeverSpliced)
                     << name << " block " << i;
             }
         }
+    }
+}
+
+// Start and Stop are confirmed by the card's status; a unit that does not
+// answer is said so, after the command went out twice.
+TEST(MMCLogger, StartAndStopAreConfirmedByTheCardsStatus)
+{
+    CardLine line;
+    MMCLogger logger(line.port.get());
+    EXPECT_TRUE(logger.start());
+    EXPECT_TRUE(line.card().isRecording());
+    EXPECT_EQ(logger.recordingStatus(), 1);
+    EXPECT_TRUE(logger.stop());
+    EXPECT_FALSE(line.card().isRecording());
+    EXPECT_EQ(logger.recordingStatus(), 0);
+
+    SimFaults silent;
+    silent.silent = true;
+    line.unit.setFaults(silent);
+    line.unit.transcript().clear();
+    EXPECT_FALSE(logger.start());
+    EXPECT_TRUE(logger.getMessage().Contains("did not answer")) << logger.getMessage();
+    // The silent unit discards what it takes in: the command, twice, and
+    // a status query after each.
+    EXPECT_EQ(line.unit.transcript().joined(SimTranscript::DISCARDED), "msemssmsemss");
+}
+
+// A card that is still recording is not read: the download would chase
+// the blocks it keeps writing.
+TEST(MMCLogger, ARecordingCardIsNotRead)
+{
+    CardLine line;
+    line.card().startRecording();
+    line.card().appendFrames(30);
+    MMCLogger logger(line.port.get());
+    {
+        RTDataRawLogger raw;
+        EXPECT_EQ(logger.save(&raw), MMCLogger::RECORDING);
+    }
+    EXPECT_TRUE(logger.getMessage().Contains("still recording")) << logger.getMessage();
+    EXPECT_EQ(line.card().requests(0), 0);
+    EXPECT_EQ(line.files().size(), 0u);
+    EXPECT_TRUE(line.card().isRecording());
+}
+
+// A card that stops answering ends the download after two requests of the
+// block it left unanswered (no ten retries, each waiting out the line);
+// the file holds the blocks read before it.
+TEST(MMCLogger, ACardThatStopsAnsweringEndsTheDownloadAtOnce)
+{
+    for (const int silentFrom : {0, 2}) {
+        CardLine line;
+        line.card().startRecording();
+        line.card().appendFrames(40);
+        line.card().stopRecording();
+        SimCardFaults faults;
+        faults.silentFrom = silentFrom;
+        line.card().setFaults(faults);
+        MMCLogger logger(line.port.get());
+        wxString file;
+        {
+            RTDataRawLogger raw;
+            EXPECT_EQ(logger.save(&raw), MMCLogger::BLOCK_FAILED) << silentFrom;
+            file = raw.getFileName();
+        }
+        EXPECT_EQ(line.card().requests(silentFrom), MMCLogger::SILENT_REPLIES) << silentFrom;
+        EXPECT_EQ(line.card().requests(silentFrom + 1), 0) << silentFrom;
+        EXPECT_TRUE(logger.getMessage().StartsWith(wxString::Format(
+            "The memory card stopped answering at block %d", silentFrom)))
+            << logger.getMessage();
+        if (silentFrom == 0) {
+            EXPECT_EQ(line.files().size(), 0u);
+            continue;
+        }
+        EXPECT_TRUE(logger.getMessage().EndsWith("read before it:\n" + file)) << logger.getMessage();
+        EXPECT_EQ(readFileBytes(file).size(), static_cast<size_t>(RawLogHelper::HEADER_SIZE + silentFrom * 512));
     }
 }

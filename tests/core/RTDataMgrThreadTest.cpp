@@ -79,6 +79,23 @@ private:
     std::thread m_thread;
 };
 
+// Two ring inputs of the given types on one manager, sharing one SyncObj.
+struct TwoInputs
+{
+    TwoInputs(int typeA, int typeB) : a(new RingInput(typeA, ringA, sync)), b(new RingInput(typeB, ringB, sync))
+    {
+        mgr.addInput(a);
+        mgr.addInput(b);
+    }
+
+    RingBuffer ringA{4, 256};
+    RingBuffer ringB{4, 256};
+    SyncObj sync;
+    RTDataMgrFacade mgr;
+    RingInput* a;
+    RingInput* b;
+};
+
 void waitFor(RecordingViewer& v, const wxString& name, double value)
 {
     for (;;) {
@@ -128,14 +145,11 @@ TEST(RTDataMgrThreadTest, TheGuiThreadIsNeverBlockedByAnEmptyRing)
 TEST(RTDataMgrThreadTest, SwitchingInputsWakesTheConsumerAndShowsNoStaleRecord)
 {
     LogCapture quiet;
-    RingBuffer ringA(4, 256);
-    RingBuffer ringB(4, 256);
-    SyncObj sync;
-    RTDataMgrFacade mgr;
-    auto* a = new RingInput(INPUT_TYPE_NONE, ringA, sync);
-    auto* b = new RingInput(INPUT_TYPE_RAWFILE, ringB, sync);
-    mgr.addInput(a);
-    mgr.addInput(b);
+    TwoInputs inputs(INPUT_TYPE_NONE, INPUT_TYPE_RAWFILE);
+    RTDataMgrFacade& mgr = inputs.mgr;
+    RingInput* a = inputs.a;
+    RingInput* b = inputs.b;
+    SyncObj& sync = inputs.sync;
     // B queues a record, then A becomes current before it is shown.
     mgr.selectInput(INPUT_TYPE_RAWFILE);
     ASSERT_EQ(b->put(-1), 1);
@@ -149,7 +163,7 @@ TEST(RTDataMgrThreadTest, SwitchingInputsWakesTheConsumerAndShowsNoStaleRecord)
         waitFor(v, "RPM", 1);
         // The consumer now waits in A; switching to B wakes it there.
         mgr.selectInput(INPUT_TYPE_RAWFILE);
-        EXPECT_TRUE(ringB.isEmpty()) << "B's old record is gone";
+        EXPECT_TRUE(inputs.ringB.isEmpty()) << "B's old record is gone";
         ASSERT_EQ(b->put(2), 1);
         waitFor(v, "RPM", 2);
         consumer.stop = true;
@@ -159,4 +173,56 @@ TEST(RTDataMgrThreadTest, SwitchingInputsWakesTheConsumerAndShowsNoStaleRecord)
         EXPECT_NE(entry.second, -1.0);
     }
     mgr.removeViewer(&v);
+}
+
+// The viewers hear only what the input in use decoded: the consumer woken
+// by a switch hands nothing on (neither the last record of the input left
+// nor the placeholders of new requests), and the idle input tells every
+// viewer that no value comes.
+TEST(RTDataMgrThreadTest, ViewersHearOnlyWhatTheInputInUseDecoded)
+{
+    LogCapture quiet;
+    TwoInputs inputs(INPUT_TYPE_ECU, INPUT_TYPE_NONE);
+    RTDataMgrFacade& mgr = inputs.mgr;
+    RingInput* unit = inputs.a;
+    RingInput* idle = inputs.b;
+    SyncObj& sync = inputs.sync;
+    mgr.selectInput(INPUT_TYPE_ECU);
+    RecordingViewer v({"RPM"});
+    RecordingViewer later({"MAP"});
+    mgr.addViewer(&v);
+    v.setRTDataMgr(&mgr);
+    {
+        Consumer consumer(mgr);
+        ASSERT_EQ(unit->put(7), 1);
+        waitFor(v, "RPM", 7);
+        // A viewer comes while the consumer waits on the unit; then the
+        // unit's input is left.
+        mgr.addViewer(&later);
+        later.setRTDataMgr(&mgr);
+        mgr.selectInput(INPUT_TYPE_NONE);
+        EXPECT_EQ(v.clears, 1);
+        EXPECT_EQ(later.clears, 1);
+        // The first record that reaches them is the idle ring's own.
+        ASSERT_EQ(idle->put(8), 1);
+        waitFor(later, "MAP", 8);
+        consumer.stop = true;
+        sync.stopWaits();
+    }
+    const std::vector<RTDataValueMap> seen = later.history();
+    ASSERT_FALSE(seen.empty());
+    for (const RTDataValueMap& values : seen) {
+        for (const auto& entry : values) {
+            EXPECT_EQ(entry.second, 8.0) << entry.first;
+        }
+    }
+    const std::vector<RTDataValueMap> first = v.history();
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[first.size() - 2].find("RPM")->second, 7.0);
+    EXPECT_EQ(first.back().find("RPM")->second, 8.0) << "no refresh between the two records";
+
+    mgr.selectInput(INPUT_TYPE_ECU);
+    EXPECT_EQ(v.clears, 1);
+    mgr.removeViewer(&v);
+    mgr.removeViewer(&later);
 }

@@ -140,11 +140,12 @@ TEST_F(TransferTest, FirmwareFailuresShowTheirBoxAndNeverIdentical)
         EXPECT_EQ(boxes.back().caption, COMMUNICATION);
         EXPECT_EQ(rig->controller->isECUOnline(), online);
     }
-    // Cancel brings it online, whatever it was.
+    // Cancel leaves it as the tuner left it: offline stays offline.
     answerFileSet({}, wxID_CANCEL);
     operation()->uploadFirmware();
-    EXPECT_TRUE(rig->controller->isECUOnline());
-    EXPECT_EQ(lastCommEvent(), 1);
+    EXPECT_FALSE(rig->controller->isECUOnline());
+    EXPECT_EQ(lastCommEvent(), 0);
+    rig->controller->setECUOnline(true, false);
     rig->ecu.unit.setFaults(SimFaults());
     ASSERT_TRUE(rig->waitLive());
 

@@ -337,6 +337,42 @@ TEST_F(ScreensLiveTest, DevicesIconSwitchesTheEcuLinkAndStateGpsTheReceiver)
     screens.removeFromFrame();
 }
 
+// The "Logger" screen opened while the unit runs and the receiver has its
+// fix shows both at once, not red until the next link event; opened with
+// the link offline it shows it closed.
+TEST_F(ScreensLiveTest, IconsOpenShowingTheLinksAsTheyStand)
+{
+    rig.start();
+    ASSERT_TRUE(rig.waitLive());
+    QuorDeskController& controller = *rig.controller;
+    ASSERT_TRUE(gui::pumpUntil([&] {
+        return controller.getLastDevice() == DEVICE_N3 && controller.getLastEcuState() == 1 &&
+               controller.getLastGpsState() == 1;
+    }, 10000));
+    MultiGaugeGroupManager screens(mainFrame, gaugesMenu, rig.controller.get(), true, false);
+    LoggerIcons icons = openLogger(screens);
+    ASSERT_TRUE(icons.devices && icons.ecu && icons.gps);
+    // As made, before any event is handled.
+    EXPECT_EQ(icons.devices->getState(), 3);
+    EXPECT_EQ(icons.ecu->getState(), 1);
+    EXPECT_EQ(icons.gps->getState(), 1);
+    EXPECT_TRUE(lampShows(icons.devices, "state-green.png"));
+    EXPECT_TRUE(lampShows(icons.ecu, "state-green.png"));
+    EXPECT_TRUE(lampShows(icons.gps, "state-green.png"));
+
+    ASSERT_TRUE(mainFrame->ProcessCommand(screens.getScreenMenu()->FindItem("Logger")));
+    gui::pumpEvents();
+    ASSERT_EQ(screens.getFrame("Logger"), nullptr);
+    controller.setECUOnline(false, true);
+    ASSERT_TRUE(gui::pumpUntil([&] { return controller.getLastEcuComm() == 0; }));
+    icons = openLogger(screens);
+    ASSERT_TRUE(icons.devices && icons.ecu && icons.gps);
+    EXPECT_EQ(icons.devices->getState(), 1);
+    EXPECT_EQ(icons.ecu->getState(), 3);
+    EXPECT_EQ(icons.gps->getState(), 1);
+    screens.removeFromFrame();
+}
+
 TEST_F(ScreensLiveTest, InputIconSwitchesToTheEcuAndToARawLog)
 {
     rig.start();

@@ -383,6 +383,50 @@ TEST_F(IconTest, StateIconsFollowTheirLink)
     EXPECT_EQ(controller->isECUOnline(), online);
 }
 
+// An icon opened after the link events shows the links as they stand at
+// once, as an icon open all along does, not its starting red.
+TEST_F(IconTest, IconsOpenShowingTheLinksAsTheEventsLeftThem)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> events;
+        const char* devices; // picture and label of each icon at open
+        const char* devicesLabel;
+        const char* ecu;
+        const char* gps;
+        const char* gpsIcon;
+    } cases[] = {
+        {"unit running, fix", [&] { post<DeviceEvent>(1); post<ECUEvent>(1); post<GPSEvent>(1); },
+         "state-green.png", "N3", "state-green.png", "state-green.png", "tbGPS-true.png"},
+        {"no fix", [&] { post<GPSEvent>(2); }, "state-green.png", "N3", "state-green.png", "state-yellow.png",
+         "tbGPS-warning.png"},
+        {"links closed", [&] { post<ECUCommEvent>(0); post<GPSCommEvent>(0); }, "state-white.png", "N/A",
+         "state-white.png", "state-white.png", "tbGPS-offline.png"},
+        {"Tirel in its boot loader", [&] { post<ECUCommEvent>(1); post<DeviceEvent>(2); post<ECUEvent>(2); },
+         "state-green.png", "TRL", "state-red.png", "state-white.png", "tbGPS-offline.png"},
+    };
+    for (const auto& c : cases) {
+        c.events();
+        auto* screen = new GaugeFrameBase(mainFrame, wxID_ANY, controller.get(), c.name, wxPoint(0, 28),
+                                          wxSize(400, 300), wxNO_BORDER);
+        screen->Show();
+        auto* devices = add<DevicesIcon>("Devices", screen);
+        auto* ecu = add<StateIcon>("State.ECU", screen);
+        auto* aim = add<StateIcon>("State.AIM", screen);
+        auto* gps = add<StateIcon>("State.GPS", screen);
+        auto* gpsIcon = add<GPSIcon>("Gps", screen);
+        ASSERT_TRUE(devices && ecu && aim && gps && gpsIcon) << c.name;
+        EXPECT_TRUE(sameImage(painted(*devices), expected(c.devices, c.devicesLabel))) << c.name;
+        EXPECT_TRUE(sameImage(painted(*ecu), expected(c.ecu, "ECU"))) << c.name;
+        EXPECT_TRUE(sameImage(painted(*aim), expected(c.ecu, "AIM"))) << c.name;
+        EXPECT_TRUE(sameImage(painted(*gps), expected(c.gps, "GPS"))) << c.name;
+        EXPECT_TRUE(holds(gpsIcon->getLayers()->getLayer(0), c.gpsIcon)) << c.name;
+        screen->Destroy();
+        gui::pumpEvents();
+    }
+}
+
 TEST_F(IconTest, IconsOnTwoScreensBothFollow)
 {
     auto* other = new GaugeFrameBase(mainFrame, wxID_ANY, controller.get(), "Other", wxPoint(0, 400), wxSize(200, 100),

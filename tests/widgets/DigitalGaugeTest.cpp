@@ -76,8 +76,8 @@ TEST_F(DigitalGaugeTest, LayoutIsFixedByTheSize)
     EXPECT_EQ(shape, wxRect(0, 0, 202, 99));
     EXPECT_EQ(gauge->unitsControl()->GetLabel(), "RPM");
     EXPECT_EQ(gauge->titleControl()->GetLabel(), "Manifold Pressure");
-    // Built showing 8888.88, clamped to the maximum.
-    EXPECT_EQ(gauge->valueControl()->GetLabel(), "100");
+    // Built showing no value: no number nobody sent.
+    EXPECT_EQ(gauge->valueControl()->GetLabel(), "---");
 
     gauge->SetSize(400, 300);
     gui::pumpEvents();

@@ -77,7 +77,7 @@ TEST_F(TextWidgetTest, ThreeTenthsAsHighAsWide)
     }
     make(100);
     EXPECT_EQ(text->titleText()->GetLabel(), "Water Hole");
-    EXPECT_EQ(value(), "1.42");
+    EXPECT_EQ(value(), "---");
     EXPECT_EQ(text->unitsText()->GetLabel(), "GHz");
     EXPECT_EQ(text->valueText()->GetForegroundColour(), wxColour(255, 204, 0));
     EXPECT_EQ(text->titleText()->GetForegroundColour(), *wxWHITE);

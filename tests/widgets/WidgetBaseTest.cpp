@@ -2,13 +2,20 @@
 
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
+#include "widgets/ArcBarGauge.h"
 #include "widgets/QuorGaugeAgg.h"
+#include "widgets/QuorGaugeDigital.h"
+#include "widgets/QuorGraphWidgetAgg.h"
+#include "widgets/QuorTextWidget.h"
+#include "widgets/wxStaticTextEx.h"
 
 #include <wx/frame.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -302,4 +309,87 @@ TEST_F(WidgetBaseTest, ValuesFromTheConsumerKeepOnlyTheLatest)
     stop = true;
     busy.join();
     EXPECT_EQ(mgr->getViewerCount(), 0);
+}
+
+namespace {
+
+bool samePixels(const wxImage& a, const wxImage& b)
+{
+    return a.GetSize() == b.GetSize() &&
+           std::equal(a.GetData(), a.GetData() + size_t(a.GetWidth()) * a.GetHeight() * 3, b.GetData());
+}
+
+} // namespace
+
+// Every gauge opens showing no value (no number nobody sent), shows what an
+// input decodes, and goes back to its opening face once no input feeds it.
+TEST_F(WidgetBaseTest, GaugesShowNoValueUntilOneComesAndAgainWhenNoInputFeedsThem)
+{
+    // A scale that does not start at 0: a made-up 0 would show as its start.
+    descs.add("rpm", 500, 8000);
+    using Make = std::function<QuorWidgetBase*(wxWindow*)>;
+    using Text = std::function<wxString(QuorWidgetBase*)>;
+    using Paint = std::function<void(QuorWidgetBase*, wxDC&)>;
+    const struct
+    {
+        const char* name;
+        Make make;
+        Text text;
+        Paint paint; // null: the value is only in a text control
+        const char* noValue;
+    } kinds[] = {
+        {"needle", [&](wxWindow* p) { return new QuorGaugeAgg(p, wxID_ANY, 0, 0, 200, 200, 0, &descs.list, 0); },
+         [](QuorWidgetBase* w) { return static_cast<QuorGaugeAgg*>(w)->valueText(); },
+         [](QuorWidgetBase* w, wxDC& dc) { static_cast<QuorGaugeAgg*>(w)->Render(dc); }, "---"},
+        {"arc bar", [&](wxWindow* p) { return new ArcBarGauge(p, wxID_ANY, "rpm", 0, 0, 200, 0, &descs.list); },
+         [](QuorWidgetBase* w) { return static_cast<ArcBarGauge*>(w)->valueText(); },
+         [](QuorWidgetBase* w, wxDC& dc) { static_cast<ArcBarGauge*>(w)->Render(dc); }, ""},
+        {"digital",
+         [&](wxWindow* p) { return new QuorGaugeDigital(p, wxID_ANY, "rpm", 0, 0, 200, "", 0, &descs.list); },
+         [](QuorWidgetBase* w) { return static_cast<QuorGaugeDigital*>(w)->valueControl()->GetLabel(); },
+         [](QuorWidgetBase* w, wxDC& dc) { static_cast<QuorGaugeDigital*>(w)->Render(dc); }, "---"},
+        {"text", [&](wxWindow* p) { return new QuorTextWidget(p, wxID_ANY, 0, 0, 200, 0, &descs.list); },
+         [](QuorWidgetBase* w) { return static_cast<QuorTextWidget*>(w)->valueText()->GetLabel(); }, nullptr, "---"},
+        {"graph",
+         [&](wxWindow* p) { return new QuorGraphWidgetAgg(p, wxID_ANY, 0, 0, 200, 200, 0, &descs.list); },
+         [](QuorWidgetBase* w) { return static_cast<QuorGraphWidgetAgg*>(w)->valueText(); },
+         [](QuorWidgetBase* w, wxDC& dc) { static_cast<QuorGraphWidgetAgg*>(w)->Render(dc); }, "---"},
+    };
+    for (const auto& k : kinds) {
+        auto* unit = new ValueInput({"rpm"}, INPUT_TYPE_ECU);
+        RTDataMgrFacade mgr;
+        mgr.addInput(new ValueInput({}, INPUT_TYPE_NONE));
+        mgr.addInput(unit);
+        mgr.selectInput(INPUT_TYPE_ECU);
+        unit->records = 3999;
+        host = new wxFrame(nullptr, wxID_ANY, k.name);
+        host->SetClientSize(200, 200);
+        QuorWidgetBase* widget = k.make(host);
+        hostWidget(widget, mgr, "rpm");
+        gui::pumpEvents();
+        const auto render = [&] {
+            return gui::renderToImage(widget->GetSize(), [&](wxDC& dc) { k.paint(widget, dc); });
+        };
+        const wxImage opened = k.paint ? render() : wxImage();
+        EXPECT_EQ(k.text(widget), k.noValue) << k.name;
+        EXPECT_FALSE(widget->hasValue()) << k.name;
+
+        mgr.updateViewers();
+        EXPECT_TRUE(widget->hasValue()) << k.name;
+        EXPECT_EQ(k.text(widget), "4000") << k.name;
+        if (k.paint) {
+            EXPECT_FALSE(samePixels(render(), opened)) << k.name;
+        }
+
+        mgr.selectInput(INPUT_TYPE_NONE);
+        EXPECT_FALSE(widget->hasValue()) << k.name;
+        EXPECT_EQ(k.text(widget), k.noValue) << k.name;
+        if (k.paint) {
+            EXPECT_TRUE(samePixels(render(), opened)) << k.name;
+        }
+        mgr.removeViewer(widget);
+        host->Destroy();
+        host = nullptr;
+        gui::pumpEvents();
+    }
 }
