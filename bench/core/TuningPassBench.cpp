@@ -211,37 +211,45 @@ GuiCalls callWhilePassRuns(Rig& rig)
     return out;
 }
 
+// One pass reading every page, the unit with the faults given, the
+// stand-in GUI beside it: its longest wait, its calls and the pass's time.
+// False when the pages did not arrive.
+bool everyPageBesideGui(Rig& rig, const SimFaults& faults, GuiCalls& gui, double& passMs)
+{
+    rig.line.unit.setFaults(faults);
+    for (auto& v : rig.viewers) {
+        rig.manager.requestRead(v.get());
+    }
+    const auto start = Clock::now();
+    gui = callWhilePassRuns(rig);
+    passMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    rig.line.unit.setFaults(SimFaults());
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    return rig.pagesArrived();
+}
+
 void BM_GuiWaitDuringPass(benchmark::State& state)
 {
     Rig rig;
     rig.manager.process(); // the read-all that selectIO queued
-    double longest = 0;
+    GuiCalls gui;
     double passMs = 0;
-    int calls = 0;
     for (auto _ : state) {
-        for (auto& v : rig.viewers) {
-            rig.manager.requestRead(v.get());
-        }
-        const auto start = Clock::now();
-        const GuiCalls gui = callWhilePassRuns(rig);
-        longest = gui.longest;
-        calls = gui.calls;
-        passMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.SetIterationTime(longest / 1000.0);
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        if (!rig.pagesArrived()) {
+        const bool arrived = everyPageBesideGui(rig, SimFaults(), gui, passMs);
+        state.SetIterationTime(gui.longest / 1000.0);
+        if (!arrived) {
             state.SkipWithError("pages did not arrive");
             return;
         }
     }
     // The least disturbed repetition counts: the machine is shared.
-    if (g_figures.waitMs == 0 || longest < g_figures.waitMs) {
-        g_figures.waitMs = longest;
+    if (g_figures.waitMs == 0 || gui.longest < g_figures.waitMs) {
+        g_figures.waitMs = gui.longest;
         g_figures.passMs = passMs;
-        g_figures.calls = calls;
+        g_figures.calls = gui.calls;
     }
     state.counters["pass_ms"] = passMs;
-    state.counters["calls"] = calls;
+    state.counters["calls"] = gui.calls;
 }
 
 // Page 1 answered one byte short: one exchange, then the GUI beside a pass
@@ -306,30 +314,21 @@ void BM_GuiWaitDuringPausingPages(benchmark::State& state)
 {
     Rig rig;
     rig.manager.process(); // the read-all that selectIO queued
-    double longest = 0;
+    SimFaults faults;
+    faults.pauseAfter = 20;
+    faults.pauseMs = PAGE_PAUSE_MS;
+    GuiCalls gui;
     double passMs = 0;
     for (auto _ : state) {
-        SimFaults faults;
-        faults.pauseAfter = 20;
-        faults.pauseMs = PAGE_PAUSE_MS;
-        rig.line.unit.setFaults(faults);
-        for (auto& v : rig.viewers) {
-            rig.manager.requestRead(v.get());
-        }
-        const auto start = Clock::now();
-        const GuiCalls gui = callWhilePassRuns(rig);
-        longest = gui.longest;
-        passMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.SetIterationTime(longest / 1000.0);
-        rig.line.unit.setFaults(SimFaults());
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        if (!rig.pagesArrived()) {
+        const bool arrived = everyPageBesideGui(rig, faults, gui, passMs);
+        state.SetIterationTime(gui.longest / 1000.0);
+        if (!arrived) {
             state.SkipWithError("pages did not arrive");
             return;
         }
     }
-    if (g_figures.pausingWaitMs == 0 || longest < g_figures.pausingWaitMs) {
-        g_figures.pausingWaitMs = longest;
+    if (g_figures.pausingWaitMs == 0 || gui.longest < g_figures.pausingWaitMs) {
+        g_figures.pausingWaitMs = gui.longest;
         g_figures.pausingPassMs = passMs;
     }
     state.counters["pass_ms"] = passMs;
