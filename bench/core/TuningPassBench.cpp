@@ -362,19 +362,19 @@ int main(int argc, char** argv)
     RatioReporter reporter({}, RatioReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_figures.pageMs > 0 && g_figures.waitMs > 0) {
-        std::printf("longest GUI wait with %d pages queued at %d baud: %.0f ms over %d calls in a pass of %.0f ms,"
+        std::printf("longest GUI wait with %d pages queued at %d baud: %.1f ms over %d calls in a pass of %.0f ms,"
                     " %.2fx the one-page exchange %.0f ms (line time of one page %.0f ms)\n",
                     PAGES, BAUD, g_figures.waitMs, g_figures.calls, g_figures.passMs,
                     g_figures.waitMs / g_figures.pageMs, g_figures.pageMs, PAGE_LINE_MS);
     }
     if (g_figures.shortPageMs > 0 && g_figures.shortWaitMs > 0) {
-        std::printf("longest GUI wait while a page answered one byte short is asked %d times: %.0f ms in a pass of"
+        std::printf("longest GUI wait while a page answered one byte short is asked %d times: %.1f ms in a pass of"
                     " %.0f ms, %.2fx the one-byte-short exchange %.0f ms (line time of one page %.0f ms)\n",
                     STDataION3::PAGE_READ_ATTEMPTS, g_figures.shortWaitMs, g_figures.shortPassMs,
                     g_figures.shortWaitMs / g_figures.shortPageMs, g_figures.shortPageMs, PAGE_LINE_MS);
     }
     if (g_figures.pausingWaitMs > 0) {
-        std::printf("longest GUI wait while every page pauses %d ms inside its reply: %.0f ms in a pass of %.0f ms,"
+        std::printf("longest GUI wait while every page pauses %d ms inside its reply: %.1f ms in a pass of %.0f ms,"
                     " %.2fx the line time of one page %.0f ms\n",
                     PAGE_PAUSE_MS, g_figures.pausingWaitMs, g_figures.pausingPassMs,
                     g_figures.pausingWaitMs / PAGE_LINE_MS, PAGE_LINE_MS);
