@@ -24,8 +24,12 @@ struct SimFaults
     int intakeBuffer = 16;
     // Replies longer than pauseAfter bytes stop for pauseMs milliseconds
     // after that many bytes, as a USB adapter delivers in bursts (0: none).
+    // Stray bytes count: with one in front, pauseAfter set to a reply's
+    // length leaves a gap before its last byte.
     int pauseAfter = 0;
     int pauseMs = 0;
+    // The next this many replies come with one stray byte in front.
+    int strayByteReplies = 0;
 
     // Tuning pages: the next this many page replies lose their last byte,
     // or gain one byte.
@@ -54,4 +58,8 @@ struct SimFaults
     int aimCutPacket = 0;
     int aimCutBy = 0;
     bool aimStopAfterCut = false;
+    // The stream stops for aimPauseMs after its aimPauseAfter-th byte since
+    // it (re)started (0: never).
+    int aimPauseAfter = 0;
+    int aimPauseMs = 0;
 };

@@ -305,6 +305,9 @@ void SimUnit::reply(const std::string& bytes, Clock::duration pause, size_t burs
         return;
     }
     std::string out = junk(std::max(m_faults.junkBefore, 0));
+    if (takeFault(&SimFaults::strayByteReplies)) {
+        out = junk(1) + out;
+    }
     out += bytes.substr(0, bytes.size() - std::min(bytes.size(), static_cast<size_t>(std::max(m_faults.shortBy, 0))));
     out += junk(std::max(m_faults.longBy, 0));
     const auto now = Clock::now();
@@ -487,6 +490,7 @@ void SimUnit::stream(Clock::time_point now, int portBaud)
     }
     if (m_state == STATE_AIM && !m_faults.silent && portBaud == currentRate()) {
         const uint32_t number = m_aim.packetsSinceReset() + 1;
+        const size_t sent = static_cast<size_t>(m_aim.packetsSinceReset()) * 5;
         std::string packet = m_aim.nextPacket();
         if (m_faults.aimBadChecksumEvery > 0 && number % static_cast<uint32_t>(m_faults.aimBadChecksumEvery) == 0
             && packet.size() == 5) {
@@ -496,7 +500,17 @@ void SimUnit::stream(Clock::time_point now, int portBaud)
             packet.resize(packet.size() - std::min(packet.size(), static_cast<size_t>(std::max(m_faults.aimCutBy, 0))));
             m_faults.silent = m_faults.silent || m_faults.aimStopAfterCut;
         }
-        queueOut(packet, currentRate(), now);
+        const size_t pauseAt = static_cast<size_t>(std::max(m_faults.aimPauseAfter, 0));
+        const auto pause = LineTime::of(std::chrono::milliseconds(std::max(m_faults.aimPauseMs, 0)));
+        if (pauseAt > 0 && sent <= pauseAt && pauseAt < sent + packet.size()) {
+            const size_t before = pauseAt - sent;
+            if (before > 0) {
+                queueOut(packet.substr(0, before), currentRate(), now);
+            }
+            queueOut(packet.substr(before), currentRate(), std::max(m_lineFreeAt, now) + pause);
+        } else {
+            queueOut(packet, currentRate(), now);
+        }
     }
 }
 

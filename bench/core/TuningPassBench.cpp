@@ -7,7 +7,8 @@
 // one page by itself; the line time of one page (its read command and its
 // bytes at the line's rate) is printed beside both. A second case reads one
 // page the unit answers one byte short, four attempts in all; its baseline
-// is one such exchange.
+// is one such exchange. A third has every page pause inside its reply; its
+// baseline is the line time of one page.
 #include "CoreBench.h"
 #include "SimTuningPages.h"
 #include "core/STDataION3.h"
@@ -41,6 +42,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int BAUD = 9600;
 constexpr int PAGES = 6;
 constexpr int PAGE_SIZE = 256;
+// A page's reply stops this long after its 20th byte in the pausing case.
+constexpr int PAGE_PAUSE_MS = 500;
 // Between two calls of the stand-in GUI thread.
 constexpr auto GUI_PERIOD = std::chrono::milliseconds(5);
 
@@ -73,6 +76,8 @@ struct Figures
     double shortPageMs = 0;
     double shortWaitMs = 0;
     double shortPassMs = 0;
+    double pausingWaitMs = 0;
+    double pausingPassMs = 0;
 };
 Figures g_figures;
 
@@ -206,37 +211,45 @@ GuiCalls callWhilePassRuns(Rig& rig)
     return out;
 }
 
+// One pass reading every page, the unit with the faults given, the
+// stand-in GUI beside it: its longest wait, its calls and the pass's time.
+// False when the pages did not arrive.
+bool everyPageBesideGui(Rig& rig, const SimFaults& faults, GuiCalls& gui, double& passMs)
+{
+    rig.line.unit.setFaults(faults);
+    for (auto& v : rig.viewers) {
+        rig.manager.requestRead(v.get());
+    }
+    const auto start = Clock::now();
+    gui = callWhilePassRuns(rig);
+    passMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    rig.line.unit.setFaults(SimFaults());
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    return rig.pagesArrived();
+}
+
 void BM_GuiWaitDuringPass(benchmark::State& state)
 {
     Rig rig;
     rig.manager.process(); // the read-all that selectIO queued
-    double longest = 0;
+    GuiCalls gui;
     double passMs = 0;
-    int calls = 0;
     for (auto _ : state) {
-        for (auto& v : rig.viewers) {
-            rig.manager.requestRead(v.get());
-        }
-        const auto start = Clock::now();
-        const GuiCalls gui = callWhilePassRuns(rig);
-        longest = gui.longest;
-        calls = gui.calls;
-        passMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        state.SetIterationTime(longest / 1000.0);
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        if (!rig.pagesArrived()) {
+        const bool arrived = everyPageBesideGui(rig, SimFaults(), gui, passMs);
+        state.SetIterationTime(gui.longest / 1000.0);
+        if (!arrived) {
             state.SkipWithError("pages did not arrive");
             return;
         }
     }
     // The least disturbed repetition counts: the machine is shared.
-    if (g_figures.waitMs == 0 || longest < g_figures.waitMs) {
-        g_figures.waitMs = longest;
+    if (g_figures.waitMs == 0 || gui.longest < g_figures.waitMs) {
+        g_figures.waitMs = gui.longest;
         g_figures.passMs = passMs;
-        g_figures.calls = calls;
+        g_figures.calls = gui.calls;
     }
     state.counters["pass_ms"] = passMs;
-    state.counters["calls"] = calls;
+    state.counters["calls"] = gui.calls;
 }
 
 // Page 1 answered one byte short: one exchange, then the GUI beside a pass
@@ -295,10 +308,37 @@ void BM_GuiWaitDuringShortPage(benchmark::State& state)
     state.counters["pass_ms"] = passMs;
 }
 
+// Every page pausing inside its reply, as a USB adapter pauses: the GUI
+// beside a pass that reads all six.
+void BM_GuiWaitDuringPausingPages(benchmark::State& state)
+{
+    Rig rig;
+    rig.manager.process(); // the read-all that selectIO queued
+    SimFaults faults;
+    faults.pauseAfter = 20;
+    faults.pauseMs = PAGE_PAUSE_MS;
+    GuiCalls gui;
+    double passMs = 0;
+    for (auto _ : state) {
+        const bool arrived = everyPageBesideGui(rig, faults, gui, passMs);
+        state.SetIterationTime(gui.longest / 1000.0);
+        if (!arrived) {
+            state.SkipWithError("pages did not arrive");
+            return;
+        }
+    }
+    if (g_figures.pausingWaitMs == 0 || gui.longest < g_figures.pausingWaitMs) {
+        g_figures.pausingWaitMs = gui.longest;
+        g_figures.pausingPassMs = passMs;
+    }
+    state.counters["pass_ms"] = passMs;
+}
+
 ORVEX_CORE_BENCH(BM_OnePageExchange, 3)->UseManualTime()->Iterations(3);
 ORVEX_CORE_BENCH(BM_GuiWaitDuringPass, 3)->UseManualTime()->Iterations(1);
 ORVEX_CORE_BENCH(BM_OneShortPageExchange, 3)->UseManualTime()->Iterations(3);
 ORVEX_CORE_BENCH(BM_GuiWaitDuringShortPage, 3)->UseManualTime()->Iterations(1);
+ORVEX_CORE_BENCH(BM_GuiWaitDuringPausingPages, 3)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -322,16 +362,22 @@ int main(int argc, char** argv)
     RatioReporter reporter({}, RatioReporter::OO_Defaults);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (g_figures.pageMs > 0 && g_figures.waitMs > 0) {
-        std::printf("longest GUI wait with %d pages queued at %d baud: %.0f ms over %d calls in a pass of %.0f ms,"
+        std::printf("longest GUI wait with %d pages queued at %d baud: %.1f ms over %d calls in a pass of %.0f ms,"
                     " %.2fx the one-page exchange %.0f ms (line time of one page %.0f ms)\n",
                     PAGES, BAUD, g_figures.waitMs, g_figures.calls, g_figures.passMs,
                     g_figures.waitMs / g_figures.pageMs, g_figures.pageMs, PAGE_LINE_MS);
     }
     if (g_figures.shortPageMs > 0 && g_figures.shortWaitMs > 0) {
-        std::printf("longest GUI wait while a page answered one byte short is asked %d times: %.0f ms in a pass of"
-                    " %.0f ms, %.2fx the one-byte-short exchange %.0f ms\n",
+        std::printf("longest GUI wait while a page answered one byte short is asked %d times: %.1f ms in a pass of"
+                    " %.0f ms, %.2fx the one-byte-short exchange %.0f ms (line time of one page %.0f ms)\n",
                     STDataION3::PAGE_READ_ATTEMPTS, g_figures.shortWaitMs, g_figures.shortPassMs,
-                    g_figures.shortWaitMs / g_figures.shortPageMs, g_figures.shortPageMs);
+                    g_figures.shortWaitMs / g_figures.shortPageMs, g_figures.shortPageMs, PAGE_LINE_MS);
+    }
+    if (g_figures.pausingWaitMs > 0) {
+        std::printf("longest GUI wait while every page pauses %d ms inside its reply: %.1f ms in a pass of %.0f ms,"
+                    " %.2fx the line time of one page %.0f ms\n",
+                    PAGE_PAUSE_MS, g_figures.pausingWaitMs, g_figures.pausingPassMs,
+                    g_figures.pausingWaitMs / PAGE_LINE_MS, PAGE_LINE_MS);
     }
     return 0;
 }

@@ -19,7 +19,8 @@ class STDataViewerBase;
 //
 // The lists are the manager's: a back end touches them, and the viewers in
 // them, only under lockViewers(), which it holds for one exchange with the
-// store at a time, so that the GUI thread never waits for a whole pass.
+// store at a time (never while it waits for the unit's answer), so that
+// the GUI thread never waits for a whole pass.
 // Between exchanges it asks passStopped(); a stopped call leaves what it
 // did not do queued and returns false.
 class STDataIOBase

@@ -126,26 +126,37 @@ STDataION3::PageRead STDataION3::failSafePageRead(int pageNo)
     // Two bytes more than the page, so that a reply too long shows.
     std::vector<unsigned char> reply(static_cast<size_t>(size) + 2);
     int failures = 0;
+    bool asked = false;
     bool retry = false;
     do {
         retry = false;
-        // The lock for this one exchange: the GUI never waits for more.
-        std::unique_lock<FairRecursiveMutex> lock;
-        // Between attempts the pass may end; the caller asked before the first.
-        if (!holdForExchange(lock, failures > 0)) {
-            return STOPPED;
+        {
+            // Queued writes go first; between attempts the pass may end
+            // (the caller asked before the first).
+            std::unique_lock<FairRecursiveMutex> lock;
+            if (!holdForExchange(lock, asked)) {
+                return STOPPED;
+            }
         }
+        asked = true;
         try {
-            // Taken only when it came whole: a reply that paused is never
-            // joined to the start of the next one.
+            // Out of the lock: the GUI never waits on the line. Taken only
+            // when it came whole: a reply that paused is never joined to
+            // the start of the next one.
             const int n = m_protocol->request(command, reply.data(), static_cast<unsigned>(size),
                                               static_cast<unsigned>(size) + 2);
             if (n == size) {
+                auto lock = lockViewers();
+                if (m_manager != nullptr && m_manager->hasQueuedWrites()) {
+                    // An edit came while the unit answered: the reply may
+                    // hold the byte from before it. The edit goes first.
+                    retry = true;
+                    continue;
+                }
                 std::lock_guard<std::mutex> modelLock(m_model->getMutex());
                 std::memcpy(page, reply.data(), static_cast<size_t>(size));
                 return READ;
             }
-            lock = std::unique_lock<FairRecursiveMutex>();
             Logger::log(Logger::MESSAGE, "STDataION3::readData() received pageSize:%d expected:%d",
                         n, size);
             retry = true;

@@ -15,8 +15,10 @@ class QuorProtocol;
 // nothing; the burn command makes the written values permanent.
 //
 // Runs on the ECU producer only, between two frames. The manager's lock is
-// held over one exchange (one attempt of a page read, or at most
-// WRITES_PER_HOLD value writes), never longer.
+// held over at most WRITES_PER_HOLD value writes, or over taking a page
+// that arrived into the model, never while the unit is awaited: a page
+// read goes out with no write queued, and a write queued while the unit
+// answers goes out before the page is asked again.
 class STDataION3 : public STDataIOBase
 {
 public:

@@ -25,10 +25,12 @@ class QuorControlEvent;
 // needs no unit (the files, none) gets its passes on the GUI thread as
 // soon as something is queued, so offline editing works with no unit at
 // all. Only one pass runs at a time; within it the manager's lock is held
-// per exchange with the store, so a request, a viewer's cell access or a
-// removal waits at most for one page exchange. Writes queued while a read
-// step runs go out before its next page read, so a read never takes back
-// an edit that was not sent yet.
+// per exchange with the store and never while the unit is awaited, so a
+// request, a viewer's cell access or a removal waits at most for one batch
+// of value writes (STDataION3::WRITES_PER_HOLD). Writes queued while
+// a read step runs go out before its next page read, and a page that
+// arrived while an edit was queued is asked again after it, so a read
+// never takes back an edit that was not sent yet.
 //
 // Pending cells belong to the store that was current when they were made:
 // when another becomes current before they were sent, they are dropped

@@ -15,14 +15,15 @@ ECUState::ECUState(int id, const wxString& name, CommunicationBase* port, const 
 {
 }
 
-bool ECUState::isActive()
+bool ECUState::isActive(unsigned lateMs)
 {
     m_port->flushInput();
     m_port->sendCommand(m_probeC.c_str());
     // Back as soon as the reply is in and the line is quiet, not at the
     // time-out of the two spare bytes.
     const unsigned length = static_cast<unsigned>(m_replyC.size());
-    const int n = m_port->read(m_buffer, length, length + 2);
+    const int n = lateMs > 0 ? m_port->awaitReply(m_buffer, length, length + 2, lateMs)
+                             : m_port->read(m_buffer, length, length + 2);
     return n >= static_cast<int>(m_replyC.size())
            && std::memcmp(m_buffer, m_replyC.data(), m_replyC.size()) == 0;
 }

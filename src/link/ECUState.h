@@ -12,7 +12,8 @@ public:
     ECUState(int id, const wxString& name, CommunicationBase* port, const wxString& probe,
              const wxString& reply, int baud);
 
-    bool isActive() override;
+    using ECUStateBase::isActive;
+    bool isActive(unsigned lateMs) override;
 
     const wxString& getProbe() const { return m_probe; }
     const wxString& getReply() const { return m_reply; }

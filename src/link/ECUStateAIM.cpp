@@ -7,7 +7,7 @@ ECUStateAIM::ECUStateAIM(CommunicationBase* port, int baud) : ECUStateBase(STATE
 {
 }
 
-bool ECUStateAIM::isActive()
+bool ECUStateAIM::isActive(unsigned)
 {
     m_port->flushInput();
     AIMParser parser;

@@ -20,7 +20,9 @@ public:
     ECUStateBase& operator=(const ECUStateBase&) = delete;
 
     // Probes the unit; the port's errors pass through.
-    virtual bool isActive() = 0;
+    bool isActive() { return isActive(0); }
+    // The same, allowing the answer to begin up to lateMs late.
+    virtual bool isActive(unsigned lateMs) = 0;
 
     // Replaces an earlier command for the target; the target is appended
     // to the neighbour order either way.

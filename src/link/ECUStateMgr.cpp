@@ -99,25 +99,48 @@ const std::vector<ECUStateBase*>* ECUStateMgr::getDeviceStates(int device)
     return it == m_stateLists.end() ? nullptr : &it->second;
 }
 
-int ECUStateMgr::detectState(const std::vector<ECUStateBase*>& states)
+int ECUStateMgr::detectState(const std::vector<ECUStateBase*>& states, unsigned lateMs)
 {
     for (ECUStateBase* s : states) {
-        if (s->isActive()) {
+        if (s->isActive(lateMs)) {
             return s->getId();
         }
     }
     return STATE_NONE;
 }
 
-int ECUStateMgr::detectOnDevice(const std::vector<ECUStateBase*>& states)
+int ECUStateMgr::detectOnDevice(const std::vector<ECUStateBase*>& states, std::set<int>& heard)
 {
-    int state = detectState(states);
+    const auto detectHere = [&] {
+        const uint64_t before = m_port->bytesReceived();
+        const int state = detectState(states);
+        if (state == STATE_NONE && m_port->bytesReceived() != before) {
+            heard.insert(m_port->getBaud());
+        }
+        return state;
+    };
+    int state = detectHere();
     if (state != STATE_NONE) {
         return state;
     }
     for (int baud : m_bauds) {
         m_port->setBaud(baud);
-        state = detectState(states);
+        state = detectHere();
+        if (state != STATE_NONE) {
+            return state;
+        }
+    }
+    return STATE_NONE;
+}
+
+int ECUStateMgr::detectPatiently(const std::vector<ECUStateBase*>& states, const std::set<int>& rates)
+{
+    for (int baud : rates) {
+        m_port->setBaud(baud);
+        // Answers later still to the probes before must not pass for the
+        // answers to these.
+        m_port->drainInput(LATE_ANSWER_MS);
+        const int state = detectState(states, LATE_ANSWER_MS);
         if (state != STATE_NONE) {
             return state;
         }
@@ -127,27 +150,79 @@ int ECUStateMgr::detectOnDevice(const std::vector<ECUStateBase*>& states)
 
 int ECUStateMgr::getState()
 {
-    if (m_currentDevice != DEVICE_NONE) {
-        const int state = detectOnDevice(m_stateLists[m_currentDevice]);
+    std::set<int> heard;
+    const bool known = m_currentDevice != DEVICE_NONE;
+    if (known) {
+        const std::vector<ECUStateBase*>& states = m_stateLists[m_currentDevice];
+        int state = detectOnDevice(states, heard);
+        if (state == STATE_NONE && !heard.empty()) {
+            // Something answered, but too late to be read whole: asked
+            // again where it answered, with time for a late answer.
+            Logger::log(Logger::MESSAGE, "ECUStateMgr::getState() no prompt answer from %s, asking again with time",
+                        ECUState::getDeviceName(m_currentDevice));
+            state = detectPatiently(states, heard);
+        }
         if (state != STATE_NONE) {
             m_currentState = state;
             return state;
         }
     }
+    const bool askedAgain = !heard.empty();
+    int otherDevice = DEVICE_NONE;
+    int otherState = STATE_NONE;
     for (auto& entry : m_stateLists) {
         if (entry.first == m_currentDevice) {
             continue;
         }
-        const int state = detectOnDevice(entry.second);
-        if (state != STATE_NONE) {
-            m_currentDevice = entry.first;
-            m_currentGraph = m_graphs[entry.first].get();
-            m_currentState = state;
-            return state;
+        otherState = detectOnDevice(entry.second, heard);
+        if (otherState != STATE_NONE) {
+            otherDevice = entry.first;
+            break;
         }
     }
-    m_currentDevice = DEVICE_NONE;
+    if (otherDevice != DEVICE_NONE) {
+        const int otherBaud = m_port->getBaud();
+        // The ARM's and the Tirel's menus answer alike, and a known unit
+        // whose answers came late looks silent: it is asked once more
+        // where the other answered before it is given up.
+        if (known && !askedAgain) {
+            const int state = detectPatiently(m_stateLists[m_currentDevice], {otherBaud});
+            if (state != STATE_NONE) {
+                m_currentState = state;
+                return state;
+            }
+            m_port->setBaud(otherBaud);
+        }
+        m_currentDevice = otherDevice;
+        m_currentGraph = m_graphs[otherDevice].get();
+        m_currentState = otherState;
+        return otherState;
+    }
+    if (!heard.empty() && !askedAgain) {
+        // Something answered, none in time (a late answer may come while
+        // another rate is tried, and is lost): the known device, or with
+        // none each in turn, is asked again where something answered, with
+        // time for a late answer.
+        for (auto& entry : m_stateLists) {
+            if (known && entry.first != m_currentDevice) {
+                continue;
+            }
+            const int state = detectPatiently(entry.second, heard);
+            if (state != STATE_NONE) {
+                m_currentDevice = entry.first;
+                m_currentGraph = m_graphs[entry.first].get();
+                m_currentState = state;
+                return state;
+            }
+        }
+    }
     m_currentState = STATE_NONE;
+    if (heard.empty()) {
+        m_currentDevice = DEVICE_NONE;
+    } else if (known) {
+        Logger::log(Logger::WARNING, "ECUStateMgr::getState() %s answers, but in no state it knows: state unknown",
+                    ECUState::getDeviceName(m_currentDevice));
+    }
     return STATE_NONE;
 }
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class CommunicationBase;
@@ -13,9 +14,21 @@ class EcuStateGraph;
 
 // Detection over the devices and baud rates, and walks along a device's
 // state graph, each step tried up to three times.
+//
+// A unit's identity decides what a firmware upload sends, so it is never
+// taken from an answer that came too late to be read whole: when something
+// answered but no probe of the known device matched, or another device's
+// probe did, the known device is asked once more with time for a late
+// answer before another is taken; when nothing matched though something
+// answered, the state is unknown (-1) and the device stays. Only a line
+// that stays silent forgets the device.
 class ECUStateMgr : public ECUStateMgrBase
 {
 public:
+    // How late an answer may begin when the known device is asked again:
+    // room for a USB adapter's latency and a busy PC.
+    static constexpr unsigned LATE_ANSWER_MS = 250;
+
     // Builds every device's states and graph; no traffic.
     explicit ECUStateMgr(CommunicationBase* port);
     ~ECUStateMgr() override;
@@ -36,8 +49,14 @@ private:
     void buildArmGraph();
     void addDevice(int device, std::vector<ECUStateBase*> states);
 
-    int detectState(const std::vector<ECUStateBase*>& states);
-    int detectOnDevice(const std::vector<ECUStateBase*>& states);
+    // The first state whose probe is answered, each answer allowed to
+    // begin lateMs late.
+    int detectState(const std::vector<ECUStateBase*>& states, unsigned lateMs = 0);
+    // At the port's rate, then at each rate of the list; the rates at
+    // which something answered but no state did go into heard.
+    int detectOnDevice(const std::vector<ECUStateBase*>& states, std::set<int>& heard);
+    // The states once more at each of the rates, with time for a late answer.
+    int detectPatiently(const std::vector<ECUStateBase*>& states, const std::set<int>& rates);
     int walkPath(const std::vector<ECUStateBase*>& path);
 
     CommunicationBase* m_port;

@@ -82,6 +82,7 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
 {
     m_freshFrame = false;
     if (resync) {
+        m_heldLength = 0;
         m_syncState = getState();
         Logger::log(Logger::MESSAGE, "QuorProtocol::getECUData(): SYNC state: %s", ECUState::getStateName(m_syncState));
         if (m_syncState == STATE_BOOT) {
@@ -119,6 +120,7 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
         break;
     }
     if (result != m_syncState) {
+        m_heldLength = 0;
         m_syncState = getState();
     } else {
         m_freshFrame = true;
@@ -134,32 +136,44 @@ int QuorProtocol::sendAndReadAll(const char* command, unsigned maximum, unsigned
 
 void QuorProtocol::syncRTDataLength(unsigned char* buffer)
 {
+    m_heldLength = 0;
     int previous = RUNTIME_LEN;
     int count = 0;
+    bool agreed = false;
     // The tail of an earlier reply (a probe answer's line end, late from a
     // USB adapter) would be counted into the first answer.
     m_port->flushInput();
-    for (int requests = 1;; ++requests) {
+    uint64_t previousBreaks = m_port->lineBreaks();
+    unsigned margin = SYNC_MARGIN;
+    for (int requests = 1; requests <= SYNC_REQUESTS; ++requests) {
         // The answer's length is what is sought: a pause inside it must
         // not pass for its end. It waits its whole time-out, and one that
         // is still short of the length last seen is waited for across a
-        // unit's pause.
+        // unit's pause. Two answers agree only with nothing discarded
+        // between them: the rest of a paused answer is no answer.
         const unsigned expected = static_cast<unsigned>(std::clamp(previous, 0, MAX_RUNTIME_LEN));
-        const unsigned maximum = expected + SYNC_MARGIN;
+        const unsigned maximum = std::min(expected + margin, static_cast<unsigned>(MAX_RUNTIME_LEN) + 1);
         count = m_port->request(reinterpret_cast<const unsigned char*>(RUNTIME_REQUEST), 1, buffer, expected,
                                 maximum, CommunicationBase::ReplyLength::LEARNT);
-        if (count == previous || requests >= SYNC_REQUESTS || count < 0 || count > MAX_RUNTIME_LEN) {
+        if (count < 0 || count > MAX_RUNTIME_LEN) {
             break;
         }
+        if (count == previous && m_port->lineBreaks() == previousBreaks) {
+            agreed = true;
+            break;
+        }
+        margin = SYNC_MARGIN;
         if (count == static_cast<int>(maximum)) {
             // The answer filled the request and may go on: the next read
-            // must not start in its tail.
+            // must not start in its tail, and asks for more than any frame.
             m_port->flushInput();
+            margin = static_cast<unsigned>(MAX_RUNTIME_LEN) + 1;
         }
         previous = count;
+        previousBreaks = m_port->lineBreaks();
     }
     Logger::log(Logger::MESSAGE, " QuorProtocol::syncRTDataLength(): length=%i", count);
-    if (count < 1 || count > MAX_RUNTIME_LEN) {
+    if (!agreed || count < 1 || count > MAX_RUNTIME_LEN) {
         Logger::log(Logger::WARNING, "QuorProtocol::syncRTDataLength() length %i not adopted, keeping %i", count,
                     RUNTIME_LEN);
         throw SerialException(SerialException::ECU_NOT_INITIALISED);
@@ -176,11 +190,26 @@ int QuorProtocol::getRTData(unsigned char* buffer)
     for (int attempt = 0; attempt < RUNTIME_TRIES; ++attempt) {
         // One byte more than the frame shows a longer answer; it would
         // follow at once, so frames are not held back by a longer wait.
-        const int count = m_port->request(reinterpret_cast<const unsigned char*>(RUNTIME_REQUEST), 1, buffer,
-                                          static_cast<unsigned>(length), static_cast<unsigned>(length) + 1);
+        const int count = m_port->request(reinterpret_cast<const unsigned char*>(RUNTIME_REQUEST), 1, m_nextFrame,
+                                          static_cast<unsigned>(length), static_cast<unsigned>(length) + 1,
+                                          CommunicationBase::ReplyLength::STREAMED);
         if (count == length) {
-            return STATE_RUNTIME;
+            // The frame held is whole when this one came right after it: a
+            // late byte of it would have been this one's first.
+            const uint64_t breaks = m_port->lineBreaks();
+            const bool confirmed = m_heldLength == length && m_heldBreaks == breaks;
+            if (confirmed) {
+                std::memcpy(buffer, m_heldFrame, static_cast<size_t>(length));
+            }
+            std::memcpy(m_heldFrame, m_nextFrame, static_cast<size_t>(length));
+            m_heldLength = length;
+            m_heldBreaks = breaks;
+            if (confirmed) {
+                return STATE_RUNTIME;
+            }
+            continue;
         }
+        m_heldLength = 0;
         if (count == 0) {
             continue;
         }
@@ -349,6 +378,7 @@ int QuorProtocol::readUntil(unsigned char** buffer, const char* end, int timeout
 void QuorProtocol::close()
 {
     m_syncState = STATE_NONE;
+    m_heldLength = 0;
     m_port->close();
 }
 

@@ -6,6 +6,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -49,17 +50,24 @@ public:
     // read leaves only stale bytes there.
     bool hasFreshFrame() const { return m_freshFrame; }
     // Settles RUNTIME_LEN from the unit's answers to "A", each request
-    // asking 10 bytes more than the last answer and waiting its whole
+    // asking 10 bytes more than the last answer (one that filled its
+    // request: one byte more than the longest frame) and waiting its whole
     // time-out (an answer still short of the last one across a unit's
-    // pause), until two agree or ten were made. Only a length of 1 to
-    // MAX_RUNTIME_LEN is adopted; a silent or chatty unit raises
-    // SerialException -80 and the length stays.
+    // pause). A length is adopted when two answers in a row agree with
+    // nothing discarded between them (the first may agree with the length
+    // held), within ten requests, and only from 1 to MAX_RUNTIME_LEN; a
+    // silent, chatty or unsteady unit raises SerialException -80 and the
+    // length stays.
     void syncRTDataLength(unsigned char* buffer);
     // The frame length the syncs settled (RUNTIME_LEN). Producer thread only.
     int getRuntimeLength() const { return RUNTIME_LEN; }
     // 12 with one frame of RUNTIME_LEN bytes in buffer, a negative read
     // result, or SerialException -80 after RUNTIME_TRIES tries (-99 when a
     // wrong-length answer is followed by a line that never goes quiet).
+    // A frame is held back until the next one came whole right after it
+    // (the port's rule for a stream of replies), so the frame in buffer is
+    // the one before the unit's last: the first call after a sync makes
+    // two requests.
     int getRTData(unsigned char* buffer);
     // Queries the unit's identity (it must be in its menu) and returns a copy.
     FirmwareInfo readFirmwareInfo();
@@ -129,4 +137,10 @@ private:
     AIMParser m_aimParser;
     int m_syncState = -1;
     bool m_freshFrame = false;
+    // The last frame read, until the next shows it whole; its length (0:
+    // none) and the port's line breaks when it came.
+    unsigned char m_heldFrame[FRAME_BUFFER_SIZE] = {};
+    unsigned char m_nextFrame[FRAME_BUFFER_SIZE] = {};
+    int m_heldLength = 0;
+    uint64_t m_heldBreaks = 0;
 };

@@ -227,7 +227,9 @@ SerialPort::Wait SerialPort::waitFor(short events, Clock::time_point deadline) c
 
 int SerialPort::read(unsigned char* buffer, size_t length, Clock::time_point deadline)
 {
-    return read(buffer, length, length, deadline, Clock::duration::zero());
+    ReadRule rule;
+    rule.expected = length;
+    return read(buffer, length, deadline, rule);
 }
 
 int SerialPort::pending() const
@@ -239,21 +241,29 @@ int SerialPort::pending() const
     return n;
 }
 
-int SerialPort::read(unsigned char* buffer, size_t expected, size_t maximum, Clock::time_point deadline,
-                     Clock::duration quiet, Clock::duration bridge, bool atLeastToDeadline)
+int SerialPort::read(unsigned char* buffer, size_t maximum, Clock::time_point deadline, const ReadRule& rule)
 {
     if (m_fd < 0) {
         return -1;
     }
-    expected = std::min(expected, maximum);
+    const size_t expected = std::min(rule.expected, maximum);
+    const Clock::time_point start = Clock::now();
     size_t got = 0;
-    Clock::time_point lastByte = Clock::now();
+    Clock::time_point lastByte = start;
+    const auto take = [&](ssize_t n) {
+        if (got == 0 && rule.firstByteBy > deadline) {
+            // The time-out runs from the first byte of a late reply.
+            deadline = Clock::now() + (deadline - start);
+        }
+        got += static_cast<size_t>(n);
+        m_received += static_cast<uint64_t>(n);
+        lastByte = Clock::now();
+        m_lastByteAt = lastByte;
+    };
     while (got < maximum) {
         const ssize_t n = ::read(m_fd, buffer + got, maximum - got);
         if (n > 0) {
-            got += static_cast<size_t>(n);
-            lastByte = Clock::now();
-            m_lastByteAt = lastByte;
+            take(n);
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -263,10 +273,17 @@ int SerialPort::read(unsigned char* buffer, size_t expected, size_t maximum, Clo
             return got > 0 ? static_cast<int>(got) : -1;
         }
         Clock::time_point until = deadline;
-        if (got >= expected && quiet > Clock::duration::zero()) {
-            until = atLeastToDeadline ? std::max(deadline, lastByte + quiet) : std::min(deadline, lastByte + quiet);
-        } else if (got > 0 && got < expected && bridge > Clock::duration::zero()) {
-            until = std::min(std::max(deadline, lastByte + bridge), deadline + bridge);
+        if (got == 0 && rule.firstByteBy > deadline) {
+            until = rule.firstByteBy;
+        } else if (got >= expected && rule.quiet > Clock::duration::zero()) {
+            const auto quietEnd = lastByte + rule.quiet;
+            if (rule.toDeadline) {
+                until = std::max(deadline, quietEnd);
+            } else {
+                until = rule.quietPastDeadline ? quietEnd : std::min(deadline, quietEnd);
+            }
+        } else if (got > 0 && got < expected && rule.bridge > Clock::duration::zero()) {
+            until = std::min(std::max(deadline, lastByte + rule.bridge), deadline + rule.bridge);
         }
         const Wait w = waitFor(POLLIN, until);
         if (w == TIMED_OUT) {
@@ -276,9 +293,7 @@ int SerialPort::read(unsigned char* buffer, size_t expected, size_t maximum, Clo
             // A hung-up line reads 0 forever: say so once.
             const ssize_t m = ::read(m_fd, buffer + got, maximum - got);
             if (m > 0) {
-                got += static_cast<size_t>(m);
-                lastByte = Clock::now();
-                m_lastByteAt = lastByte;
+                take(m);
                 continue;
             }
             return got > 0 ? static_cast<int>(got) : -1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <time.h>
 
@@ -34,24 +35,41 @@ public:
     // The last open failure's text.
     const std::string& lastError() const { return m_lastError; }
 
+    // How a read of a reply decides that it has ended.
+    struct ReadRule
+    {
+        // The bytes of a whole reply.
+        size_t expected = 0;
+        // Once expected bytes are in, back after the line stayed quiet this
+        // long (zero: only at maximum or the deadline).
+        Clock::duration quiet = Clock::duration::zero();
+        // That quiet is waited for in full, even past the deadline.
+        bool quietPastDeadline = false;
+        // Never back before the deadline.
+        bool toDeadline = false;
+        // A reply begun but short of expected is waited for past the
+        // deadline while the line pauses for less than bridge (until
+        // deadline + bridge at most).
+        Clock::duration bridge = Clock::duration::zero();
+        // While nothing has arrived the read waits until then (when later
+        // than the deadline); the first byte then starts the time-out
+        // afresh.
+        Clock::time_point firstByteBy{};
+    };
+
     // Until length bytes are in or the deadline: the count, or -1 on a
     // read error before any byte arrived.
     int read(unsigned char* buffer, size_t length, Clock::time_point deadline);
-    // Returns early once expected bytes are in and the line stayed quiet
-    // for quiet afterwards; otherwise as read with maximum. With bridge, a
-    // reply that has begun but is short of expected is waited for past the
-    // deadline while the line pauses for less than bridge (until deadline
-    // + bridge at most); with atLeastToDeadline it never ends before the
-    // deadline.
-    int read(unsigned char* buffer, size_t expected, size_t maximum, Clock::time_point deadline,
-             Clock::duration quiet, Clock::duration bridge = Clock::duration::zero(),
-             bool atLeastToDeadline = false);
+    // Up to maximum bytes by the rule.
+    int read(unsigned char* buffer, size_t maximum, Clock::time_point deadline, const ReadRule& rule);
     // Writes until all bytes are taken or the deadline, then returns no
     // sooner than the bytes' line time: the number written.
     int write(const unsigned char* data, size_t length, Clock::time_point deadline);
 
     // Bytes received and not read yet (0 when closed).
     int pending() const;
+    // Every byte read off the line since the port was made.
+    uint64_t received() const { return m_received; }
     // When a byte last arrived or the last written byte left: the line has
     // been quiet since.
     Clock::time_point lastTraffic() const { return std::max(m_lastByteAt, m_lineFreeAt); }
@@ -72,6 +90,7 @@ private:
     int m_baud = 9600;
     Clock::time_point m_lineFreeAt{};
     Clock::time_point m_lastByteAt{};
+    uint64_t m_received = 0;
     std::string m_lastError;
     // The low-latency outcome logged last (device and answer).
     std::string m_lowLatencyLogged;

@@ -67,6 +67,7 @@ int SerialPortHandler::open()
         result = m_port->open(name, m_baud);
         if (result == 0) {
             m_lastOpenError.clear();
+            lineBroken();
             return 0;
         }
     }
@@ -128,47 +129,111 @@ int SerialPortHandler::read(unsigned char* buffer, unsigned length)
     return m_port->read(buffer, length, after(readTimeoutMs(length)));
 }
 
+namespace {
+
+// An answer of a known length is in once the line is then quiet for three
+// character times (at least 2 ms).
+SerialPort::ReadRule answerRule(const SerialPort& port, unsigned expected)
+{
+    SerialPort::ReadRule rule;
+    rule.expected = expected;
+    rule.quiet = std::max<SerialPort::Clock::duration>(3 * port.charTime(), LineTime::of(std::chrono::milliseconds(2)));
+    return rule;
+}
+
+} // namespace
+
 int SerialPortHandler::read(unsigned char* buffer, unsigned expected, unsigned maximum)
 {
     open();
-    const auto quiet =
-        std::max<SerialPort::Clock::duration>(3 * m_port->charTime(), LineTime::of(std::chrono::milliseconds(2)));
-    return m_port->read(buffer, expected, maximum, after(readTimeoutMs(maximum)), quiet);
+    return m_port->read(buffer, maximum, after(readTimeoutMs(maximum)), answerRule(*m_port, expected));
 }
 
-void SerialPortHandler::settle()
+int SerialPortHandler::awaitReply(unsigned char* buffer, unsigned expected, unsigned maximum, unsigned lateMs)
+{
+    open();
+    SerialPort::ReadRule rule = answerRule(*m_port, expected);
+    rule.firstByteBy = after(readTimeoutMs(maximum) + lateMs);
+    return m_port->read(buffer, maximum, after(readTimeoutMs(maximum)), rule);
+}
+
+uint64_t SerialPortHandler::bytesReceived()
+{
+    return m_port ? m_port->received() : 0;
+}
+
+bool SerialPortHandler::settle()
 {
     if (!m_unsettled && m_port->pending() == 0) {
-        return;
+        return false;
     }
     // The unit's pauses are in line time.
     const auto pause = LineTime::of(std::chrono::milliseconds(MAX_REPLY_PAUSE_MS));
     // The rest of one reply, a pause inside it and the quiet after it.
     const auto limit = SerialPort::Clock::now() + 2 * pause + 1024 * m_port->charTime();
+    // The failed read has waited past its last byte already: the quiet
+    // counts from its end, so that a rest still due is waited for.
+    const auto from = m_unsettled ? m_unsettledAt : SerialPort::Clock::time_point{};
     unsigned char scratch[64];
     int discarded = 0;
     for (;;) {
-        const auto quietUntil = m_port->lastTraffic() + pause;
+        const auto quietUntil = std::max(m_port->lastTraffic(), from) + pause;
         const auto now = SerialPort::Clock::now();
         if (now >= quietUntil && m_port->pending() == 0) {
             break;
         }
         if (now >= limit) {
             Logger::log(Logger::ERROR, "SerialPortHandler::settle() the line is not quiet after %d bytes", discarded);
+            lineBroken();
             throw SerialException(SerialException::PORT_FLOODED);
         }
         const int n = m_port->read(scratch, sizeof scratch, std::min(quietUntil, limit));
         if (n < 0) {
             // A failed line: the command's write tells.
-            return;
+            break;
         }
         discarded += n;
     }
     if (discarded > 0) {
         Logger::log(Logger::MESSAGE, "SerialPortHandler::settle() %d bytes of an unfinished reply discarded",
                     discarded);
+        lineBroken();
     }
     m_unsettled = false;
+    // The first reply after this one is not yet known to be whole.
+    m_probation = true;
+    return true;
+}
+
+int SerialPortHandler::exchange(const unsigned char* command, unsigned length, unsigned char* reply,
+                                unsigned expected, unsigned maximum, ReplyLength kind)
+{
+    SendString(command, static_cast<int>(length));
+    SerialPort::ReadRule rule;
+    rule.expected = expected;
+    rule.bridge = LineTime::of(std::chrono::milliseconds(MAX_REPLY_PAUSE_MS));
+    // A longer reply's next byte follows within one character time.
+    const auto atOnce = m_port->charTime() + LineTime::of(std::chrono::microseconds(100));
+    switch (kind) {
+    case ReplyLength::KNOWN:
+        rule.quiet = LineTime::of(std::chrono::milliseconds(ADAPTER_GAP_MS));
+        rule.quietPastDeadline = true;
+        break;
+    case ReplyLength::STREAMED:
+        rule.quiet = atOnce;
+        break;
+    case ReplyLength::LEARNT:
+        rule.quiet = atOnce;
+        rule.toDeadline = true;
+        break;
+    }
+    const int n = m_port->read(reply, maximum, after(readTimeoutMs(maximum)), rule);
+    if (n != static_cast<int>(expected)) {
+        m_unsettled = true;
+        m_unsettledAt = SerialPort::Clock::now();
+        lineBroken();
+    }
+    return n;
 }
 
 int SerialPortHandler::request(const unsigned char* command, unsigned length, unsigned char* reply,
@@ -176,15 +241,26 @@ int SerialPortHandler::request(const unsigned char* command, unsigned length, un
 {
     open();
     settle();
-    SendString(command, static_cast<int>(length));
-    // A longer reply's next byte follows within one character time: that
-    // much quiet, and a little margin, ends the read.
-    const auto quiet = m_port->charTime() + LineTime::of(std::chrono::microseconds(100));
-    const auto pause = LineTime::of(std::chrono::milliseconds(MAX_REPLY_PAUSE_MS));
-    const bool learnt = kind == ReplyLength::LEARNT;
-    const int n = m_port->read(reply, expected, maximum, after(readTimeoutMs(maximum)), quiet, pause, learnt);
-    if (!learnt) {
-        m_unsettled = n != static_cast<int>(expected);
+    const bool probation = m_probation;
+    int n = exchange(command, length, reply, expected, maximum, kind);
+    if (n != static_cast<int>(expected)) {
+        return n;
+    }
+    m_probation = false;
+    if (kind != ReplyLength::KNOWN || !probation) {
+        return n;
+    }
+    // The first page or block after a reply not taken: the rest of a reply
+    // paused longer than the quiet waited for could have filled it. Asked
+    // again, it is whole only when no such rest is still due.
+    Logger::logText(Logger::MESSAGE, "SerialPortHandler::request() first reply after an unfinished one, asked again");
+    if (settle()) {
+        // Something came after it: it was not whole.
+        return 0;
+    }
+    n = exchange(command, length, reply, expected, maximum, kind);
+    if (n == static_cast<int>(expected)) {
+        m_probation = false;
     }
     return n;
 }
@@ -219,6 +295,9 @@ int SerialPortHandler::readUntil(unsigned char** buffer, const char* end, int ti
 
 void SerialPortHandler::setBaud(int baud)
 {
+    if (validBaud(baud) != m_baud) {
+        lineBroken();
+    }
     m_baud = validBaud(baud);
     if (isOpen()) {
         m_port->setBaudRate(m_baud);
@@ -243,8 +322,31 @@ int SerialPortHandler::flushInput()
     for (int i = 0; i < 64; ++i) {
         const int n = read(scratch, 8);
         if (n < 8) {
+            if (i > 0 || n != 0) {
+                lineBroken();
+            }
             return 8 * i + n;
         }
     }
+    lineBroken();
     return -1;
+}
+
+int SerialPortHandler::drainInput(unsigned quietMs)
+{
+    open();
+    unsigned char scratch[64];
+    int discarded = 0;
+    // As many bytes as flushInput lets go before it calls the line flooded.
+    while (discarded < 512) {
+        const int n = m_port->read(scratch, sizeof scratch, after(quietMs));
+        if (n <= 0) {
+            break;
+        }
+        discarded += n;
+    }
+    if (discarded > 0) {
+        lineBroken();
+    }
+    return discarded < 512 ? discarded : -1;
 }

@@ -2,6 +2,8 @@
 
 #include "link/CommunicationBase.h"
 
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -29,10 +31,14 @@ public:
     int request(const unsigned char* command, unsigned length, unsigned char* reply, unsigned expected,
                 unsigned maximum, ReplyLength kind = ReplyLength::KNOWN) override;
     int readUntil(unsigned char** buffer, const char* end, int timeoutMs) override;
+    uint64_t lineBreaks() override { return m_breaks; }
+    uint64_t bytesReceived() override;
+    int awaitReply(unsigned char* buffer, unsigned expected, unsigned maximum, unsigned lateMs) override;
     void setBaud(int baud) override;
     int getBaud() override;
     void close() override;
     int flushInput() override;
+    int drainInput(unsigned quietMs) override;
 
     bool isOpen() const;
     // A port whose device may well be absent (the GPS receiver's): a device
@@ -46,15 +52,26 @@ public:
     static int validBaud(int baud);
 
 private:
-    // Before a request's command: drains the line until it has been quiet
-    // for MAX_REPLY_PAUSE_MS when the last reply was not taken or bytes are
-    // pending; SerialException -99 when it will not go quiet.
-    void settle();
+    // Before a request's command: when the last reply was not taken or
+    // bytes are pending, discards until the line has been quiet for
+    // MAX_REPLY_PAUSE_MS, counted from the end of the failed read; true
+    // when it did so. SerialException -99 when it will not go quiet.
+    bool settle();
+    // The command and its reply by the kind's rule; a reply not taken
+    // leaves the line unsettled.
+    int exchange(const unsigned char* command, unsigned length, unsigned char* reply, unsigned expected,
+                 unsigned maximum, ReplyLength kind);
+    void lineBroken() { ++m_breaks; }
 
     std::unique_ptr<SerialPort> m_port;
     // The last request's reply was not taken: the unit may still be
-    // sending it.
+    // sending it. The quiet before the next command counts from then.
     bool m_unsettled = false;
+    std::chrono::steady_clock::time_point m_unsettledAt{};
+    // The line was settled since the last reply taken: the next one may be
+    // a paused reply's rest and the start of its own.
+    bool m_probation = false;
+    uint64_t m_breaks = 0;
     int m_baud = 19200;
     SerialConfig* m_config;
     std::string m_lastOpenError;

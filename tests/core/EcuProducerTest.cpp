@@ -60,9 +60,10 @@ TEST(EcuInput, AFullRingDropsTheNewestFrame)
     }
     EXPECT_EQ(rig.input->getCommitted(), 1u);
     EXPECT_EQ(rig.input->getDropped(), 2u);
-    // The first frame of the stream waits; the later ones are gone.
+    // The first frame of the stream waits; the later ones are gone, and the
+    // unit's last is held back until the next shows it whole.
     const uint32_t first = EcuRig::frameIn(rig.ring.getReadSlot());
-    EXPECT_EQ(rig.p.unit().framesSent(), first + 3);
+    EXPECT_EQ(rig.p.unit().framesSent(), first + 4);
 }
 
 TEST(EcuInput, InactiveItLogsButQueuesNothingAndAimFramesAreNotLogged)

@@ -86,7 +86,8 @@ TEST(MMCLogger, CommandsReachTheCard)
 }
 
 // A status reply held back by a USB adapter is still the status; one later
-// than any wait costs the next block read one retry, and no block is
+// than any wait costs the next block read one retry (and the block after
+// it is asked twice, the line having been unsettled), and no block is
 // spoiled.
 TEST(MMCLogger, LateStatusRepliesDoNotReachTheBlocks)
 {
@@ -114,7 +115,7 @@ TEST(MMCLogger, LateStatusRepliesDoNotReachTheBlocks)
         ASSERT_EQ(logger.save(&raw), MMCLogger::DONE) << logger.getMessage();
         file = raw.getFileName();
     }
-    EXPECT_LE(line.card().requests(0), 2);
+    EXPECT_LE(line.card().requests(0), 3);
     const std::string bytes = readFileBytes(file);
     ASSERT_EQ(bytes.size(), static_cast<size_t>(RawLogHelper::HEADER_SIZE + 2 * 512));
     for (int i = 0; i < 2; ++i) {
@@ -160,7 +161,8 @@ TEST(MMCLogger, Downloads)
          MMCLogger::BAD_RECORD_LENGTH, -1, 0, 1},
         {"record length 243", [](SimUnit& u) { u.memoryCard().setBlock(0, block(0x11, 243)); },
          MMCLogger::BAD_RECORD_LENGTH, -1, 0, 1},
-        {"block 1 short three times", failing(3), MMCLogger::DONE, 3, 1, 4},
+        // The first whole reply after the short ones is asked for twice.
+        {"block 1 short three times", failing(3), MMCLogger::DONE, 3, 1, 5},
         {"block 1 always short", failing(-1), MMCLogger::BLOCK_FAILED, 1, 1, MMCLogger::RETRIES + 1},
         {"replies of 516 bytes",
          [](SimUnit& u) {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace {
 
 // Page 0 of 16 bytes, page 1 of 320 (more than a value write addresses),
@@ -79,42 +82,56 @@ TEST_F(UnitTest, ReadRequestsReadEachPageOnceInAscendingOrder)
     EXPECT_EQ(tbl.shown[15], 0x10);
 }
 
-TEST_F(UnitTest, WrongLengthRepliesAreRetriedFourTimesInAll)
+struct WrongLength
 {
-    struct Case
-    {
-        int shortReplies;
-        int longReplies;
-        STDataION3::PageRead result;
-        int reads;
-    };
-    const Case cases[] = {
-        {4, 0, STDataION3::FAILED, 4},
-        {0, 4, STDataION3::FAILED, 4},
-        {0, 3, STDataION3::READ, 4},
-        {1, 0, STDataION3::READ, 2},
-    };
-    for (const Case& c : cases) {
-        LogCapture log;
-        std::fill_n(u.rig.model.getPage(0), 16, 0xEE);
-        SimFaults faults;
-        faults.shortPageReplies = c.shortReplies;
-        faults.longPageReplies = c.longReplies;
-        u.line.unit().setFaults(faults);
-        const int before = u.simPages().pageReads();
-        EXPECT_EQ(u.io.failSafePageRead(0), c.result) << c.shortReplies << "/" << c.longReplies;
-        EXPECT_EQ(u.simPages().pageReads() - before, c.reads);
-        EXPECT_EQ(u.modelPage(0, 16), c.result == STDataION3::READ
-                                          ? pattern(16, 0x10)
-                                          : std::vector<unsigned char>(16, 0xEE))
-            << "a page counts only when exactly its size arrived";
-        // Every wrong reply is logged; a unit held off the processor may
-        // have sent less of it by the read's time-out, so the count it
-        // shows is not compared.
-        const int wrong = c.shortReplies > 0 ? c.shortReplies : c.longReplies;
-        EXPECT_EQ(log.count("expected:16"), std::min(wrong, 4));
-    }
+    int shortReplies;
+    int longReplies;
+    STDataION3::PageRead result;
+    int reads;
+};
+
+void PrintTo(const WrongLength& c, std::ostream* out)
+{
+    *out << c.shortReplies << " short, " << c.longReplies << " long";
 }
+
+// One case a test: each wrong reply costs the line's quiet before the next.
+struct WrongLengthTest : UnitTest, ::testing::WithParamInterface<WrongLength>
+{
+};
+
+TEST_P(WrongLengthTest, RepliesAreRetriedFourTimesInAll)
+{
+    const WrongLength& c = GetParam();
+    LogCapture log;
+    std::fill_n(u.rig.model.getPage(0), 16, 0xEE);
+    SimFaults faults;
+    faults.shortPageReplies = c.shortReplies;
+    faults.longPageReplies = c.longReplies;
+    u.line.unit().setFaults(faults);
+    const int before = u.simPages().pageReads();
+    EXPECT_EQ(u.io.failSafePageRead(0), c.result);
+    EXPECT_EQ(u.simPages().pageReads() - before, c.reads);
+    EXPECT_EQ(u.modelPage(0, 16), c.result == STDataION3::READ ? pattern(16, 0x10) : std::vector<unsigned char>(16, 0xEE))
+        << "a page counts only when exactly its size arrived";
+    // Every wrong reply is logged; a unit held off the processor may
+    // have sent less of it by the read's time-out, so the count it
+    // shows is not compared.
+    const int wrong = c.shortReplies > 0 ? c.shortReplies : c.longReplies;
+    EXPECT_EQ(log.count("expected:16"), std::min(wrong, 4));
+}
+
+// A whole reply after wrong ones is asked for once more: it counts when
+// that comes whole too.
+INSTANTIATE_TEST_SUITE_P(UnitTest, WrongLengthTest,
+                         ::testing::Values(WrongLength{4, 0, STDataION3::FAILED, 4},
+                                           WrongLength{0, 4, STDataION3::FAILED, 4},
+                                           WrongLength{0, 3, STDataION3::READ, 5},
+                                           WrongLength{1, 0, STDataION3::READ, 3}),
+                         [](const ::testing::TestParamInfo<WrongLength>& info) {
+                             return std::to_string(info.param.shortReplies) + "Short" +
+                                    std::to_string(info.param.longReplies) + "Long";
+                         });
 
 TEST_F(UnitTest, AFailedPageRefreshesNoViewerOfIt)
 {
@@ -213,7 +230,8 @@ TEST_F(UnitTest, TakingTheUnitOfflineEndsThePassBetweenPages)
     u.line.unit().setFaults(SimFaults());
     u.rig.manager.setStopCheck(nullptr);
     u.rig.manager.process();
-    EXPECT_EQ(u.commands().size(), 5u) << "the read-all stayed queued and runs whole";
+    // The first page after the short reply is asked for twice.
+    EXPECT_EQ(u.commands().size(), 6u) << "the read-all stayed queued and runs whole";
     pumpEvents();
     EXPECT_EQ(s0.guiUpdates, 1);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -76,4 +77,37 @@ TEST(STDataMgrThread, AFailingPageHoldsTheGuiForOneAttemptOnly)
     pass.join();
     EXPECT_LT(readsWhenServed, 4) << "the GUI waited for every attempt of the failing page";
     EXPECT_GE(u.simPages().pageReads(), 4);
+}
+
+// The GUI never waits for the unit: an edit made while a page's reply is
+// on the line (paused inside, as a USB adapter pauses) returns at once, and
+// the page's reply, which may still hold the byte from before the edit,
+// does not take it back: the edit goes to the unit and the page is asked
+// again.
+TEST(STDataMgrThread, AnEditWhileAPageIsOnTheLineWaitsForNoReply)
+{
+    UnitRig u(INI);
+    u.simPages().setPage(1, pattern(256, 0));
+    RecordingSTViewer a("a", u.rig.config.get());
+    u.rig.manager.registerViewer(&a);
+    constexpr int PAUSE_MS = 500;
+    SimFaults pause;
+    pause.pauseAfter = 20;
+    pause.pauseMs = PAUSE_MS;
+    u.line.unit().setFaults(pause);
+
+    std::thread pass([&] { u.rig.manager.process(); });
+    // The unit has page 1's read command: its reply is on the line.
+    ASSERT_TRUE(waitFor([&] { return u.simPages().pageReads() >= 1; }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(a.edit({{0, 99}}));
+    // Far less than the pause inside the reply the pass waits for.
+    EXPECT_LT(msSince(start), LineTime::ms(PAUSE_MS / 2));
+    pass.join();
+
+    EXPECT_EQ(u.simPages().ram(1)[7], 99);
+    EXPECT_EQ(u.modelPage(1, 256)[7], 99);
+    EXPECT_GE(u.simPages().pageReads(), 4) << "page 1 asked again after the edit went out";
+    pumpEvents();
+    EXPECT_EQ(a.shown[0], 99);
 }

@@ -1,8 +1,11 @@
 #include "ProtocolLine.h"
+#include "SimDeviceProfile.h"
 #include "base/SerialException.h"
 #include "link/BootGuardCode.h"
 #include "link/ECUStateMgr.h"
+#include "link/ECUState.h"
 #include "link/ECUStateMgrEventDtor.h"
+#include "link/SerialPortHandler.h"
 #include "link/EcuIds.h"
 #include "support/LogCapture.h"
 
@@ -90,6 +93,78 @@ TEST(ECUStateMgr, DetectsEveryArmState)
                                   {"menu", STATE_MENU, 19200, 19200, 19200},
                                   {"boot", STATE_BOOT, 19200, 19200, 19200},
                                   {"runtime at 9600, port at 19200", STATE_RUNTIME, 19200, 9600, 9600}});
+}
+
+// Answers made late around a probe's time-out (a busy PC, a USB adapter's
+// latency): one begun just before it, one just after, one well after. The
+// detection of a known unit finds its state all the same, and never
+// another device or state: the dialect a firmware upload speaks is chosen
+// from it. One device and state a test.
+class LateAnswers : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+};
+
+TEST_P(LateAnswers, NeverMakeAnotherDeviceOrState)
+{
+    const auto [device, state] = GetParam();
+    const int rate = SimDeviceProfile::forDevice(device).unitBaud;
+    SimLine line(device, STATE_RUNTIME, rate);
+    ECUStateMgr manager(line.port.get());
+    ASSERT_EQ(manager.getState(), STATE_RUNTIME);
+    ASSERT_EQ(manager.getDevice(), device);
+    line.unit.setState(state);
+    const ECUState* probed = nullptr;
+    for (const ECUStateBase* s : *manager.getDeviceStates(device)) {
+        if (s->getId() == state) {
+            probed = dynamic_cast<const ECUState*>(s);
+        }
+    }
+    ASSERT_NE(probed, nullptr);
+    // The probe reads its reply and a line end.
+    const int timeout = static_cast<int>(SerialPortHandler::readTimeoutMs(static_cast<unsigned>(probed->getReply().length()) + 2));
+    for (const int late : {timeout - 5, timeout + 10, timeout + 150}) {
+        SimFaults faults;
+        faults.lateMs = late;
+        line.unit.setFaults(faults);
+        EXPECT_EQ(manager.getState(), state) << late << " ms late";
+        EXPECT_EQ(manager.getDevice(), device) << late << " ms late";
+        EXPECT_EQ(line.unit.state(), state) << "detection changes nothing";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ECUStateMgr, LateAnswers,
+                         ::testing::Values(std::make_tuple(DEVICE_N3, STATE_RUNTIME),
+                                           std::make_tuple(DEVICE_N3, STATE_MENU),
+                                           std::make_tuple(DEVICE_N3, STATE_BOOT),
+                                           std::make_tuple(DEVICE_TIREL, STATE_RUNTIME),
+                                           std::make_tuple(DEVICE_TIREL, STATE_MENU),
+                                           std::make_tuple(DEVICE_TIREL, STATE_BOOT),
+                                           std::make_tuple(DEVICE_ARM, STATE_RUNTIME),
+                                           std::make_tuple(DEVICE_ARM, STATE_MENU),
+                                           std::make_tuple(DEVICE_ARM, STATE_BOOT)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return ECUState::getDeviceName(std::get<0>(info.param)).ToStdString() +
+                                    ECUState::getStateName(std::get<1>(info.param)).ToStdString();
+                         });
+
+// A unit whose every answer is later than any wait is not taken for
+// another device: the state is unknown and the device stays, until its
+// answers come in time again.
+TEST(ECUStateMgr, AnAnswerLaterThanAnyWaitLeavesTheStateUnknownAndTheDevice)
+{
+    SimLine line(DEVICE_ARM, STATE_RUNTIME, 9600);
+    ECUStateMgr manager(line.port.get());
+    ASSERT_EQ(manager.getState(), STATE_RUNTIME);
+    line.unit.setState(STATE_MENU);
+    SimFaults late;
+    late.lateMs = 600;
+    line.unit.setFaults(late);
+    EXPECT_EQ(manager.getState(), STATE_NONE);
+    EXPECT_EQ(manager.getDevice(), DEVICE_ARM);
+    // Fresh, an ARM unit in its menu passes for a Tirel; known, it is found.
+    line.unit.setFaults(SimFaults());
+    EXPECT_EQ(manager.getState(), STATE_MENU);
+    EXPECT_EQ(manager.getDevice(), DEVICE_ARM);
 }
 
 TEST(ECUStateMgr, FreshDetectionTakesAnArmInItsMenuForATirel)

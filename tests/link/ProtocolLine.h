@@ -11,6 +11,7 @@
 #include <wx/app.h>
 #include <wx/event.h>
 
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -62,10 +63,17 @@ public:
         noteCall("readUntil");
         return m_port->readUntil(buffer, end, timeoutMs);
     }
+    uint64_t lineBreaks() override { return m_port->lineBreaks(); }
+    uint64_t bytesReceived() override { return m_port->bytesReceived(); }
+    int awaitReply(unsigned char* buffer, unsigned expected, unsigned maximum, unsigned lateMs) override
+    {
+        return note(expected, maximum, m_port->awaitReply(buffer, expected, maximum, lateMs));
+    }
     void setBaud(int baud) override { m_port->setBaud(baud); }
     int getBaud() override { return m_port->getBaud(); }
     void close() override { m_port->close(); }
     int flushInput() override { return m_port->flushInput(); }
+    int drainInput(unsigned quietMs) override { return m_port->drainInput(quietMs); }
 
     std::vector<Read> reads() const
     {

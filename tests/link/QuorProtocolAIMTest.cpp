@@ -178,10 +178,12 @@ TEST(QuorProtocolAIM, FourBadBlocksEndInDetection)
     SimFaults bad;
     bad.aimBadChecksumEvery = 1;
     p.unit().setFaults(bad);
-    // Nothing answers a probe any more: the pass ends without a unit.
+    // No probe is answered, but the line is not silent: the pass ends with
+    // the state unknown and the N3 still known.
     EXPECT_EQ(p.protocol.getECUData(frame.data(), false), STATE_NONE);
     EXPECT_EQ(p.protocol.getSyncState(), STATE_NONE);
-    EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::NOT_CONNECTED}, {"device", DEVICE_NONE}}));
+    EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::NOT_CONNECTED}}));
+    EXPECT_EQ(p.protocol.getDevice(), DEVICE_N3);
 
     // Once the stream is whole again a resync finds it.
     p.unit().setFaults(SimFaults());

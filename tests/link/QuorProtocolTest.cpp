@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -20,10 +21,11 @@ namespace {
 using Read = RecordingPort::Read;
 using Events = EventLog::Events;
 
-// The frame the unit sent last, as its generator made it.
-std::string lastFrame(SimUnit& unit, int length)
+// The frame a pass hands on, as the unit's generator made it: the one
+// before the unit's last, which is held back until the next shows it whole.
+std::string deliveredFrame(SimUnit& unit, int length)
 {
-    return unit.frameGenerator()->frame(unit.framesSent() - 1, length);
+    return unit.frameGenerator()->frame(unit.framesSent() - 2, length);
 }
 
 std::string bytes(const unsigned char* buffer, int length)
@@ -50,9 +52,11 @@ TEST(QuorProtocol, ResyncFromEveryN3State)
         std::vector<std::string> commands;
         bool identityRead;
     } cases[] = {
+        // The length sync's request, then two frames: the first is held
+        // back until the second shows it whole.
         {"runtime", STATE_RUNTIME, STATE_RUNTIME,
-         {"Man", "Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A"}, true},
-        {"menu", STATE_MENU, STATE_RUNTIME, {"Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A"}, true},
+         {"Man", "Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A", "A"}, true},
+        {"menu", STATE_MENU, STATE_RUNTIME, {"Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A", "A"}, true},
         // An AIM frame follows at once; the boot loader is left alone.
         {"AIM", STATE_AIM, STATE_AIM, {}, false},
         {"boot", STATE_BOOT, STATE_BOOT, {}, false},
@@ -70,7 +74,7 @@ TEST(QuorProtocol, ResyncFromEveryN3State)
             EXPECT_EQ(info.getCompilationTime(), "Mar 14 2011 10:22:31") << c.name;
             EXPECT_EQ(info.getVersion(), "3.2.17") << c.name;
             EXPECT_EQ(info.getSerialNumber(), "N3A000012345") << c.name;
-            EXPECT_EQ(bytes(buffer, 56), lastFrame(p.unit(), 56)) << c.name;
+            EXPECT_EQ(bytes(buffer, 56), deliveredFrame(p.unit(), 56)) << c.name;
         } else {
             EXPECT_TRUE(info.getVersion().empty()) << c.name;
         }
@@ -92,7 +96,7 @@ TEST(QuorProtocol, RuntimePassesReadFramesWithoutDetection)
     p.port.clear();
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(p.protocol.getECUData(buffer, false), STATE_RUNTIME);
-        EXPECT_EQ(bytes(buffer, 56), lastFrame(p.unit(), 56));
+        EXPECT_EQ(bytes(buffer, 56), deliveredFrame(p.unit(), 56));
     }
     // One request and one expected-count read of a byte more per frame.
     EXPECT_EQ(p.unit().transcript().commands(), std::vector<std::string>(5, "A"));
@@ -115,8 +119,8 @@ TEST(QuorProtocol, LengthSyncRequests)
         {"60 bytes", 60, {{56, 66, 60}, {60, 70, 60}}, 60},
         {"40 bytes", 40, {{56, 66, 40}, {40, 50, 40}}, 40},
         {"1 byte", 1, {{56, 66, 1}, {1, 11, 1}}, 1},
-        // Longer than a request: ten bytes more each time until it ends.
-        {"80 bytes", 80, {{56, 66, 66}, {66, 76, 76}, {76, 86, 80}, {80, 90, 80}}, 80},
+        // Longer than a request: the next asks for more than any frame.
+        {"80 bytes", 80, {{56, 66, 66}, {66, 243, 80}, {80, 90, 80}}, 80},
         {"60 bytes after a stale reply", 60, {{56, 66, 60}, {60, 70, 60}}, 60, true},
     };
     for (const auto& c : cases) {
@@ -143,7 +147,7 @@ TEST(QuorProtocol, LengthSyncRequests)
         EXPECT_EQ(RUNTIME_LEN, c.adopted) << c.name;
         EXPECT_EQ(log.count(wxString::Format(" QuorProtocol::syncRTDataLength(): length=%i", c.adopted)), 1) << c.name;
         EXPECT_EQ(p.protocol.getRTData(buffer), STATE_RUNTIME) << c.name;
-        EXPECT_EQ(bytes(buffer, c.adopted), lastFrame(p.unit(), c.adopted)) << c.name;
+        EXPECT_EQ(bytes(buffer, c.adopted), deliveredFrame(p.unit(), c.adopted)) << c.name;
     }
 }
 
@@ -177,7 +181,7 @@ TEST(QuorProtocol, RepliesThatPauseInsideAreReadWhole)
         EXPECT_EQ(info.getSerialNumber(), "N3A000012345") << c.name;
         for (int i = 0; i < 5; ++i) {
             ASSERT_EQ(p.protocol.getECUData(buffer, false), STATE_RUNTIME) << c.name;
-            EXPECT_EQ(bytes(buffer, 60), lastFrame(p.unit(), 60)) << c.name << " frame " << i;
+            EXPECT_EQ(bytes(buffer, 60), deliveredFrame(p.unit(), 60)) << c.name << " frame " << i;
         }
     }
 }
@@ -186,39 +190,48 @@ TEST(QuorProtocol, RepliesThatPauseInsideAreReadWhole)
 // beyond: the rest of a paused frame and the start of the next add up to a
 // frame's length, and such a frame must never be taken. Every frame taken
 // is one the unit sent, and the length sync still learns the true length.
-TEST(QuorProtocol, FramesOfAUnitPausingInsideThemAreNeverSpliced)
+// One rate and pause a test, side by side.
+class FramePause : public ::testing::TestWithParam<std::tuple<int, int>>
 {
-    for (const int rate : {9600, 115200}) {
-        ProtocolLine p(DEVICE_N3, STATE_RUNTIME, rate, rate);
-        unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
-        ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME) << rate;
-        for (const int pauseMs : {40, 90, 120, 300, 400, 700}) {
-            const std::string name = std::to_string(rate) + " baud, " + std::to_string(pauseMs) + " ms";
-            SimFaults pause;
-            pause.pauseAfter = 20;
-            pause.pauseMs = pauseMs;
-            p.unit().setFaults(pause);
-            RUNTIME_LEN = 50;
-            EXPECT_EQ(serialErrorCode([&] { p.protocol.syncRTDataLength(buffer); }), 0) << name;
-            EXPECT_EQ(RUNTIME_LEN, 56) << name;
-            int taken = 0;
-            for (int pass = 0; pass < 2; ++pass) {
-                std::memset(buffer, 0, sizeof buffer);
-                int state = -1;
-                serialErrorCode([&] { state = p.protocol.getECUData(buffer, false); });
-                if (state != STATE_RUNTIME || !p.protocol.hasFreshFrame()) {
-                    continue;
-                }
-                ++taken;
-                // "Time" counts 50 a frame.
-                const uint32_t frameNo = Math::getBigEndian(buffer, 4) / 50;
-                EXPECT_LT(frameNo, p.unit().framesSent()) << name;
-                EXPECT_EQ(bytes(buffer, 56), p.unit().frameGenerator()->frame(frameNo, 56)) << name << " pass " << pass;
-            }
-            EXPECT_GT(taken, 0) << name;
+};
+
+TEST_P(FramePause, FramesOfAUnitPausingInsideThemAreNeverSpliced)
+{
+    const auto [rate, pauseMs] = GetParam();
+    ProtocolLine p(DEVICE_N3, STATE_RUNTIME, rate, rate);
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME);
+    SimFaults pause;
+    pause.pauseAfter = 20;
+    pause.pauseMs = pauseMs;
+    p.unit().setFaults(pause);
+    RUNTIME_LEN = 50;
+    EXPECT_EQ(serialErrorCode([&] { p.protocol.syncRTDataLength(buffer); }), 0);
+    EXPECT_EQ(RUNTIME_LEN, 56);
+    int taken = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        std::memset(buffer, 0, sizeof buffer);
+        int state = -1;
+        serialErrorCode([&] { state = p.protocol.getECUData(buffer, false); });
+        if (state != STATE_RUNTIME || !p.protocol.hasFreshFrame()) {
+            continue;
         }
+        ++taken;
+        // "Time" counts 50 a frame.
+        const uint32_t frameNo = Math::getBigEndian(buffer, 4) / 50;
+        EXPECT_LT(frameNo, p.unit().framesSent());
+        EXPECT_EQ(bytes(buffer, 56), p.unit().frameGenerator()->frame(frameNo, 56)) << "pass " << pass;
     }
+    EXPECT_GT(taken, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(QuorProtocol, FramePause,
+                         ::testing::Combine(::testing::Values(9600, 115200),
+                                            ::testing::Values(40, 90, 120, 300, 400, 700)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::to_string(std::get<0>(info.param)) + "Baud" +
+                                    std::to_string(std::get<1>(info.param)) + "ms";
+                         });
 
 TEST(QuorProtocol, LengthSyncRefusesSilentAndChattyUnits)
 {
@@ -286,8 +299,9 @@ TEST(QuorProtocol, FramesOfTheWrongLength)
 {
     ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
     unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    // The first frame is handed on once the second shows it whole.
     EXPECT_EQ(p.protocol.getRTData(buffer), STATE_RUNTIME);
-    EXPECT_EQ(p.unit().transcript().commands(), std::vector<std::string>{"A"});
+    EXPECT_EQ(p.unit().transcript().commands(), std::vector<std::string>(2, "A"));
 
     p.unit().setFrameLength(60);
     p.unit().transcript().clear();

@@ -1,0 +1,273 @@
+// Every kind of reply of a known length (runtime frames, the frame length
+// sync, a tuning page, a memory-card block) against the simulated unit's
+// line faults, at 9600 and 115200 baud: nothing the unit did not send as
+// one reply is ever taken as one. One case a test, so that the slow ones
+// (pauses past the port's bridge, slowed further on a slowed line) run
+// side by side.
+#include "STDataUnitRig.h"
+
+#include "SimFrameGenerator.h"
+#include "SimMemoryCard.h"
+#include "base/Math.h"
+#include "base/SerialException.h"
+#include "core/MMCLogger.h"
+#include "support/SimLine.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Page 1 of 320 bytes.
+const char* const INI = "[Constants]\n"
+                        "nPages = 2\npageSize = 16, 320\n"
+                        "pageActivate = \"P\\000\", \"P\\001\"\n"
+                        "pageReadCommand = \"R0\", \"R1\"\n"
+                        "pageValueWrite = \"W\", \"X\"\n"
+                        "burnCommand = \"B\"\n"
+                        "page = 1\n   low = scalar, U08, 255, \"\", 1, 0\n";
+constexpr int PAGE = 1;
+constexpr int PAGE_SIZE = 320;
+constexpr int FRAME_LENGTH = 56;
+// The card's block 0: its record-length byte says 56.
+constexpr int RECORD_LENGTH = 56;
+
+enum class Kind
+{
+    FRAMES,
+    SYNC,
+    PAGE,
+    CARD
+};
+
+enum class Fault
+{
+    // Every reply stops for ms after its 20th byte.
+    PAUSE,
+    // A stray byte before every reply, and a gap of ms before its last.
+    STRAY_EVERY,
+    // The same before one reply only.
+    STRAY_ONCE,
+    // The next runtime request finds the unit gone over to its AIM stream,
+    // which stops for ms after its 56th byte.
+    AIM
+};
+
+struct Case
+{
+    Kind kind;
+    int baud;
+    Fault fault;
+    int ms;
+};
+
+SimFaults faultsFor(const Case& c, int replyLength)
+{
+    SimFaults f;
+    switch (c.fault) {
+    case Fault::PAUSE:
+        f.pauseAfter = 20;
+        f.pauseMs = c.ms;
+        break;
+    case Fault::STRAY_EVERY:
+        f.junkBefore = 1;
+        f.pauseAfter = replyLength;
+        f.pauseMs = c.ms;
+        break;
+    case Fault::STRAY_ONCE:
+        f.strayByteReplies = 1;
+        f.pauseAfter = replyLength;
+        f.pauseMs = c.ms;
+        break;
+    case Fault::AIM:
+        f.aimPauseAfter = FRAME_LENGTH;
+        f.aimPauseMs = c.ms;
+        break;
+    }
+    return f;
+}
+
+// Only a unit that spoilt one reply sends whole ones afterwards.
+bool wholeRepliesFollow(const Case& c)
+{
+    return c.fault == Fault::STRAY_ONCE;
+}
+
+std::string bytes(const unsigned char* buffer, size_t length)
+{
+    return std::string(reinterpret_cast<const char*>(buffer), length);
+}
+
+// Two passes of the ECU producer after a clean sync. Every frame taken is
+// one the unit sent; none sent after the fault came is taken unless whole
+// replies follow, and then some are.
+void frames(const Case& c)
+{
+    ProtocolLine p(DEVICE_N3, STATE_RUNTIME, c.baud, c.baud);
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME);
+    if (c.fault == Fault::AIM) {
+        p.unit().addCommand(STATE_RUNTIME, {"A", 0, false, [](SimUnit& u, const std::string&) {
+                                                u.changeState(STATE_AIM, "A");
+                                            }});
+    }
+    const uint32_t before = p.unit().framesSent();
+    p.unit().setFaults(faultsFor(c, FRAME_LENGTH));
+    int takenAfter = 0;
+    for (int pass = 0; pass < (wholeRepliesFollow(c) ? 2 : 1); ++pass) {
+        std::memset(buffer, 0, sizeof buffer);
+        int state = STATE_NONE;
+        serialErrorCode([&] { state = p.protocol.getECUData(buffer, false); });
+        if (state != STATE_RUNTIME || !p.protocol.hasFreshFrame()) {
+            continue;
+        }
+        // "Time" counts 50 a frame.
+        const uint32_t frameNo = Math::getBigEndian(buffer, 4) / 50;
+        ASSERT_LT(frameNo, p.unit().framesSent()) << "pass " << pass;
+        EXPECT_EQ(bytes(buffer, FRAME_LENGTH), p.unit().frameGenerator()->frame(frameNo, FRAME_LENGTH))
+            << "pass " << pass;
+        takenAfter += frameNo >= before ? 1 : 0;
+    }
+    if (wholeRepliesFollow(c)) {
+        EXPECT_GT(takenAfter, 0);
+    } else {
+        EXPECT_EQ(takenAfter, 0);
+    }
+}
+
+// The length is learnt right or the sync is refused; never another.
+void sync(const Case& c)
+{
+    ProtocolLine p(DEVICE_N3, STATE_RUNTIME, c.baud, c.baud);
+    ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME);
+    p.unit().setFaults(faultsFor(c, FRAME_LENGTH));
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    const int code = serialErrorCode([&] { p.protocol.syncRTDataLength(buffer); });
+    EXPECT_EQ(RUNTIME_LEN, FRAME_LENGTH);
+    if (wholeRepliesFollow(c)) {
+        EXPECT_EQ(code, 0);
+    } else {
+        EXPECT_TRUE(code == 0 || code == SerialException::ECU_NOT_INITIALISED) << code;
+    }
+}
+
+// The page arrives exactly as the unit holds it, or fails and the model
+// keeps its bytes.
+void page(const Case& c)
+{
+    UnitRig u(INI, c.baud);
+    u.line.unit().setUnitBaud(c.baud);
+    u.simPages().setPage(PAGE, pattern(PAGE_SIZE, 0x40));
+    std::fill_n(u.rig.model.getPage(PAGE), PAGE_SIZE, 0xEE);
+    u.line.unit().setFaults(faultsFor(c, PAGE_SIZE));
+    const STDataION3::PageRead result = u.io.failSafePageRead(PAGE);
+    if (wholeRepliesFollow(c)) {
+        EXPECT_EQ(result, STDataION3::READ);
+    } else {
+        EXPECT_EQ(result, STDataION3::FAILED);
+    }
+    const std::vector<unsigned char> held = u.modelPage(PAGE, PAGE_SIZE);
+    if (result == STDataION3::READ) {
+        EXPECT_EQ(held, u.simPages().ram(PAGE));
+    } else {
+        EXPECT_EQ(held, std::vector<unsigned char>(PAGE_SIZE, 0xEE));
+    }
+}
+
+// Block 0 asked for twice: a block taken is the card's block 0.
+void card(const Case& c)
+{
+    SimLine line(DEVICE_N3, STATE_MENU, c.baud, c.baud);
+    std::vector<unsigned char> block0(MMCLogger::BLOCK_SIZE, 0x11);
+    block0[MMCLogger::LENGTH_BYTE] = RECORD_LENGTH;
+    line.unit.memoryCard().setBlock(0, block0);
+    line.unit.setFaults(faultsFor(c, MMCLogger::REPLY_SIZE));
+    MMCLogger logger(line.port.get());
+    int taken = 0;
+    for (int call = 0; call < 2; ++call) {
+        unsigned char buffer[MMCLogger::REPLY_SIZE + 2] = {};
+        if (logger.getEcuMMCLog(0, buffer, MMCLogger::REPLY_SIZE)) {
+            ++taken;
+            EXPECT_EQ(std::vector<unsigned char>(buffer, buffer + MMCLogger::BLOCK_SIZE), block0) << "call " << call;
+        }
+    }
+    if (wholeRepliesFollow(c)) {
+        EXPECT_GT(taken, 0);
+    } else {
+        EXPECT_EQ(taken, 0);
+    }
+}
+
+std::string caseName(const Case& c)
+{
+    const char* kinds[] = {"Frames", "Sync", "Page", "CardBlock"};
+    const char* faults[] = {"Pause", "StrayByteEveryReplyGap", "StrayByteOnceGap", "AimStreamGap"};
+    return std::string(kinds[static_cast<int>(c.kind)]) + std::to_string(c.baud) + faults[static_cast<int>(c.fault)] +
+           std::to_string(c.ms) + "ms";
+}
+
+void PrintTo(const Case& c, std::ostream* out)
+{
+    *out << caseName(c);
+}
+
+class ReplyFault : public ::testing::TestWithParam<Case>
+{
+};
+
+TEST_P(ReplyFault, NothingTheUnitDidNotSendIsTaken)
+{
+    const Case& c = GetParam();
+    switch (c.kind) {
+    case Kind::FRAMES:
+        frames(c);
+        break;
+    case Kind::SYNC:
+        sync(c);
+        break;
+    case Kind::PAGE:
+        page(c);
+        break;
+    case Kind::CARD:
+        card(c);
+        break;
+    }
+}
+
+std::vector<Case> cases()
+{
+    std::vector<Case> out;
+    for (const Kind kind : {Kind::FRAMES, Kind::SYNC, Kind::PAGE, Kind::CARD}) {
+        for (const int baud : {9600, 115200}) {
+            // Just past the bridge, just past twice the bridge (the quiet
+            // waited after a reply not taken counts from the end of its
+            // read), and further.
+            for (const int ms : {1050, 2050, 2500}) {
+                out.push_back({kind, baud, Fault::PAUSE, ms});
+            }
+            // Gaps a USB adapter leaves between its packets. The unit that
+            // sends a stray byte with every answer answers "A" with 57
+            // bytes: that is its frame length.
+            for (const int ms : {2, 16}) {
+                if (kind != Kind::SYNC) {
+                    out.push_back({kind, baud, Fault::STRAY_EVERY, ms});
+                }
+                out.push_back({kind, baud, Fault::STRAY_ONCE, ms});
+                if (kind == Kind::FRAMES) {
+                    out.push_back({kind, baud, Fault::AIM, ms});
+                }
+            }
+        }
+    }
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, ReplyFault, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return caseName(info.param); });
+
+} // namespace
