@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <cstdlib>
 #include <string>

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/dcclient.h>
+
 #include <limits>
 
 using dialogrig::DialogRig;
