@@ -145,8 +145,18 @@ const char* const VERSION_TEXT = "QUOR Upgrade Tool Version: 0.9.8";
 } // namespace
 
 MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int height)
-    : wxFrame(nullptr, wxID_ANY, caption, wxPoint(x, y), wxSize(width, height))
+    : wxFrame(nullptr, wxID_ANY, caption, wxPoint(x, y), wxSize(width, height)), m_placeKeeper(this)
 {
+#ifdef __WXGTK__
+    // wxGTK holds a program's first window back until the window manager
+    // has told it the size of its frame, and then shows it allocated 2 x 1
+    // pixels for a moment (GTK and pixman complain on the console) and at
+    // the (0, 0) of the manager's frame. Shown at once, it opens where it
+    // was; the frame then grows it by its own size, which is undone,
+    // so the size is kept too.
+    m_deferShow = false;
+#endif
+    Bind(wxEVT_SHOW, &MainFrame::OnShown, this);
     m_version = VERSION_TEXT;
     m_sFloodThread = nullptr;
 
@@ -365,7 +375,8 @@ void MainFrame::saveLayout()
         // Read and kept by the handler only; nothing writes it.
         m_layoutHandler->savePerspective();
     }
-    const wxPoint position = GetPosition();
+    // The place asked for while the window manager is still placing it.
+    const wxPoint position = m_placeKeeper.place();
     const wxSize size = GetSize();
     gui->SetPath("/layout/maingui");
     gui->Write("x", static_cast<long>(position.x));
@@ -438,6 +449,39 @@ void MainFrame::closeToolWindows()
         }
     }
     m_toolWindows.clear();
+}
+
+void MainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    const PlaceKeeper::ProgramMove move(m_placeKeeper, x, y, sizeFlags);
+    wxFrame::DoSetSize(x, y, width, height, sizeFlags);
+}
+
+void MainFrame::OnShown(wxShowEvent& event)
+{
+    event.Skip();
+    if (event.IsShown() && !m_firstShown && !m_shutDown) {
+        m_firstShown = true;
+        m_shownSize = GetSize();
+        m_shownClientSize = GetClientSize();
+        Bind(wxEVT_IDLE, &MainFrame::OnIdleKeepingSize, this);
+    }
+}
+
+void MainFrame::OnIdleKeepingSize(wxIdleEvent& event)
+{
+    event.Skip();
+    // Looked at when idle: the toolkit adds the frame without a size event
+    // of its own.
+    if (GetSize() == m_shownSize) {
+        return;
+    }
+    // Only the first change: a frame added around the same client area is
+    // the manager's; any other (the user's, the toolkit's) is kept.
+    Unbind(wxEVT_IDLE, &MainFrame::OnIdleKeepingSize, this);
+    if (GetClientSize() == m_shownClientSize) {
+        SetSize(m_shownSize);
+    }
 }
 
 void MainFrame::OnClose(wxCloseEvent&)

@@ -2,6 +2,7 @@
 
 #include "app/MainFrameIds.h"
 #include "projects/ProjectStore.h"
+#include "widgets/PlaceKeeper.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>
@@ -118,7 +119,13 @@ public:
     // after this window had gone.
     void keepToolWindow(wxTopLevelWindow* window);
 
+protected:
+    // The program's own moves (Reset Layout) are places to keep.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
 private:
+    void OnShown(wxShowEvent& event);
+    void OnIdleKeepingSize(wxIdleEvent& event);
     void closeToolWindows();
     wxMenuBar* buildMenuBar();
     void createStatusBar();
@@ -135,6 +142,13 @@ private:
     // Puts the Select Input radio mark on the item of an input type.
     void selectInputItem(int inputType);
 
+    PlaceKeeper m_placeKeeper;
+    // The size at the first Show(), and the client size then: the window
+    // manager's frame, once known, grows the window by its own size, which
+    // is asked for back (see the constructor).
+    bool m_firstShown = false;
+    wxSize m_shownSize;
+    wxSize m_shownClientSize;
     FrameLayoutHandler* m_layoutHandler = nullptr;
     wxString m_version;
     wxString m_appPath;

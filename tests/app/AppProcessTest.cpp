@@ -1,10 +1,11 @@
 // The orvex program itself, started as a tuner starts it: from another
 // folder, through a link on PATH, in a fresh program folder. It must find
 // its folders below its real location, create its settings and log file,
-// and end in order with exit code 0.
+// end in order with exit code 0, and keep the toolkit quiet on its console.
 #include "SampleFolder.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
+#include "support/XPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -160,4 +161,33 @@ TEST(AppProcessTest, StartsThroughALinkOnPathInItsOwnFolderAndEndsInOrder)
         << gui;
     EXPECT_GE(width, 400);
     EXPECT_EQ(height, 300);
+}
+
+// The console at start holds the program's log, nothing from the toolkit:
+// no GTK complaint about a window allocated smaller than its menu bar, no
+// pixman complaint about a status field of negative height, also under a
+// window manager (scripts/test runs this once more under one), where the
+// first window was held back until the manager told its frame's size.
+TEST(QuietStart, TheConsoleHoldsNoToolkitComplaint)
+{
+    TempDir dir;
+    const std::string prog = dir.file("prog").ToStdString();
+    wxFileName::Mkdir(prog + "/config", 0777, wxPATH_MKDIR_FULL);
+    ASSERT_TRUE(wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex"));
+    chmod((prog + "/orvex").c_str(), 0755);
+    copySampleFolder(prog);
+    dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
+                                           dir.file("no-gps").ToStdString() +
+                                           "\n[devices/n3]\nMAINcaption=Quiet workstation\n");
+
+    Program orvex;
+    orvex.start(prog + "/orvex", prog, prog, {}, dir.path().ToStdString());
+    // Shown, and the unit's first state (none) in its status bar.
+    ASSERT_TRUE(orvex.waitForLog("TbTbInputSource::OnECUEvent()", 30000)) << readFileBytes(orvex.err);
+    ASSERT_TRUE(gui::pumpUntil([] { return gui::xShownTitled("Quiet workstation"); }, 30000));
+    EXPECT_EQ(orvex.stop(10000), 0);
+    const std::string errors = readFileBytes(orvex.err);
+    for (const char* complaint : {"-CRITICAL **", "-WARNING **", "pixman", "*** BUG ***"}) {
+        EXPECT_EQ(errors.find(complaint), std::string::npos) << complaint << " in\n" << errors;
+    }
 }

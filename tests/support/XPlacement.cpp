@@ -2,6 +2,9 @@
 
 #include "support/GuiTest.h"
 
+#include <algorithm>
+#include <string>
+
 #include <dlfcn.h>
 
 // Last: Xlib's macros clash with wx names.
@@ -57,6 +60,53 @@ XPlaced xPlaced(wxWindow* topLevel)
     return placed;
 }
 
+namespace {
+
+// The frame's left, right, top and bottom widths; false before the manager
+// has set them (or without one).
+bool frameExtents(Display* display, Window window, long extents[4])
+{
+    const Atom atom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    if (atom == None) {
+        return false;
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long left = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(display, window, atom, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                          &left, &data) == Success &&
+                       count == 4 && format == 32;
+    if (found) {
+        std::copy_n(reinterpret_cast<long*>(data), 4, extents);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return found;
+}
+
+} // namespace
+
+XPlaced xFramed(wxWindow* topLevel)
+{
+    XPlaced placed = xPlaced(topLevel);
+    if (!placed.viewable) {
+        return placed;
+    }
+    long extents[4] = {0, 0, 0, 0};
+    const bool framed = frameExtents(ownDisplay(), xWindowOf(topLevel), extents);
+    if (!framed && windowManagerRunning()) {
+        placed.viewable = false; // not yet framed
+    }
+    placed.rect.x -= static_cast<int>(extents[0]);
+    placed.rect.y -= static_cast<int>(extents[2]);
+    placed.rect.width += static_cast<int>(extents[0] + extents[1]);
+    placed.rect.height += static_cast<int>(extents[2] + extents[3]);
+    return placed;
+}
+
 std::vector<wxRect> xOutline(wxWindow* topLevel)
 {
     std::vector<wxRect> out;
@@ -85,6 +135,80 @@ bool waitPlaced(wxWindow* topLevel, int timeoutMs)
             return placed.viewable && placed.rect == wxRect(topLevel->GetPosition(), topLevel->GetSize());
         },
         timeoutMs);
+}
+
+bool waitFramed(wxWindow* topLevel, int timeoutMs)
+{
+    return pumpUntil(
+        [&] {
+            const XPlaced placed = xFramed(topLevel);
+            return placed.viewable && placed.rect == wxRect(topLevel->GetPosition(), topLevel->GetSize());
+        },
+        timeoutMs);
+}
+
+wxFrame* showFramedWindow(const wxString& title)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, title, wxPoint(600, 400), wxSize(400, 300));
+    frame->Show();
+    // wx holds a first window back until the manager has framed it, and
+    // shows it tiny for a moment.
+    pumpUntil([&] {
+        const XPlaced placed = xFramed(frame);
+        return placed.viewable && placed.rect == frame->GetRect() && frame->GetSize().x > 100;
+    });
+    return frame;
+}
+
+namespace {
+
+bool shownTitled(Display* display, Window window, const std::string& title)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) == 0 || attributes.map_state != IsViewable) {
+        return false;
+    }
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+        const bool match = title == name;
+        XFree(name);
+        if (match) {
+            return true;
+        }
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, window, &root, &parent, &children, &count) == 0) {
+        return false;
+    }
+    bool found = false;
+    for (unsigned int i = 0; i < count && !found; ++i) {
+        found = shownTitled(display, children[i], title);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+} // namespace
+
+bool xShownTitled(const wxString& title)
+{
+    Display* display = ownDisplay();
+    if (display == nullptr) {
+        return false;
+    }
+    // Another program's window may go while it is looked at: that error is
+    // no reason to end this process.
+    XSync(display, False);
+    const auto previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    const bool found = shownTitled(display, DefaultRootWindow(display), title.ToStdString(wxConvUTF8));
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return found;
 }
 
 bool windowManagerRunning()
