@@ -375,9 +375,10 @@ void MainFrame::saveLayout()
         // Read and kept by the handler only; nothing writes it.
         m_layoutHandler->savePerspective();
     }
-    // The place asked for while the window manager is still placing it.
+    // The place and size asked for while the window manager is still
+    // placing and framing the window.
     const wxPoint position = m_placeKeeper.place();
-    const wxSize size = GetSize();
+    const wxSize size = keptSize();
     gui->SetPath("/layout/maingui");
     gui->Write("x", static_cast<long>(position.x));
     gui->Write("y", static_cast<long>(position.y));
@@ -464,8 +465,21 @@ void MainFrame::OnShown(wxShowEvent& event)
         m_firstShown = true;
         m_shownSize = GetSize();
         m_shownClientSize = GetClientSize();
+        m_keepingSize = true;
         Bind(wxEVT_IDLE, &MainFrame::OnIdleKeepingSize, this);
     }
+}
+
+bool MainFrame::framedByManager() const
+{
+    // Only the first change counts: a frame added around the same client
+    // area is the manager's; any other (the user's, the toolkit's) is kept.
+    return m_keepingSize && GetSize() != m_shownSize && GetClientSize() == m_shownClientSize;
+}
+
+wxSize MainFrame::keptSize() const
+{
+    return framedByManager() ? m_shownSize : GetSize();
 }
 
 void MainFrame::OnIdleKeepingSize(wxIdleEvent& event)
@@ -476,10 +490,10 @@ void MainFrame::OnIdleKeepingSize(wxIdleEvent& event)
     if (GetSize() == m_shownSize) {
         return;
     }
-    // Only the first change: a frame added around the same client area is
-    // the manager's; any other (the user's, the toolkit's) is kept.
+    const bool framed = framedByManager();
+    m_keepingSize = false;
     Unbind(wxEVT_IDLE, &MainFrame::OnIdleKeepingSize, this);
-    if (GetClientSize() == m_shownClientSize) {
+    if (framed) {
         SetSize(m_shownSize);
     }
 }

@@ -126,6 +126,11 @@ protected:
 private:
     void OnShown(wxShowEvent& event);
     void OnIdleKeepingSize(wxIdleEvent& event);
+    // The manager's frame has grown the window since it was first shown.
+    bool framedByManager() const;
+    // The size to keep: the one asked for while the manager is framing the
+    // window.
+    wxSize keptSize() const;
     void closeToolWindows();
     wxMenuBar* buildMenuBar();
     void createStatusBar();
@@ -147,6 +152,7 @@ private:
     // manager's frame, once known, grows the window by its own size, which
     // is asked for back (see the constructor).
     bool m_firstShown = false;
+    bool m_keepingSize = false;
     wxSize m_shownSize;
     wxSize m_shownClientSize;
     FrameLayoutHandler* m_layoutHandler = nullptr;

@@ -107,6 +107,25 @@ struct Program
     }
 };
 
+// A program folder "prog" in dir: the program, the sample folder as the
+// build lays it out (without logs/), no device behind the ports and the
+// default device's caption. Its path; empty when the program could not be
+// copied.
+std::string programFolder(const TempDir& dir, const std::string& caption)
+{
+    const std::string prog = dir.file("prog").ToStdString();
+    wxFileName::Mkdir(prog + "/config", 0777, wxPATH_MKDIR_FULL);
+    if (!wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex")) {
+        return std::string();
+    }
+    chmod((prog + "/orvex").c_str(), 0755);
+    copySampleFolder(prog);
+    dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
+                                           dir.file("no-gps").ToStdString() + "\n[devices/n3]\nMAINcaption=" +
+                                           caption + "\n");
+    return prog;
+}
+
 std::string linkTarget(const std::string& link)
 {
     char buffer[4096];
@@ -119,18 +138,10 @@ std::string linkTarget(const std::string& link)
 TEST(AppProcessTest, StartsThroughALinkOnPathInItsOwnFolderAndEndsInOrder)
 {
     TempDir dir;
-    const std::string prog = dir.file("prog").ToStdString();
-    wxFileName::Mkdir(prog + "/config", 0777, wxPATH_MKDIR_FULL);
+    const std::string prog = programFolder(dir, "Golf workstation");
+    ASSERT_FALSE(prog.empty());
     wxFileName::Mkdir(dir.file("bin"), 0777, wxPATH_MKDIR_FULL);
     wxFileName::Mkdir(dir.file("elsewhere"), 0777, wxPATH_MKDIR_FULL);
-    ASSERT_TRUE(wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex"));
-    chmod((prog + "/orvex").c_str(), 0755);
-    // The sample folder as the build lays it out, without logs/.
-    copySampleFolder(prog);
-    // No device behind the ports; the caption of the default device.
-    dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
-                                           dir.file("no-gps").ToStdString() +
-                                           "\n[devices/n3]\nMAINcaption=Golf workstation\n");
     ASSERT_EQ(symlink((prog + "/orvex").c_str(), dir.file("bin/orvex").fn_str()), 0);
 
     Program orvex;
@@ -171,14 +182,8 @@ TEST(AppProcessTest, StartsThroughALinkOnPathInItsOwnFolderAndEndsInOrder)
 TEST(QuietStart, TheConsoleHoldsNoToolkitComplaint)
 {
     TempDir dir;
-    const std::string prog = dir.file("prog").ToStdString();
-    wxFileName::Mkdir(prog + "/config", 0777, wxPATH_MKDIR_FULL);
-    ASSERT_TRUE(wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex"));
-    chmod((prog + "/orvex").c_str(), 0755);
-    copySampleFolder(prog);
-    dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
-                                           dir.file("no-gps").ToStdString() +
-                                           "\n[devices/n3]\nMAINcaption=Quiet workstation\n");
+    const std::string prog = programFolder(dir, "Quiet workstation");
+    ASSERT_FALSE(prog.empty());
 
     Program orvex;
     orvex.start(prog + "/orvex", prog, prog, {}, dir.path().ToStdString());

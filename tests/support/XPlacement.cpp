@@ -62,24 +62,24 @@ XPlaced xPlaced(wxWindow* topLevel)
 
 namespace {
 
-// The frame's left, right, top and bottom widths; false before the manager
-// has set them (or without one).
-bool frameExtents(Display* display, Window window, long extents[4])
+// The first count values of a window's property of 32-bit items of type;
+// false when it has fewer (or none).
+bool property(Display* display, Window window, const char* name, Atom type, unsigned long count, long* values)
 {
-    const Atom atom = XInternAtom(display, "_NET_FRAME_EXTENTS", True);
+    const Atom atom = XInternAtom(display, name, True);
     if (atom == None) {
         return false;
     }
-    Atom type = None;
+    Atom got = None;
     int format = 0;
-    unsigned long count = 0;
+    unsigned long items = 0;
     unsigned long left = 0;
     unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, window, atom, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                                          &left, &data) == Success &&
-                       count == 4 && format == 32;
+    const bool found = XGetWindowProperty(display, window, atom, 0, static_cast<long>(count), False, type, &got,
+                                          &format, &items, &left, &data) == Success &&
+                       items == count && format == 32;
     if (found) {
-        std::copy_n(reinterpret_cast<long*>(data), 4, extents);
+        std::copy_n(reinterpret_cast<long*>(data), count, values);
     }
     if (data != nullptr) {
         XFree(data);
@@ -96,7 +96,9 @@ XPlaced xFramed(wxWindow* topLevel)
         return placed;
     }
     long extents[4] = {0, 0, 0, 0};
-    const bool framed = frameExtents(ownDisplay(), xWindowOf(topLevel), extents);
+    // The frame's left, right, top and bottom widths, once the manager has
+    // set them.
+    const bool framed = property(ownDisplay(), xWindowOf(topLevel), "_NET_FRAME_EXTENTS", XA_CARDINAL, 4, extents);
     if (!framed && windowManagerRunning()) {
         placed.viewable = false; // not yet framed
     }
@@ -214,25 +216,9 @@ bool xShownTitled(const wxString& title)
 bool windowManagerRunning()
 {
     Display* display = ownDisplay();
-    if (display == nullptr) {
-        return false;
-    }
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-    if (check == None) {
-        return false;
-    }
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long left = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
-                                          &format, &count, &left, &data) == Success &&
-                       count == 1;
-    if (data != nullptr) {
-        XFree(data);
-    }
-    return found;
+    long check = 0;
+    return display != nullptr &&
+           property(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1, &check);
 }
 
 } // namespace gui
