@@ -145,7 +145,8 @@ const char* const VERSION_TEXT = "QUOR Upgrade Tool Version: 0.9.8";
 } // namespace
 
 MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int height)
-    : wxFrame(nullptr, wxID_ANY, caption, wxPoint(x, y), wxSize(width, height)), m_placeKeeper(this)
+    : wxFrame(nullptr, wxID_ANY, caption, wxPoint(x, y), wxSize(width, height)), m_placeKeeper(this),
+      m_askedSize(width, height)
 {
 #ifdef __WXGTK__
     // wxGTK holds a program's first window back until the window manager
@@ -479,7 +480,19 @@ bool MainFrame::framedByManager() const
 
 wxSize MainFrame::keptSize() const
 {
-    return framedByManager() ? m_shownSize : GetSize();
+    if (!framedByManager()) {
+        return GetSize();
+    }
+    // Where the toolkit had made the window larger than asked (as wide as
+    // its menu bar), it is as small as it may be: that side stays.
+    wxSize size = GetSize();
+    if (m_shownSize.x == m_askedSize.x) {
+        size.x = m_shownSize.x;
+    }
+    if (m_shownSize.y == m_askedSize.y) {
+        size.y = m_shownSize.y;
+    }
+    return size;
 }
 
 void MainFrame::OnIdleKeepingSize(wxIdleEvent& event)
@@ -490,11 +503,11 @@ void MainFrame::OnIdleKeepingSize(wxIdleEvent& event)
     if (GetSize() == m_shownSize) {
         return;
     }
-    const bool framed = framedByManager();
+    const wxSize kept = keptSize();
     m_keepingSize = false;
     Unbind(wxEVT_IDLE, &MainFrame::OnIdleKeepingSize, this);
-    if (framed) {
-        SetSize(m_shownSize);
+    if (kept != GetSize()) {
+        SetSize(kept);
     }
 }
 

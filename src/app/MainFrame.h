@@ -148,9 +148,10 @@ private:
     void selectInputItem(int inputType);
 
     PlaceKeeper m_placeKeeper;
-    // The size at the first Show(), and the client size then: the window
-    // manager's frame, once known, grows the window by its own size, which
-    // is asked for back (see the constructor).
+    // The size asked for, the size at the first Show() and the client size
+    // then: the window manager's frame, once known, grows the window by its
+    // own size, which is asked for back (see the constructor).
+    wxSize m_askedSize;
     bool m_firstShown = false;
     bool m_keepingSize = false;
     wxSize m_shownSize;

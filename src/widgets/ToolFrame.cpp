@@ -15,26 +15,31 @@ ToolFrame::ToolFrame(wxWindow* parent, wxWindowID id, const wxString& title, con
 
 bool ToolFrame::Show(bool show)
 {
-    wxWindow* child = show && !m_shown ? content() : nullptr;
-    if (child != nullptr) {
+    if (show && !m_shown) {
         m_shown = true;
-        const int display = wxDisplay::GetFromWindow(this);
-        const wxRect area = wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
-        const wxSize client = GetClientSize();
-        const wxSize bars = GetSize() - client;
-        const wxPoint at = GetPosition();
-        // Up to the work area's right and bottom edges at most.
-        wxSize fitting = child->GetBestSize();
-        fitting.DecTo(wxSize(area.GetRight() + 1 - std::max(at.x, area.x) - bars.x,
-                             area.GetBottom() + 1 - std::max(at.y, area.y) - bars.y));
-        fitting.IncTo(client);
-        // Setting it also has wxGTK show a program's first window at once,
-        // at its place, not once the manager has told its frame's size.
-        if (fitting != client) {
-            SetClientSize(fitting);
+        wxSize fitting = GetClientSize();
+        wxWindow* child = content();
+        if (child != nullptr) {
+            const int display = wxDisplay::GetFromWindow(this);
+            const wxRect area =
+                wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea();
+            const wxSize bars = GetSize() - fitting;
+            const wxPoint at = GetPosition();
+            // Up to the work area's right and bottom edges at most.
+            wxSize best = child->GetBestSize();
+            best.DecTo(wxSize(area.GetRight() + 1 - std::max(at.x, area.x) - bars.x,
+                              area.GetBottom() + 1 - std::max(at.y, area.y) - bars.y));
+            fitting.IncTo(best);
         }
-        // Laid out now: filling the client area may leave its size as it was.
-        child->Layout();
+        // Set also where it stays as it is: wxGTK then shows the window at
+        // once, at its place, not once the window manager has told the size
+        // of its frame (tiny and at (0, 0) for a moment).
+        SetClientSize(fitting);
+        if (child != nullptr) {
+            // Laid out now: filling the client area may leave its size as it
+            // was.
+            child->Layout();
+        }
     }
     return wxFrame::Show(show);
 }

@@ -353,7 +353,9 @@ TEST_F(ToolWindowPlacement, RaceAndMixtureWindowsOpenAtTheirPlaceWithTheirGridsS
             EXPECT_EQ(placed.GetPosition(), wxPoint(50, 50));
             EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
             if (choice.empty()) {
-                EXPECT_EQ(placed.GetSize(), wxSize(450, 340));
+                // At least the size given.
+                EXPECT_GE(placed.width, 450);
+                EXPECT_GE(placed.height, 340);
             } else {
                 wxGrid* grid = childOf<wxGrid>(frame);
                 ASSERT_NE(grid, nullptr);
