@@ -7,7 +7,8 @@
 // A tool window. It opens at least at the size its content needs: before
 // it first shows, its client area grows to the best size of its one child
 // window (bars aside), as far as the screen's work area reaches from its
-// place. Under a window manager it opens at its place (see PlaceKeeper).
+// place, and the child is laid out. Under a window manager it opens at its
+// place, at once (see PlaceKeeper and Show()).
 class ToolFrame : public wxFrame
 {
 public:

@@ -619,7 +619,8 @@ TEST_F(MainWindowPlacement, TheShippedGeometryShowsTheWholeFlagsBar)
     AuiPaneToolBar* flags = frame->getLayoutHandler()->getToolBar("Flags");
     ASSERT_NE(flags, nullptr);
     wxToolBar* bar = flags->getToolBar();
-    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetSize() == wxSize(g.width, g.height) && bar->IsShownOnScreen(); }));
+    EXPECT_TRUE(
+        gui::pumpUntil([&] { return frame->GetSize() == wxSize(g.width, g.height) && bar->IsShownOnScreen(); }));
     gui::pumpEvents();
     EXPECT_GE(bar->GetSize().y, bar->GetBestSize().y);
     EXPECT_GE(bar->GetSize().x, bar->GetBestSize().x);
