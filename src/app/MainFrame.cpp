@@ -147,8 +147,19 @@ const char* const VERSION_TEXT = "QUOR Upgrade Tool Version: 0.9.8";
 } // namespace
 
 MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int height)
-    : wxFrame(nullptr, wxID_ANY, caption, wxPoint(x, y), wxSize(width, height))
+    : wxFrame(nullptr, wxID_ANY, caption, wxPoint(x, y), wxSize(width, height)), m_placeKeeper(this),
+      m_askedSize(width, height)
 {
+#ifdef __WXGTK__
+    // wxGTK holds a program's first window back until the window manager
+    // has told it the size of its frame, and then shows it allocated 2 x 1
+    // pixels for a moment (GTK and pixman complain on the console) and at
+    // the (0, 0) of the manager's frame. Shown at once, it opens where it
+    // was; the frame then grows it by its own size, which is undone,
+    // so the size is kept too.
+    m_deferShow = false;
+#endif
+    Bind(wxEVT_SHOW, &MainFrame::OnShown, this);
     m_version = VERSION_TEXT;
     m_sFloodThread = nullptr;
 
@@ -366,8 +377,10 @@ void MainFrame::saveLayout()
         // Read and kept by the handler only; nothing writes it.
         m_layoutHandler->savePerspective();
     }
-    const wxPoint position = GetPosition();
-    const wxSize size = GetSize();
+    // The place and size asked for while the window manager is still
+    // placing and framing the window.
+    const wxPoint position = m_placeKeeper.place();
+    const wxSize size = keptSize();
     gui->SetPath("/layout/maingui");
     gui->Write("x", static_cast<long>(position.x));
     gui->Write("y", static_cast<long>(position.y));
@@ -440,6 +453,64 @@ void MainFrame::closeToolWindows()
         }
     }
     m_toolWindows.clear();
+}
+
+void MainFrame::DoSetSize(int x, int y, int width, int height, int sizeFlags)
+{
+    const PlaceKeeper::ProgramMove move(m_placeKeeper, x, y, sizeFlags);
+    wxFrame::DoSetSize(x, y, width, height, sizeFlags);
+}
+
+void MainFrame::OnShown(wxShowEvent& event)
+{
+    event.Skip();
+    if (event.IsShown() && !m_firstShown && !m_shutDown) {
+        m_firstShown = true;
+        m_shownSize = GetSize();
+        m_shownClientSize = GetClientSize();
+        m_keepingSize = true;
+        Bind(wxEVT_IDLE, &MainFrame::OnIdleKeepingSize, this);
+    }
+}
+
+bool MainFrame::framedByManager() const
+{
+    // Only the first change counts: a frame added around the same client
+    // area is the manager's; any other (the user's, the toolkit's) is kept.
+    return m_keepingSize && GetSize() != m_shownSize && GetClientSize() == m_shownClientSize;
+}
+
+wxSize MainFrame::keptSize() const
+{
+    if (!framedByManager()) {
+        return GetSize();
+    }
+    // Where the toolkit had made the window larger than asked (as wide as
+    // its menu bar), it is as small as it may be: that side stays.
+    wxSize size = GetSize();
+    if (m_shownSize.x == m_askedSize.x) {
+        size.x = m_shownSize.x;
+    }
+    if (m_shownSize.y == m_askedSize.y) {
+        size.y = m_shownSize.y;
+    }
+    return size;
+}
+
+void MainFrame::OnIdleKeepingSize(wxIdleEvent& event)
+{
+    event.Skip();
+    // Looked at when idle: the toolkit adds the frame without a size event
+    // of its own.
+    if (GetSize() == m_shownSize) {
+        return;
+    }
+    const wxSize kept = keptSize();
+    m_keepingSize = false;
+    Unbind(wxEVT_IDLE, &MainFrame::OnIdleKeepingSize, this);
+    if (kept != GetSize()) {
+        SetSize(kept);
+    }
 }
 
 void MainFrame::exitFromTray()

@@ -2,6 +2,7 @@
 
 #include "app/MainFrameIds.h"
 #include "projects/ProjectStore.h"
+#include "widgets/PlaceKeeper.h"
 
 #include <wx/frame.h>
 #include <wx/weakref.h>
@@ -124,7 +125,18 @@ public:
     // after this window had gone.
     void keepToolWindow(wxTopLevelWindow* window);
 
+protected:
+    // The program's own moves (Reset Layout) are places to keep.
+    void DoSetSize(int x, int y, int width, int height, int sizeFlags) override;
+
 private:
+    void OnShown(wxShowEvent& event);
+    void OnIdleKeepingSize(wxIdleEvent& event);
+    // The manager's frame has grown the window since it was first shown.
+    bool framedByManager() const;
+    // The size to keep: the one asked for while the manager is framing the
+    // window.
+    wxSize keptSize() const;
     void closeToolWindows();
     // The tray's Exit: settles the unsent edits, then ends without keeping
     // the geometry.
@@ -146,6 +158,15 @@ private:
     // The menu's mark and the input-source tool's picture for the input in use.
     void showInputInUse();
 
+    PlaceKeeper m_placeKeeper;
+    // The size asked for, the size at the first Show() and the client size
+    // then: the window manager's frame, once known, grows the window by its
+    // own size, which is asked for back (see the constructor).
+    wxSize m_askedSize;
+    bool m_firstShown = false;
+    bool m_keepingSize = false;
+    wxSize m_shownSize;
+    wxSize m_shownClientSize;
     FrameLayoutHandler* m_layoutHandler = nullptr;
     wxString m_version;
     wxString m_appPath;

@@ -27,6 +27,33 @@ bool writeAll(int fd, const std::string& bytes)
     return true;
 }
 
+// The file a name leads to through links, also where the last link leads
+// nowhere yet: the file is then made there and the links stay. Only links
+// as the last name need following: a linked folder on the way leads the
+// rename where it leads the name.
+bool resolveLinks(std::string name, std::string& target)
+{
+    // As many links as the system follows in one path.
+    constexpr int MOST_LINKS = 40;
+    for (int followed = 0; followed <= MOST_LINKS; ++followed) {
+        struct stat st;
+        if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            target = name;
+            return true;
+        }
+        std::string to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(name.c_str(), to.data(), to.size());
+        if (n < 0) {
+            return false;
+        }
+        to.resize(static_cast<size_t>(n));
+        const size_t slash = name.rfind('/');
+        name = to.compare(0, 1, "/") == 0 || slash == std::string::npos ? to : name.substr(0, slash + 1) + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 } // namespace
 
 bool AtomicFile::write(const wxString& fileName, const std::string& bytes)
@@ -35,24 +62,20 @@ bool AtomicFile::write(const wxString& fileName, const std::string& bytes)
         errno = ENOENT;
         return false;
     }
-    std::string target = UnicodeHelper::fileName(fileName);
-    struct stat st;
-    // Only a link as the last name needs resolving: a linked folder on
-    // the way leads the rename where it leads the name, and resolving each
-    // name costs a system call.
-    bool exists = ::lstat(target.c_str(), &st) == 0;
-    if (exists && S_ISLNK(st.st_mode)) {
-        exists = ::stat(target.c_str(), &st) == 0;
-        if (exists && S_ISREG(st.st_mode)) {
-            // Write through a link to the file it names, not over the link.
-            char resolved[PATH_MAX];
-            if (::realpath(target.c_str(), resolved)) {
-                target = resolved;
-            }
-        }
+    std::string target;
+    if (!resolveLinks(UnicodeHelper::fileName(fileName), target)) {
+        return false;
     }
+    struct stat st;
+    const bool exists = ::stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return false;
+    }
+    // The rename needs only the folder's permission: a file the user made
+    // read-only is refused here, also for root, whom the system lets write.
+    if (exists && ((st.st_mode & 0222) == 0 || ::access(target.c_str(), W_OK) != 0)) {
+        errno = EACCES;
         return false;
     }
     std::string temp = target + ".XXXXXX";

@@ -13,7 +13,9 @@ public:
 
     // Writes bytes to a temporary file beside fileName, flushes it to disk
     // and renames it over fileName, keeping the old file's permissions and
-    // writing through a link to the file it names. False, with the old file
-    // untouched and errno telling why, on failure.
+    // writing through links to the file they name (made there when the last
+    // link leads nowhere yet). A file that may not be written (no write
+    // permission, read-only for everyone) is refused with EACCES. False,
+    // with the old file untouched and errno telling why, on failure.
     static bool write(const wxString& fileName, const std::string& bytes);
 };

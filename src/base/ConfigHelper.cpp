@@ -94,7 +94,7 @@ bool ConfigHelper::saveConfig(int index)
         return false;
     }
     if (!file.save()) {
-        Logger::log(Logger::ERROR, "ConfigHelper::saveConfig() cannot write %s", file.path());
+        Logger::log(Logger::ERROR, "ConfigHelper::saveConfig() cannot write %s: %s", file.path(), file.failure());
         return false;
     }
     return true;

@@ -7,8 +7,10 @@
 
 #include <wx/filename.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <iterator>
 #include <limits>
@@ -65,7 +67,14 @@ SettingsFile::~SettingsFile() = default;
 
 void SettingsFile::createIfMissing(const wxString& path)
 {
-    const int fd = ::open(path.fn_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const wxCharBuffer name = path.fn_str();
+    struct stat st;
+    if (::stat(name, &st) == 0 || errno != ENOENT) {
+        return;
+    }
+    // No O_EXCL: a link that leads nowhere yet gets its file where it
+    // leads, and stays a link. Without O_TRUNC a file made meanwhile stays.
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd >= 0) {
         ::close(fd);
     }
@@ -152,19 +161,30 @@ std::shared_ptr<SettingsFile> SettingsFile::reopen(const wxString& path)
 
 bool SettingsFile::save()
 {
+    m_failure.clear();
     if (!m_readable) {
+        m_failure = "it could not be read";
         return false;
+    }
+    // The rest is written all the same: it is what the user asked for too.
+    wxString unwritten = m_config->takeUnwritten();
+    if (!unwritten.empty()) {
+        unwritten.Trim();
+        unwritten.Replace("\n", ", ");
+        m_failure = "it marks as fixed (\"!\") " + unwritten;
     }
     std::string bytes = m_config->savedText();
     const wxCharBuffer name = m_path.fn_str();
     struct stat now;
     if (m_known && ::stat(name, &now) == 0 && sameFile(now, m_stamp) && bytes == m_onDisk) {
-        return true;
+        return m_failure.empty();
     }
     if (!AtomicFile::write(m_path, bytes)) {
+        const int error = errno;
+        m_failure = wxString(std::strerror(error), wxConvLocal);
         return false;
     }
     m_onDisk.swap(bytes);
     m_known = ::stat(name, &m_stamp) == 0;
-    return true;
+    return m_failure.empty();
 }

@@ -46,13 +46,19 @@ public:
 
     // Writes the settings to the file unless it holds them already. False,
     // writing nothing, when the file is not readable, and when the write
-    // failed (the old file is then left as it was).
+    // failed or was refused (a file without write permission; the old file
+    // is then left as it was). False too when a key written since the last
+    // save could not be taken (the file marks it fixed): the rest is saved.
     bool save();
+    // Why the last save failed, for the log; empty after a save that did
+    // not.
+    const wxString& failure() const { return m_failure; }
 
 private:
     wxString m_path;
     std::unique_ptr<SettingsStore> m_config;
     bool m_readable = true;
+    wxString m_failure;
     // The bytes last read or written, and the file's identity then.
     std::string m_onDisk;
     bool m_known = false;

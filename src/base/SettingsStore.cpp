@@ -86,6 +86,29 @@ bool SettingsStore::DeleteGroup(const wxString& key)
     return deleted;
 }
 
+bool SettingsStore::DoWriteString(const wxString& key, const wxString& value)
+{
+    wxString now;
+    if (wxFileConfig::DoWriteString(key, value) && wxFileConfig::DoReadString(key, &now) && now == value) {
+        return true;
+    }
+    const wxString name = key.StartsWith("/") ? key : SettingsText::groupPath(GetPath(), key);
+    m_unwritten += name + "\n";
+    return false;
+}
+
+bool SettingsStore::DoWriteLong(const wxString& key, long value)
+{
+    return DoWriteString(key, wxString::Format("%ld", value));
+}
+
+wxString SettingsStore::takeUnwritten()
+{
+    wxString keys;
+    keys.swap(m_unwritten);
+    return keys;
+}
+
 std::string SettingsStore::savedText()
 {
     std::string bytes = textOf(*this);

@@ -31,6 +31,15 @@ public:
     bool DeleteEntry(const wxString& key, bool groupIfEmptyAlso = true) override;
     bool DeleteGroup(const wxString& key) override;
 
+    // The keys written since the last call that the store did not take (a
+    // key the file marks fixed, "!key=..."), one a line; empty for none.
+    wxString takeUnwritten();
+
+protected:
+    // A write the toolkit ignores (it only warns) is a failed write.
+    bool DoWriteString(const wxString& key, const wxString& value) override;
+    bool DoWriteLong(const wxString& key, long value) override;
+
 private:
     SettingsStore(wxInputStream& in, bool repeats);
 
@@ -40,4 +49,5 @@ private:
 
     bool m_repeats;
     bool m_deleted = false; // a group or key deleted from a text with repeats
+    wxString m_unwritten;
 };

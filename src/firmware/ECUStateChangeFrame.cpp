@@ -3,7 +3,7 @@
 #include "firmware/ECUStateChangePanel.h"
 
 ECUStateChangeFrame::ECUStateChangeFrame(wxWindow* parent, QuorDeskController* controller)
-    : wxFrame(parent, wxID_ANY, "Go to state frame", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
+    : ToolFrame(parent, wxID_ANY, "Go to state frame", wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE)
 {
     // No resize border, no minimise or maximise box.
     SetWindowStyle(wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxCLIP_CHILDREN);

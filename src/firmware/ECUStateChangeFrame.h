@@ -1,13 +1,13 @@
 #pragma once
 
-#include <wx/frame.h>
+#include "widgets/ToolFrame.h"
 
 class ECUStateChangePanel;
 class QuorDeskController;
 
 // "Go to state frame": a small modeless tool window around the state
 // change panel; closing it destroys it.
-class ECUStateChangeFrame : public wxFrame
+class ECUStateChangeFrame : public ToolFrame
 {
 public:
     ECUStateChangeFrame(wxWindow* parent, QuorDeskController* controller);

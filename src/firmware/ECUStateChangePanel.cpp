@@ -46,12 +46,16 @@ void ECUStateChangePanel::createControls()
     box->Add(m_stateList, 0, wxALL, 5);
     box->Add(m_button, 0, wxALL, 5);
     m_button->SetMinSize(m_button->GetBestSize());
-    SetSizer(box);
+    // A margin around the box: flush with the window's edges, its label
+    // touched the title bar and its borders were cut off.
+    auto* margin = new wxBoxSizer(wxVERTICAL);
+    margin->Add(box, 1, wxEXPAND | wxALL, 5);
+    SetSizer(margin);
     if (device != DEVICE_NONE) {
         fillStates(device);
         m_stateList->SetMinSize(m_stateList->GetBestSize());
     }
-    box->Fit(this);
+    margin->Fit(this);
 }
 
 void ECUStateChangePanel::fillStates(int device)

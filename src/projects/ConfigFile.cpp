@@ -40,7 +40,7 @@ int ConfigFile::Save()
         return 0;
     }
     if (!m_file->save()) {
-        Logger::log(Logger::ERROR, "ConfigFile::Save() cannot write %s", m_file->path());
+        Logger::log(Logger::ERROR, "ConfigFile::Save() cannot write %s: %s", m_file->path(), m_file->failure());
         return 0;
     }
     return 1;

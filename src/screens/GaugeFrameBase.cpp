@@ -307,14 +307,8 @@ void GaugeFrameBase::setResizeBorder(bool on)
 
 void GaugeFrameBase::DoSetSize(int x, int y, int width, int height, int sizeFlags)
 {
-    const bool moves = x != wxDefaultCoord || y != wxDefaultCoord || (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0;
-    if (moves) {
-        m_placeKeeper.programMoveStarts();
-    }
+    const PlaceKeeper::ProgramMove move(m_placeKeeper, x, y, sizeFlags);
     wxFrame::DoSetSize(x, y, width, height, sizeFlags);
-    if (moves) {
-        m_placeKeeper.programMoveEnded();
-    }
 }
 
 void GaugeFrameBase::getItemGeometry(int& x, int& y, int& width) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "screens/ItemWindow.h"
-#include "screens/PlaceKeeper.h"
+#include "widgets/PlaceKeeper.h"
 
 #include <wx/frame.h>
 #include <wx/region.h>

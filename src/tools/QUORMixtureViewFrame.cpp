@@ -7,11 +7,11 @@
 
 #include <wx/stattext.h>
 
-wxBEGIN_EVENT_TABLE(QUORMixtureViewFrame, wxFrame)
+wxBEGIN_EVENT_TABLE(QUORMixtureViewFrame, ToolFrame)
 wxEND_EVENT_TABLE()
 
 QUORMixtureViewFrame::QUORMixtureViewFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, pos, size)
+    : ToolFrame(nullptr, wxID_ANY, title, pos, size)
 {
     const wxString defaultPath =
         DirHelper::getDir(DIR_BASE, true) + "races" + DirHelper::getSeparator();

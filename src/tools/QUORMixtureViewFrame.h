@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/frame.h>
+#include "widgets/ToolFrame.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class QUORLogParser;
 // The mixture window: asks for a folder of text logs and shows the lambda
 // mixture table of every "*.xls" below it. A cancelled choice or a folder
 // without logs leaves the window empty.
-class QUORMixtureViewFrame : public wxFrame
+class QUORMixtureViewFrame : public ToolFrame
 {
 public:
     QUORMixtureViewFrame(const wxString& title, const wxPoint& pos, const wxSize& size);

@@ -9,11 +9,11 @@
 
 #include <wx/stattext.h>
 
-wxBEGIN_EVENT_TABLE(QUORRacesFrame, wxFrame)
+wxBEGIN_EVENT_TABLE(QUORRacesFrame, ToolFrame)
 wxEND_EVENT_TABLE()
 
 QUORRacesFrame::QUORRacesFrame(const wxString& title, const wxPoint& pos, const wxSize& size)
-    : wxFrame(nullptr, wxID_ANY, title, pos, size)
+    : ToolFrame(nullptr, wxID_ANY, title, pos, size)
 {
     const wxString defaultPath = DirHelper::getDir(DIR_BASE, true) + "races";
     Logger::logText(Logger::MESSAGE, "QUORRacesFrame::QUORRacesFrame: path=" + defaultPath);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <wx/frame.h>
+#include "widgets/ToolFrame.h"
 
 #include <memory>
 
@@ -9,7 +9,7 @@ class QUORLogParser;
 // The races window: asks for a folder of text logs, analyses every "*.xls"
 // below it for races and shows the races table. A cancelled choice or a
 // folder without logs leaves the window empty.
-class QUORRacesFrame : public wxFrame
+class QUORRacesFrame : public ToolFrame
 {
 public:
     QUORRacesFrame(const wxString& title, const wxPoint& pos, const wxSize& size);

@@ -12,7 +12,7 @@
 #include <wx/textdlg.h>
 #include <wx/utils.h>
 
-wxBEGIN_EVENT_TABLE(SoundFrame, wxFrame)
+wxBEGIN_EVENT_TABLE(SoundFrame, ToolFrame)
     EVT_MENU(SoundFrame::ID_SELECT_FILE, SoundFrame::OnSelectWavFile)
     EVT_MENU(SoundFrame::ID_SELECT_RESOURCE, SoundFrame::OnSelectWavResource)
     EVT_MENU(SoundFrame::ID_SELECT_DATA, SoundFrame::OnSelectWavData)
@@ -50,7 +50,7 @@ void SoundFrame::setFileChooser(FileChooser chooser)
 }
 
 SoundFrame::SoundFrame(const wxString& title, int x, int y)
-    : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(640, 450)), m_wavFile("doggrowl.wav")
+    : ToolFrame(nullptr, wxID_ANY, title, wxPoint(x, y), wxSize(640, 450)), m_wavFile("doggrowl.wav")
 {
     wxMenu* fileMenu = new wxMenu;
     fileMenu->Append(ID_SELECT_FILE, "Select WAV &file...\tCtrl-O",

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "tools/SoundPlayer.h"
-
-#include <wx/frame.h>
+#include "widgets/ToolFrame.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +11,7 @@ class SoundPanel;
 // The signal generator's window: the generator panel, and a small player
 // in the menus that plays a WAV file, a named resource or the built-in
 // sound in four ways and stops all sound.
-class SoundFrame : public wxFrame
+class SoundFrame : public ToolFrame
 {
 public:
     enum

@@ -4,7 +4,7 @@
 #include "tools/TriggerTestPanel.h"
 
 TriggerTestFrame::TriggerTestFrame(const wxString& title, int x, int y)
-    : wxFrame(nullptr, wxID_ANY, title, wxPoint(x, y))
+    : ToolFrame(nullptr, wxID_ANY, title, wxPoint(x, y))
 {
     Logger::logText(Logger::MESSAGE, "TriggerTestFrame const 2:1");
     m_panel = new TriggerTestPanel(this, wxID_ANY);

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <wx/arrstr.h>
-#include <wx/frame.h>
+#include "widgets/ToolFrame.h"
 
 class TriggerTestPanel;
 
-// The trigger calculator's window: one TriggerTestPanel in a frame of the
-// default size.
-class TriggerTestFrame : public wxFrame
+// The trigger calculator's window: one TriggerTestPanel in a frame that
+// opens at least at the panel's size.
+class TriggerTestFrame : public ToolFrame
 {
 public:
     TriggerTestFrame(const wxString& title, int x, int y);

@@ -1,10 +1,11 @@
 // The orvex program itself, started as a tuner starts it: from another
 // folder, through a link on PATH, in a fresh program folder. It must find
 // its folders below its real location, create its settings and log file,
-// and end in order with exit code 0.
+// end in order with exit code 0, and keep the toolkit quiet on its console.
 #include "SampleFolder.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
+#include "support/XPlacement.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,25 @@ struct Program
     }
 };
 
+// A program folder "prog" in dir: the program, the sample folder as the
+// build lays it out (without logs/), no device behind the ports and the
+// default device's caption. Its path; empty when the program could not be
+// copied.
+std::string programFolder(const TempDir& dir, const std::string& caption)
+{
+    const std::string prog = dir.file("prog").ToStdString();
+    wxFileName::Mkdir(prog + "/config", 0777, wxPATH_MKDIR_FULL);
+    if (!wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex")) {
+        return std::string();
+    }
+    chmod((prog + "/orvex").c_str(), 0755);
+    copySampleFolder(prog);
+    dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
+                                           dir.file("no-gps").ToStdString() + "\n[devices/n3]\nMAINcaption=" +
+                                           caption + "\n");
+    return prog;
+}
+
 std::string linkTarget(const std::string& link)
 {
     char buffer[4096];
@@ -118,18 +138,10 @@ std::string linkTarget(const std::string& link)
 TEST(AppProcessTest, StartsThroughALinkOnPathInItsOwnFolderAndEndsInOrder)
 {
     TempDir dir;
-    const std::string prog = dir.file("prog").ToStdString();
-    wxFileName::Mkdir(prog + "/config", 0777, wxPATH_MKDIR_FULL);
+    const std::string prog = programFolder(dir, "Golf workstation");
+    ASSERT_FALSE(prog.empty());
     wxFileName::Mkdir(dir.file("bin"), 0777, wxPATH_MKDIR_FULL);
     wxFileName::Mkdir(dir.file("elsewhere"), 0777, wxPATH_MKDIR_FULL);
-    ASSERT_TRUE(wxCopyFile(wxString(ORVEX_TEST_PROGRAM_DIR) + "/orvex", prog + "/orvex"));
-    chmod((prog + "/orvex").c_str(), 0755);
-    // The sample folder as the build lays it out, without logs/.
-    copySampleFolder(prog);
-    // No device behind the ports; the caption of the default device.
-    dir.write("prog/config/orvex.cfg", "port=" + dir.file("no-unit").ToStdString() + "\n[gps]\nport=" +
-                                           dir.file("no-gps").ToStdString() +
-                                           "\n[devices/n3]\nMAINcaption=Golf workstation\n");
     ASSERT_EQ(symlink((prog + "/orvex").c_str(), dir.file("bin/orvex").fn_str()), 0);
 
     Program orvex;
@@ -160,4 +172,27 @@ TEST(AppProcessTest, StartsThroughALinkOnPathInItsOwnFolderAndEndsInOrder)
         << gui;
     EXPECT_GE(width, 400);
     EXPECT_EQ(height, 300);
+}
+
+// The console at start holds the program's log, nothing from the toolkit:
+// no GTK complaint about a window allocated smaller than its menu bar, no
+// pixman complaint about a status field of negative height, also under a
+// window manager (scripts/test runs this once more under one), where the
+// first window was held back until the manager told its frame's size.
+TEST(QuietStart, TheConsoleHoldsNoToolkitComplaint)
+{
+    TempDir dir;
+    const std::string prog = programFolder(dir, "Quiet workstation");
+    ASSERT_FALSE(prog.empty());
+
+    Program orvex;
+    orvex.start(prog + "/orvex", prog, prog, {}, dir.path().ToStdString());
+    // Shown, and the unit's first state (none) in its status bar.
+    ASSERT_TRUE(orvex.waitForLog("TbTbInputSource::OnECUEvent()", 30000)) << readFileBytes(orvex.err);
+    ASSERT_TRUE(gui::pumpUntil([] { return gui::xShownTitled("Quiet workstation"); }, 30000));
+    EXPECT_EQ(orvex.stop(10000), 0);
+    const std::string errors = readFileBytes(orvex.err);
+    for (const char* complaint : {"-CRITICAL **", "-WARNING **", "pixman", "*** BUG ***"}) {
+        EXPECT_EQ(errors.find(complaint), std::string::npos) << complaint << " in\n" << errors;
+    }
 }

@@ -3,6 +3,8 @@
 // connected device, the status bar, the project shown, the empty-port
 // warning, the geometry it keeps and its orderly close.
 #include "MainWindowFixture.h"
+#include "app/AuiPaneToolBar.h"
+#include "app/FrameLayoutHandler.h"
 #include "app/MainFrame.h"
 #include "app/MyApp.h"
 #include "app/QuorTaskBarIcon.h"
@@ -20,13 +22,16 @@
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
+#include "support/XPlacement.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/accel.h>
+#include <wx/gdicmn.h>
 #include <wx/filefn.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/toolbar.h>
 
 #include <algorithm>
 #include <csignal>
@@ -562,4 +567,62 @@ TEST_F(MainFrameTest, TrayExitEndsInOrderWithoutKeepingTheGeometry)
     EXPECT_FALSE(m_frameRef);
     EXPECT_TRUE(log.contains("QuorDeskController::shutdown() END"));
     EXPECT_EQ(readFileBytes(dir.file("config/gui.cfg")).find("[layout/maingui]"), std::string::npos);
+}
+
+// The main window opens where gui.cfg says it was, with the size it had,
+// also under a window manager (scripts/test runs this once more under one),
+// and a close at once writes both back as they were. Its showing raises no
+// toolkit complaint.
+class MainWindowPlacement : public MainFrameTest
+{
+};
+
+TEST_F(MainWindowPlacement, OpensWhereItWasWithItsSizeAndKeepsThem)
+{
+    const wxRect stored(120, 80, 700, 500);
+    const std::string keys = "[layout/maingui]\nx=120\ny=80\nwidth=700\nheight=500\n";
+    dir.write("config/gui.cfg", keys);
+    ConfigHelper::closeAll();
+    ConfigHelper::openConfig(ConfigHelper::GUI);
+    // As the application object reads it.
+    const MyApp::Geometry g = MyApp::clampGeometry(MyApp::readGeometry(), wxGetDisplaySize());
+    gui::ToolkitComplaints complaints;
+    construct(g.x, g.y, g.width, g.height);
+    frame->Show();
+    ASSERT_TRUE(gui::waitFramed(frame));
+    const auto asStored = [&] { return gui::xFramed(frame).rect == stored && frame->GetRect() == stored; };
+    EXPECT_TRUE(gui::pumpUntil(asStored));
+    gui::pumpEvents();
+    const wxRect placed = gui::xFramed(frame).rect;
+    EXPECT_EQ(placed, stored) << "the X server has " << placed.x << "," << placed.y << " " << placed.width << "x"
+                              << placed.height;
+    EXPECT_EQ(frame->GetRect(), stored);
+    gui::holdForScreenshot();
+    quit();
+    EXPECT_NE(readFileBytes(dir.file("config/gui.cfg")).find(keys), std::string::npos)
+        << readFileBytes(dir.file("config/gui.cfg"));
+    EXPECT_EQ(complaints.text(), "");
+}
+
+// The gui.cfg the program folder ships opens the main window with the whole
+// flags bar on it (without the file, the smaller default leaves some flags
+// behind the bar's overflow arrow).
+TEST_F(MainWindowPlacement, TheShippedGeometryShowsTheWholeFlagsBar)
+{
+    ASSERT_TRUE(wxCopyFile(wxString(ORVEX_TEST_SOURCE_DIR) + "/data/config/gui.cfg", dir.file("config/gui.cfg")));
+    ConfigHelper::closeAll();
+    ConfigHelper::openConfig(ConfigHelper::GUI);
+    const MyApp::Geometry g = MyApp::clampGeometry(MyApp::readGeometry(), wxGetDisplaySize());
+    construct(g.x, g.y, g.width, g.height);
+    frame->Show();
+    ASSERT_TRUE(gui::waitFramed(frame));
+    AuiPaneToolBar* flags = frame->getLayoutHandler()->getToolBar("Flags");
+    ASSERT_NE(flags, nullptr);
+    wxToolBar* bar = flags->getToolBar();
+    EXPECT_TRUE(
+        gui::pumpUntil([&] { return frame->GetSize() == wxSize(g.width, g.height) && bar->IsShownOnScreen(); }));
+    gui::pumpEvents();
+    EXPECT_GE(bar->GetSize().y, bar->GetBestSize().y);
+    EXPECT_GE(bar->GetSize().x, bar->GetBestSize().x);
+    gui::holdForScreenshot();
 }

@@ -247,36 +247,49 @@ TEST_F(ConfigHelperTest, SaveThatChangesNothingLeavesTheFileAlone)
 }
 
 // Settings kept elsewhere and linked in: read and saved through the link
-// (also a link to a link), which stays a link; a link to nothing is
-// replaced by the file.
+// (also a link to a link), which stays a link; a link that leads nowhere
+// yet (also by a name relative to its folder) gets its file made there at
+// the start, and stays a link too.
 TEST_F(ConfigHelperTest, LinkedSettingsAreSavedThroughTheLink)
 {
     const wxString path = dir.file("config/orvex.cfg");
     const wxString real = dir.write("real.cfg", "currSession=golf\n");
     const struct
     {
+        wxString linksTo;
         wxString target;
         bool viaSecondLink;
-    } cases[] = {{real, false}, {real, true}, {dir.file("missing.cfg"), false}};
+    } cases[] = {
+        {real, real, false},
+        {real, real, true},
+        {dir.file("missing.cfg"), dir.file("missing.cfg"), false},
+        {"../cars/golf.cfg", dir.file("cars/golf.cfg"), true},
+    };
+    dir.write("cars/readme.txt", "");
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.linksTo);
         ConfigHelper::closeAll();
         wxRemoveFile(path);
-        wxRemoveFile(dir.file("link.cfg"));
+        wxRemoveFile(dir.file("config/link.cfg"));
         if (c.viaSecondLink) {
-            ASSERT_EQ(::symlink(c.target.fn_str(), dir.file("link.cfg").fn_str()), 0);
-            ASSERT_EQ(::symlink(dir.file("link.cfg").fn_str(), path.fn_str()), 0);
+            ASSERT_EQ(::symlink(c.linksTo.fn_str(), dir.file("config/link.cfg").fn_str()), 0);
+            ASSERT_EQ(::symlink("link.cfg", path.fn_str()), 0);
         } else {
-            ASSERT_EQ(::symlink(c.target.fn_str(), path.fn_str()), 0);
+            ASSERT_EQ(::symlink(c.linksTo.fn_str(), path.fn_str()), 0);
         }
         ConfigHelper::openConfig(ConfigHelper::MAIN);
         const bool dangling = c.target != real;
         EXPECT_EQ(ConfigHelper::readString("/", "currSession", ""), dangling ? "" : "golf");
+        if (dangling) {
+            EXPECT_TRUE(wxFileExists(c.target)) << "made at the start";
+        }
         ConfigHelper::getConfig(ConfigHelper::MAIN)->Write("/currSession", "polo");
         ASSERT_TRUE(ConfigHelper::saveConfig(ConfigHelper::MAIN));
         struct stat st = {};
         ASSERT_EQ(::lstat(path.fn_str(), &st), 0);
-        EXPECT_EQ(S_ISLNK(st.st_mode), !dangling);
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
         EXPECT_EQ(readFileBytes(path), "currSession=polo\n");
+        EXPECT_EQ(readFileBytes(c.target), "currSession=polo\n");
         EXPECT_EQ(readFileBytes(real), dangling ? "currSession=golf\n" : "currSession=polo\n");
         dir.write("real.cfg", "currSession=golf\n");
     }

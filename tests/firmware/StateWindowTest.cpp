@@ -8,12 +8,14 @@
 #include "link/ECUState.h"
 #include "link/ECUStateMgrBase.h"
 #include "link/QuorProtocol.h"
+#include "support/XPlacement.h"
 
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/statbox.h>
 
 #include <atomic>
+#include <cstdlib>
 
 namespace {
 
@@ -198,4 +200,59 @@ TEST_F(StateWindowTest, WithNoDeviceKnownTheListIsEmptyAndTheButtonDoesNothing)
     EXPECT_FALSE(bare->controller->isEcuPortLeased());
     window->Destroy();
     gui::pumpEvents(2);
+}
+
+namespace {
+
+// Under a window manager too (scripts/test runs these once more under one).
+class ToolWindowPlacement : public StateWindowTest
+{
+};
+
+} // namespace
+
+// "Go to state" opens centred on the main window, with its box, list and button whole inside
+// it: the box's label above the list, not over it.
+TEST_F(ToolWindowPlacement, GoToStateOpensCentredWithItsControlsWhole)
+{
+    start();
+    // The main window stands where it is, at its size, by the time the
+    // menu is used.
+    frame = gui::showFramedWindow("orVEX");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ECUStateChangeFrame* window = openWindow(rig->controller.get());
+        ASSERT_TRUE(gui::waitFramed(window));
+        ECUStateChangePanel* panel = window->getPanel();
+        EXPECT_EQ(boxLabel(*window), "N3");
+        const wxSize best = panel->GetBestSize();
+        EXPECT_GE(window->GetClientSize().x, best.x);
+        EXPECT_GE(window->GetClientSize().y, best.y);
+        // Centred on the main window, as far as wx knew the window manager's
+        // frame around this kind of window (not at its first opening).
+        const wxRect on = gui::xFramed(parentFrame()).rect;
+        const wxRect placed = gui::xFramed(window).rect;
+        const wxSize frame = window->GetSize() - window->GetClientSize();
+        EXPECT_LE(std::abs(placed.x + placed.width / 2 - (on.x + on.width / 2)), frame.x / 2 + 2);
+        EXPECT_LE(std::abs(placed.y + placed.height / 2 - (on.y + on.height / 2)), frame.y / 2 + 2);
+        wxStaticBox* box = nullptr;
+        for (wxWindow* w : panel->GetChildren()) {
+            box = box != nullptr ? box : dynamic_cast<wxStaticBox*>(w);
+        }
+        ASSERT_NE(box, nullptr);
+        // The box with its label inside the window, its controls inside the
+        // box's frame, below the label.
+        const wxRect inside(wxPoint(0, 0), panel->GetClientSize());
+        EXPECT_TRUE(inside.Contains(box->GetRect()));
+        EXPECT_GT(box->GetPosition().y, 0);
+        const wxRect framed(box->GetScreenPosition(), box->GetClientSize());
+        for (wxWindow* control :
+             {static_cast<wxWindow*>(panel->getStateList()), static_cast<wxWindow*>(panel->getButton())}) {
+            EXPECT_TRUE(framed.Contains(wxRect(control->GetScreenPosition(), control->GetSize())))
+                << control->GetName();
+        }
+        gui::holdForScreenshot();
+        window->Destroy();
+        gui::pumpEvents(2);
+    }
 }

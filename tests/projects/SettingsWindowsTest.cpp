@@ -9,13 +9,17 @@
 #include "projects/SessionSelectPanel.h"
 #include "projects/TorqueConfigFrame.h"
 #include "projects/VehicleSettings.h"
+#include "support/LogCapture.h"
 #include "support/RecordingObserver.h"
 
 #include <wx/statbox.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 using SettingsWindowsTest = WindowTest;
 
@@ -292,6 +296,64 @@ TEST_F(SettingsWindowsTest, FailedSaveKeepsTheWindowAndItsTexts)
     EXPECT_TRUE(serial->IsShown());
     EXPECT_EQ(field(params->getEditPanel(), "A")->GetValue(), "1");
     EXPECT_EQ(serial->getPanel()->getEcuPort()->GetValue(), "/tmp/quorsim");
+}
+
+// A settings file the user made read-only, or whose key he marked fixed
+// ("!port=..."), is kept as he made it: the save says it could not save,
+// with the cause in the log, and the window stays open. Root may write any
+// file, so the program itself must refuse a read-only one.
+TEST_F(SettingsWindowsTest, SavesThatMayNotWriteTheFileAreRefusedWithTheBox)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        bool readOnly;
+        const char* cause;
+    } cases[] = {
+        {"read-only file", "port=/dev/ttyS0\n[defaultparams]\nA=0\n", true, std::strerror(EACCES)},
+        {"fixed key", "!port=/dev/ttyS0\n[defaultparams]\nA=0\n[sessions/default/params]\n!A=0\n", false,
+         "marks as fixed (\"!\") /port"},
+    };
+    const wxString path = ConfigHelper::getConfigFile(ConfigHelper::MAIN);
+    const wxString box = "Settings could not be saved: " + path;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        settings(c.text);
+        if (c.readOnly) {
+            ASSERT_EQ(chmod(path.fn_str(), 0444), 0);
+        }
+        struct stat before = {};
+        ASSERT_EQ(::stat(path.fn_str(), &before), 0);
+        auto* serial = keep(new SerialConfigFrame(nullptr));
+        auto* params = keep(new ConfigEditFrame(mainStore(), nullptr, wxID_ANY, "Parameters Config"));
+        serial->Show();
+        params->Show();
+        LogCapture log;
+        gui::ModalAnswers::get().reset();
+        gui::ModalAnswers::get().expectId(wxID_OK);
+        serial->getPanel()->getEcuPort()->SetValue("/tmp/quorsim");
+        gui::click(serial->FindWindow(SerialConfigPanel::ID_OK));
+        gui::ModalAnswers::get().expectId(wxID_OK);
+        field(params->getEditPanel(), "A")->SetValue("1");
+        save(params->getEditPanel());
+        gui::pumpEvents(3);
+
+        const auto& shown = gui::ModalAnswers::get().shown();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[0].message, box);
+        EXPECT_EQ(shown[1].message, box);
+        EXPECT_TRUE(serial->IsShown());
+        EXPECT_EQ(log.count("cannot write " + path + ": "), 2);
+        EXPECT_TRUE(log.contains(c.cause)) << c.cause;
+        EXPECT_EQ(fileBytes(), c.text);
+        struct stat st = {};
+        ASSERT_EQ(::lstat(path.fn_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode, before.st_mode);
+        closeWindows();
+        chmod(path.fn_str(), 0644);
+    }
 }
 
 // Every window works on one settings store: no save undoes another,

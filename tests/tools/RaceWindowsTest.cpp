@@ -3,6 +3,7 @@
 #include "projects/WindowHooks.h"
 #include "support/GuiTest.h"
 #include "support/TempDir.h"
+#include "support/XPlacement.h"
 #include "tools/QUORDataLogMixtureView.h"
 #include "tools/QUORMixtureViewFrame.h"
 #include "tools/QUORRacesDataView.h"
@@ -11,9 +12,13 @@
 #include "tools/RacesCache.h"
 
 #include <wx/config.h>
+#include <wx/display.h>
+#include <wx/grid.h>
 #include <wx/stattext.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -325,6 +330,74 @@ TEST_F(RaceWindowsTest, MixtureGridWithoutItsColumnsIsLabelledAndEmpty)
     for (int row = 0; row < 26; ++row) {
         for (int col = 0; col < 17; ++col) {
             EXPECT_EQ(grid->GetCellValue(row, col), "");
+        }
+    }
+}
+
+// The race and mixture windows open at their place, at least at their
+// grid's size as far as the screen reaches, also under a window manager
+// (scripts/test runs these once more under one); an empty window keeps the
+// size it was given.
+class ToolWindowPlacement : public RaceWindowsTest
+{
+protected:
+    // Opened after the main window, as the menus open them.
+    void SetUp() override
+    {
+        RaceWindowsTest::SetUp();
+        mainWindow = gui::showFramedWindow("orVEX");
+    }
+    void TearDown() override
+    {
+        mainWindow->Destroy();
+        RaceWindowsTest::TearDown();
+    }
+
+    wxFrame* mainWindow = nullptr;
+};
+
+TEST_F(ToolWindowPlacement, RaceAndMixtureWindowsOpenAtTheirPlaceWithTheirGridsSize)
+{
+    dir.write("races/day1/run.xls", raceLogText({"Time", "RPM", "MAP", "lambda", "EGT #1", "Spark"}, twoRaces()));
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const std::function<wxFrame*()> windows[] = {
+        [] { return new QUORRacesFrame("Races Analyzer Test", wxPoint(50, 50), wxSize(450, 340)); },
+        [] { return new QUORMixtureViewFrame("Mixture Table View Test", wxPoint(50, 50), wxSize(450, 340)); },
+    };
+    for (const wxString& choice : {dir.file("races"), wxString()}) {
+        for (const auto& make : windows) {
+            answer = choice;
+            frame = make();
+            SCOPED_TRACE(frame->GetTitle() + (choice.empty() ? " (cancelled)" : ""));
+            frame->Show();
+            ASSERT_TRUE(gui::waitFramed(frame));
+            const wxRect placed = gui::xFramed(frame).rect;
+            EXPECT_EQ(placed.GetPosition(), wxPoint(50, 50));
+            EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
+            if (choice.empty()) {
+                // At least the size given.
+                EXPECT_GE(placed.width, 450);
+                EXPECT_GE(placed.height, 340);
+            } else {
+                wxGrid* grid = childOf<wxGrid>(frame);
+                ASSERT_NE(grid, nullptr);
+                const wxSize best = grid->GetBestSize();
+                const wxSize client = frame->GetClientSize();
+                // The best size, or the screen's edge.
+                EXPECT_TRUE(client.x >= best.x || placed.GetRight() >= area.GetRight() - 1)
+                    << client.x << " < " << best.x;
+                EXPECT_TRUE(client.y >= best.y || placed.GetBottom() >= area.GetBottom() - 1)
+                    << client.y << " < " << best.y;
+                // Within the screen, but for the window manager's frame,
+                // which wx learns only once a window has been framed.
+                const wxSize frameOnly = placed.GetSize() - client;
+                EXPECT_LE(placed.GetRight(), area.GetRight() + frameOnly.x);
+                EXPECT_LE(placed.GetBottom(), area.GetBottom() + frameOnly.y);
+            }
+            gui::holdForScreenshot();
+            frame->Destroy();
+            frame = nullptr;
+            gui::pumpEvents(2);
         }
     }
 }

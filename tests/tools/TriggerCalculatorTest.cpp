@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "support/GuiTest.h"
 #include "support/LogCapture.h"
+#include "support/XPlacement.h"
 #include "tools/ConversionTable.h"
 #include "tools/EngineRecord.h"
 #include "tools/TextCtrlLogTarget.h"
@@ -333,4 +334,50 @@ TEST(TriggerCalculator, ClosingLaterWindowsLeavesTheLogWithOneStillOpen)
         Logger::logText(Logger::MESSAGE, "none open");
         EXPECT_NE(testing::internal::GetCapturedStderr().find(": none open\n"), std::string::npos);
     }
+}
+
+// The calculator opens at its place with room for every field and its log
+// window, also under a window manager (scripts/test runs this once more
+// under one): no label over a combo box, nothing cut off.
+TEST(ToolWindowPlacement, CalculatorOpensAtItsPlaceWithItsFieldsWhole)
+{
+    // Opened after the main window, as the menu opens it.
+    wxFrame* mainWindow = gui::showFramedWindow("orVEX");
+    TriggerTestFrame* frame = openCalculator();
+    ASSERT_TRUE(gui::waitFramed(frame));
+    EXPECT_EQ(gui::xFramed(frame).rect.GetPosition(), wxPoint(50, 50));
+    EXPECT_EQ(frame->GetPosition(), wxPoint(50, 50));
+    TriggerTestPanel* panel = frame->panel();
+    const wxSize best = panel->GetBestSize();
+    EXPECT_GE(frame->GetClientSize().x, best.x);
+    EXPECT_GE(frame->GetClientSize().y, best.y);
+    // Every field and the log window inside the window, no label over a
+    // field beside it.
+    const wxRect client(wxPoint(0, 0), frame->GetClientSize());
+    std::vector<wxWindow*> all;
+    const std::function<void(wxWindow*)> collect = [&](wxWindow* w) {
+        for (wxWindow* child : w->GetChildren()) {
+            all.push_back(child);
+            collect(child);
+        }
+    };
+    collect(panel);
+    int fields = 0;
+    for (wxWindow* field : all) {
+        if (dynamic_cast<wxComboBox*>(field) == nullptr && dynamic_cast<wxTextCtrl*>(field) == nullptr) {
+            continue;
+        }
+        ++fields;
+        const wxRect rect(frame->ScreenToClient(field->GetScreenPosition()), field->GetSize());
+        EXPECT_TRUE(client.Contains(rect)) << field->GetName();
+        for (wxWindow* label : all) {
+            if (dynamic_cast<wxStaticText*>(label) != nullptr && label->GetParent() == field->GetParent()) {
+                EXPECT_FALSE(label->GetRect().Intersects(field->GetRect())) << label->GetLabel();
+            }
+        }
+    }
+    EXPECT_EQ(fields, 13);
+    gui::holdForScreenshot();
+    close(frame);
+    mainWindow->Destroy();
 }

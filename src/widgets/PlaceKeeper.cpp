@@ -1,4 +1,4 @@
-#include "screens/PlaceKeeper.h"
+#include "widgets/PlaceKeeper.h"
 
 #include "base/Logger.h"
 
@@ -86,10 +86,21 @@ void PlaceKeeper::OnMove(wxMoveEvent& event)
     }
 }
 
-void PlaceKeeper::programMoveEnded()
+PlaceKeeper::ProgramMove::ProgramMove(PlaceKeeper& keeper, int x, int y, int sizeFlags)
+    : m_keeper(keeper),
+      m_moves(x != wxDefaultCoord || y != wxDefaultCoord || (sizeFlags & wxSIZE_ALLOW_MINUS_ONE) != 0)
 {
-    m_programMove = false;
-    m_asked = m_window->GetPosition();
+    if (m_moves) {
+        m_keeper.m_programMove = true;
+    }
+}
+
+PlaceKeeper::ProgramMove::~ProgramMove()
+{
+    if (m_moves) {
+        m_keeper.m_programMove = false;
+        m_keeper.m_asked = m_keeper.m_window->GetPosition();
+    }
 }
 
 int PlaceKeeper::onMapped(void*, void*, void* self)

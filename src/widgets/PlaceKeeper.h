@@ -35,10 +35,20 @@ public:
     // or by the program's last move) while the manager is still placing it.
     wxPoint place() const;
 
-    // Around a move of the program's own: the owner's DoSetSize() calls
-    // these.
-    void programMoveStarts() { m_programMove = true; }
-    void programMoveEnded();
+    // Around the owner's DoSetSize(): where its arguments move the window,
+    // the move is the program's own.
+    class ProgramMove
+    {
+    public:
+        ProgramMove(PlaceKeeper& keeper, int x, int y, int sizeFlags);
+        ~ProgramMove();
+        ProgramMove(const ProgramMove&) = delete;
+        ProgramMove& operator=(const ProgramMove&) = delete;
+
+    private:
+        PlaceKeeper& m_keeper;
+        bool m_moves;
+    };
 
 private:
     void OnShow(wxShowEvent& event);
