@@ -12,8 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dcclient.h>
-
 #include <limits>
 
 using dialogrig::DialogRig;
