@@ -2,16 +2,16 @@ include(CMakeParseArguments)
 include(GoogleTest)
 
 # --- precompiled headers ------------------------------------------------
-# Most of a compile is spent reading wx, GoogleTest and the standard
-# library. Four header sets are compiled once per build (window-free,
-# windows, and the same two for tests) and every target reuses one of
-# them, so adding a target adds no header compile.
-set(_orvex_pch_std <algorithm> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring>
-    <functional> <map> <memory> <mutex> <set> <string> <thread> <unordered_map> <utility>
-    <vector>)
-set(_orvex_pch_base ${_orvex_pch_std} <wx/string.h> <wx/arrstr.h> <wx/event.h> <wx/filename.h>
-    <wx/datetime.h> <wx/init.h>)
-set(_orvex_pch_gui ${_orvex_pch_base} <wx/wx.h>)
+# Most of a compile is spent reading wx and GoogleTest. Four header sets are
+# compiled once per build (window-free, windows, and the same two for tests)
+# and every target reuses one of them, so adding a target adds no header
+# compile. Each set is a header nearly every source of its kind reaches
+# anyway; a source that does not reach every header of its set compiles
+# without it (orvex_fit_pch), so no source can use what it does not include
+# and the tree builds the same without precompiled headers.
+set(_orvex_pch_base wx/string.h)
+set(_orvex_pch_gui wx/window.h)
+set(_orvex_pch_test gtest/gtest.h)
 
 # Test programs are compiled without optimisation: their own code is not
 # what is measured, and optimising GoogleTest's expansions costs more than
@@ -33,10 +33,13 @@ function(_orvex_pch_donor name kind)
     set(headers ${_orvex_pch_base})
   endif()
   if(kind MATCHES "test")
-    list(APPEND headers <gtest/gtest.h>)
+    list(APPEND headers ${_orvex_pch_test})
     target_link_libraries(${name} PRIVATE GTest::gtest)
     target_compile_options(${name} PRIVATE ${ORVEX_PROGRAM_OPTIONS})
   endif()
+  set_property(GLOBAL PROPERTY ORVEX_PCH_HEADERS_${name} ${headers})
+  list(TRANSFORM headers PREPEND "<")
+  list(TRANSFORM headers APPEND ">")
   target_precompile_headers(${name} PRIVATE ${headers})
 endfunction()
 
@@ -69,6 +72,82 @@ function(orvex_use_pch target)
     set(donor orvex_pch_test)
   endif()
   target_precompile_headers(${target} REUSE_FROM ${donor})
+  set_property(GLOBAL APPEND PROPERTY ORVEX_PCH_USERS "${target}:${donor}")
+endfunction()
+
+# orvex_fit_pch()
+# Called once every target exists: a source that does not reach every
+# header of its target's set through its own includes compiles without it
+# (cmake/pch-fit.py asks the compiler which wx and GoogleTest headers reach
+# which, and keeps its answers in ORVEX_PCH_FIT_CACHE, which builds with the
+# same compiler may share). It runs when the build is configured: a source
+# that later drops an include is checked at the next configure.
+set(ORVEX_PCH_FIT_CACHE ${CMAKE_BINARY_DIR}/pch/fit-cache.json CACHE FILEPATH
+    "Where the compiler's answers on which headers include which are kept")
+function(orvex_fit_pch)
+  if(NOT ORVEX_PCH)
+    return()
+  endif()
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(spec "compiler\t${CMAKE_CXX_COMPILER}\nflag\t-std=c++17\nflag\t-pthread\n")
+  foreach(lib wx_gui GTest::gtest)
+    if(NOT TARGET ${lib})
+      continue()
+    endif()
+    get_target_property(incs ${lib} INTERFACE_INCLUDE_DIRECTORIES)
+    get_target_property(defs ${lib} INTERFACE_COMPILE_DEFINITIONS)
+    foreach(i IN LISTS incs)
+      if(i)
+        string(APPEND spec "flag\t-I${i}\n")
+      endif()
+    endforeach()
+    foreach(d IN LISTS defs)
+      if(d)
+        string(APPEND spec "flag\t-D${d}\n")
+      endif()
+    endforeach()
+  endforeach()
+  foreach(root src tests bench sim fuzz)
+    string(APPEND spec "root\t${CMAKE_SOURCE_DIR}/${root}\n")
+  endforeach()
+  foreach(donor orvex_pch_base orvex_pch_gui orvex_pch_test orvex_pch_gui_test)
+    get_property(headers GLOBAL PROPERTY ORVEX_PCH_HEADERS_${donor})
+    foreach(h IN LISTS headers)
+      string(APPEND spec "donor\t${donor}\t${h}\n")
+    endforeach()
+  endforeach()
+  get_property(users GLOBAL PROPERTY ORVEX_PCH_USERS)
+  foreach(user IN LISTS users)
+    string(REPLACE ":" ";" user ${user})
+    list(GET user 0 target)
+    list(GET user 1 donor)
+    get_target_property(sources ${target} SOURCES)
+    get_target_property(dir ${target} SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\.cpp$")
+        continue()
+      endif()
+      cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY ${dir})
+      string(APPEND spec "source\t${target}\t${donor}\t${source}\n")
+    endforeach()
+  endforeach()
+  string(APPEND spec "cache\t${ORVEX_PCH_FIT_CACHE}\n")
+  file(WRITE ${CMAKE_BINARY_DIR}/pch/fit-spec.txt "${spec}")
+  execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/pch-fit.py
+                          ${CMAKE_BINARY_DIR}/pch/fit-spec.txt ${CMAKE_BINARY_DIR}/pch/fit-refused.txt
+                  RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake/pch-fit.py failed: ${result}")
+  endif()
+  file(STRINGS ${CMAKE_BINARY_DIR}/pch/fit-refused.txt refused)
+  list(LENGTH refused count)
+  foreach(line IN LISTS refused)
+    string(REPLACE "\t" ";" line "${line}")
+    list(GET line 0 target)
+    list(GET line 1 source)
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endforeach()
+  message(STATUS "Precompiled headers: ${count} sources compile without, as they do not include all they hold")
 endfunction()
 
 # An executable of the test tree, in <build>/<kind>, that knows where the
