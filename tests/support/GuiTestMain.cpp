@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -70,6 +71,9 @@ int main(int argc, char** argv)
     std::vector<char*> original(argv, argv + argc);
     original.push_back(nullptr);
     ::testing::InitGoogleTest(&argc, argv);
+    // A connection the X server drops while it is being set up must end in
+    // the retry below, not in a silent death by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     // Under many parallel test programs the X server may refuse a
     // connection for a moment: wait for it before GTK gives up for good.
     for (int attempt = 1; attempt <= 20; ++attempt) {
