@@ -24,7 +24,9 @@
 #include <benchmark/benchmark.h>
 
 #include <wx/app.h>
+#include <wx/event.h>
 #include <wx/init.h>
+#include <wx/string.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +34,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <ratio>
+#include <string>
 #include <thread>
 #include <vector>
 
