@@ -232,19 +232,30 @@ bool everyPageBesideGui(Rig& rig, const SimFaults& faults, GuiCalls& gui, double
     return rig.pagesArrived();
 }
 
+// The benchmark's iterations of that pass, each timed by the GUI's longest
+// wait. False, with the benchmark skipped, when the pages did not arrive.
+bool timeEveryPageBesideGui(benchmark::State& state, Rig& rig, const SimFaults& faults, GuiCalls& gui,
+                            double& passMs)
+{
+    for (auto _ : state) {
+        const bool arrived = everyPageBesideGui(rig, faults, gui, passMs);
+        state.SetIterationTime(gui.longest / 1000.0);
+        if (!arrived) {
+            state.SkipWithError("pages did not arrive");
+            return false;
+        }
+    }
+    return true;
+}
+
 void BM_GuiWaitDuringPass(benchmark::State& state)
 {
     Rig rig;
     rig.manager.process(); // the read-all that selectIO queued
     GuiCalls gui;
     double passMs = 0;
-    for (auto _ : state) {
-        const bool arrived = everyPageBesideGui(rig, SimFaults(), gui, passMs);
-        state.SetIterationTime(gui.longest / 1000.0);
-        if (!arrived) {
-            state.SkipWithError("pages did not arrive");
-            return;
-        }
+    if (!timeEveryPageBesideGui(state, rig, SimFaults(), gui, passMs)) {
+        return;
     }
     // The least disturbed repetition counts: the machine is shared.
     if (g_figures.waitMs == 0 || gui.longest < g_figures.waitMs) {
@@ -323,13 +334,8 @@ void BM_GuiWaitDuringPausingPages(benchmark::State& state)
     faults.pauseMs = PAGE_PAUSE_MS;
     GuiCalls gui;
     double passMs = 0;
-    for (auto _ : state) {
-        const bool arrived = everyPageBesideGui(rig, faults, gui, passMs);
-        state.SetIterationTime(gui.longest / 1000.0);
-        if (!arrived) {
-            state.SkipWithError("pages did not arrive");
-            return;
-        }
+    if (!timeEveryPageBesideGui(state, rig, faults, gui, passMs)) {
+        return;
     }
     if (g_figures.pausingWaitMs == 0 || gui.longest < g_figures.pausingWaitMs) {
         g_figures.pausingWaitMs = gui.longest;
