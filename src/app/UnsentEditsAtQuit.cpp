@@ -85,6 +85,7 @@ bool UnsentEditsAtQuit::settle(bool canAsk, std::function<void()> again)
         if (st == nullptr || st->unsentCells() == 0) {
             return true;
         }
+        st->writeStandIns();
         return waitForUnit(std::move(again));
     case wxID_NO:
         for (UserDialogTemplate* d : windows) {

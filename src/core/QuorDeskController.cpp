@@ -301,6 +301,10 @@ void QuorDeskController::setECUOnline(bool online, bool waitForPark)
         // whatever the caller asked.
         (void)waitForPark;
         m_ecuThread->setEnable(false, true);
+        // Whatever answers next may be another unit: read before writing.
+        if (m_stDataMgr) {
+            m_stDataMgr->linkLost("the unit was offline or its port lent");
+        }
     }
     Logger::logText(Logger::MESSAGE, "QuorDeskController::setECUOnline 2");
     const bool enabled = m_ecuThread->isEnabled();

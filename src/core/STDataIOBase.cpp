@@ -1,6 +1,7 @@
 #include "core/STDataIOBase.h"
 
 #include "core/STDataMgrBase.h"
+#include "core/STDataViewerBase.h"
 
 bool STDataIOBase::canStore(const STDataViewerBase&, wxString&) const
 {
@@ -23,4 +24,13 @@ std::unique_lock<FairRecursiveMutex> STDataIOBase::lockViewers()
 bool STDataIOBase::passStopped()
 {
     return m_manager != nullptr && m_manager->isPassStopped(this);
+}
+
+void STDataIOBase::stored(STDataViewerBase* viewer, int32_t cell)
+{
+    if (m_manager != nullptr) {
+        m_manager->cellStored(viewer, cell);
+    } else {
+        viewer->getPending().erase(cell);
+    }
 }

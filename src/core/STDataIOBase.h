@@ -4,6 +4,7 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
 #include <deque>
 #include <set>
 
@@ -66,6 +67,9 @@ protected:
     // The manager's lock (nothing without a manager).
     std::unique_lock<FairRecursiveMutex> lockViewers();
     bool passStopped();
+    // The store holds the viewer's cell now: the manager's ledger lets go
+    // of its byte. Under lockViewers().
+    void stored(STDataViewerBase* viewer, int32_t cell);
 
     STDataModelBase* m_model = nullptr;
     STDataMgrBase* m_manager = nullptr;

@@ -358,7 +358,12 @@ bool STDataIOFile::writeData(ViewerList& viewers)
             }
         }
         if (!kept.empty()) {
-            v->getPending() = kept;
+            const std::set<int32_t> pending = v->getPending();
+            for (const int32_t cell : pending) {
+                if (kept.count(cell) == 0) {
+                    stored(v, cell);
+                }
+            }
             if (m_manager != nullptr) {
                 m_manager->writeFailed(v, wxString::Format("%s was not written to the tuning files: %s. Its values "
                                                            "stay unsent: Write them again once the files can take "
@@ -381,7 +386,10 @@ bool STDataIOFile::writeData(ViewerList& viewers)
             }
         }
         if (missing.empty()) {
-            v->getPending().clear();
+            const std::set<int32_t> pending = v->getPending();
+            for (const int32_t cell : pending) {
+                stored(v, cell);
+            }
         } else if (m_manager != nullptr) {
             m_manager->refuseWrite(v, wxString::Format("The tuning files did not take %s (%s): they keep their "
                                                        "values, which are shown again.",

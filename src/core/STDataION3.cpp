@@ -215,11 +215,7 @@ bool STDataION3::writeData(ViewerList& viewers)
                 } else {
                     sendValue(s->getPage(), s->getOffset() + cell);
                 }
-                if (isArray(*s)) {
-                    pending.erase(cells[sent]);
-                } else {
-                    pending.clear();
-                }
+                stored(v, isArray(*s) ? cells[sent] : 0);
             }
         } catch (const SerialException& e) {
             Logger::logText(Logger::ERROR, "STDataION3::writeData() Exception: " + e.getMessage());

@@ -5,6 +5,9 @@
 #include "core/STDataViewerBase.h"
 #include "description/MTConfigData.h"
 
+#include <cstdint>
+#include <set>
+
 STDataIONone::STDataIONone(MTConfigData* config) : m_config(config) {}
 
 bool STDataIONone::readAll()
@@ -41,7 +44,10 @@ bool STDataIONone::writeData(ViewerList& viewers)
     auto lock = lockViewers();
     // Nothing keeps them (every edit is refused before it gets here).
     for (STDataViewerBase* v : viewers) {
-        v->getPending().clear();
+        const std::set<int32_t> cells = v->getPending();
+        for (const int32_t cell : cells) {
+            stored(v, cell);
+        }
     }
     viewers.clear();
     return true;

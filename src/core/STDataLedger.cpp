@@ -117,6 +117,15 @@ size_t STDataLedger::size() const
     return n;
 }
 
+std::vector<STDataLedger::Place> STDataLedger::places() const
+{
+    std::vector<Place> places;
+    for (const auto& b : m_bytes) {
+        places.push_back(b.first);
+    }
+    return places;
+}
+
 std::map<STDataLedger::Place, int> STDataLedger::drop(Holder holder)
 {
     std::map<Place, int> bytes;

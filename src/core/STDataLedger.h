@@ -51,8 +51,9 @@ public:
     // The holder's cells still unsent, and the bytes they sit on.
     std::set<int32_t> cellsOf(Holder holder) const;
     std::vector<Place> placesOf(Holder holder) const;
-    // Entries in all (one per holder and byte).
+    // Entries in all (one per holder and byte), and the bytes they hold.
     size_t size() const;
+    std::vector<Place> places() const;
 
     // The holder's entries go (Discard, a refusal): for every byte they
     // held, the byte the model is to hold now.

@@ -5,6 +5,8 @@
 #include <wx/event.h>
 #include <wx/string.h>
 
+#include <cstdint>
+#include <map>
 #include <vector>
 
 class STDataIOBase;
@@ -57,9 +59,17 @@ public:
     // this time (a file that cannot be written). They stay pending, in
     // the model, for the next Write; the tuner is told why. Under the lock.
     virtual void writeFailed(STDataViewerBase* viewer, const wxString& why) = 0;
-    // The viewer's pending cells are dropped unsent, and what the store
-    // holds is read back into the model.
+    // The viewer's pending cells are dropped unsent: each byte goes back
+    // to the value of the window that changed it before, or to what the
+    // store held under them all. Other viewers' pending cells stay.
     virtual void discardWrites(STDataViewerBase* viewer) = 0;
+    // For a viewer's pushToModel, after the model took its cells (before:
+    // each cell's byte before): the cells it changed become its pending
+    // cells, over what lay under them. Under the lock.
+    virtual void keepEdit(STDataViewerBase& viewer, const std::map<int32_t, int>& before) = 0;
+    // For a back end: the store holds the byte of the viewer's cell now;
+    // it is pending for no viewer any more. Under the lock.
+    virtual void cellStored(STDataViewerBase* viewer, int32_t cell) = 0;
 
     // Appends the viewer and gives it the manager and the model.
     void registerViewer(STDataViewerBase* viewer);

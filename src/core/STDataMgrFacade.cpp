@@ -4,6 +4,7 @@
 #include "base/QuorExceptionBase.h"
 #include "core/QuorControlEvent.h"
 #include "core/STDataDetachedViewer.h"
+#include "core/STDataModelBase.h"
 #include "core/STDataViewerBase.h"
 #include "description/Symbol.h"
 
@@ -52,6 +53,7 @@ void STDataMgrFacade::removeViewer(STDataViewerBase* viewer)
         // Its edits were made: they still go to the store.
         m_detached.push_back(std::make_unique<STDataDetachedViewer>(*viewer));
         standIn = m_detached.back().get();
+        m_ledger.handOver(viewer, standIn);
         viewer->getPending().clear();
     }
     bool queued = false;
@@ -88,8 +90,9 @@ void STDataMgrFacade::dropIdleDetached()
         }
         return false;
     };
+    // One whose edits are held (the unit was away) stays with them.
     m_detached.erase(std::remove_if(m_detached.begin(), m_detached.end(),
-                                    [&listed](const auto& d) { return !listed(d.get()); }),
+                                    [&listed](const auto& d) { return !listed(d.get()) && d->getPending().empty(); }),
                      m_detached.end());
 }
 
@@ -122,7 +125,7 @@ void STDataMgrFacade::refuseWrite(STDataViewerBase* viewer, const wxString& why)
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
     Logger::log(Logger::ERROR, "STDataMgrFacade::refuseWrite() %s not stored: %s", viewer->getName(), why);
     const std::set<int32_t> cells = viewer->getPending();
-    viewer->getPending().clear();
+    dropEdits(viewer);
     if (!isDetached(viewer)) {
         m_refused.push_back({viewer, why, cells});
         postEvent();
@@ -151,10 +154,108 @@ void STDataMgrFacade::discardWrites(STDataViewerBase* viewer)
     }
     Logger::log(Logger::MESSAGE, "STDataMgrFacade::discardWrites() %s: %u cells not sent", viewer->getName(),
                 static_cast<unsigned>(viewer->getPending().size()));
-    // The model holds what the store holds at once, and reads it again
-    // when it can.
-    viewer->dropPending();
+    // The model holds at once what lay under this viewer's edits (another
+    // window's, or the store's), and reads the store again when it can.
+    dropEdits(viewer);
     readBack(*viewer);
+}
+
+bool STDataMgrFacade::placeOf(const STDataViewerBase& viewer, int32_t cell, STDataLedger::Place& place) const
+{
+    const Symbol& s = viewer.getSymbol();
+    const bool array = !s.isBitField() && (s.getOrder() == 1 || s.getOrder() == 2);
+    place.page = s.getPage();
+    place.pos = s.getOffset() + (array ? cell : 0);
+    return m_model != nullptr && cell >= 0 && place.page >= 0 &&
+           m_model->getPage(static_cast<unsigned>(place.page)) != nullptr && place.pos >= 0 &&
+           static_cast<size_t>(place.pos) < STDataModelBase::PAGE_LENGTH;
+}
+
+void STDataMgrFacade::setModelByte(const STDataLedger::Place& place, int value)
+{
+    unsigned char* page = m_model->getPage(static_cast<unsigned>(place.page));
+    std::lock_guard<std::mutex> lock(m_model->getMutex());
+    page[place.pos] = static_cast<unsigned char>(value & 0xFF);
+}
+
+void STDataMgrFacade::keepEdit(STDataViewerBase& viewer, const std::map<int32_t, int>& before)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    const Symbol& s = viewer.getSymbol();
+    const int mask = s.isBitField() ? (((1 << (s.getBitHi() - s.getBitLo() + 1)) - 1) << s.getBitLo()) & 0xFF : 0xFF;
+    for (const auto& cell : before) {
+        STDataLedger::Place place;
+        if (cell.second < 0 || !placeOf(viewer, cell.first, place)) {
+            continue;
+        }
+        const int now = m_model->getRawCell(viewer.getName(), static_cast<size_t>(cell.first));
+        setModelByte(place, m_ledger.change(&viewer, place, cell.first, mask, now, cell.second));
+        const auto holders = m_ledger.holdersAt(place);
+        if (std::find(holders.begin(), holders.end(), &viewer) != holders.end()) {
+            viewer.getPending().insert(cell.first);
+        } else {
+            viewer.getPending().erase(cell.first);
+        }
+    }
+}
+
+void STDataMgrFacade::cellStored(STDataViewerBase* viewer, int32_t cell)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    viewer->getPending().erase(cell);
+    STDataLedger::Place place;
+    if (!placeOf(*viewer, cell, place)) {
+        return;
+    }
+    // The store has the byte as the model holds it: every window's edit of
+    // it, other bit fields of it included, went with it.
+    for (const auto& held : m_ledger.taken(place)) {
+        STDataViewerBase* other = holderViewer(held.first);
+        if (other == nullptr || other == viewer) {
+            continue;
+        }
+        other->getPending().erase(held.second);
+        if (!isDetached(other)) {
+            m_sent.push_back(other);
+            postEvent();
+        }
+    }
+}
+
+STDataViewerBase* STDataMgrFacade::holderViewer(const void* holder) const
+{
+    for (STDataViewerBase* v : m_viewers) {
+        if (v == holder) {
+            return v;
+        }
+    }
+    for (const auto& d : m_detached) {
+        if (d.get() == holder) {
+            return d.get();
+        }
+    }
+    return nullptr;
+}
+
+void STDataMgrFacade::dropEdits(STDataViewerBase* viewer)
+{
+    for (const auto& byte : m_ledger.drop(viewer)) {
+        setModelByte(byte.first, byte.second);
+    }
+    viewer->getPending().clear();
+}
+
+void STDataMgrFacade::layEditsOverRead()
+{
+    for (const STDataLedger::Place& place : m_ledger.places()) {
+        unsigned char* page = m_model->getPage(static_cast<unsigned>(place.page));
+        std::lock_guard<std::mutex> lock(m_model->getMutex());
+        // A byte as the edits make it was not read (or the store holds
+        // just that): what lies under stays.
+        if (page[place.pos] != m_ledger.byteAt(place)) {
+            page[place.pos] = static_cast<unsigned char>(m_ledger.overRead(place, page[place.pos]));
+        }
+    }
 }
 
 void STDataMgrFacade::refuseAllWrites(const wxString& why)
@@ -163,13 +264,14 @@ void STDataMgrFacade::refuseAllWrites(const wxString& why)
         if (!v->getPending().empty()) {
             Logger::log(Logger::WARNING, "STDataMgrFacade::refuseAllWrites() %s not stored: %s", v->getName(), why);
             m_refused.push_back({v, why, v->getPending()});
-            v->getPending().clear();
+            // The model does not keep what was refused.
+            dropEdits(v);
         }
     }
     for (const auto& d : m_detached) {
         if (!d->getPending().empty()) {
             Logger::log(Logger::WARNING, "STDataMgrFacade::refuseAllWrites() %s not stored: %s", d->getName(), why);
-            d->getPending().clear();
+            dropEdits(d.get());
         }
     }
     m_writeRequests.clear();
@@ -198,6 +300,12 @@ void STDataMgrFacade::requestRead(STDataViewerBase* viewer)
 void STDataMgrFacade::requestWrite(STDataViewerBase* viewer)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    if (m_read.held) {
+        // Kept pending until the tuner writes over what was read.
+        Logger::log(Logger::MESSAGE, "STDataMgrFacade::requestWrite() %s held: %s is read again first",
+                    viewer->getName(), m_current != nullptr ? m_current->storeName() : wxString("the store"));
+        return;
+    }
     // Once queued, every pending cell goes: a second entry would send nothing.
     if (std::find(m_writeRequests.begin(), m_writeRequests.end(), viewer) == m_writeRequests.end()) {
         m_writeRequests.push_back(viewer);
@@ -233,6 +341,7 @@ void STDataMgrFacade::selectIO(unsigned id)
         // whose event tells the windows.
         m_read.allUnread = true;
         m_read.readFirst = false;
+        m_read.held = false;
         m_shown = m_read;
         m_readStateChanged = true;
     }
@@ -317,13 +426,23 @@ void STDataMgrFacade::discardStandIns()
         if (!d->getPending().empty()) {
             Logger::log(Logger::MESSAGE, "STDataMgrFacade::discardStandIns() %s: %u cells not sent", d->getName(),
                         static_cast<unsigned>(d->getPending().size()));
-            d->getPending().clear();
+            dropEdits(d.get());
         }
         for (auto* list : {&m_writeRequests, &m_writing}) {
             eraseAll(*list, d.get());
         }
     }
     dropIdleDetached();
+}
+
+void STDataMgrFacade::writeStandIns()
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    for (const auto& d : m_detached) {
+        if (!d->getPending().empty()) {
+            requestWrite(d.get());
+        }
+    }
 }
 
 void STDataMgrFacade::storeReplaced(const wxString& what)
@@ -343,10 +462,28 @@ void STDataMgrFacade::storeReplaced(const wxString& what)
     requestReadAll();
 }
 
+void STDataMgrFacade::linkLost(const wxString& why)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    if (m_current == nullptr || !m_current->needsUnit()) {
+        return;
+    }
+    Logger::log(Logger::MESSAGE, "STDataMgrFacade::linkLost() %s: %u unsent cells held until %s is read again", why,
+                static_cast<unsigned>(m_ledger.size()), m_current->storeName());
+    m_writeRequests.clear();
+    m_writing.clear();
+    m_burn = false;
+    m_read.held = true;
+    m_read.heldWhy = why;
+    m_shown = m_read;
+    readStateChanged();
+    requestReadAll();
+}
+
 bool STDataMgrFacade::waitsForRead()
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
-    return m_shown.readFirst;
+    return m_shown.readFirst || m_shown.held;
 }
 
 wxString STDataMgrFacade::ReadState::sourceOf(int page) const
@@ -365,6 +502,11 @@ wxString STDataMgrFacade::unreadNote(const std::set<int>& pages)
     if (m_shown.readFirst) {
         return wxString::Format("Not read from %s since %s: the values shown are from before it.", store,
                                 m_shown.readFirstWhy);
+    }
+    if (m_shown.held) {
+        return wxString::Format("Not read from %s since %s: the values shown are from before, and edits not sent "
+                                "wait for a Write once it has been read.",
+                                store, m_shown.heldWhy);
     }
     std::vector<int> unread;
     for (const int p : pages) {
@@ -427,6 +569,7 @@ void STDataMgrFacade::noteFullRead(STDataIOBase* io)
     m_read.unreadPages = failed;
     m_read.allUnread = false;
     m_read.readFirst = false;
+    m_read.held = false;
     readStateChanged();
 }
 
@@ -583,28 +726,6 @@ bool STDataMgrFacade::burnStep(STDataIOBase* io)
     return true;
 }
 
-std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>> STDataMgrFacade::pendingBytes()
-{
-    std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>> kept;
-    const auto note = [&kept](STDataViewerBase* v) {
-        if (!v->getPending().empty()) {
-            kept.emplace_back(v, v->pendingBytes());
-        }
-    };
-    std::for_each(m_viewers.begin(), m_viewers.end(), note);
-    for (const auto& d : m_detached) {
-        note(d.get());
-    }
-    return kept;
-}
-
-void STDataMgrFacade::keepOverRead(const std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>>& kept)
-{
-    for (const auto& k : kept) {
-        k.first->keepOverRead(k.second);
-    }
-}
-
 void STDataMgrFacade::readStep(STDataIOBase* io)
 {
     bool all = false;
@@ -612,7 +733,6 @@ void STDataMgrFacade::readStep(STDataIOBase* io)
     // A store without the unit is read whole under the lock: the cells it
     // could not take (still pending, not queued) stay the tuner's.
     std::unique_lock<FairRecursiveMutex> hold;
-    std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>> kept;
     {
         std::lock_guard<FairRecursiveMutex> lock(m_mutex);
         all = m_readAll;
@@ -626,7 +746,6 @@ void STDataMgrFacade::readStep(STDataIOBase* io)
         }
         if (!io->needsUnit()) {
             hold = std::unique_lock<FairRecursiveMutex>(m_mutex);
-            kept = pendingBytes();
         }
     }
     if (all) {
@@ -634,7 +753,7 @@ void STDataMgrFacade::readStep(STDataIOBase* io)
             return;
         }
         std::lock_guard<FairRecursiveMutex> lock(m_mutex);
-        keepOverRead(kept);
+        layEditsOverRead();
         if (requests == m_readAllRequests) {
             m_readAll = false;
             noteFullRead(io);
@@ -644,7 +763,7 @@ void STDataMgrFacade::readStep(STDataIOBase* io)
     }
     const bool done = io->readData(m_reading);
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
-    keepOverRead(kept);
+    layEditsOverRead();
     if (!done) {
         requeue(m_reading, m_readRequests);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/STDataIOBase.h"
+#include "core/STDataLedger.h"
 #include "core/STDataMgrBase.h"
 
 #include <wx/arrstr.h>
@@ -67,6 +68,8 @@ public:
     void refuseWrite(STDataViewerBase* viewer, const wxString& why) override;
     void writeFailed(STDataViewerBase* viewer, const wxString& why) override;
     void discardWrites(STDataViewerBase* viewer) override;
+    void keepEdit(STDataViewerBase& viewer, const std::map<int32_t, int>& before) override;
+    void cellStored(STDataViewerBase* viewer, int32_t cell) override;
 
     // The queued writes at once, on the GUI thread, when the current store
     // needs no unit (its pass); false, with nothing done, when it needs the
@@ -79,12 +82,22 @@ public:
     // Drops the stand-ins' pending cells; the model takes back what the
     // store holds.
     void discardStandIns();
+    // Queues the stand-ins' pending cells for writing (their edits were
+    // held while the unit was away; the tuner chose Write).
+    void writeStandIns();
 
     // The unit's data was replaced behind the model (what: "the
     // configuration upload"): pending writes are refused, nothing is
     // stored until a full read has come, and one is asked for. Nothing
     // when the current store needs no unit.
     void storeReplaced(const wxString& what);
+    // The unit was away (offline, or its port lent; why: "the unit was
+    // offline"): whatever answers next may be another unit or hold other
+    // data. Its pages count as unread until the full read that follows;
+    // queued writes are held, as are edits made meanwhile: they stay
+    // pending and shown, laid over that read, and go only with the
+    // tuner's next Write. Nothing when the current store needs no unit.
+    void linkLost(const wxString& why);
     // Nothing may be stored until the full read has come.
     bool waitsForRead();
     // Why the model does not hold these pages as the current store has
@@ -125,10 +138,17 @@ private:
     // m_mutex.
     void noteFullRead(STDataIOBase* io);
     void noteRead(const STDataIOBase::ViewerList& viewers, STDataIOBase* io);
-    // The model's bytes of every pending cell, and the same put back over
-    // a read. Callers hold m_mutex.
-    std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>> pendingBytes();
-    void keepOverRead(const std::vector<std::pair<STDataViewerBase*, std::map<int32_t, int>>>& kept);
+    // The byte of a viewer's cell in the page images; false when it has
+    // none there.
+    bool placeOf(const STDataViewerBase& viewer, int32_t cell, STDataLedger::Place& place) const;
+    void setModelByte(const STDataLedger::Place& place, int value);
+    // The viewer's edits leave the ledger; the model takes what is left
+    // of each byte. Callers hold m_mutex.
+    void dropEdits(STDataViewerBase* viewer);
+    // After a read put the store's bytes into the model: they go under the
+    // unsent edits, which the model keeps. Callers hold m_mutex.
+    void layEditsOverRead();
+    STDataViewerBase* holderViewer(const void* holder) const;
     void readStateChanged();
     // A stand-in that reads the viewer's symbol back. Callers hold m_mutex.
     void readBack(STDataViewerBase& viewer);
@@ -161,6 +181,9 @@ private:
     // Viewers whose pending cells the store could not take this time.
     std::deque<std::pair<STDataViewerBase*, wxString>> m_failed;
     std::vector<std::unique_ptr<STDataViewerBase>> m_detached;
+    // Who changed which byte, and what lay under: the viewers' pending
+    // cells are their entries.
+    STDataLedger m_ledger;
     // While a pass runs its events wait for its end: one per pass.
     bool m_inPass = false;
     bool m_eventDue = false;
@@ -178,6 +201,9 @@ private:
         // Set by storeReplaced until the full read has come.
         bool readFirst = false;
         wxString readFirstWhy;
+        // Set by linkLost until the full read has come: writes wait.
+        bool held = false;
+        wxString heldWhy;
 
         wxString sourceOf(int page) const;
     };

@@ -67,53 +67,23 @@ bool STDataViewerBase::pushToModel()
             pushed.insert(cell.first);
         }
     }
+    std::map<int32_t, int> before;
     for (const int32_t cell : pushed) {
-        if (m_pending.count(cell) == 0) {
-            m_storeBytes[cell] = m_model->getRawCell(m_name, static_cast<size_t>(cell));
-        }
+        before[cell] = m_model->getRawCell(m_name, static_cast<size_t>(cell));
     }
     m_model->setArray(m_name, m_cells);
-    m_pending.insert(pushed.begin(), pushed.end());
+    // Only what changed is pending: a Write of a window stores nothing for
+    // the fields the tuner left alone.
+    if (m_manager != nullptr) {
+        m_manager->keepEdit(*this, before);
+    } else {
+        m_pending.insert(pushed.begin(), pushed.end());
+    }
     if (m_manager != nullptr && !m_pending.empty()) {
         m_manager->requestWrite(this);
     }
     pendingChanged();
     return true;
-}
-
-void STDataViewerBase::dropPending()
-{
-    for (const int32_t cell : m_pending) {
-        const auto before = m_storeBytes.find(cell);
-        if (m_model != nullptr && before != m_storeBytes.end() && before->second >= 0) {
-            m_model->setRawCell(m_name, static_cast<size_t>(cell), before->second);
-        }
-    }
-    m_pending.clear();
-    m_storeBytes.clear();
-}
-
-std::map<int32_t, int> STDataViewerBase::pendingBytes()
-{
-    std::map<int32_t, int> bytes;
-    if (m_model == nullptr) {
-        return bytes;
-    }
-    for (const int32_t cell : m_pending) {
-        bytes[cell] = m_model->getRawCell(m_name, static_cast<size_t>(cell));
-    }
-    return bytes;
-}
-
-void STDataViewerBase::keepOverRead(const std::map<int32_t, int>& bytes)
-{
-    for (const auto& kept : bytes) {
-        if (m_model == nullptr || kept.second < 0 || m_pending.count(kept.first) == 0) {
-            continue;
-        }
-        m_storeBytes[kept.first] = m_model->getRawCell(m_name, static_cast<size_t>(kept.first));
-        m_model->setRawCell(m_name, static_cast<size_t>(kept.first), kept.second);
-    }
 }
 
 wxArrayString STDataViewerBase::describePending()

@@ -70,19 +70,11 @@ public:
     STDataCellMap& getCells() { return m_cells; }
     const STDataCellMap& getCells() const { return m_cells; }
     void clearCells() { m_cells.clear(); }
-    // Cells stored into the model that the store does not hold yet (cell 0
-    // for a scalar or bit field). Under lockCells().
+    // Cells this viewer changed in the model that the store does not hold
+    // yet (cell 0 for a scalar or bit field); the manager keeps them in
+    // step with its ledger. Under lockCells().
     std::set<int32_t>& getPending() { return m_pending; }
     bool hasPending();
-    // Drops the pending cells unsent: the model's bytes of them go back to
-    // what the store held when they were first pushed. Under lockCells().
-    void dropPending();
-    // The model's bytes of the pending cells, and, after a read took the
-    // store's bytes into the model, the same put back: the read's bytes
-    // become what the store holds (Discard goes back to them). Under
-    // lockCells().
-    std::map<int32_t, int> pendingBytes();
-    void keepOverRead(const std::map<int32_t, int>& bytes);
     // The pending cells with the values the model holds for them, one line
     // each ("veTable cell 3 = 46", "reqFuel = 9.5").
     wxArrayString describePending();
@@ -124,10 +116,8 @@ private:
     bool storeRefuses(wxString& why) const;
 
     STDataCellMap m_cells;
+    // Its own cells in the manager's ledger of unsent edits.
     std::set<int32_t> m_pending;
-    // The byte the store held for a pending cell (entries of cells no
-    // longer pending are stale).
-    std::map<int32_t, int> m_storeBytes;
     wxString m_name;
     wxString m_condition;
     Symbol m_symbol;

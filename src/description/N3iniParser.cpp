@@ -306,9 +306,11 @@ void N3iniParser::parseConstantSymbol(const Tokenizer& tokens, int kind)
         break;
     }
     if (s->getSize() != 1) {
-        // The tuning pages are handled byte by byte.
-        addWarning("Constant not one byte wide! : " + s->getName() +
+        // The tuning pages are edited byte by byte: a wider constant would
+        // be shown and written as its first byte only.
+        addWarning("Constant not one byte wide, left out: it cannot be edited! : " + s->getName() +
                    wxString::Format(" - line : %d", m_lineNo));
+        return;
     }
     registerSymbol(std::move(symbol));
 }

@@ -162,6 +162,9 @@ void TableEditor::acceptChanges()
         QUORTableEditor::acceptChanges();
         return;
     }
+    if (m_writeCheck && !m_writeCheck()) {
+        return;
+    }
     m_tableViewer->updateData();
     if (m_tableViewer->pushToModel()) {
         m_tableViewer->requestWrite();

@@ -4,6 +4,7 @@
 #include "core/RTDataViewerBase.h"
 #include "editors/QUORTableEditor.h"
 
+#include <functional>
 #include <utility>
 
 class RTDataMgrFacade;
@@ -38,8 +39,11 @@ public:
     void refreshViewers();
 
     void OnSingleCellChanged(int row, int col, double value) override;
-    // The modified cells go to the store as a Write sends them.
+    // The modified cells go to the store as a Write sends them, once the
+    // write check agrees; when it does not, the cells stay as they are,
+    // modified.
     void acceptChanges() override;
+    void setWriteCheck(std::function<bool()> check) { m_writeCheck = std::move(check); }
 
     // Consumer thread.
     void SetValue(double) override {}
@@ -57,4 +61,5 @@ private:
     double m_yLiveValue = 0.0;
     // (row-axis value, column-axis value) for the GUI thread.
     GuiHandOff<std::pair<double, double>> m_live;
+    std::function<bool()> m_writeCheck;
 };

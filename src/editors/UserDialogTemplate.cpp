@@ -218,6 +218,8 @@ void UserDialogTemplate::addTableEditor(const wxString& name, STDataMgrFacade* m
 {
     m_tableEditor = new TableEditor(this, wxDefaultPosition, wxDefaultSize);
     m_tableEditor->init(name, manager, rtManager);
+    // Accept All Changes writes: it asks as Write does.
+    m_tableEditor->setWriteCheck([this] { return confirmWrite(); });
     watchReads(manager);
     SetTitle(m_tableEditor->GetLabel());
     for (STDataViewerBase* viewer : {m_tableEditor->getRowHeaderViewer(),

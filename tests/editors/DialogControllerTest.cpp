@@ -130,7 +130,16 @@ TEST(DialogController, AFieldEditShowsRedUntilTheUnitHasIt)
     EXPECT_EQ(fuel->GetValue(), "9.5") << "the nearest tenth, as the unit will keep it";
     EXPECT_EQ(fuel->GetForegroundColour(), *wxRED);
     EXPECT_TRUE(d->hasUnsentEdits());
+    const int writes = rig.pages().valueWrites();
     rig.controller->setECUOnline(true, false);
+    // Held over the read that follows the link's return, still red: whatever
+    // answers is read before anything is written to it.
+    ASSERT_TRUE(gui::pumpUntil([&] { return !rig.st()->waitsForRead(); }, 30000));
+    gui::pumpEvents();
+    EXPECT_EQ(fuel->GetValue(), "9.5");
+    EXPECT_EQ(fuel->GetForegroundColour(), *wxRED);
+    EXPECT_EQ(rig.pages().valueWrites(), writes);
+    gui::click(gui::findByLabel(d, "&Write"));
     ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 0x5F && fuel->GetForegroundColour() != *wxRED; }, 30000));
     EXPECT_EQ(fuel->GetForegroundColour(), normal);
     EXPECT_FALSE(d->hasUnsentEdits());
@@ -268,10 +277,124 @@ TEST(DialogController, AWindowOverAPageNotReadFromTheUnitSaysSoAndAsksBeforeWrit
     ASSERT_TRUE(gui::pumpUntil([&] { return idle->GetValue() == "1200" && d->getReadNote().empty(); }, 30000))
         << idle->GetValue() << " " << d->getReadNote();
     gui::ModalAnswers::get().reset();
+    idle->ChangeValue("1250");
     gui::click(gui::findByLabel(d, "&Write"));
     EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
-    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().valueWrites() > writes; }, 30000));
-    EXPECT_EQ(rig.pages().ram(5)[7], 120);
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[7] == 125; }, 30000));
+    EXPECT_EQ(rig.pages().valueWrites(), writes + 1) << "only the changed field";
+
+    d->Close(true);
+    gui::pumpEvents();
+    rig.close();
+    gui::pumpEvents();
+}
+
+// Two "Engine constants" windows with the link off: A and B change the same
+// field and two bit fields of one byte; A's Discard leaves B's values as B
+// shows them, and once the unit was read again B's Write sends them, and
+// only them.
+TEST(DialogController, DiscardingOneWindowKeepsAnothersUnsentValues)
+{
+    DialogUnitRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    UserDialogTemplate* a = rig.dialog("engineDialog");
+    UserDialogTemplate* b = rig.dialog("engineDialog");
+    ASSERT_TRUE(a && b);
+    auto* fuelA = viewerNamed<STViewerTextCtrl>(a, "reqFuel");
+    auto* fuelB = viewerNamed<STViewerTextCtrl>(b, "reqFuel");
+    auto* strokeA = viewerNamed<STViewerComboBox>(a, "twoStroke");
+    auto* injB = viewerNamed<STViewerComboBox>(b, "injType");
+    ASSERT_TRUE(fuelA && fuelB && strokeA && injB);
+    const int bits = rig.pages().ram(5)[1];
+    const int fuel = rig.pages().ram(5)[2];
+
+    rig.controller->setECUOnline(false, true);
+    fuelA->ChangeValue("9.5");
+    loseFocus(fuelA);
+    fuelB->ChangeValue("9.7");
+    loseFocus(fuelB);
+    pick(strokeA, (bits & 1) == 0 ? 1 : 0);
+    pick(injB, (bits & 2) == 0 ? 1 : 0);
+    EXPECT_EQ(rig.st()->unsentCells(), 4u);
+
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    gui::click(gui::findByLabel(a, "&Close"));
+    gui::pumpEvents();
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    STDataModelBase* model = rig.st()->getModel();
+    EXPECT_EQ(model->getRaw("reqFuel"), 97);
+    EXPECT_EQ(model->getRaw("twoStroke"), bits ^ 2) << "A's bit back, B's kept";
+    EXPECT_EQ(fuelB->GetValue(), "9.7");
+    EXPECT_EQ(fuelB->GetForegroundColour(), *wxRED);
+    EXPECT_EQ(rig.st()->unsentCells(), 2u);
+
+    const int writes = rig.pages().valueWrites();
+    rig.controller->setECUOnline(true, false);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !rig.st()->waitsForRead(); }, 30000));
+    gui::pumpEvents();
+    EXPECT_EQ(rig.pages().ram(5)[2], fuel) << "nothing sent before the tuner writes";
+    EXPECT_EQ(fuelB->GetValue(), "9.7");
+    gui::click(gui::findByLabel(b, "&Write"));
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 97 && rig.st()->unsentCells() == 0; }, 30000));
+    EXPECT_EQ(rig.pages().ram(5)[1], bits ^ 2);
+    gui::pumpEvents();
+    EXPECT_EQ(rig.pages().valueWrites(), writes + 2) << "the two bytes B changed, none of its other fields";
+
+    b->Close(true);
+    gui::pumpEvents();
+    rig.close();
+    gui::pumpEvents();
+}
+
+// Set offline, then online with another unit's data on the line: the
+// window says so in red until the pages were read, Burn waits meanwhile,
+// the edit made before stays held and shown, and the new unit's values are
+// never written over.
+TEST(DialogController, AfterTheLinkWasOffThePagesAreReadBeforeAnythingIsWritten)
+{
+    DialogUnitRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    UserDialogTemplate* d = rig.dialog("engineDialog");
+    ASSERT_NE(d, nullptr);
+    auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+    auto* cylinders = viewerNamed<STViewerTextCtrl>(d, "nCylinders");
+    ASSERT_TRUE(fuel && cylinders);
+    EXPECT_TRUE(d->getReadNote().empty());
+
+    rig.controller->setECUOnline(false, true);
+    fuel->ChangeValue("9.5");
+    loseFocus(fuel);
+    gui::pumpEvents();
+    EXPECT_FALSE(d->getReadNote().empty()) << "unread from the moment the link went";
+    std::vector<unsigned char> other = rig.pages().ram(5);
+    other[0] = 6;
+    other[2] = 80;
+    rig.pages().setPage(5, other);
+    const std::vector<unsigned char> burnt = rig.pages().stored(5);
+    const int writes = rig.pages().valueWrites();
+
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    gui::click(gui::findByLabel(d, "&Burn"));
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u) << "Burn waits for the read";
+
+    rig.controller->setECUOnline(true, false);
+    ASSERT_TRUE(gui::pumpUntil([&] { return cylinders->GetValue() == "6" && d->getReadNote().empty(); }, 30000))
+        << cylinders->GetValue() << " " << d->getReadNote();
+    EXPECT_EQ(fuel->GetValue(), "9.5") << "the edit is held and shown";
+    EXPECT_EQ(fuel->GetForegroundColour(), *wxRED);
+    EXPECT_EQ(rig.pages().valueWrites(), writes);
+    EXPECT_EQ(rig.pages().stored(5), burnt);
+    EXPECT_EQ(rig.pages().ram(5)[0], 6);
+
+    // The tuner's Burn now: his one edit over the new unit's values.
+    gui::ModalAnswers::get().reset();
+    gui::click(gui::findByLabel(d, "&Burn"));
+    EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().stored(5)[2] == 95; }, 30000));
+    EXPECT_EQ(rig.pages().stored(5)[0], 6);
+    EXPECT_EQ(rig.pages().valueWrites(), writes + 1);
 
     d->Close(true);
     gui::pumpEvents();

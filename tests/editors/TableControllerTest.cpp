@@ -312,6 +312,12 @@ TEST(TableController, EditsMadeWithTheLinkOffStayUnsentUntilBurnSendsThemAll)
     EXPECT_EQ(rig.pages().ram(1)[3], 0x2D);
 
     rig.controller->setECUOnline(true, false);
+    // Held until the unit was read again, and still marked after it.
+    ASSERT_TRUE(pumpUntil([&] { return !rig.st()->waitsForRead(); }, 30000));
+    gui::pumpEvents();
+    EXPECT_TRUE(w.cells().isCellUnsent(15, 3));
+    EXPECT_FLOAT_EQ(w.grid->getCell(15, 3), 46.0f);
+    EXPECT_EQ(rig.pages().ram(1)[3], 0x2D);
     w.burn(rig);
     ASSERT_TRUE(pumpUntil([&] {
         const std::vector<unsigned char> stored = rig.pages().stored(1);
@@ -354,10 +360,16 @@ TEST(TableController, ClosingWithUnsentEditsAsksWriteDiscardOrCancel)
     ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
     EXPECT_TRUE(gui::ModalAnswers::get().shown()[0].message.Contains("not been sent"));
     ASSERT_TRUE(isOpen(d)) << "Cancel keeps the window";
+    // The edit is held until the unit was read again; then Write sends it.
+    rig.controller->setECUOnline(true, false);
+    ASSERT_TRUE(pumpUntil([&] { return !rig.st()->waitsForRead(); }, 30000));
+    gui::pumpEvents();
     gui::ModalAnswers::get().expectId(wxID_YES);
     closeButton(d);
     EXPECT_FALSE(isOpen(d));
+    ASSERT_TRUE(pumpUntil([&] { return rig.pages().ram(1)[3] == 46; }, 30000)) << "Write sent it after the window went";
 
+    rig.controller->setECUOnline(false, true);
     d = open();
     type(d, 6, "99");
     const int before = 0x33; // j[0,6]
@@ -368,7 +380,6 @@ TEST(TableController, ClosingWithUnsentEditsAsksWriteDiscardOrCancel)
         << "the model holds the unit's value again at once";
 
     rig.controller->setECUOnline(true, false);
-    ASSERT_TRUE(pumpUntil([&] { return rig.pages().ram(1)[3] == 46; }, 30000)) << "Write sent it after the window went";
     const int reads = rig.pages().pageReads();
     ASSERT_TRUE(pumpUntil([&] { return rig.pages().pageReads() > reads; }, 30000));
     EXPECT_EQ(rig.pages().ram(1)[6], before) << "the discarded edit never reached the unit";
@@ -440,5 +451,66 @@ TEST(TableController, SteppedCellsSurviveEveryReadAndWriteSendsThem)
     EXPECT_EQ(rig.pages().ram(1)[5], 62);
     EXPECT_EQ(rig.tablesTxt(), tables) << "the files keep their values";
     d->Close(true);
+    gui::pumpEvents();
+}
+
+// Two fuel-table windows with the link off: A types 60 into a cell, B 70
+// into the same cell; A's Discard leaves B's 70, still marked, and B's
+// Write sends it once the unit was read again. Accept All Changes is a
+// Write: during the read after an upload it waits and leaves the stepped
+// cell as it was, still modified.
+TEST(TableController, DiscardingOneTableWindowKeepsAnothersCellAndAcceptAllWaitsAsWriteDoes)
+{
+    FuelTableRig rig;
+    ASSERT_TRUE(rig.startLive());
+    const auto type = [](UserDialogTemplate* d, int col, const char* value) {
+        TableEditor* grid = d->getTableEditor();
+        grid->model().cells().setCursor(15, col);
+        answerValueDialog(std::make_shared<DialogSeen>(), value);
+        pressIn(grid, value[0]);
+    };
+    rig.controller->setECUOnline(false, true);
+    UserDialogTemplate* a = openTableDialog(rig);
+    UserDialogTemplate* b = openTableDialog(rig);
+    type(a, 3, "60");
+    type(b, 3, "70");
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    gui::click(gui::findByLabel(a, "&Close"));
+    gui::pumpEvents();
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_EQ(rig.st()->getModel()->getRawCell("veTable", 3), 70);
+    TableCells& cellsB = b->getTableEditor()->model().cells();
+    EXPECT_FLOAT_EQ(cellsB.getCell(15, 3), 70.0f);
+    EXPECT_TRUE(cellsB.isCellUnsent(15, 3));
+
+    rig.controller->setECUOnline(true, false);
+    ASSERT_TRUE(pumpUntil([&] { return !rig.st()->waitsForRead(); }, 30000));
+    gui::pumpEvents();
+    EXPECT_EQ(rig.pages().ram(1)[3], 0x2D) << "nothing sent before the tuner writes";
+    EXPECT_TRUE(cellsB.isCellUnsent(15, 3));
+    gui::click(gui::findByLabel(b, "&Write"));
+    ASSERT_TRUE(pumpUntil([&] { return rig.pages().ram(1)[3] == 70 && !cellsB.isCellUnsent(15, 3); }, 30000));
+
+    // A stepped cell, and an upload: Accept All asks nothing of the store.
+    cellsB.setCursor(15, 5);
+    pressIn(b->getTableEditor(), 'W');
+    ASSERT_TRUE(cellsB.isCellModified(15, 5));
+    const float stepped = cellsB.getCell(15, 5);
+    rig.st()->storeReplaced("the configuration upload");
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    wxCommandEvent accept(wxEVT_MENU, QUORTableEditor::ID_ACCEPT_ALL);
+    b->getTableEditor()->GetEventHandler()->ProcessEvent(accept);
+    gui::pumpEvents();
+    EXPECT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_TRUE(cellsB.isCellModified(15, 5));
+    EXPECT_FLOAT_EQ(cellsB.getCell(15, 5), stepped);
+    ASSERT_TRUE(pumpUntil([&] { return !rig.st()->waitsForRead(); }, 30000));
+    gui::pumpEvents();
+    EXPECT_TRUE(cellsB.isCellModified(15, 5)) << "the read keeps the stepped cell";
+    EXPECT_FLOAT_EQ(cellsB.getCell(15, 5), stepped);
+
+    b->Close(true);
     gui::pumpEvents();
 }

@@ -26,13 +26,15 @@ std::string constants(const std::string& lines)
 TEST(SymbolLines, ScalarLinesFillEveryField)
 {
     ParsedIni ini = parseIni(constants(
-        "   full = scalar, S16, 7, \"kPa\", 0.5, -10, -20, 300, 2\n"
-        "   cut  = scalar, U08, 3, \"ms\"\n"));
+        "   full = scalar, S08, 7, \"kPa\", 0.5, -10, -20, 300, 2\n"
+        "   cut  = scalar, U08, 3, \"ms\"\n"
+        "   wide = scalar, S16, 8, \"kPa\", 0.5, -10, -20, 300, 2\n"
+        "   wideArr = array, U16, 10, [4], \"ms\", 1, 0, 0, 255, 0\n"));
     const Symbol* s = ini.config->getSymbol("full");
     ASSERT_NE(s, nullptr);
     EXPECT_TRUE(s->isConst());
     EXPECT_TRUE(s->isSigned());
-    EXPECT_EQ(s->getSize(), 2);
+    EXPECT_EQ(s->getSize(), 1);
     EXPECT_EQ(s->getPage(), 2);
     EXPECT_EQ(s->getOffset(), 7);
     EXPECT_EQ(s->getUnits(), "kPa");
@@ -50,8 +52,13 @@ TEST(SymbolLines, ScalarLinesFillEveryField)
     EXPECT_EQ(c->getHi(), 0.0);
     EXPECT_EQ(c->getDigits(), 0);
 
-    ASSERT_EQ(ini.warnings.size(), 1u);
-    EXPECT_EQ(ini.warnings[0], "Constant not one byte wide! : full - line : 6");
+    // Two-byte constants would be edited as their first byte: left out,
+    // each named.
+    EXPECT_EQ(ini.config->getSymbol("wide"), nullptr);
+    EXPECT_EQ(ini.config->getSymbol("wideArr"), nullptr);
+    ASSERT_EQ(ini.warnings.size(), 2u);
+    EXPECT_EQ(ini.warnings[0], "Constant not one byte wide, left out: it cannot be edited! : wide - line : 8");
+    EXPECT_EQ(ini.warnings[1], "Constant not one byte wide, left out: it cannot be edited! : wideArr - line : 9");
 }
 
 TEST(SymbolLines, TypeFields)
@@ -168,7 +175,8 @@ TEST(SymbolLines, BitFields)
         {"U08", "[4:7+1]", nullptr, 4, 7, 1},
         {"U08", "[4:7+]", nullptr, 4, 7, 0},
         {"U08", "[3:3]", nullptr, 3, 3, 0},
-        {"U16", "[8:15]", nullptr, 8, 15, 0},
+        // Two bytes wide: left out, as every wider constant.
+        {"U16", "[8:15]", "Constant not one byte wide, left out: it cannot be edited! : f - line : 6", 0, 0, 0},
         {"U08", "[ 0:2]", "BitField error!", 0, 0, 0},
         {"U08", "[0-2]", "BitField error!", 0, 0, 0},
         {"U08", "[:2]", "BitField error!", 0, 0, 0},
@@ -185,7 +193,8 @@ TEST(SymbolLines, BitFields)
         if (c.error != nullptr) {
             EXPECT_EQ(s, nullptr) << c.field;
             ASSERT_FALSE(ini.warnings.empty()) << c.field;
-            EXPECT_EQ(ini.warnings.Last(), wxString(c.error) + " in line :6") << c.field;
+            const bool wide = std::string(c.type) == "U16";
+            EXPECT_EQ(ini.warnings.Last(), wide ? wxString(c.error) : wxString(c.error) + " in line :6") << c.field;
             continue;
         }
         ASSERT_NE(s, nullptr) << c.field;
