@@ -75,6 +75,11 @@ bool UnsentEditsAtQuit::settle(bool canAsk, std::function<void()> again)
     ask.SetYesNoCancelLabels("&Write", "&Discard", "&Cancel");
     switch (ask.ShowModal()) {
     case wxID_YES:
+        // Nothing can be written before the unit was read again: the
+        // windows keep their edits, and the tuner is told what waits.
+        if (st != nullptr && st->waitsForRead() && !m_controller->isECUOnline()) {
+            return waitForUnit(std::move(again));
+        }
         for (UserDialogTemplate* d : windows) {
             // A window whose values were refused or not taken stays, with its box.
             if (!d->writeBeforeClosing()) {
@@ -105,9 +110,9 @@ bool UnsentEditsAtQuit::waitForUnit(std::function<void()> again)
     STDataMgrFacade* st = m_controller->getSTDataMgr();
     const auto unsent = static_cast<unsigned>(st->unsentCells());
     if (!m_controller->isECUOnline()) {
-        WindowHooks::messageBox(wxString::Format("The unit is offline: %u values were not sent.\nSet it online and "
+        WindowHooks::messageBox(wxString::Format("The unit is offline: %u %s not sent.\nSet it online and "
                                                  "quit again to write them, or quit and discard them.",
-                                                 unsent),
+                                                 unsent, unsent == 1 ? "value was" : "values were"),
                                 "Quit", wxOK | wxICON_WARNING, m_frame);
         return false;
     }

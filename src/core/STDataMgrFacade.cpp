@@ -66,7 +66,8 @@ void STDataMgrFacade::removeViewer(STDataViewerBase* viewer)
         }
         eraseAll(*list, nullptr);
     }
-    if (standIn != nullptr && !queued) {
+    // Held edits (the unit was away) wait for the tuner's Write at quit.
+    if (standIn != nullptr && !queued && !m_read.held) {
         m_writeRequests.push_back(standIn);
     }
     if (standIn != nullptr) {

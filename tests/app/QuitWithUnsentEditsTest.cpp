@@ -114,7 +114,7 @@ TEST_F(QuitWithUnsentEditsTest, AValuePendingForAnOfflineUnitKeepsTheProgramUnti
     quit(wxID_YES);
     ASSERT_TRUE(m_frameRef);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_TRUE(boxes[0].message.Contains("The unit is offline")) << boxes[0].message;
+    EXPECT_TRUE(boxes[0].message.Contains("The unit is offline: 1 value was not sent")) << boxes[0].message;
     EXPECT_TRUE(engine->hasUnsentEdits());
 
     quit(wxID_NO);
