@@ -401,3 +401,34 @@ TEST(DialogController, AfterTheLinkWasOffThePagesAreReadBeforeAnythingIsWritten)
     rig.close();
     gui::pumpEvents();
 }
+
+// An edit held for the unit and refused when the tuning files become the
+// store leaves the model at once: the window never shows it as stored.
+TEST(DialogController, AnEditRefusedAtAStoreSwitchLeavesTheModel)
+{
+    DialogUnitRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    UserDialogTemplate* d = rig.dialog("engineDialog");
+    ASSERT_NE(d, nullptr);
+    auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+    ASSERT_NE(fuel, nullptr);
+    const int stored = rig.pages().ram(5)[2];
+    rig.controller->setECUOnline(false, true);
+    fuel->ChangeValue("9.7");
+    loseFocus(fuel);
+    ASSERT_EQ(rig.st()->getModel()->getRaw("reqFuel"), 97);
+
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    rig.st()->selectIO(1);
+    EXPECT_EQ(rig.st()->getModel()->getRaw("reqFuel"), stored) << "before the files were read";
+    EXPECT_EQ(rig.st()->unsentCells(), 0u);
+    ASSERT_TRUE(gui::pumpUntil([&] { return fuel->GetValue() != "9.7" && !fuel->hasPending(); }, 30000));
+    EXPECT_EQ(rig.st()->getModel()->getRaw("reqFuel"), 90) << "what config.txt holds";
+    EXPECT_EQ(gui::ModalAnswers::get().shown().size(), 1u) << "the window says why";
+
+    d->Close(true);
+    gui::pumpEvents();
+    rig.close();
+    gui::pumpEvents();
+}
