@@ -35,7 +35,8 @@ int STDataLedger::change(Holder holder, Place place, int32_t cell, int mask, int
             ++e;
         }
     }
-    b.entries.push_back({holder, cell, mask | held, ((value & mask) | (before & held & ~mask)) & 0xFF});
+    b.entries.push_back(
+        {holder, cell, mask | held, ((value & mask) | (before & held & ~mask)) & 0xFF});
     const Entry& last = b.entries.back();
     if (b.entries.size() == 1 && ((b.under ^ last.value) & last.mask) == 0) {
         const int under = b.under;

@@ -27,7 +27,10 @@ public:
     {
         int page = 0;
         int pos = 0;
-        bool operator<(const Place& o) const { return page != o.page ? page < o.page : pos < o.pos; }
+        bool operator<(const Place& o) const
+        {
+            return page != o.page ? page < o.page : pos < o.pos;
+        }
         bool operator==(const Place& o) const { return page == o.page && pos == o.pos; }
     };
 
