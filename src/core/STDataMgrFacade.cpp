@@ -750,11 +750,13 @@ void STDataMgrFacade::readStep(STDataIOBase* io)
         }
     }
     if (all) {
-        if (!io->readAll()) {
+        const bool read = io->readAll();
+        std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+        // Also over the pages a stopped read did take.
+        layEditsOverRead();
+        if (!read) {
             return;
         }
-        std::lock_guard<FairRecursiveMutex> lock(m_mutex);
-        layEditsOverRead();
         if (requests == m_readAllRequests) {
             m_readAll = false;
             noteFullRead(io);
