@@ -12,7 +12,9 @@
 #include "editors/STViewerTable.h"
 #include "editors/STViewerTableColHeader.h"
 #include "editors/STViewerTableRowHeader.h"
+#include "editors/TableRepaintQueue.h"
 
+#include <wx/event.h>
 #include <wx/msgdlg.h>
 
 TableEditor::TableEditor(wxWindow* parent, const wxPoint& position, const wxSize& size)
@@ -21,6 +23,7 @@ TableEditor::TableEditor(wxWindow* parent, const wxPoint& position, const wxSize
           setLiveValues(static_cast<float>(v.first), static_cast<float>(v.second));
       })
 {
+    Bind(wxEVT_IDLE, &TableEditor::OnIdle, this);
 }
 
 TableEditor::~TableEditor()
@@ -140,6 +143,33 @@ void TableEditor::refreshViewers()
         if (viewer != nullptr) {
             viewer->refresh();
         }
+    }
+}
+
+bool TableEditor::followStore()
+{
+    bool any = false;
+    if (m_rowHeaderViewer != nullptr) {
+        any = m_rowHeaderViewer->followStore() || any;
+    }
+    if (m_colHeaderViewer != nullptr) {
+        any = m_colHeaderViewer->followStore() || any;
+    }
+    if (any) {
+        model().queue().setRedrawAll();
+        Refresh();
+    }
+    if (m_tableViewer != nullptr) {
+        any = m_tableViewer->followStore() || any;
+    }
+    return any;
+}
+
+void TableEditor::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsBeingDeleted()) {
+        followStore();
     }
 }
 
