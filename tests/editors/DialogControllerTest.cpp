@@ -375,6 +375,11 @@ TEST(DialogController, TheCloseAnswersDecideWhatReachesTheUnitOrTheFiles)
             if (c.store == FILES) {
                 return stored() == before;
             }
+            if (c.typed) {
+                // Nothing queued, nothing held for later: nothing can go.
+                return !rig.st()->hasQueuedWrites() && rig.st()->unsentCells() == 0
+                       && rig.pages().valueWrites() == writes && stored() == before;
+            }
             // Writes go before reads in a pass: a full read done, none went.
             const int reads = rig.pages().pageReads();
             rig.st()->requestReadAll();
