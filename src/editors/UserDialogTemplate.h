@@ -77,6 +77,9 @@ public:
     // untaken: while the close question and its answer run, and for the
     // Close and Refresh buttons (a close decides the text, a read keeps it).
     bool keepsTypedTexts(const wxWindow* focus) const;
+    // A question about the window's edits asked elsewhere (a quit): while
+    // held, the focus leaving a field takes nothing.
+    void holdTypedTexts(bool hold) { m_closing = hold; }
     // Its pages are not what the store holds (the red line's case).
     bool showsUnreadPages();
     // Write chosen at a close or a quit: the unsent edits go to the store;

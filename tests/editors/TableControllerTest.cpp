@@ -442,3 +442,31 @@ TEST(TableController, SteppedCellsSurviveEveryReadAndWriteSendsThem)
     d->Close(true);
     gui::pumpEvents();
 }
+
+// Two fuel table windows on the unit: 60 typed in A reaches the unit and
+// shows in B once idle; a step and Write in B then send 61, not the 46 B showed
+// before.
+TEST(TableController, TwoWindowsOfTheFuelTableFollowEachOther)
+{
+    FuelTableRig rig;
+    ASSERT_TRUE(rig.startLive());
+    UserDialogTemplate* a = openTableDialog(rig);
+    UserDialogTemplate* b = openTableDialog(rig);
+    TableEditor* gridA = a->getTableEditor();
+    TableEditor* gridB = b->getTableEditor();
+    ASSERT_FLOAT_EQ(gridB->getCell(15, 3), 45.0f);
+    gridA->model().cells().setCursor(15, 3);
+    answerValueDialog(std::make_shared<DialogSeen>(), "60");
+    pressIn(gridA, '6');
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(1)[3] == 60 && gridB->getCell(15, 3) == 60.0f; }, 30000))
+        << gridB->getCell(15, 3);
+    EXPECT_FALSE(gridB->isCellModified(15, 3));
+    gridB->model().cells().setCursor(15, 3);
+    pressIn(gridB, 'W');
+    gui::click(gui::findByLabel(b, "&Write"));
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(1)[3] == 61 && gridA->getCell(15, 3) == 61.0f; }, 30000))
+        << int(rig.pages().ram(1)[3]) << " " << gridA->getCell(15, 3);
+    a->Close(true);
+    b->Close(true);
+    gui::pumpEvents();
+}
