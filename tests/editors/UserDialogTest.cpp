@@ -510,6 +510,23 @@ TEST(UserDialogs, EveryWindowOfOneTableFollowsTheStore)
     EXPECT_TRUE(b->isCellModified(15, 3));
     EXPECT_TRUE(b->model().cells().isCellStale(15, 3));
     EXPECT_FALSE(a->model().cells().isCellStale(15, 3));
+    // Marked by an amber frame inside the cell.
+    const auto amberPixels = [](TableEditor* grid, int row, int col) {
+        gui::paintNow(grid);
+        const wxImage image = grid->getBackBuffer().ConvertToImage();
+        const wxRect r = grid->model().geometry().getCellRect(row, col);
+        int amber = 0;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                amber += gui::near(gui::pixel(image, x, y), {230, 150, 0}, 30)
+                             ? 1
+                             : 0;
+            }
+        }
+        return amber;
+    };
+    EXPECT_GT(amberPixels(b, 15, 3), 20);
+    EXPECT_EQ(amberPixels(a, 15, 3), 0);
     EXPECT_NE(rig.file("tables.txt").find("j[0]=26 29 2B 32 34"), std::string::npos);
     gui::click(gui::findByLabel(windows[1], "&Write"));
     gui::pumpEvents();
