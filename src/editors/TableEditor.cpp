@@ -13,9 +13,11 @@
 #include "editors/STViewerTableColHeader.h"
 #include "editors/STViewerTableRowHeader.h"
 #include "editors/TableRepaintQueue.h"
+#include "editors/UserDialogTemplate.h"
 
 #include <wx/event.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 TableEditor::TableEditor(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : QUORTableEditor(parent, position, size),
@@ -178,6 +180,12 @@ void TableEditor::OnSingleCellChanged(int row, int col, double value)
     Logger::log(Logger::MESSAGE, "TableEditor::OnSingleCellChanged() - row : %d, col : %d, d : %f", row, col,
                 value);
     if (m_tableViewer == nullptr) {
+        return;
+    }
+    // Over pages not read, the value is written as Write writes: after the
+    // question; Cancel leaves the cell changed and not written.
+    auto* frame = dynamic_cast<UserDialogTemplate*>(wxGetTopLevelParent(this));
+    if (frame != nullptr && frame->showsUnreadPages() && !frame->confirmWrite()) {
         return;
     }
     m_tableViewer->takeCell(row, col);

@@ -221,7 +221,8 @@ TEST(DialogController, ASignedByteReachesTheUnitAndReadsBack)
 // The unit holds an idle speed of 1200 rpm, the tuning files 850. After a
 // switch to the files and back while the unit's pages cannot be read,
 // "Idle and fan" still shows the files' 850: it says so, and Write asks
-// first; Cancel sends nothing, and so does a value typed there and left.
+// first; Cancel sends nothing, and so does a value typed there and left,
+// or an item picked.
 // Read again, it shows the unit's value and writes without asking.
 TEST(DialogController, AWindowOverAPageNotReadFromTheUnitSaysSoAndAsksBeforeWriting)
 {
@@ -278,6 +279,22 @@ TEST(DialogController, AWindowOverAPageNotReadFromTheUnitSaysSoAndAsksBeforeWrit
     EXPECT_EQ(rig.st()->unsentCells(), 0u);
     EXPECT_EQ(rig.pages().valueWrites(), writes);
     idle->ChangeValue(idle->shownText());
+    // So does a pick in a combo box over the page; Cancel shows the stored item.
+    UserDialogTemplate* engine = rig.dialog("engineDialog");
+    ASSERT_NE(engine, nullptr);
+    auto* inj = viewerNamed<STViewerComboBox>(engine, "injType");
+    ASSERT_NE(inj, nullptr);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !engine->getReadNote().empty(); }));
+    const wxString injStored = inj->GetStringSelection();
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    pick(inj, 1);
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_EQ(inj->GetStringSelection(), injStored);
+    EXPECT_FALSE(rig.st()->hasQueuedWrites());
+    EXPECT_EQ(rig.st()->unsentCells(), 0u);
+    EXPECT_EQ(rig.pages().valueWrites(), writes);
+    engine->Close(true);
 
     // The pages read again: the unit's value, and Write asks nothing.
     rig.ecu.unit.setFaults(SimFaults());
