@@ -4,6 +4,8 @@
 #include "core/STDataViewerBase.h"
 #include "description/ValueRules.h"
 
+#include <cstddef>
+
 namespace {
 
 std::vector<int> bytesOf(STDataViewerBase& viewer)

@@ -17,7 +17,9 @@
 #include "SimFaults.h"
 
 #include <wx/button.h>
+#include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 #include <string>

@@ -17,9 +17,11 @@
 #include "support/LogCapture.h"
 #include "support/XPlacement.h"
 
+#include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
 #include <wx/settings.h>
