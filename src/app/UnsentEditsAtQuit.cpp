@@ -12,6 +12,7 @@
 #include <wx/toplevel.h>
 
 #include <utility>
+#include <vector>
 
 UnsentEditsAtQuit::UnsentEditsAtQuit(wxWindow* frame, QuorDeskController* controller)
     : m_frame(frame), m_controller(controller), m_watch(this)
@@ -73,6 +74,19 @@ bool UnsentEditsAtQuit::settle(bool canAsk, std::function<void()> again)
     message += "Write them before the program ends, or discard them?";
     wxMessageDialog ask(m_frame, message, "Quit", wxYES_NO | wxCANCEL | wxICON_WARNING);
     ask.SetYesNoCancelLabels("&Write", "&Discard", "&Cancel");
+    // The question takes the focus from a field: nothing is taken or sent
+    // but what the answer says.
+    struct Held
+    {
+        static void all(bool hold)
+        {
+            for (UserDialogTemplate* d : tuningWindows()) {
+                d->holdTypedTexts(hold);
+            }
+        }
+        Held() { all(true); }
+        ~Held() { all(false); }
+    } held;
     switch (ask.ShowModal()) {
     case wxID_YES:
         // Nothing can be written before the unit was read again: the

@@ -3,6 +3,9 @@
 #include "base/Logger.h"
 #include "core/STDataModelBase.h"
 #include "editors/ConditionEvaluator.h"
+#include "editors/UserDialogTemplate.h"
+
+#include <wx/toplevel.h>
 
 STViewerComboBox::STViewerComboBox(wxWindow* parent, ConditionEvaluator* dialog, wxWindowID id,
                                    const wxString& value, const wxPoint& position, const wxSize& size,
@@ -78,11 +81,30 @@ void STViewerComboBox::enable(bool on)
 
 void STViewerComboBox::OnSelect(wxCommandEvent& event)
 {
+    event.Skip();
+    auto* frame = dynamic_cast<UserDialogTemplate*>(wxGetTopLevelParent(this));
+    if (frame != nullptr && frame->showsUnreadPages()) {
+        // Over pages not read, a pick is written as Write writes: after
+        // the question, once the pick has settled; Cancel shows the stored
+        // item again.
+        CallAfter([this, frame] {
+            if (frame->confirmWrite()) {
+                commitPick();
+            } else {
+                refresh();
+            }
+        });
+        return;
+    }
+    commitPick();
+}
+
+void STViewerComboBox::commitPick()
+{
     updateData();
     if (pushToModel()) {
         requestWrite();
     }
-    event.Skip();
 }
 
 bool STViewerComboBox::followStore()

@@ -36,6 +36,8 @@ public:
 private:
     void OnSelect(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
+    // The picked item into the store.
+    void commitPick();
 
     ConditionEvaluator* m_dialog;
     std::vector<int> m_values;

@@ -2,9 +2,16 @@
 
 #include "base/Logger.h"
 #include "core/STDataModelBase.h"
+#include "description/Symbol.h"
+#include "description/ValueRules.h"
 #include "editors/RefusalNotice.h"
+#include "editors/TableCells.h"
 #include "editors/TableGridView.h"
 #include "editors/TableRepaintQueue.h"
+
+#include <set>
+#include <utility>
+#include <vector>
 
 void STViewerTable::updateGUI()
 {
@@ -34,6 +41,7 @@ void STViewerTable::updateGUI()
         Logger::log(Logger::WARNING, "STViewerTable::updateGUI() - %s: %i stored values outside %g to %g",
                     getName(), outside, grid.getMin(), grid.getMax());
     }
+    m_shown.take(*this);
     m_grid->model().queue().setRedrawAll();
     m_grid->Refresh();
     Logger::log(Logger::MESSAGE, "STViewerTable::updateGUI() - FINISH");
@@ -111,4 +119,48 @@ void STViewerTable::showStored(const STDataCellMap& refused)
 void STViewerTable::onRefused(const wxString& why)
 {
     RefusalNotice::tell(m_grid, why);
+}
+
+bool STViewerTable::followStore()
+{
+    TableCells& grid = m_grid->model().cells();
+    const int rows = grid.getRows();
+    const int cols = grid.getCols();
+    const Symbol& s = getSymbol();
+    // The model guards its bytes itself: no wait for the manager on idle.
+    const std::vector<std::pair<int, int>> changed = m_shown.changes(*this);
+    if (changed.empty()) {
+        return false;
+    }
+    bool any = false;
+    {
+        auto lock = lockCells();
+        for (const auto& [cell, byte] : changed) {
+            if (cols <= 0) {
+                break;
+            }
+            const int row = rows - 1 - cell / cols;
+            const int col = cell % cols;
+            const auto value = static_cast<float>(ValueRules::valueFromRaw(
+                ValueRules::rawFromByte(static_cast<unsigned char>(byte), ValueRules::isSignedByte(s)), s.getScale(),
+                s.getTranslate()));
+            any = true;
+            if (ValueRules::byteFromValue(grid.getCell(row, col), s) == byte) {
+                // The store holds what the cell shows (its own edit, or the same).
+                grid.reloadCell(row, col, value);
+                grid.setCellStale(row, col, false);
+            } else if (getPending().count(cell) > 0) {
+                grid.setCellStale(row, col, true);
+            } else if (grid.isCellModified(row, col)) {
+                grid.reloadCell(row, col, value);
+                grid.setCellStale(row, col, true);
+            } else {
+                grid.loadCell(row, col, value);
+            }
+        }
+    }
+    if (any) {
+        m_grid->Refresh();
+    }
+    return any;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/STDataViewerBase.h"
+#include "editors/StoreSnapshot.h"
 
 class TableGridView;
 
@@ -25,6 +26,11 @@ public:
     void takeCell(int row, int col);
     // The grid marks the pending cells as unsent.
     void pendingChanged() override;
+    // Cells whose bytes changed elsewhere (another window of the table):
+    // shown as stored, unless the tuner changed the cell here and has not
+    // sent it, which then keeps his value, marked stale. True when a cell
+    // changed.
+    bool followStore();
 
 protected:
     void onRefused(const wxString& why) override;
@@ -33,4 +39,5 @@ protected:
 
 private:
     TableGridView* m_grid;
+    StoreSnapshot m_shown;
 };

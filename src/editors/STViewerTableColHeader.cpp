@@ -16,6 +16,7 @@ void STViewerTableColHeader::updateGUI()
         }
         m_grid->setColHeader(i, static_cast<int>(it->second));
     }
+    m_shown.take(*this);
     m_grid->Update();
     Logger::log(Logger::MESSAGE, "STViewerTableColHeader::updateGUI() - FINISH");
 }
@@ -24,4 +25,14 @@ void STViewerTableColHeader::updateData()
 {
     auto lock = lockCells();
     clearCells();
+}
+
+bool STViewerTableColHeader::followStore()
+{
+    // The model guards its bytes itself: no wait for the manager on idle.
+    if (m_shown.changes(*this).empty()) {
+        return false;
+    }
+    refresh();
+    return true;
 }

@@ -16,6 +16,7 @@ void STViewerTableRowHeader::updateGUI()
         }
         m_grid->setRowHeader(rows - 1 - i, static_cast<int>(it->second));
     }
+    m_shown.take(*this);
     m_grid->Update();
     Logger::log(Logger::MESSAGE, "STViewerTableRowHeader::updateGUI() - FINISH");
 }
@@ -24,4 +25,14 @@ void STViewerTableRowHeader::updateData()
 {
     auto lock = lockCells();
     clearCells();
+}
+
+bool STViewerTableRowHeader::followStore()
+{
+    // The model guards its bytes itself: no wait for the manager on idle.
+    if (m_shown.changes(*this).empty()) {
+        return false;
+    }
+    refresh();
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/STDataViewerBase.h"
+#include "editors/StoreSnapshot.h"
 
 class TableGridView;
 
@@ -15,7 +16,11 @@ public:
     void updateGUI() override;
     void updateData() override;
     void enable(bool) override {}
+    // Shows the axis again when its bytes changed elsewhere (a curve over
+    // the same constant); true then.
+    bool followStore();
 
 private:
     TableGridView* m_grid;
+    StoreSnapshot m_shown;
 };

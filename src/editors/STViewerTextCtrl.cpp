@@ -6,7 +6,10 @@
 #include "editors/EditableRange.h"
 #include "editors/NumberText.h"
 #include "editors/RefusalNotice.h"
+#include "editors/UserDialogTemplate.h"
 #include "editors/ValueSteps.h"
+
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -48,6 +51,22 @@ void STViewerTextCtrl::bindSymbol(const Symbol& symbol)
     SetToolTip(m_toolTip);
 }
 
+void STViewerTextCtrl::refresh()
+{
+    if (m_shownByte >= 0 && typed()) {
+        {
+            auto lock = lockCells();
+            if (getModel() != nullptr) {
+                getModel()->getArray(getName(), getCells());
+            }
+        }
+        m_readUnderText = true;
+        followStore();
+        return;
+    }
+    STDataViewerBase::refresh();
+}
+
 void STViewerTextCtrl::updateGUI()
 {
     double v = 0.0;
@@ -58,6 +77,7 @@ void STViewerTextCtrl::updateGUI()
     ChangeValue(NumberText::format(m_format.empty() ? wxString("%f") : m_format, v));
     m_shownText = GetValue();
     m_shownByte = ValueRules::byteFromValue(v, getSymbol());
+    m_readUnderText = false;
     markStale(false);
     shownChanged();
 }
@@ -153,29 +173,37 @@ bool STViewerTextCtrl::followStore()
         return false;
     }
     const int byte = modelByte();
-    if (byte < 0 || byte == m_shownByte) {
+    const bool changed = byte >= 0 && byte != m_shownByte;
+    if (typed()) {
+        markStale(changed || m_readUnderText);
+        return changed;
+    }
+    m_readUnderText = false;
+    if (!changed) {
         markStale(false);
         return false;
     }
-    if (typed()) {
-        markStale(true);
-    } else {
-        showModelValue();
-    }
+    showModelValue();
     return true;
 }
 
 void STViewerTextCtrl::markStale(bool stale)
 {
-    if (m_stale == stale) {
+    // The tooltip gives the latest stored value, not the first.
+    double stored = 0.0;
+    const wxString storedText = stale && modelValue(&stored)
+                                    ? NumberText::format(m_format.empty() ? wxString("%f") : m_format, stored)
+                                    : wxString();
+    if (m_stale == stale && m_staleText == storedText) {
         return;
     }
+    if (m_stale != stale) {
+        SetBackgroundColour(stale ? STALE_FILL : wxNullColour);
+    }
     m_stale = stale;
-    SetBackgroundColour(stale ? STALE_FILL : wxNullColour);
-    double stored = 0.0;
-    if (stale && modelValue(&stored)) {
-        SetToolTip(m_toolTip + "\nStored meanwhile: "
-                   + NumberText::format(m_format.empty() ? wxString("%f") : m_format, stored));
+    m_staleText = storedText;
+    if (!storedText.empty()) {
+        SetToolTip(m_toolTip + "\nStored meanwhile: " + storedText);
     } else if (!m_toolTip.empty()) {
         SetToolTip(m_toolTip);
     }
@@ -249,9 +277,32 @@ void STViewerTextCtrl::pendingChanged()
     Refresh();
 }
 
-void STViewerTextCtrl::OnKillFocus(wxFocusEvent&)
+bool STViewerTextCtrl::commitsOnFocusLoss(const wxWindow* focus)
 {
-    commitText();
+    if (IsBeingDeleted()) {
+        return false;
+    }
+    const auto* frame = dynamic_cast<const UserDialogTemplate*>(wxGetTopLevelParent(this));
+    return frame == nullptr || !frame->keepsTypedTexts(focus);
+}
+
+void STViewerTextCtrl::OnKillFocus(wxFocusEvent& event)
+{
+    if (!commitsOnFocusLoss(event.GetWindow())) {
+        return;
+    }
+    auto* frame = dynamic_cast<UserDialogTemplate*>(wxGetTopLevelParent(this));
+    if (frame == nullptr || !frame->showsUnreadPages() || !hasUntakenText()) {
+        commitText();
+        return;
+    }
+    // Over pages not read, the text is taken as Write takes it: after the
+    // question, asked once the focus has settled; Cancel keeps it typed.
+    CallAfter([this, frame] {
+        if (hasUntakenText() && !frame->IsBeingDeleted() && frame->confirmWrite()) {
+            commitText();
+        }
+    });
 }
 
 void STViewerTextCtrl::OnIdle(wxIdleEvent& event)

@@ -17,7 +17,10 @@
 //
 // The field follows the store: when the byte it shows changes elsewhere
 // (another window, a read), it shows the new value, or, while it holds a
-// typed text, marks itself stale until that text is taken or given up.
+// typed text, marks itself stale until that text is taken or given up; a
+// read never replaces a typed text, it marks it stale. The focus leaving
+// for its window's close question, or for the Close and Refresh buttons,
+// takes nothing: the typed text stays for the close's answer or the read.
 class STViewerTextCtrl : public wxTextCtrl, public STDataViewerBase
 {
 public:
@@ -35,6 +38,8 @@ public:
     // as many digits as tell the symbol's values apart.
     void bindSymbol(const Symbol& symbol);
 
+    // A read: a typed text stays, marked stale; otherwise as the base.
+    void refresh() override;
     void updateGUI() override;
     // The shown number into the cell; a text that does not count leaves
     // the cell as it was.
@@ -86,6 +91,8 @@ private:
     void OnIdle(wxIdleEvent& event);
     bool typed() const { return GetValue() != m_shownText; }
     void markStale(bool stale);
+    // Whether a focus loss to focus takes the typed text.
+    bool commitsOnFocusLoss(const wxWindow* focus);
 
     wxString m_format;
     int m_digits = 0;
@@ -93,5 +100,9 @@ private:
     // The byte of the shown value; -1 before the first show.
     int m_shownByte = -1;
     bool m_stale = false;
+    // A read came while the field held a typed text.
+    bool m_readUnderText = false;
+    // The stored value the stale tooltip gives.
+    wxString m_staleText;
     wxString m_toolTip;
 };

@@ -32,6 +32,7 @@ bool TableCells::setDimensions(int rows, int cols)
     std::fill(std::begin(m_locked), std::end(m_locked), false);
     std::fill(std::begin(m_selected), std::end(m_selected), false);
     std::fill(std::begin(m_unsent), std::end(m_unsent), false);
+    std::fill(std::begin(m_stale), std::end(m_stale), false);
     clearAnchor();
     m_cursorRow = m_cursorCol = 0;
     tableChanged();
@@ -134,6 +135,7 @@ bool TableCells::loadCell(int row, int col, float value)
     const float shown = throughFormat(value);
     m_values[index(row, col)] = shown;
     m_acceptedValues[index(row, col)] = shown;
+    m_stale[index(row, col)] = false;
     changed(row, col);
     return value >= m_min && value <= m_max;
 }
@@ -179,6 +181,20 @@ void TableCells::setCellUnsent(int row, int col, bool unsent)
 {
     if (isCell(row, col) && m_unsent[index(row, col)] != unsent) {
         m_unsent[index(row, col)] = unsent;
+        m_stale[index(row, col)] = m_stale[index(row, col)] && unsent;
+        changed(row, col);
+    }
+}
+
+bool TableCells::isCellStale(int row, int col) const
+{
+    return isCell(row, col) && m_stale[index(row, col)] && (m_unsent[index(row, col)] || isCellModified(row, col));
+}
+
+void TableCells::setCellStale(int row, int col, bool stale)
+{
+    if (isCell(row, col) && m_stale[index(row, col)] != stale) {
+        m_stale[index(row, col)] = stale;
         changed(row, col);
     }
 }
@@ -207,6 +223,7 @@ void TableCells::undoCell(int row, int col)
 {
     if (isCell(row, col)) {
         m_values[index(row, col)] = m_acceptedValues[index(row, col)];
+        m_stale[index(row, col)] = m_stale[index(row, col)] && m_unsent[index(row, col)];
     }
 }
 

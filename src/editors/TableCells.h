@@ -87,6 +87,10 @@ public:
     // Accepted but not yet in the store: shown as modified until it is.
     bool isCellUnsent(int row, int col) const;
     void setCellUnsent(int row, int col, bool unsent);
+    // The store changed under the tuner's own change of the cell (modified
+    // or unsent): marked until the change is sent, undone or replaced.
+    bool isCellStale(int row, int col) const;
+    void setCellStale(int row, int col, bool stale);
     bool anyModified() const;
     // Calls f(row, col, value) for every modified cell in use, row by row.
     template <class F>
@@ -199,6 +203,7 @@ private:
     bool m_locked[MAX_ROWS * MAX_COLS] = {};
     bool m_selected[MAX_ROWS * MAX_COLS] = {};
     bool m_unsent[MAX_ROWS * MAX_COLS] = {};
+    bool m_stale[MAX_ROWS * MAX_COLS] = {};
     std::optional<ValueSteps> m_steps;
     int m_numberWidth = 3;
     int m_numberPrecision = 1;

@@ -12,8 +12,12 @@
 #include "editors/STViewerTable.h"
 #include "editors/STViewerTableColHeader.h"
 #include "editors/STViewerTableRowHeader.h"
+#include "editors/TableRepaintQueue.h"
+#include "editors/UserDialogTemplate.h"
 
+#include <wx/event.h>
 #include <wx/msgdlg.h>
+#include <wx/toplevel.h>
 
 TableEditor::TableEditor(wxWindow* parent, const wxPoint& position, const wxSize& size)
     : QUORTableEditor(parent, position, size),
@@ -21,6 +25,7 @@ TableEditor::TableEditor(wxWindow* parent, const wxPoint& position, const wxSize
           setLiveValues(static_cast<float>(v.first), static_cast<float>(v.second));
       })
 {
+    Bind(wxEVT_IDLE, &TableEditor::OnIdle, this);
 }
 
 TableEditor::~TableEditor()
@@ -143,11 +148,44 @@ void TableEditor::refreshViewers()
     }
 }
 
+bool TableEditor::followStore()
+{
+    bool any = false;
+    if (m_rowHeaderViewer != nullptr) {
+        any = m_rowHeaderViewer->followStore() || any;
+    }
+    if (m_colHeaderViewer != nullptr) {
+        any = m_colHeaderViewer->followStore() || any;
+    }
+    if (any) {
+        model().queue().setRedrawAll();
+        Refresh();
+    }
+    if (m_tableViewer != nullptr) {
+        any = m_tableViewer->followStore() || any;
+    }
+    return any;
+}
+
+void TableEditor::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!IsBeingDeleted()) {
+        followStore();
+    }
+}
+
 void TableEditor::OnSingleCellChanged(int row, int col, double value)
 {
     Logger::log(Logger::MESSAGE, "TableEditor::OnSingleCellChanged() - row : %d, col : %d, d : %f", row, col,
                 value);
     if (m_tableViewer == nullptr) {
+        return;
+    }
+    // Over pages not read, the value is written as Write writes: after the
+    // question; Cancel leaves the cell changed and not written.
+    auto* frame = dynamic_cast<UserDialogTemplate*>(wxGetTopLevelParent(this));
+    if (frame != nullptr && frame->showsUnreadPages() && !frame->confirmWrite()) {
         return;
     }
     m_tableViewer->takeCell(row, col);

@@ -37,6 +37,9 @@ public:
     STDataViewerBase* getTableViewer() const;
     STViewerTable* tableViewer() const { return m_tableViewer; }
     void refreshViewers();
+    // Shows what another window (a table or a curve over an axis) changed
+    // in the store; done on idle. True when something changed.
+    bool followStore();
 
     void OnSingleCellChanged(int row, int col, double value) override;
     // The modified cells go to the store as a Write sends them, once the
@@ -52,6 +55,8 @@ public:
     void SetValueIdx(int) override {}
 
 private:
+    void OnIdle(wxIdleEvent& event);
+
     STViewerTableRowHeader* m_rowHeaderViewer = nullptr;
     STViewerTableColHeader* m_colHeaderViewer = nullptr;
     STViewerTable* m_tableViewer = nullptr;

@@ -70,6 +70,7 @@ void TableGridView::setDefaults()
     m_headerColour = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     m_editTextColour = *wxBLACK;
     m_modifiedTextColour = *wxRED;
+    m_staleColour = wxColour(230, 150, 0);
     m_lockedColour = wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
     if (m_lockedColour.Alpha() != wxALPHA_OPAQUE) {
         // GTK themes give tooltips a translucent dark fill, under which the
@@ -372,6 +373,13 @@ void TableGridView::paintCellText(wxDC& dc, const TableCells::Cell& cell)
     const wxString text = cells.formatValue(cells.getCell(row, col));
     const wxSize extent = dc.GetTextExtent(text);
     dc.DrawText(text, r.x + (r.width - extent.x) / 2, r.y + (r.height - extent.y) / 2);
+    if (cells.isCellStale(row, col)) {
+        // The store changed under the tuner's own change: an amber frame.
+        const wxPen old = dc.GetPen();
+        dc.SetPen(wxPen(m_staleColour, 2));
+        dc.DrawRectangle(r.x + 3, r.y + 3, r.width - 6, r.height - 6);
+        dc.SetPen(old);
+    }
     if (row == cells.getCursorRow() && col == cells.getCursorCol()) {
         const wxPen old = dc.GetPen();
         dc.SetPen(wxPen(m_cursorColour));

@@ -81,6 +81,8 @@ public:
     wxColour m_headerColour;
     wxColour m_editTextColour;
     wxColour m_modifiedTextColour;
+    // Frame of a cell whose store changed under the tuner's own change.
+    wxColour m_staleColour;
     wxColour m_lockedColour;
     wxColour m_gridColour;
     wxColour m_selectedTextColour;

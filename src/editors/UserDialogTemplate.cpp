@@ -265,11 +265,17 @@ void UserDialogTemplate::addButtons()
     write->SetToolTip("Write data to ECU");
     auto* burn = new wxButton(this, burnId(), "&Burn");
     burn->SetToolTip("Burn data to ECU");
+    auto* close = new wxButton(this, closeId(), "&Close");
+    // A click on them leaves a field's typed text where it is.
+    refresh->SetCanFocus(false);
+    close->SetCanFocus(false);
+    m_refreshButton = refresh;
+    m_closeButton = close;
     row->Add(refresh, 0, 0, 0);
     row->Add(write, 0, 0, 0);
     row->Add(burn, 0, 0, 0);
     row->AddStretchSpacer(1);
-    row->Add(new wxButton(this, closeId(), "&Close"), 0, 0, 0);
+    row->Add(close, 0, 0, 0);
     GetSizer()->Add(row, 0, wxEXPAND | wxALL, 5);
     GetSizer()->Fit(this);
 }
@@ -463,6 +469,16 @@ bool UserDialogTemplate::confirmWrite()
     return ask.ShowModal() == wxID_YES;
 }
 
+bool UserDialogTemplate::keepsTypedTexts(const wxWindow* focus) const
+{
+    return m_closing || (focus != nullptr && (focus == m_closeButton || focus == m_refreshButton));
+}
+
+bool UserDialogTemplate::showsUnreadPages()
+{
+    return m_readsMgr != nullptr && !m_readsMgr->unreadNote(viewedPages()).empty();
+}
+
 bool UserDialogTemplate::writeBeforeClosing()
 {
     if (!confirmWrite() || !writeViewers()) {
@@ -515,6 +531,9 @@ void UserDialogTemplate::OnComboSelected(wxCommandEvent&)
 
 void UserDialogTemplate::OnClose(wxCloseEvent& event)
 {
+    // The question takes the focus from a field, and so does the window
+    // going: nothing is taken or sent but what the answer says.
+    m_closing = true;
     if (event.CanVeto() && hasUnsentEdits()) {
         wxMessageDialog ask(this,
                             "Some values of this window have not been sent yet.\n"
@@ -526,6 +545,7 @@ void UserDialogTemplate::OnClose(wxCloseEvent& event)
             // A value the store refuses, or cannot take now, keeps the
             // window open with its box.
             if (!writeBeforeClosing()) {
+                m_closing = false;
                 event.Veto();
                 return;
             }
@@ -534,6 +554,8 @@ void UserDialogTemplate::OnClose(wxCloseEvent& event)
             discardViewers();
             break;
         default:
+            // The typed texts stay typed and unsent.
+            m_closing = false;
             event.Veto();
             return;
         }

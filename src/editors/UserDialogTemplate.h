@@ -73,6 +73,15 @@ public:
     // store is read again after an upload; a box asks first when they were
     // not read from the store.
     bool confirmWrite();
+    // Whether a field losing the focus to focus keeps its typed text
+    // untaken: while the close question and its answer run, and for the
+    // Close and Refresh buttons (a close decides the text, a read keeps it).
+    bool keepsTypedTexts(const wxWindow* focus) const;
+    // A question about the window's edits asked elsewhere (a quit): while
+    // held, the focus leaving a field takes nothing.
+    void holdTypedTexts(bool hold) { m_closing = hold; }
+    // Its pages are not what the store holds (the red line's case).
+    bool showsUnreadPages();
     // Write chosen at a close or a quit: the unsent edits go to the store;
     // one that needs no unit takes them at once. False, the edits kept,
     // when one was refused, not confirmed or not taken (its box tells).
@@ -120,6 +129,10 @@ private:
     std::vector<STDataViewerBase*> m_viewers;
     TableEditor* m_tableEditor = nullptr;
     bool m_fitsScreen = false;
+    // The close question and its answer are running.
+    bool m_closing = false;
+    wxWindow* m_refreshButton = nullptr;
+    wxWindow* m_closeButton = nullptr;
     CurveEditor* m_curveEditor = nullptr;
     RPNParser m_parser;
 };

@@ -69,7 +69,8 @@ protected:
 } // namespace
 
 // A stepped cell and a typed text with the unit online: Cancel keeps the
-// program; Write sends both and the program ends once the unit has them.
+// program, the text typed and unsent though the question took its focus;
+// Write sends both and the program ends once the unit has them.
 TEST_F(QuitWithUnsentEditsTest, WriteSendsSteppedCellsAndTypedTextsBeforeTheProgramEnds)
 {
     ASSERT_NO_FATAL_FAILURE(openLive());
@@ -79,14 +80,26 @@ TEST_F(QuitWithUnsentEditsTest, WriteSendsSteppedCellsAndTypedTextsBeforeTheProg
     ASSERT_TRUE(table && engine);
     const int cell = pages.ram(1)[3];
     step(table, 15, 3);
-    dialogactions::viewerNamed<STViewerTextCtrl>(engine, "reqFuel")->ChangeValue("9.5");
+    auto* fuel = dialogactions::viewerNamed<STViewerTextCtrl>(engine, "reqFuel");
+    fuel->ChangeValue("9.5");
 
-    quit(wxID_CANCEL);
+    // The question takes the focus from the field: nothing is taken.
+    gui::ModalAnswers::get().expect([fuel](wxDialog*) {
+        wxFocusEvent e(wxEVT_KILL_FOCUS, fuel->GetId());
+        e.SetEventObject(fuel);
+        fuel->GetEventHandler()->ProcessEvent(e);
+        return static_cast<int>(wxID_CANCEL);
+    });
+    frame->ProcessCommand(ID_QUIT);
+    gui::pumpEvents();
     ASSERT_TRUE(m_frameRef) << "Cancel keeps the program";
     ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
     const wxString asked = gui::ModalAnswers::get().shown()[0].message;
     EXPECT_TRUE(asked.Contains("Fuel table (VE)") && asked.Contains("Engine constants")) << asked;
     EXPECT_EQ(pages.ram(1)[3], cell);
+    EXPECT_EQ(fuel->GetValue(), "9.5");
+    EXPECT_FALSE(fuel->hasPending()) << "kept typed";
+    EXPECT_FALSE(controller->getSTDataMgr()->hasQueuedWrites());
 
     quit(wxID_YES);
     ASSERT_TRUE(closed());

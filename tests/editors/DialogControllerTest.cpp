@@ -16,8 +16,13 @@
 
 #include "SimFaults.h"
 
+#include <wx/button.h>
+#include <wx/event.h>
 #include <wx/frame.h>
+#include <wx/toplevel.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -227,8 +232,9 @@ TEST(DialogController, ASignedByteReachesTheUnitAndReadsBack)
 // The unit holds an idle speed of 1200 rpm, the tuning files 850. After a
 // switch to the files and back while the unit's pages cannot be read,
 // "Idle and fan" still shows the files' 850: it says so, and Write asks
-// first; Cancel sends nothing. Read again, it shows the unit's value and
-// writes without asking.
+// first; Cancel sends nothing, and so does a value typed there and left,
+// or an item picked.
+// Read again, it shows the unit's value and writes without asking.
 TEST(DialogController, AWindowOverAPageNotReadFromTheUnitSaysSoAndAsksBeforeWriting)
 {
     DialogUnitRig rig;
@@ -270,6 +276,36 @@ TEST(DialogController, AWindowOverAPageNotReadFromTheUnitSaysSoAndAsksBeforeWrit
     EXPECT_EQ(rig.st()->unsentCells(), 0u);
     EXPECT_EQ(rig.pages().valueWrites(), writes);
     EXPECT_EQ(rig.pages().ram(5)[7], 120);
+
+    // A value typed and left there asks as Write does; Cancel keeps it
+    // typed and unsent.
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    idle->ChangeValue("900");
+    loseFocus(idle);
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_TRUE(gui::ModalAnswers::get().shown()[0].message.Contains(d->getReadNote()));
+    EXPECT_EQ(idle->GetValue(), "900");
+    EXPECT_FALSE(rig.st()->hasQueuedWrites());
+    EXPECT_EQ(rig.st()->unsentCells(), 0u);
+    EXPECT_EQ(rig.pages().valueWrites(), writes);
+    idle->ChangeValue(idle->shownText());
+    // So does a pick in a combo box over the page; Cancel shows the stored item.
+    UserDialogTemplate* engine = rig.dialog("engineDialog");
+    ASSERT_NE(engine, nullptr);
+    auto* inj = viewerNamed<STViewerComboBox>(engine, "injType");
+    ASSERT_NE(inj, nullptr);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !engine->getReadNote().empty(); }));
+    const wxString injStored = inj->GetStringSelection();
+    gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    pick(inj, 1);
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_EQ(inj->GetStringSelection(), injStored);
+    EXPECT_FALSE(rig.st()->hasQueuedWrites());
+    EXPECT_EQ(rig.st()->unsentCells(), 0u);
+    EXPECT_EQ(rig.pages().valueWrites(), writes);
+    engine->Close(true);
 
     // The pages read again: the unit's value, and Write asks nothing.
     rig.ecu.unit.setFaults(SimFaults());
@@ -426,6 +462,216 @@ TEST(DialogController, AnEditRefusedAtAStoreSwitchLeavesTheModel)
     ASSERT_TRUE(gui::pumpUntil([&] { return fuel->GetValue() != "9.7" && !fuel->hasPending(); }, 30000));
     EXPECT_EQ(rig.st()->getModel()->getRaw("reqFuel"), 90) << "what config.txt holds";
     EXPECT_EQ(gui::ModalAnswers::get().shown().size(), 1u) << "the window says why";
+
+    d->Close(true);
+    gui::pumpEvents();
+    rig.close();
+    gui::pumpEvents();
+}
+
+namespace {
+
+// The focus passing from w to focus (null: a window of another program or
+// a box), as wx delivers it.
+void focusTo(wxWindow* w, wxWindow* focus)
+{
+    wxFocusEvent e(wxEVT_KILL_FOCUS, w->GetId());
+    e.SetEventObject(w);
+    e.SetWindow(focus);
+    w->GetEventHandler()->ProcessEvent(e);
+}
+
+bool isOpen(wxWindow* w)
+{
+    return std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), w) != wxTopLevelWindows.end()
+           && !w->IsBeingDeleted();
+}
+
+// The byte of reqFuel in the config.txt the files store writes; -1 for none.
+int fileReqFuel()
+{
+    const std::string text = readFileBytes(DirHelper::getDir(DIR_CONFIG, true) + "config.txt");
+    const size_t at = text.find("\nreqFuel=");
+    return at == std::string::npos ? -1 : std::stoi(text.substr(at + 9, 2), nullptr, 16);
+}
+
+} // namespace
+
+// "Engine constants" closed with Required fuel not sent, by the close box
+// or the Close button, its question taking the focus from the field as it
+// opens: the unit and the files hold nothing new while it is open; Write
+// sends the value, Discard leaves the store as it was, Cancel keeps the
+// window with the value typed (or, sent while offline, pending in red).
+TEST(DialogController, TheCloseAnswersDecideWhatReachesTheUnitOrTheFiles)
+{
+    enum Store { UNIT, FILES };
+    struct Case
+    {
+        const char* name;
+        Store store;
+        bool typed; // else committed before the close
+        int answer; // 0: nothing to ask
+        bool closeButton;
+    };
+    const Case cases[] = {
+        {"unit, typed, Write", UNIT, true, wxID_YES, false},
+        {"unit, typed, Discard", UNIT, true, wxID_NO, true},
+        {"unit, typed, Cancel", UNIT, true, wxID_CANCEL, false},
+        {"unit, committed offline, Write", UNIT, false, wxID_YES, true},
+        {"unit, committed offline, Discard", UNIT, false, wxID_NO, false},
+        {"unit, committed offline, Cancel", UNIT, false, wxID_CANCEL, true},
+        {"files, typed, Write", FILES, true, wxID_YES, true},
+        {"files, typed, Discard", FILES, true, wxID_NO, false},
+        {"files, typed, Cancel", FILES, true, wxID_CANCEL, true},
+        {"files, committed: in the files at once, nothing to ask", FILES, false, 0, false},
+    };
+    DialogUnitRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const unsigned io = c.store == UNIT ? 0 : 1;
+        if (rig.st()->getCurrentIO() != static_cast<int>(io)) {
+            rig.st()->selectIO(io);
+        }
+        UserDialogTemplate* d = rig.dialog("engineDialog");
+        ASSERT_NE(d, nullptr);
+        auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+        ASSERT_NE(fuel, nullptr);
+        ASSERT_TRUE(gui::pumpUntil([&] { return d->getReadNote().empty(); }, 60000)) << d->getReadNote();
+        const auto stored = [&rig, &c] { return c.store == UNIT ? int(rig.pages().ram(5)[2]) : fileReqFuel(); };
+        const int before = stored();
+        ASSERT_EQ(rig.st()->getModel()->getRaw("reqFuel"), before);
+        const int edited = before + 3;
+        const wxString text = wxString::FromCDouble(edited / 10.0, 1);
+        const int writes = rig.pages().valueWrites();
+        const auto nothingSent = [&] {
+            if (c.store == FILES) {
+                return stored() == before;
+            }
+            if (c.typed) {
+                // Nothing queued, nothing held for later: nothing can go.
+                return !rig.st()->hasQueuedWrites() && rig.st()->unsentCells() == 0
+                       && rig.pages().valueWrites() == writes && stored() == before;
+            }
+            // Writes go before reads in a pass: a full read done, none went.
+            const int reads = rig.pages().pageReads();
+            rig.st()->requestReadAll();
+            return gui::pumpUntil([&] { return rig.pages().pageReads() >= reads + 5; }, 60000)
+                   && rig.pages().valueWrites() == writes && stored() == before;
+        };
+
+        if (!c.typed && c.store == UNIT) {
+            rig.controller->setECUOnline(false, true);
+        }
+        fuel->ChangeValue(text);
+        if (!c.typed) {
+            loseFocus(fuel);
+            EXPECT_EQ(fuel->hasPending(), c.store == UNIT);
+        }
+        gui::ModalAnswers::get().reset();
+        bool quietWhileAsked = false;
+        if (c.answer != 0) {
+            gui::ModalAnswers::get().expect([&](wxDialog*) {
+                focusTo(fuel, nullptr);
+                gui::pumpEvents();
+                quietWhileAsked = stored() == before && rig.pages().valueWrites() == writes
+                                  && (!c.typed || (!rig.st()->hasQueuedWrites() && rig.st()->unsentCells() == 0));
+                return c.answer;
+            });
+        }
+        if (c.closeButton) {
+            auto* close = gui::findByLabel(d, "&Close");
+            focusTo(fuel, close);
+            gui::click(close);
+        } else {
+            d->Close();
+        }
+        gui::pumpEvents();
+        ASSERT_EQ(gui::ModalAnswers::get().shown().size(), c.answer != 0 ? 1u : 0u);
+        EXPECT_EQ(quietWhileAsked, c.answer != 0);
+        EXPECT_EQ(isOpen(d), c.answer == wxID_CANCEL);
+        if (!c.typed && c.store == UNIT) {
+            if (c.answer == wxID_CANCEL) {
+                EXPECT_TRUE(fuel->hasPending());
+                EXPECT_EQ(fuel->GetForegroundColour(), *wxRED);
+                EXPECT_EQ(fuel->GetValue(), text);
+            }
+            EXPECT_EQ(rig.pages().valueWrites(), writes) << "offline";
+        }
+        if (c.answer == wxID_CANCEL) {
+            EXPECT_EQ(fuel->GetValue(), text) << "kept as it was";
+            EXPECT_TRUE(d->hasUnsentEdits());
+            if (c.typed) {
+                EXPECT_FALSE(fuel->hasPending());
+                EXPECT_TRUE(nothingSent());
+            }
+            d->discardViewers();
+            d->Close(true);
+            gui::pumpEvents();
+        }
+        if (!c.typed && c.store == UNIT) {
+            rig.controller->setECUOnline(true, false);
+        }
+        if (c.answer == wxID_YES || c.answer == 0) {
+            ASSERT_TRUE(gui::pumpUntil([&] { return stored() == edited; }, 60000)) << stored();
+        } else {
+            EXPECT_TRUE(nothingSent());
+            EXPECT_EQ(rig.st()->getModel()->getRaw("reqFuel"), before);
+        }
+        EXPECT_FALSE(isOpen(d));
+    }
+    rig.close();
+    gui::pumpEvents();
+}
+
+// With the tuning files as the store, 9.3 typed into Required fuel and the
+// caret left there; the unit comes on the line holding 8.5 and is read: the
+// field keeps 9.3, amber, its tooltip giving 8.5. The window's Refresh
+// after the unit changed to 8.0 does the same, the tooltip giving the
+// latest value. Nothing is sent until the tuner leaves the field.
+TEST(DialogController, AReadNeverReplacesATypedText)
+{
+    DialogUnitRig rig;
+    ASSERT_NO_FATAL_FAILURE(rig.open());
+    rig.st()->selectIO(1);
+    UserDialogTemplate* d = rig.dialog("engineDialog");
+    ASSERT_NE(d, nullptr);
+    auto* fuel = viewerNamed<STViewerTextCtrl>(d, "reqFuel");
+    ASSERT_NE(fuel, nullptr);
+    ASSERT_TRUE(gui::pumpUntil([&] { return d->getReadNote().empty() && fuel->GetValue() == "9.0"; }));
+    auto* open = viewerNamed<STViewerTextCtrl>(d, "injOpen");
+    ASSERT_NE(open, nullptr);
+    // The unit's Required fuel, and Injector open time beside it, whose
+    // field shows when the window's read has come.
+    const auto unitHolds = [&rig](unsigned char fuelByte, unsigned char openByte) {
+        std::vector<unsigned char> page = rig.pages().ram(5);
+        page[2] = fuelByte;
+        page[3] = openByte;
+        rig.pages().setPage(5, page);
+    };
+    unitHolds(0x55, 0x0C);
+    fuel->ChangeValue("9.3");
+    const int writes = rig.pages().valueWrites();
+
+    rig.st()->selectIO(0);
+    ASSERT_TRUE(gui::pumpUntil([&] { return open->GetValue() == "1.2" && d->getReadNote().empty(); }, 60000));
+    EXPECT_EQ(fuel->GetValue(), "9.3");
+    EXPECT_TRUE(fuel->isStale());
+    EXPECT_TRUE(fuel->GetToolTipText().Contains("Stored meanwhile: 8.5")) << fuel->GetToolTipText();
+
+    unitHolds(0x50, 0x0D);
+    gui::click(gui::findByLabel(d, "&Refresh"));
+    ASSERT_TRUE(gui::pumpUntil([&] { return open->GetValue() == "1.3"; }, 60000));
+    EXPECT_TRUE(fuel->GetToolTipText().Contains("Stored meanwhile: 8.0")) << fuel->GetToolTipText();
+    EXPECT_EQ(fuel->GetValue(), "9.3");
+    EXPECT_TRUE(fuel->isStale());
+    EXPECT_EQ(rig.pages().valueWrites(), writes);
+    EXPECT_EQ(rig.pages().ram(5)[2], 0x50);
+
+    loseFocus(fuel);
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 0x5D; }, 60000));
+    EXPECT_FALSE(fuel->isStale());
+    EXPECT_EQ(fuel->GetValue(), "9.3");
 
     d->Close(true);
     gui::pumpEvents();

@@ -514,3 +514,66 @@ TEST(TableController, DiscardingOneTableWindowKeepsAnothersCellAndAcceptAllWaits
     b->Close(true);
     gui::pumpEvents();
 }
+
+// Two fuel table windows on the unit: 60 typed in A reaches the unit and
+// shows in B once idle; a step and Write in B then send 61, not the 46 B showed
+// before.
+TEST(TableController, TwoWindowsOfTheFuelTableFollowEachOther)
+{
+    FuelTableRig rig;
+    ASSERT_TRUE(rig.startLive());
+    UserDialogTemplate* a = openTableDialog(rig);
+    UserDialogTemplate* b = openTableDialog(rig);
+    TableEditor* gridA = a->getTableEditor();
+    TableEditor* gridB = b->getTableEditor();
+    ASSERT_FLOAT_EQ(gridB->getCell(15, 3), 45.0f);
+    gridA->model().cells().setCursor(15, 3);
+    answerValueDialog(std::make_shared<DialogSeen>(), "60");
+    pressIn(gridA, '6');
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(1)[3] == 60 && gridB->getCell(15, 3) == 60.0f; }, 30000))
+        << gridB->getCell(15, 3);
+    EXPECT_FALSE(gridB->isCellModified(15, 3));
+    gridB->model().cells().setCursor(15, 3);
+    pressIn(gridB, 'W');
+    gui::click(gui::findByLabel(b, "&Write"));
+    ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(1)[3] == 61 && gridA->getCell(15, 3) == 61.0f; }, 30000))
+        << int(rig.pages().ram(1)[3]) << " " << gridA->getCell(15, 3);
+    a->Close(true);
+    b->Close(true);
+    gui::pumpEvents();
+}
+
+// Over a page the unit could not read, a value typed into a cell asks as
+// Write does; Cancel leaves the cell changed, not written.
+TEST(TableController, AValueTypedOverAPageNotReadAsksFirst)
+{
+    FuelTableRig rig;
+    ASSERT_TRUE(rig.startLive());
+    UserDialogTemplate* d = openTableDialog(rig);
+    TableEditor* grid = d->getTableEditor();
+    // Every attempt of the window's page read comes back a byte long.
+    SimFaults failing;
+    failing.longPageReplies = 4;
+    rig.ecu.unit.setFaults(failing);
+    gui::click(gui::findByLabel(d, "&Refresh"));
+    ASSERT_TRUE(gui::pumpUntil([&] { return !d->getReadNote().empty(); }, 120000));
+    EXPECT_EQ(d->getReadNote(), "Page 1 could not be read from the unit: the values shown came from an earlier read of it.");
+    const size_t writes = rig.valueWrites().size();
+
+    grid->model().cells().setCursor(15, 3);
+    gui::ModalAnswers::get().reset();
+    answerValueDialog(std::make_shared<DialogSeen>(), "60");
+    gui::ModalAnswers::get().expectId(wxID_NO);
+    pressIn(grid, '6');
+    gui::pumpEvents();
+    ASSERT_EQ(gui::ModalAnswers::get().shown().size(), 2u);
+    EXPECT_TRUE(gui::ModalAnswers::get().shown()[1].message.Contains(d->getReadNote()));
+    EXPECT_FLOAT_EQ(grid->getCell(15, 3), 60.0f);
+    EXPECT_TRUE(grid->isCellModified(15, 3));
+    EXPECT_FALSE(rig.st()->hasQueuedWrites());
+    EXPECT_EQ(rig.st()->unsentCells(), 0u);
+    EXPECT_EQ(rig.valueWrites().size(), writes);
+    EXPECT_EQ(rig.st()->getModel()->getRawCell("veTable", 3), 45);
+    d->Close(true);
+    gui::pumpEvents();
+}

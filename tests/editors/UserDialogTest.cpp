@@ -3,8 +3,11 @@
 // and conditions, the field rules on focus loss, Write, Burn and Close.
 #include "DialogRig.h"
 #include "DialogActions.h"
+#include "GridFixture.h"
 
+#include "editors/CurveEditor.h"
 #include "editors/QUORCellEditorDialog.h"
+#include "editors/STArrayViewerTextCtrl.h"
 #include "editors/STViewerComboBox.h"
 #include "editors/STViewerTextCtrl.h"
 #include "editors/StaticLabel.h"
@@ -14,9 +17,11 @@
 #include "support/LogCapture.h"
 #include "support/XPlacement.h"
 
+#include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/display.h>
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/log.h>
 #include <wx/textctrl.h>
 #include <wx/settings.h>
@@ -465,6 +470,82 @@ TEST(UserDialogs, AWriteAtCloseTheFilesCannotTakeKeepsTheWindowAndItsValues)
         EXPECT_TRUE(gui::ModalAnswers::get().shown().empty()) << "nothing left to ask about";
         EXPECT_TRUE(rig.open().empty());
     }
+}
+
+// Two "Fuel table" windows over the tuning files, and a curve over the
+// table's rpm axis: a value typed in A reaches tables.txt and shows in B;
+// a cell B stepped keeps B's value when A types over it, marked, and B's
+// Write puts B's value into the file; a curve's rpm value shows in both
+// windows' column labels.
+TEST(UserDialogs, EveryWindowOfOneTableFollowsTheStore)
+{
+    DialogRig rig;
+    rig.choose("&Fuel", "Fuel table");
+    rig.choose("&Fuel", "Fuel table");
+    std::vector<UserDialogTemplate*> windows = rig.open();
+    ASSERT_EQ(windows.size(), 2u);
+    TableEditor* a = windows[0]->getTableEditor();
+    TableEditor* b = windows[1]->getTableEditor();
+    const auto type = [](TableEditor* grid, int row, int col, const char* value) {
+        grid->model().cells().setCursor(row, col);
+        answerValueDialog(std::make_shared<DialogSeen>(), value);
+        wxKeyEvent e(wxEVT_KEY_DOWN);
+        e.m_keyCode = value[0];
+        e.SetEventObject(grid);
+        grid->GetEventHandler()->ProcessEvent(e);
+        gui::pumpEvents();
+    };
+    // Grid row 15 is j[0]: 26 29 2B 2D 2F ...
+    type(a, 15, 3, "60");
+    EXPECT_NE(rig.file("tables.txt").find("j[0]=26 29 2B 3C 2F"), std::string::npos);
+    ASSERT_TRUE(gui::pumpUntil([&] { return b->getCell(15, 3) == 60.0f; })) << b->getCell(15, 3);
+    EXPECT_FALSE(b->isCellModified(15, 3));
+    b->model().cells().setCursor(15, 3);
+    b->increaseBySmallStep();
+    EXPECT_FLOAT_EQ(b->getCell(15, 3), 61.0f);
+
+    // B's own change stays, marked, under A's; beside it B follows A.
+    type(a, 15, 3, "50");
+    type(a, 15, 4, "52");
+    ASSERT_TRUE(gui::pumpUntil([&] { return b->getCell(15, 4) == 52.0f; }));
+    EXPECT_FLOAT_EQ(b->getCell(15, 3), 61.0f);
+    EXPECT_TRUE(b->isCellModified(15, 3));
+    EXPECT_TRUE(b->model().cells().isCellStale(15, 3));
+    EXPECT_FALSE(a->model().cells().isCellStale(15, 3));
+    // Marked by an amber frame inside the cell.
+    const auto amberPixels = [](TableEditor* grid, int row, int col) {
+        gui::paintNow(grid);
+        const wxImage image = grid->getBackBuffer().ConvertToImage();
+        const wxRect r = grid->model().geometry().getCellRect(row, col);
+        int amber = 0;
+        for (int y = r.y; y < r.y + r.height; ++y) {
+            for (int x = r.x; x < r.x + r.width; ++x) {
+                amber += gui::near(gui::pixel(image, x, y), {230, 150, 0}, 30)
+                             ? 1
+                             : 0;
+            }
+        }
+        return amber;
+    };
+    EXPECT_GT(amberPixels(b, 15, 3), 20);
+    EXPECT_EQ(amberPixels(a, 15, 3), 0);
+    EXPECT_NE(rig.file("tables.txt").find("j[0]=26 29 2B 32 34"), std::string::npos);
+    gui::click(gui::findByLabel(windows[1], "&Write"));
+    gui::pumpEvents();
+    EXPECT_NE(rig.file("tables.txt").find("j[0]=26 29 2B 3D 34"), std::string::npos);
+    EXPECT_FALSE(b->model().cells().isCellStale(15, 3));
+    ASSERT_TRUE(gui::pumpUntil([&] { return a->getCell(15, 3) == 61.0f; }));
+
+    // The curve writes rpmBins[0] (500 rpm): both tables' first column label follows.
+    UserDialogTemplate* curve = rig.manager->createCurveDialog("mapCurve", nullptr);
+    ASSERT_NE(curve, nullptr);
+    STArrayViewerTextCtrl* rpm0 = curve->getCurveEditor()->getXFields()[0];
+    ASSERT_EQ(a->model().cells().getColHeader(0), 500);
+    rpm0->ChangeValue("700");
+    loseFocus(rpm0);
+    EXPECT_NE(rig.file("tables.txt").find("r[0]=07 08"), std::string::npos);
+    ASSERT_TRUE(gui::pumpUntil([&] { return a->model().cells().getColHeader(0) == 700 && b->model().cells().getColHeader(0) == 700; }))
+        << a->model().cells().getColHeader(0) << " " << b->model().cells().getColHeader(0);
 }
 
 TEST(StaticLabel, PaintsItsLabelCentredOnTheButtonFace)
