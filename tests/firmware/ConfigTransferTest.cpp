@@ -15,6 +15,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <map>
