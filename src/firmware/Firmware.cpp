@@ -521,15 +521,14 @@ int Firmware::configDownloadMgr(const FirmwareConfigItemArray& items)
             continue;
         }
         wxString text = check.text;
-        if (check.kind != DumpCheck::UNCHECKED) {
-            failed = true;
-            // What the unit still sends is no part of the next reply.
-            if (discardRest() > 0) {
-                text += " The ECU sent more after a pause of over a second or an empty line; that was dropped.";
-            } else {
-                fewerKeys = fewerKeys || check.kind == DumpCheck::SHORT_OF_HEADER;
-            }
+        // What the unit still sends is no part of the next reply, and tells
+        // a dump that stopped early from one that ended.
+        const bool more = discardRest() > 0;
+        if (more) {
+            text += " The ECU sent more after a pause of over a second or an empty line; that was dropped.";
         }
+        failed = failed || more || check.kind != DumpCheck::UNCHECKED;
+        fewerKeys = fewerKeys || (!more && check.kind == DumpCheck::SHORT_OF_HEADER);
         Logger::logText(Logger::ERROR, "Firmware::configDownloadMgr() " + text);
         messageObservers("Error: " + text);
         problems.Add(text);
