@@ -126,10 +126,14 @@ void SimConfigMenu::dump(bool tables)
         bool gap = false;
         for (const std::string& line : lines) {
             const int n = ++m_linesSent;
-            if (f.stopAfterLine > 0 && n > f.stopAfterLine) {
+            if ((f.stopAfterLine > 0 && n > f.stopAfterLine) || (f.cutLine > 0 && n > f.cutLine)) {
                 continue;
             }
             std::string& out = gap ? later : now;
+            if (n == f.cutLine) {
+                out += line.substr(0, line.size() / 2);
+                continue;
+            }
             out += line;
             if (n == f.badByteLine) {
                 out += '\xFF';
@@ -140,7 +144,9 @@ void SimConfigMenu::dump(bool tables)
             }
             gap = gap || n == f.gapAfterLine;
         }
-        for (const std::string& extra : f.extraLines) {
+        // Nothing follows a line that broke off.
+        const bool cut = f.cutLine > 0 && m_linesSent >= f.cutLine;
+        for (const std::string& extra : cut ? std::vector<std::string>() : f.extraLines) {
             (gap ? later : now) += extra + "\r\n";
         }
         gapMs = f.gapMs;

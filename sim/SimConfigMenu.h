@@ -28,6 +28,9 @@ struct SimConfigFaults
     bool wideJCells = false;
     // Dump lines after line n are never sent (0: all are).
     int stopAfterLine = 0;
+    // Dump line n breaks off after its first half, and nothing follows it
+    // (0: none), as from a unit switched off while it sends.
+    int cutLine = 0;
     // Lines sent after each dump's own lines.
     std::vector<std::string> extraLines;
 };

@@ -2,8 +2,8 @@
 // the sample configuration:
 // 1. a fetch of both dumps (the sample's 97 lines), beside the line time
 //    of the bytes exchanged, taken from the unit's transcript of the same
-//    run; a fetch ends only after 100 ms of quiet, so that is its floor
-//    above the line time;
+//    run; a fetch ends only after a second of quiet (the longest pause
+//    the link bridges), so that is its floor above the line time;
 // 2. an upload of the sample's full command list (901 commands), beside
 //    the line time of its bytes, and beside the floor this machine allows
 //    one write per command: a sleep per command until its line time is

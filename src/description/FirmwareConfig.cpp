@@ -40,6 +40,15 @@ const ConfigTableDesc* FirmwareConfig::getTable(const wxString& name) const
     return nullptr;
 }
 
+wxArrayString FirmwareConfig::getTableNames() const
+{
+    wxArrayString names;
+    for (const auto& t : m_tables) {
+        names.Add(t.first);
+    }
+    return names;
+}
+
 ConfigTableDesc* FirmwareConfig::findTable(const wxString& name)
 {
     return const_cast<ConfigTableDesc*>(getTable(name));

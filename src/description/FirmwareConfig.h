@@ -85,6 +85,8 @@ public:
     // The keys of getConfigKeys that global.h lacks, one per line.
     wxArrayString getExtraKeys() const { return list(m_extraKeys); }
     const ConfigTableDesc* getTable(const wxString& name) const;
+    // The letters of the fixed tables, in the order the table dump lists them.
+    wxArrayString getTableNames() const;
     const KeySource* getKeySource(const wxString& key) const;
     // Whether row lines gave cells under a row key's text before its "]"
     // ("j[3" for "j[3]=..."). Without one, a cell key of that row is held

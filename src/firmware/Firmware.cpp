@@ -4,6 +4,8 @@
 #include "base/Logger.h"
 #include "base/Math.h"
 #include "base/UnicodeHelper.h"
+#include "description/ConfigKeyValues.h"
+#include "description/ConfigTableDesc.h"
 #include "description/FirmwareConfig.h"
 #include "expr/ParserBase.h"
 #include "firmware/HashCompare.h"
@@ -40,6 +42,175 @@ size_t itemCount(const FirmwareConfigItemArray& items)
 bool hasConfiguration(const FirmwareConfig& config)
 {
     return !config.getKeyValueHash().empty();
+}
+
+// The three identity lines that head a dump file.
+constexpr size_t HEAD_LINES = 3;
+// What a failed identity query leaves in its field.
+const wxString NOT_READ = "INVALID";
+// Keys named in a box before the rest is only counted.
+constexpr size_t KEYS_NAMED = 5;
+
+// An identity that tells one unit from another: something was read, and
+// no query failed (two units whose reads failed would look alike).
+bool isKnown(const FirmwareInfo& identity)
+{
+    bool any = false;
+    for (const wxString* field : {&identity.getCompilationTime(), &identity.getVersion(), &identity.getSerialNumber()}) {
+        if (*field == NOT_READ) {
+            return false;
+        }
+        any = any || !field->empty();
+    }
+    return any;
+}
+
+// "a, b, c, d, e and 3 more".
+wxString named(const wxArrayString& keys)
+{
+    wxString out;
+    for (size_t i = 0; i < keys.size() && i < KEYS_NAMED; ++i) {
+        out += (i == 0 ? "" : ", ") + keys[i];
+    }
+    if (keys.size() > KEYS_NAMED) {
+        out += wxString::Format(" and %d more", static_cast<int>(keys.size() - KEYS_NAMED));
+    }
+    return out;
+}
+
+// How a dump fell short, if it did.
+struct DumpCheck
+{
+    enum Kind { WHOLE, CUT, SHORT_OF_HEADER, SHORT_OF_TABLES, SHORT_OF_LAST, UNCHECKED };
+    Kind kind = WHOLE;
+    wxString text;
+};
+
+// The table rows (as "j[3]") a table dump lacks, or holds with fewer cells
+// than the table's row length; rows counts every row of the tables.
+wxArrayString missingRows(const FirmwareConfig& dump, int& rows)
+{
+    wxArrayString missing;
+    rows = 0;
+    for (const wxString& name : dump.getTableNames()) {
+        const ConfigTableDesc* table = dump.getTable(name);
+        for (unsigned int r = 0; r < table->getRows(); ++r, ++rows) {
+            const wxString row = name + "[" + ConfigKeyValues::hexDigits(r);
+            for (unsigned int c = 0; c < table->getRowLength(); ++c) {
+                if (dump.findValue(ConfigKeyValues::cellKey(row, c)) == nullptr) {
+                    missing.Add(row + "]");
+                    break;
+                }
+            }
+        }
+    }
+    return missing;
+}
+
+// The keys of the last dump saved in path that the new one (text, parsed
+// into dump) lacks, when both head with the same identity lines.
+wxArrayString keysSinceLost(const wxString& path, const std::string& text, const FirmwareConfig& dump, int& held)
+{
+    wxArrayString lost;
+    held = 0;
+    std::string old;
+    if (!ParserBase::readFile(path, old)) {
+        return lost;
+    }
+    std::vector<std::pair<size_t, size_t>> lines;
+    ParserBase::splitLines(old, lines);
+    std::vector<std::pair<size_t, size_t>> fresh;
+    ParserBase::splitLines(text, fresh);
+    if (lines.size() < HEAD_LINES || fresh.size() < HEAD_LINES) {
+        return lost;
+    }
+    const size_t oldHead = lines[HEAD_LINES - 1].first + lines[HEAD_LINES - 1].second;
+    const size_t newHead = fresh[HEAD_LINES - 1].first + fresh[HEAD_LINES - 1].second;
+    if (oldHead != newHead || old.compare(0, oldHead, text, 0, newHead) != 0) {
+        return lost;
+    }
+    FirmwareConfig before;
+    for (size_t i = HEAD_LINES; i < lines.size(); ++i) {
+        before.parseLine(wxString::FromUTF8(old.data() + lines[i].first, lines[i].second));
+    }
+    const wxArrayString keys = before.getKeyValueKeys();
+    held = static_cast<int>(keys.size());
+    for (const wxString& key : keys) {
+        if (dump.findValue(key) == nullptr) {
+            lost.Add(key);
+        }
+    }
+    return lost;
+}
+
+// Checks a dump just fetched (see Firmware::configDownloadMgr). header is
+// null when it could not be read; headerProblem then says why.
+DumpCheck checkDump(bool tables, bool lastLineCut, const FirmwareConfig& dump, const wxString& path,
+                    const std::string& text, bool sameUnitKnown, const FirmwareConfig* header,
+                    const wxString& headerName, const wxString& headerProblem)
+{
+    const wxString what = tables ? "table dump" : "scalar dump";
+    DumpCheck check;
+    if (lastLineCut) {
+        check.kind = DumpCheck::CUT;
+        check.text = wxString::Format("The ECU's %s broke off in the middle of a line after %d keys.", what,
+                                      static_cast<int>(dump.getKeyValueHash().size()));
+        return check;
+    }
+    if (tables) {
+        int rows = 0;
+        const wxArrayString missing = missingRows(dump, rows);
+        if (!missing.empty()) {
+            check.kind = DumpCheck::SHORT_OF_TABLES;
+            check.text = wxString::Format("The ECU's table dump came with %d of the %d table rows whole; missing: ",
+                                          rows - static_cast<int>(missing.size()), rows)
+                         + named(missing) + ".";
+            return check;
+        }
+    } else if (header == nullptr) {
+        check.kind = DumpCheck::UNCHECKED;
+        check.text = "The ECU's scalar dump could not be checked. " + headerProblem;
+        return check;
+    } else {
+        const wxArrayString& symbols = header->getHeaderSymbols();
+        wxArrayString missing;
+        for (const wxString& symbol : symbols) {
+            if (dump.getConfigHash().count(symbol) == 0) {
+                missing.Add(symbol);
+            }
+        }
+        if (!missing.empty()) {
+            check.kind = DumpCheck::SHORT_OF_HEADER;
+            check.text = wxString::Format("The ECU's scalar dump came with %d of the %d keys %s lists; missing: ",
+                                          static_cast<int>(symbols.size() - missing.size()),
+                                          static_cast<int>(symbols.size()), headerName)
+                         + named(missing) + ".";
+            return check;
+        }
+    }
+    if (sameUnitKnown) {
+        int held = 0;
+        const wxArrayString lost = keysSinceLost(path, text, dump, held);
+        if (!lost.empty()) {
+            check.kind = DumpCheck::SHORT_OF_LAST;
+            check.text = wxString::Format("The ECU's %s lacks %d of the %d keys the last download from this unit held: ",
+                                          what, static_cast<int>(lost.size()), held)
+                         + named(lost) + ".";
+        }
+    }
+    return check;
+}
+
+// "a keeps its old content." or "a and b keep their old content."
+wxString keptText(const wxArrayString& paths)
+{
+    return paths.size() == 1 ? paths[0] + " keeps its old content."
+                             : paths[0] + " and " + paths[1] + " keep their old content.";
+}
+
+wxString errnoText(int error)
+{
+    return wxSysErrorMsgStr(static_cast<unsigned long>(error));
 }
 
 } // namespace
@@ -287,44 +458,170 @@ void Firmware::printDiff(const CompareResult& result, const StringHash& fileMap,
 
 int Firmware::configDownloadMgr(const FirmwareConfigItemArray& items)
 {
+    m_downloadError.clear();
+    m_downloadNote.clear();
+    m_savedFiles.Clear();
+    m_unsaved.clear();
     m_protocol->setState(STATE_MENU);
-    int found = 0;
+    wxArrayString paths;
+    wxString headerPath;
     for (size_t i = 0; i < itemCount(items); ++i) {
         const FirmwareConfigItem* item = items[i];
+        if (item->m_type == "header") {
+            // The last one counts, as for a verify.
+            headerPath = item->getAbsolutePath();
+            continue;
+        }
         if (item->m_type != "config_download") {
             continue;
         }
         item->print();
         const wxString path = item->getAbsolutePath();
         Logger::logText(Logger::MESSAGE, "Config download file path: " + path);
-        if (found >= 2) {
+        if (paths.size() >= 2) {
             continue;
         }
-        const int flag = found == 0 ? FETCH_SCALARS : FETCH_TABLES;
-        Logger::logText(Logger::MESSAGE,
-                        (found == 0 ? "Firmware::configDownloadMgr() mcdFile: " : "Firmware::configDownloadMgr() mctFile: ")
-                            + path);
-        ++found;
-        // The old dump stays until a new one has come in whole.
+        Logger::logText(Logger::MESSAGE, (paths.empty() ? "Firmware::configDownloadMgr() mcdFile: "
+                                                        : "Firmware::configDownloadMgr() mctFile: ")
+                                             + path);
+        paths.Add(path);
+    }
+    if (paths.empty()) {
+        return 0;
+    }
+
+    // The keys the scalar dump must hold.
+    std::unique_ptr<FirmwareConfig> header = std::make_unique<FirmwareConfig>();
+    wxString headerProblem;
+    if (headerPath.empty() || header->parseHeader(headerPath) != 0) {
+        headerProblem = readFailure("header", headerPath);
+        header.reset();
+    } else if (header->getHeaderSymbols().empty()) {
+        headerProblem = "The header file " + headerPath + " lists no configuration keys.";
+        header.reset();
+    }
+    const bool known = isKnown(m_protocol->getFirmwareInfo());
+
+    wxArrayString problems;
+    bool failed = false;
+    bool fewerKeys = false;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const bool tables = i == 1;
+        // The saved dumps stay until both new ones have come in whole.
         std::ostringstream dump;
-        const std::unique_ptr<FirmwareConfig> config = getConfig(flag, &dump);
+        const std::unique_ptr<FirmwareConfig> config = getConfig(tables ? FETCH_TABLES : FETCH_SCALARS, &dump);
         if (!config) {
+            m_unsaved.clear();
             return DOWNLOAD_FAILED;
         }
-        const wxString incomplete = incompleteDump(path, dump.str(), config->getKeyValueHash().size());
-        if (!incomplete.empty()) {
-            m_downloadError = incomplete + "\n" + path + " keeps its old content.";
-            Logger::logText(Logger::ERROR, "Firmware::configDownloadMgr() " + incomplete);
-            messageObservers("Error: " + incomplete);
-            return DOWNLOAD_INCOMPLETE;
+        const DumpCheck check = checkDump(tables, m_lastLineCut, *config, paths[i], dump.str(), known, header.get(),
+                                          wxFileName(headerPath).GetFullName(), headerProblem);
+        m_unsaved.emplace_back(paths[i], dump.str());
+        if (check.kind == DumpCheck::WHOLE) {
+            continue;
         }
-        if (!AtomicFile::write(path, dump.str())) {
-            const int error = errno;
-            fileFailed("Cannot write " + path + ": " + wxSysErrorMsgStr(static_cast<unsigned long>(error)));
-            return FILE_NOT_WRITTEN;
+        wxString text = check.text;
+        // What the unit still sends is no part of the next reply, and tells
+        // a dump that stopped early from one that ended.
+        const bool more = discardRest() > 0;
+        if (more) {
+            text += " The ECU sent more after a pause of over a second or an empty line; that was dropped.";
+        }
+        failed = failed || more || check.kind != DumpCheck::UNCHECKED;
+        fewerKeys = fewerKeys || (!more && check.kind == DumpCheck::SHORT_OF_HEADER);
+        Logger::logText(Logger::ERROR, "Firmware::configDownloadMgr() " + text);
+        messageObservers("Error: " + text);
+        problems.Add(text);
+    }
+    if (!known) {
+        for (const wxString& path : paths) {
+            if (wxFileName::FileExists(path)) {
+                m_downloadNote = "The unit's identity could not be read: the dumps were not compared with its last "
+                                 "download.";
+            }
         }
     }
+    if (!problems.empty()) {
+        if (fewerKeys) {
+            problems.Add("If the unit's firmware really has fewer keys, choose its own header under Base in the file "
+                         "set and download again.");
+        }
+        problems.Add(keptText(paths));
+        for (const wxString& line : problems) {
+            m_downloadError += (m_downloadError.empty() ? "" : "\n") + line;
+        }
+        return failed ? DOWNLOAD_INCOMPLETE : DOWNLOAD_UNCHECKED;
+    }
+
+    // Both whole: replaced one after the other, and a failure says which.
+    for (size_t i = 0; i < m_unsaved.size(); ++i) {
+        const wxString& path = m_unsaved[i].first;
+        if (!AtomicFile::write(path, m_unsaved[i].second)) {
+            const int error = errno;
+            wxString cause = "Cannot write " + path + ": " + errnoText(error);
+            if (i > 0) {
+                cause += "\n" + paths[0] + " was replaced with the new scalar dump; " + path + " keeps its old content.";
+            } else if (m_unsaved.size() > 1) {
+                cause += "\nNeither file was replaced.";
+            }
+            fileFailed(cause);
+            m_unsaved.clear();
+            return FILE_NOT_WRITTEN;
+        }
+        m_savedFiles.Add(path);
+    }
+    m_unsaved.clear();
     return 0;
+}
+
+bool Firmware::keepBeside()
+{
+    for (const auto& dump : m_unsaved) {
+        const wxString beside = besidePath(dump.first);
+        if (!AtomicFile::write(beside, dump.second)) {
+            const int error = errno;
+            fileFailed("Cannot write " + beside + ": " + errnoText(error));
+            return false;
+        }
+        m_savedFiles.Add(beside);
+    }
+    m_unsaved.clear();
+    return true;
+}
+
+wxArrayString Firmware::getBesidePaths() const
+{
+    wxArrayString paths;
+    for (const auto& dump : m_unsaved) {
+        paths.Add(besidePath(dump.first));
+    }
+    return paths;
+}
+
+wxString Firmware::besidePath(const wxString& path)
+{
+    wxFileName name(path);
+    name.SetName(name.GetName() + "-new");
+    return name.GetFullPath();
+}
+
+int Firmware::discardRest()
+{
+    int dropped = 0;
+    for (size_t i = 0; i <= FirmwareConfig::MAX_KEYS; ++i) {
+        unsigned char* buffer = nullptr;
+        bool complete = false;
+        const int n = m_protocol->readUntil(&buffer, LINE_END, LINE_TIMEOUT_MS, &complete);
+        delete[] buffer;
+        if (n <= 0 && !complete) {
+            break;
+        }
+        dropped += std::max(n, 0) + (complete ? 2 : 0);
+    }
+    if (dropped > 0) {
+        Logger::log(Logger::MESSAGE, "Firmware::discardRest() %d bytes after the dump dropped", dropped);
+    }
+    return dropped;
 }
 
 std::unique_ptr<FirmwareConfig> Firmware::getFirmwareConfig(const FirmwareConfigItemArray& items)
@@ -368,60 +665,6 @@ std::unique_ptr<FirmwareConfig> Firmware::getFirmwareConfig(const FirmwareConfig
     }
     Logger::log(Logger::MESSAGE, "Firmware::getFirmwareConfig() path = %s", lastPath);
     return config;
-}
-
-wxString Firmware::incompleteDump(const wxString& path, const std::string& text, size_t keys)
-{
-    const int count = static_cast<int>(keys);
-    if (m_lastLineCut) {
-        return wxString::Format("The ECU's configuration ended in the middle of a line after %d keys: the download "
-                                "is not whole.",
-                                count);
-    }
-    // A dump that paused longer than a line's time-out and went on: what
-    // came before the pause is only its start.
-    unsigned char* buffer = nullptr;
-    bool complete = false;
-    const int n = m_protocol->readUntil(&buffer, LINE_END, CommunicationBase::MAX_REPLY_PAUSE_MS, &complete);
-    delete[] buffer;
-    if (n > 0 || complete) {
-        m_protocol->flushInput();
-        return wxString::Format("The ECU's configuration stopped after %d keys and then went on: the download is not "
-                                "whole.",
-                                count);
-    }
-    // A unit's firmware sends the same keys every time: fewer than the
-    // saved dump of the same unit and firmware (the same head lines) held
-    // means the unit stopped early.
-    std::string old;
-    if (!ParserBase::readFile(path, old)) {
-        return wxString();
-    }
-    std::vector<std::pair<size_t, size_t>> lines;
-    ParserBase::splitLines(old, lines);
-    std::vector<std::pair<size_t, size_t>> fresh;
-    ParserBase::splitLines(text, fresh);
-    const size_t head = 3;
-    if (lines.size() < head || fresh.size() < head || old.compare(0, lines[head - 1].first + lines[head - 1].second,
-                                                                  text, 0, fresh[head - 1].first + fresh[head - 1].second)
-                                                          != 0) {
-        return wxString();
-    }
-    const FirmwareInfo identity = m_protocol->getFirmwareInfo();
-    if (identity.getVersion().empty() && identity.getCompilationTime().empty()) {
-        return wxString();
-    }
-    FirmwareConfig before;
-    for (size_t i = head; i < lines.size(); ++i) {
-        before.parseLine(wxString::FromUTF8(old.data() + lines[i].first, lines[i].second));
-    }
-    const size_t had = before.getKeyValueHash().size();
-    if (keys < had) {
-        return wxString::Format("The ECU sent %d keys of its configuration, where the last download from this unit "
-                                "and firmware brought %d: the download is not whole.",
-                                count, static_cast<int>(had));
-    }
-    return wxString();
 }
 
 void Firmware::fileFailed(const wxString& cause)

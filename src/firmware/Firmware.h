@@ -2,6 +2,7 @@
 
 #include "base/Observable.h"
 #include "firmware/CompareResult.h"
+#include "link/CommunicationBase.h"
 #include "projects/FirmwareConfigItem.h"
 
 #include <wx/arrstr.h>
@@ -12,6 +13,8 @@
 #include <ostream>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 class FirmwareConfig;
 class QuorProtocol;
@@ -38,13 +41,17 @@ public:
         UPLOAD_REFUSED = -4,
         // A file could not be written; getFileError tells why.
         FILE_NOT_WRITTEN = -5,
-        // A dump came in part only; getDownloadError tells how.
+        // A dump failed its check; getDownloadError tells which and how.
         DOWNLOAD_INCOMPLETE = -6,
+        // A dump could not be checked; getDownloadError tells which and why.
+        DOWNLOAD_UNCHECKED = -7,
     };
     // The fixed maximum a fetch announces; the line count may pass it.
     static constexpr int FETCH_PROGRESS_MAXIMUM = 300;
-    // A dump ends at the first read that stays empty this long.
-    static constexpr int LINE_TIMEOUT_MS = 100;
+    // A dump ends at the first read that stays empty this long: the
+    // longest pause the link bridges inside a reply. A pause of up to this
+    // long between or inside lines is taken as part of the dump.
+    static constexpr int LINE_TIMEOUT_MS = CommunicationBase::MAX_REPLY_PAUSE_MS;
 
     // The protocol is borrowed.
     explicit Firmware(QuorProtocol* protocol);
@@ -68,17 +75,34 @@ public:
     // UPLOAD_REFUSED (an incomplete list; nothing sent), UPLOAD_FAILED or
     // NOTHING_FETCHED.
     int configMgr(FirmwareConfig* config, bool upload);
-    // Saves the "mcd" dump into the first "config_download" item's file
-    // and the "mct" dump into the second's: 0, DOWNLOAD_FAILED when a
-    // fetch brought no configuration, DOWNLOAD_INCOMPLETE when a dump came
-    // in part only (either way that file and the next keep their old
-    // content), or FILE_NOT_WRITTEN.
+    // Fetches the "mcd" dump for the first "config_download" item's file
+    // and the "mct" dump for the second's, and replaces both files only
+    // when both dumps were checked whole: 0 (getSavedFiles names them),
+    // DOWNLOAD_FAILED when a fetch brought no configuration,
+    // DOWNLOAD_INCOMPLETE when a dump failed a check, DOWNLOAD_UNCHECKED
+    // when a check could not be made (the files keep their old content;
+    // keepBeside saves the new dumps beside them), or FILE_NOT_WRITTEN.
     //
-    // The unit announces no count: a dump is whole when its last line
-    // ended, the line then stays quiet for the longest pause a unit makes
-    // inside a reply (a dump that paused and went on came in part), and it
-    // has no fewer keys than the file's last dump of the same firmware.
+    // The unit announces no count. A dump is whole when its last line
+    // ended; the scalar dump holds every key of the file set's "header"
+    // (global.h), the table dump every row of every table, each with all
+    // its cells; and neither lacks a key the file's last dump of the same
+    // unit held. Units are the same only when their identity lines are
+    // equal and were read (no "INVALID"); the Tirel's is its serial number.
     int configDownloadMgr(const FirmwareConfigItemArray& items);
+    // After DOWNLOAD_INCOMPLETE or DOWNLOAD_UNCHECKED: writes the new
+    // dumps to getBesidePaths. False, with getFileError set, when one
+    // cannot be written.
+    bool keepBeside();
+    // Where keepBeside would write the last download's dumps.
+    wxArrayString getBesidePaths() const;
+    // Beside a dump file: "mcd-saved.txt" gives "mcd-saved-new.txt".
+    static wxString besidePath(const wxString& path);
+    // The files the last download (or keepBeside) wrote.
+    const wxArrayString& getSavedFiles() const { return m_savedFiles; }
+    // What the last download could not compare, for the user; empty when
+    // every check was made.
+    const wxString& getDownloadNote() const { return m_downloadNote; }
     // The configuration of a file set's "header" and active "config"
     // items; none when the headers hold no symbol, or when one of the
     // files cannot be read (getFileError tells which): a configuration
@@ -87,8 +111,9 @@ public:
     // The cause of the last file that could not be read or written, for
     // the user; empty when none.
     const wxString& getFileError() const { return m_fileError; }
-    // What was wrong with the last dump that came in part, and how many
-    // keys came, for the user; empty when none.
+    // Which dumps of the last download failed their check or could not be
+    // checked, how, and which files kept their content, for the user;
+    // empty when none.
     const wxString& getDownloadError() const { return m_downloadError; }
 
     // Why a file ("firmware", "header", ... as what) could not be read.
@@ -126,14 +151,18 @@ private:
 
     // Keeps the cause, logs it and tells the observers.
     void fileFailed(const wxString& cause);
-    // Why a dump just fetched into text, with keys keys, is not whole (see
-    // configDownloadMgr); empty when it is. Reads the line on.
-    wxString incompleteDump(const wxString& path, const std::string& text, size_t keys);
+    // Reads and drops what the unit still sends until the line has been
+    // quiet for a dump's time-out: the bytes dropped.
+    int discardRest();
 
     QuorProtocol* m_protocol;
     wxString m_lineLabel;
     wxString m_fileError;
     wxString m_downloadError;
+    wxString m_downloadNote;
+    wxArrayString m_savedFiles;
+    // The last download's dumps that were not saved: file and bytes.
+    std::vector<std::pair<wxString, std::string>> m_unsaved;
     // The last fetch's last line came without its line end.
     bool m_lastLineCut = false;
 };

@@ -22,6 +22,7 @@
 #include "projects/WindowHooks.h"
 #include "widgets/ProgressBarObserver.h"
 
+#include <wx/arrstr.h>
 #include <wx/msgdlg.h>
 
 namespace {
@@ -43,6 +44,7 @@ const Operation DOWNLOAD_CONFIG{"config_download", "Download Config Files", "Dow
 
 const char VERIFY_CAPTION[] = "Firmware config verify";
 const char COMMUNICATION_CAPTION[] = "Communication Error";
+const char DOWNLOAD_CAPTION[] = "Download Config";
 const char DEBUG_TAB_HINT[] = "\nMore details can be found on the Debug tab.";
 const char NO_HEADER_SYMBOLS[] = "Error: global header has no symbols!";
 const char FILE_CAPTION[] = "File Error";
@@ -295,16 +297,7 @@ int FirmwareMgrDialog::downloadConfig()
     try {
         const int r = firmware.configDownloadMgr(dialog.getItems());
         progress.destroyDialog();
-        if (r == Firmware::FILE_NOT_WRITTEN) {
-            showFileError(firmware.getFileError());
-        } else if (r == Firmware::DOWNLOAD_INCOMPLETE) {
-            box(firmware.getDownloadError(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR);
-        } else if (r < 0) {
-            showCommunicationProblem();
-        }
-        if (r < 0) {
-            result = r;
-        }
+        result = showDownloadResult(firmware, r);
     } catch (const SerialException& e) {
         progress.destroyDialog();
         showCommunicationError(e);
@@ -312,6 +305,51 @@ int FirmwareMgrDialog::downloadConfig()
     }
     setBusy(false);
     return result;
+}
+
+int FirmwareMgrDialog::showDownloadResult(Firmware& firmware, int result)
+{
+    if (result >= 0) {
+        const wxArrayString& files = firmware.getSavedFiles();
+        wxString text = files.empty()       ? wxString("No download file is chosen: nothing was saved.")
+                        : files.size() == 1 ? "The ECU's configuration was saved in " + files[0] + "."
+                                            : "The ECU's configuration was saved in both files:\n" + files[0] + "\n"
+                                                  + files[1];
+        if (!firmware.getDownloadNote().empty()) {
+            text += "\n" + firmware.getDownloadNote();
+        }
+        box(text, DOWNLOAD_CAPTION, wxOK | wxICON_INFORMATION);
+        return 1;
+    }
+    if (result == Firmware::FILE_NOT_WRITTEN) {
+        showFileError(firmware.getFileError());
+        return result;
+    }
+    if (result != Firmware::DOWNLOAD_INCOMPLETE && result != Firmware::DOWNLOAD_UNCHECKED) {
+        showCommunicationProblem();
+        return result;
+    }
+    // The saved dumps stay; the tuner may still keep the new ones, as for
+    // a firmware that really sends fewer keys than the header lists.
+    const wxArrayString beside = firmware.getBesidePaths();
+    if (beside.empty()) {
+        box(firmware.getDownloadError(), COMMUNICATION_CAPTION, wxOK | wxICON_ERROR);
+        return result;
+    }
+    wxString question = firmware.getDownloadError() + "\n\nKeep the new download beside "
+                        + (beside.size() > 1 ? "them as " + beside[0] + " and " + beside[1] : "it as " + beside[0])
+                        + "?";
+    const bool failed = result == Firmware::DOWNLOAD_INCOMPLETE;
+    if (box(question, failed ? COMMUNICATION_CAPTION : DOWNLOAD_CAPTION,
+            wxYES_NO | (failed ? wxICON_ERROR : wxICON_WARNING))
+        != wxID_YES) {
+        return result;
+    }
+    if (!firmware.keepBeside()) {
+        showFileError(firmware.getFileError());
+        return Firmware::FILE_NOT_WRITTEN;
+    }
+    return 1;
 }
 
 void FirmwareMgrDialog::storeReplaced(const wxString& what)

@@ -6,6 +6,7 @@
 
 class BootModeBase;
 class EcuPortLease;
+class Firmware;
 class Observable;
 class ObserverBase;
 class ProgressBarObserver;
@@ -39,8 +40,9 @@ public:
     void firmwareMgr(int mode);
     void verifyConfig();
     void uploadConfig();
-    // 1 after a download, the engine's negative result after a failed
-    // one, -1 after a serial error or Cancel.
+    // 1 after a download saved (checked whole, or kept beside the saved
+    // dumps at the tuner's word), the engine's negative result after a
+    // failed one, -1 after a serial error or Cancel.
     int downloadConfig();
 
     void showFirmwareResult(int result);
@@ -74,6 +76,8 @@ private:
     // back, unless the user confirmed.
     bool confirmOffline(Unidlg2Test& dialog);
     int box(const wxString& message, const wxString& caption, long style);
+    // The box of a download's engine result; the operation's result.
+    int showDownloadResult(Firmware& firmware, int result);
     // The unit's data was replaced (what: "the configuration upload"): the
     // tuning windows wait for it to be read again before they write.
     void storeReplaced(const wxString& what);

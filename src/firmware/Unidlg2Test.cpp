@@ -161,6 +161,8 @@ void Unidlg2Test::setConfigType(const wxString& type)
     };
     if (type == "config_download") {
         add("base", "Base");
+        // The scalar dump is checked against its keys.
+        add("header", "Base");
         add("config_download", "Config Files");
     } else if (type == "config_upload") {
         add("base", "Base");

@@ -15,6 +15,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <wx/filefn.h>
 
 #include <algorithm>
 #include <map>
@@ -198,13 +199,16 @@ TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
     } cases[] = {
         {"three lines", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n"},
         {"a blank line ends it", three, fault(&SimConfigFaults::blankAfterLine, 2), 3, 2, "alpha=01\nbeta=02\n\n"},
-        {"a pause ends it", three, fault(&SimConfigFaults::gapAfterLine, 1), 2, 1, "alpha=01\n\n"},
+        // A pause longer than the link bridges: the dump ends before it.
+        {"a pause ends it", three, [] { SimConfigFaults f; f.gapAfterLine = 1; f.gapMs = 1200; return f; }(), 2, 1,
+         "alpha=01\n\n"},
         {"a line that is not UTF-8", three, fault(&SimConfigFaults::badByteLine, 2), 4, 2,
          "alpha=01\nbeta=02\xFF\ngamma=03\n\n"},
         {"more than 300 lines", many, {}, 311, 310, ""},
         // Longer than a read's time-out, shorter than two: one line all the same.
-        {"a line that stops halfway", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 14},
-        {"a line that stops between its end's two bytes", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 18},
+        {"a line that stops halfway", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 14, 1200},
+        {"a line that stops between its end's two bytes", three, {}, 4, 3, "alpha=01\nbeta=02\ngamma=03\n\n", 18,
+         1200},
         // The state probe before the fetch ("MenuPingx" and its line end)
         // is read back once its signature is in and the line is quiet; the
         // rest of it, late from a USB adapter, is no part of the dump.
@@ -362,13 +366,14 @@ TEST(ConfigTransfer, ASilentUnitFetchesNothingAndKeepsTheOldDumps)
     EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), "old mcd\n");
     EXPECT_EQ(readFileBytes(project.dir.file("mct-saved.txt")), "old mct\n");
 
-    // A unit that answers all but the table dump: the first file is new.
+    // A unit that answers all but the table dump: the two files are
+    // replaced together or not at all.
     rig.line.unit().setFaults(SimFaults());
     SimConfigFaults tablesOnly;
     tablesOnly.stopAfterLine = 42;
     rig.line.unit().configMenu().setFaults(tablesOnly);
     EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_FAILED);
-    EXPECT_NE(readFileBytes(project.dir.file("mcd-saved.txt")), "old mcd\n");
+    EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), "old mcd\n");
     EXPECT_EQ(readFileBytes(project.dir.file("mct-saved.txt")), "old mct\n");
 
     // One download item writes the scalar dump only; none writes nothing.
@@ -385,67 +390,237 @@ TEST(ConfigTransfer, ASilentUnitFetchesNothingAndKeepsTheOldDumps)
     EXPECT_TRUE(std::find(commands.begin(), commands.end(), "mcd") == commands.end());
 }
 
-// A dump that comes in part never replaces a saved one: one that stops
-// and goes on after a pause longer than a line's time-out or after an
-// empty line, one whose last line breaks off, one with fewer keys than
-// the saved dump of the same unit and firmware.
-TEST(ConfigTransfer, ADumpThatComesInPartKeepsTheSavedOne)
+// The dump file a whole dump of these lines makes, after the identity
+// lines the protocol last read.
+std::string dumpFile(Rig& rig, const std::vector<std::string>& lines)
+{
+    return UnicodeHelper::toCString(rig.line.protocol.getFirmwareInfo().toString()) + Rig::dumpText(lines);
+}
+
+const std::string FEWER_KEYS_HINT = "If the unit's firmware really has fewer keys, choose its own header under Base "
+                                    "in the file set and download again.";
+
+// The scalar dump is saved only when it holds every key global.h lists and
+// its last line ended, also with no earlier dump; pauses up to the one the
+// link bridges are part of the dump, whether between or inside lines.
+TEST(ConfigDownload, AScalarDumpIsSavedWhenItHoldsEveryKeyOfTheHeader)
 {
     Project project;
     // The scalar dump only: the table dump takes seconds on the line.
     project.items.array.RemoveAt(5);
-    project.dir.write("mct-saved.txt", "old mct\n");
-    Rig rig;
+    Rig rig; // a Tirel: its identity is its serial number alone
     rig.line.protocol.readFirmwareInfo();
-    ASSERT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
-    const std::string mcd = readFileBytes(project.dir.file("mcd-saved.txt"));
-    const std::string mct = "old mct\n";
-    auto fault = [](int SimConfigFaults::*field, int value) {
+    const std::vector<std::string> lines = rig.store().scalarLines(false);
+    const std::string whole = dumpFile(rig, lines);
+    size_t twenty = 0;
+    for (size_t i = 0; i < 20; ++i) {
+        twenty += lines[i].size() + 2;
+    }
+    const wxString mcd = project.dir.file("mcd-saved.txt");
+    const std::string short20 = "The ECU's scalar dump came with 20 of the 42 keys global.h lists; missing: ase[2], "
+                                "ase[3], wue[0], wue[1], wue[2] and 17 more.";
+    const std::string more = " The ECU sent more after a pause of over a second or an empty line; that was dropped.";
+    const std::string kept = "\n" + mcd.ToStdString() + " keeps its old content.";
+    auto menu = [](int SimConfigFaults::*field, int line, int gapMs = 150) {
         SimConfigFaults f;
-        f.*field = value;
+        f.*field = line;
+        f.gapMs = gapMs;
         return f;
     };
-    const std::string mcdPath = project.dir.file("mcd-saved.txt").ToStdString();
-    const std::string notWhole = ": the download is not whole.\n" + mcdPath + " keeps its old content.";
+    SimFaults inside;
+    inside.pauseAfter = static_cast<int>(twenty) + 4;
+    inside.pauseMs = 400;
     const struct
     {
         const char* name;
-        SimConfigFaults faults;
+        SimConfigFaults menu;
+        SimFaults unit;
+        int result;
         std::string error;
     } cases[] = {
-        {"a 150 ms stall after 5 keys", fault(&SimConfigFaults::gapAfterLine, 5),
-         "The ECU's configuration stopped after 5 keys and then went on" + notWhole},
-        {"an empty line after 5 keys", fault(&SimConfigFaults::blankAfterLine, 5),
-         "The ECU's configuration stopped after 5 keys and then went on" + notWhole},
-        {"no line after the fifth", fault(&SimConfigFaults::stopAfterLine, 5),
-         "The ECU sent 5 keys of its configuration, where the last download from this unit and firmware brought 42"
-             + notWhole},
+        {"no earlier dump, 20 keys", menu(&SimConfigFaults::stopAfterLine, 20), {}, Firmware::DOWNLOAD_INCOMPLETE,
+         short20 + "\n" + FEWER_KEYS_HINT + kept},
+        {"150 ms after key 20", menu(&SimConfigFaults::gapAfterLine, 20), {}, 0, ""},
+        {"900 ms after key 20", menu(&SimConfigFaults::gapAfterLine, 20, 900), {}, 0, ""},
+        {"400 ms inside key 21", {}, inside, 0, ""},
+        {"1.4 s after key 20", menu(&SimConfigFaults::gapAfterLine, 20, 1400), {}, Firmware::DOWNLOAD_INCOMPLETE,
+         short20 + more + kept},
+        {"an empty line after key 20", menu(&SimConfigFaults::blankAfterLine, 20), {}, Firmware::DOWNLOAD_INCOMPLETE,
+         short20 + more + kept},
+        {"key 21 breaks off", menu(&SimConfigFaults::cutLine, 21), {}, Firmware::DOWNLOAD_INCOMPLETE,
+         "The ECU's scalar dump broke off in the middle of a line after 20 keys." + kept},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        rig.line.unit().configMenu().setFaults(c.faults);
+        rig.line.unit().configMenu().setFaults(c.menu);
+        rig.line.unit().setFaults(c.unit);
+        const bool before = wxFileExists(mcd);
+        const std::string saved = before ? readFileBytes(mcd) : std::string();
         rig.observer.calls.clear();
-        EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_INCOMPLETE);
+        EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), c.result);
         EXPECT_EQ(rig.firmware.getDownloadError().ToStdString(), c.error);
-        EXPECT_EQ(rig.messages().back(), "Error: " + c.error.substr(0, c.error.find('\n')));
-        EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), mcd);
-        EXPECT_EQ(readFileBytes(project.dir.file("mct-saved.txt")), mct);
+        if (c.result == 0) {
+            EXPECT_EQ(readFileBytes(mcd), whole);
+            EXPECT_EQ(rig.firmware.getSavedFiles(), wxArrayString(1, &mcd));
+        } else {
+            EXPECT_EQ(wxFileExists(mcd), before);
+            EXPECT_EQ(before ? readFileBytes(mcd) : std::string(), saved);
+            EXPECT_EQ(rig.messages().back(), "Error: " + c.error.substr(0, c.error.find('\n')));
+            EXPECT_TRUE(rig.firmware.getSavedFiles().empty());
+        }
+        EXPECT_TRUE(rig.firmware.getDownloadNote().empty());
     }
-    // The whole dump again replaces it: the same keys, nothing else.
-    rig.line.unit().configMenu().setFaults(SimConfigFaults());
-    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
-    EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), mcd);
+    EXPECT_FALSE(wxFileExists(Firmware::besidePath(mcd)));
+}
 
-    // The last line breaks off: the unit pauses inside it for longer than
-    // two line time-outs.
-    SimFaults cut;
-    cut.pauseAfter = 60;
-    cut.pauseMs = 3 * Firmware::LINE_TIMEOUT_MS;
-    rig.line.unit().setFaults(cut);
+// The two dump files come from one download: both are replaced only when
+// both dumps are whole, and a file that cannot be written says which was.
+TEST(ConfigDownload, BothFilesAreReplacedTogether)
+{
+    Project project;
+    Rig rig;
+    rig.line.protocol.readFirmwareInfo();
+    const wxString mcd = project.dir.file("mcd-saved.txt");
+    const wxString mct = project.dir.file("mct-saved.txt");
+    const std::string scalars = dumpFile(rig, rig.store().scalarLines(false));
+    const std::vector<std::string> rows = rig.store().tableLines(false, false);
+
+    // A Tirel with no earlier dump.
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+    EXPECT_EQ(readFileBytes(mcd), scalars);
+    EXPECT_EQ(readFileBytes(mct), dumpFile(rig, rows));
+    EXPECT_EQ(rig.firmware.getSavedFiles().size(), 2u);
+    EXPECT_EQ(rig.firmware.getSavedFiles().Last(), mct);
+
+    // A table dump cut after 20 rows, after a whole scalar dump: neither is
+    // replaced, and both new ones can be kept beside.
+    project.dir.write("mcd-saved.txt", "old mcd\n");
+    project.dir.write("mct-saved.txt", "old mct\n");
+    SimConfigFaults cut;
+    cut.stopAfterLine = 42 + 20;
+    rig.line.unit().configMenu().setFaults(cut);
     EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_INCOMPLETE);
-    EXPECT_EQ(rig.firmware.getDownloadError().ToStdString().substr(0, 60),
-              "The ECU's configuration ended in the middle of a line after ");
-    EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved.txt")), mcd);
+    EXPECT_EQ(rig.firmware.getDownloadError().ToStdString(),
+              "The ECU's table dump came with 20 of the 55 table rows whole; missing: l[4], l[5], l[6], l[7], l[8] "
+              "and 30 more.\n"
+                  + (mcd + " and " + mct + " keep their old content.").ToStdString());
+    EXPECT_EQ(readFileBytes(mcd), "old mcd\n");
+    EXPECT_EQ(readFileBytes(mct), "old mct\n");
+    const wxArrayString beside = rig.firmware.getBesidePaths();
+    ASSERT_EQ(beside.size(), 2u);
+    EXPECT_EQ(beside[0], project.dir.file("mcd-saved-new.txt"));
+    EXPECT_EQ(beside[1], project.dir.file("mct-saved-new.txt"));
+    EXPECT_TRUE(rig.firmware.keepBeside());
+    EXPECT_EQ(readFileBytes(beside[0]), scalars);
+    EXPECT_EQ(readFileBytes(beside[1]), dumpFile(rig, std::vector<std::string>(rows.begin(), rows.begin() + 20)));
+    EXPECT_EQ(rig.firmware.getSavedFiles(), beside);
+    EXPECT_EQ(readFileBytes(mcd), "old mcd\n");
+
+    // Both whole, the second file cannot be written: the first was replaced.
+    rig.line.unit().configMenu().setFaults(SimConfigFaults());
+    ASSERT_TRUE(wxRemoveFile(mct));
+    ASSERT_TRUE(wxMkdir(mct));
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::FILE_NOT_WRITTEN);
+    const std::string error = rig.firmware.getFileError().ToStdString();
+    EXPECT_EQ(error.substr(0, mct.length() + 15), "Cannot write " + mct.ToStdString() + ": ");
+    const std::string which = "\n" + (mcd + " was replaced with the new scalar dump; " + mct).ToStdString()
+                              + " keeps its old content.";
+    ASSERT_GE(error.size(), which.size());
+    EXPECT_EQ(error.substr(error.size() - which.size()), which);
+    EXPECT_EQ(readFileBytes(mcd), scalars);
+    ASSERT_TRUE(wxRmdir(mct));
+}
+
+// A firmware that really sends fewer keys than global.h lists: the saved
+// dump stays, the new one can be kept beside it, and with the firmware's
+// own header the download goes through. Without a readable header the
+// dump cannot be checked.
+TEST(ConfigDownload, AFirmwareThatSendsFewerKeysIsNoDeadEnd)
+{
+    TempDir seed;
+    std::string header = readFileBytes(wxString::FromUTF8((SAMPLE + "/global.h").c_str()));
+    for (const char* member : {"    uint8_t fanOff;", "    uint8_t boostTarget;"}) {
+        const size_t at = header.find(member);
+        ASSERT_NE(at, std::string::npos) << member;
+        header.erase(at, header.find('\n', at) + 1 - at);
+    }
+    for (const char* name : {"config.txt", "tables.txt"}) {
+        seed.write(name, readFileBytes(wxString::FromUTF8((SAMPLE + "/" + name).c_str())));
+    }
+    seed.write("global.h", header);
+    Project project;
+    project.items.array.RemoveAt(5);
+    project.dir.write("mcd-saved.txt", "old mcd\n");
+    Rig rig(DEVICE_TIREL, STATE_MENU, std::string(seed.path().utf8_str()));
+    rig.line.protocol.readFirmwareInfo();
+    const wxString mcd = project.dir.file("mcd-saved.txt");
+    const std::string kept = "\n" + mcd.ToStdString() + " keeps its old content.";
+    const std::string forty = dumpFile(rig, rig.store().scalarLines(false));
+
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_INCOMPLETE);
+    EXPECT_EQ(rig.firmware.getDownloadError().ToStdString(),
+              "The ECU's scalar dump came with 40 of the 42 keys global.h lists; missing: fanOff, boostTarget.\n"
+                  + FEWER_KEYS_HINT + kept);
+    EXPECT_EQ(readFileBytes(mcd), "old mcd\n");
+    EXPECT_TRUE(rig.firmware.keepBeside());
+    EXPECT_EQ(readFileBytes(project.dir.file("mcd-saved-new.txt")), forty);
+
+    // The header cannot be read: the check cannot be made.
+    FirmwareConfigItem* headerItem = project.items.array[1];
+    headerItem->m_value = "gone.h";
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_UNCHECKED);
+    EXPECT_EQ(rig.firmware.getDownloadError().ToStdString(),
+              "The ECU's scalar dump could not be checked. The header file " + project.dir.file("gone.h").ToStdString()
+                  + " does not exist." + kept);
+    EXPECT_EQ(readFileBytes(mcd), "old mcd\n");
+
+    // The way forward: the firmware's own header.
+    project.dir.write("global-40.h", header);
+    headerItem->m_value = "global-40.h";
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+    EXPECT_EQ(readFileBytes(mcd), forty);
+}
+
+// A dump lacking a key the last download from the same unit held is not
+// whole; units whose identity could not be read are never the same.
+TEST(ConfigDownload, TheLastDownloadOfTheSameUnit)
+{
+    Project project;
+    project.items.array.RemoveAt(5);
+    Rig rig;
+    const wxString mcd = project.dir.file("mcd-saved.txt");
+    SimConfigFaults extra;
+    extra.extraLines = {"extra=01"};
+    const std::string note = "The unit's identity could not be read: the dumps were not compared with its last "
+                             "download.";
+    for (const bool read : {true, false}) {
+        SCOPED_TRACE(read ? "identity read" : "identity not read");
+        rig.line.unit().setFaults([read] {
+            SimFaults f;
+            f.silent = !read;
+            return f;
+        }());
+        rig.line.protocol.readFirmwareInfo();
+        rig.line.unit().setFaults(SimFaults());
+        EXPECT_EQ(rig.line.protocol.getFirmwareInfo().getSerialNumber() == "INVALID", !read);
+        rig.line.unit().configMenu().setFaults(extra);
+        ASSERT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+        const std::string saved = readFileBytes(mcd);
+        EXPECT_NE(saved.find("\nextra=01\n"), std::string::npos);
+
+        rig.line.unit().configMenu().setFaults(SimConfigFaults());
+        if (read) {
+            EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), Firmware::DOWNLOAD_INCOMPLETE);
+            EXPECT_EQ(rig.firmware.getDownloadError().ToStdString(),
+                      "The ECU's scalar dump lacks 1 of the 43 keys the last download from this unit held: extra.\n"
+                          + mcd.ToStdString() + " keeps its old content.");
+            EXPECT_EQ(readFileBytes(mcd), saved);
+        } else {
+            EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0);
+            EXPECT_EQ(readFileBytes(mcd), dumpFile(rig, rig.store().scalarLines(false)));
+            EXPECT_EQ(rig.firmware.getDownloadNote().ToStdString(), note);
+        }
+    }
 }
 
 TEST(ConfigTransfer, AnUploadThatCannotBeSentSendsNothing)

@@ -144,11 +144,13 @@ TEST_F(FileSetDialogTest, BoxesRowsAndCellsPerOperation)
           "ID_BITMAPBUTTON1", "Config", "Config_ctrl", "Config_bmap", "Config_chkbox", "Config_button",
           "ID_BITMAPBUTTON1", "Tables", "Tables_ctrl", "Tables_bmap", "Tables_chkbox", "Tables_button"},
          6},
+        // The header lists the keys the scalar dump is checked against.
         {DOWNLOAD,
-         {"-", "Base", "Base_ctrl", "Base_bmap", "-", "Base_button"},
+         {"-", "Base", "Base_ctrl", "Base_bmap", "-", "Base_button",
+          "-", "Global header", "Global header_ctrl", "Global header_bmap", "-", "Global header_button"},
          {"-", "mcd file", "mcd file_ctrl", "-", "-", "mcd file_button",
           "-", "mct file", "mct file_ctrl", "-", "-", "mct file_button"},
-         3},
+         4},
         {{"other", "Go", "Other", "Config Files"}, {}, {}, 0},
     };
     for (const auto& c : cases) {

@@ -161,13 +161,15 @@ TEST_F(FirmwarePanelTest, ATunersRunOfTheThreeButtonsOnTheSimulatedUnit)
     rig->ecu.unit.setFaults(SimFaults());
     ASSERT_TRUE(rig->waitLive());
 
-    // The download saves both dumps with no box and opens the firmware upload.
+    // The download saves both dumps, says so and opens the firmware upload.
     panel->m_debugText->Clear();
     answerFileSet();
+    answerBox();
     const size_t shown = boxes.size();
     gui::click(download);
     EXPECT_EQ(fileSetTitles.back(), "Download Config Files");
-    EXPECT_EQ(boxes.size(), shown);
+    ASSERT_EQ(boxes.size(), shown + 1);
+    EXPECT_TRUE(boxes.back().message.StartsWith("The ECU's configuration was saved in both files:\n"));
     EXPECT_NE(readFileBytes(project.file("mcd-saved.txt")).find("reqFuel=5A"), std::string::npos);
     EXPECT_NE(readFileBytes(project.file("mct-saved.txt")).find("j[0]="), std::string::npos);
     const wxString debugText = panel->m_debugText->GetValue();

@@ -429,15 +429,20 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_EQ(rig->ecu.unit.configMenu().store().byte("reqFuel"), 0x5B);
     EXPECT_TRUE(rig->controller->isECUOnline());
 
-    // Download: no box, 1, both dumps beside the project.
+    // Download: 1, both dumps beside the project, and a box naming them.
     answerFileSet();
-    const size_t shown = boxes.size();
+    answerBox();
     EXPECT_EQ(operation()->downloadConfig(), 1);
     EXPECT_EQ(fileSetTitles.back(), "Download Config Files");
-    EXPECT_EQ(boxes.size(), shown);
+    EXPECT_EQ(boxes.back().message,
+              "The ECU's configuration was saved in both files:\n" + project.file("mcd-saved.txt") + "\n"
+                  + project.file("mct-saved.txt"));
+    EXPECT_EQ(boxes.back().caption, "Download Config");
+    EXPECT_FALSE(boxes.back().error);
     const std::string mcd = readFileBytes(project.file("mcd-saved.txt"));
+    const std::string mct = readFileBytes(project.file("mct-saved.txt"));
     EXPECT_NE(mcd.find("reqFuel=5B"), std::string::npos);
-    EXPECT_NE(readFileBytes(project.file("mct-saved.txt")).find("j[0]="), std::string::npos);
+    EXPECT_NE(mct.find("j[0]="), std::string::npos);
 
     // A silent unit: the problem box, the old dumps stay.
     answerFileSet([this](Unidlg2Test&) {
@@ -451,22 +456,28 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_EQ(readFileBytes(project.file("mcd-saved.txt")), mcd);
     rig->ecu.unit.setFaults(SimFaults());
 
-    // A dump that stalls after 5 keys and then goes on: its own box with
-    // the count, and the old dumps stay.
+    // A table dump that stops after 50 rows: its own box says so and asks
+    // (the engine's tests show No leaves the old ones alone); Yes keeps the new ones beside them.
     answerFileSet([this](Unidlg2Test&) {
         SimConfigFaults f;
-        f.gapAfterLine = 5;
+        f.stopAfterLine = 42 + 50;
         rig->ecu.unit.configMenu().setFaults(f);
     });
-    answerBox();
-    EXPECT_EQ(operation()->downloadConfig(), Firmware::DOWNLOAD_INCOMPLETE);
+    answerBox(wxID_YES);
+    EXPECT_EQ(operation()->downloadConfig(), 1);
     EXPECT_EQ(boxes.back().message.ToStdString(),
-              ("The ECU's configuration stopped after 5 keys and then went on: the download is not whole.\n"
-               + project.file("mcd-saved.txt") + " keeps its old content.")
+              ("The ECU's table dump came with 50 of the 55 table rows whole; missing: h[0], h[1], h[2], b[0], t[0].\n"
+               + project.file("mcd-saved.txt") + " and " + project.file("mct-saved.txt")
+               + " keep their old content.\n\nKeep the new download beside them as "
+               + project.file("mcd-saved-new.txt") + " and " + project.file("mct-saved-new.txt") + "?")
                   .ToStdString());
     EXPECT_EQ(boxes.back().caption, COMMUNICATION);
     EXPECT_TRUE(boxes.back().error);
     EXPECT_EQ(readFileBytes(project.file("mcd-saved.txt")), mcd);
+    EXPECT_EQ(readFileBytes(project.file("mct-saved.txt")), mct);
+    EXPECT_EQ(readFileBytes(project.file("mcd-saved-new.txt")), mcd);
+    EXPECT_NE(readFileBytes(project.file("mct-saved-new.txt")).find("\nr[0]="), std::string::npos);
+    EXPECT_EQ(readFileBytes(project.file("mct-saved-new.txt")).find("\nh[0]="), std::string::npos);
     EXPECT_TRUE(rig->controller->isECUOnline());
     rig->ecu.unit.configMenu().setFaults(SimConfigFaults());
 
@@ -532,7 +543,9 @@ TEST_F(TransferTest, ConfigurationFilesThatCannotBeReadOrWrittenTellTheirCause)
     EXPECT_LT(operation()->downloadConfig(), 0);
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().message.ToStdString(),
-              ("Cannot write " + project.file("gone/mcd-saved.txt") + ": " + wxSysErrorMsgStr(ENOENT)).ToStdString());
+              ("Cannot write " + project.file("gone/mcd-saved.txt") + ": " + wxSysErrorMsgStr(ENOENT)
+               + "\nNeither file was replaced.")
+                  .ToStdString());
     EXPECT_EQ(boxes.back().caption, FILE_ERROR);
     EXPECT_TRUE(boxes.back().error);
     EXPECT_TRUE(rig->controller->isECUOnline());
