@@ -61,9 +61,9 @@ bool UserDialogTemplate::Create(wxWindow* parent, wxWindowID id, const wxString&
     if (!wxFrame::Create(parent, id, title, position, size, style)) {
         return false;
     }
+    // Fitted once it holds rows: fitting the empty sizer would ask the
+    // toolkit for a window of no width.
     SetSizer(new wxBoxSizer(wxVERTICAL));
-    GetSizer()->Fit(this);
-    GetSizer()->SetSizeHints(this);
     Bind(wxEVT_BUTTON, &UserDialogTemplate::OnRefresh, this, refreshId());
     Bind(wxEVT_BUTTON, &UserDialogTemplate::OnWrite, this, writeId());
     Bind(wxEVT_BUTTON, &UserDialogTemplate::OnBurn, this, burnId());

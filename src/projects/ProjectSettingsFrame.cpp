@@ -43,6 +43,7 @@ void ProjectSettingsFrame::arrange(const std::vector<ConfigEditPanel*>& panels)
 
 void ProjectSettingsFrame::present(wxFrame* frame)
 {
-    frame->CentreOnScreen();
+    // Over the main window, not wherever the screen's middle is.
+    frame->CentreOnParent();
     frame->Show();
 }

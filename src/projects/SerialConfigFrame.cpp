@@ -12,7 +12,8 @@ SerialConfigFrame::SerialConfigFrame(wxWindow* parent) : wxFrame(parent, wxID_AN
 SerialConfigFrame* SerialConfigFrame::open(wxWindow* parent)
 {
     auto* frame = new SerialConfigFrame(parent);
-    frame->CentreOnScreen();
+    // Over the main window, not wherever the screen's middle is.
+    frame->CentreOnParent();
     frame->Show();
     return frame;
 }

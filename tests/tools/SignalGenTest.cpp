@@ -146,11 +146,8 @@ TEST(SignalGenLists, ParseAndInterpolate)
     EXPECT_EQ(list.count, 999);
     EXPECT_EQ(list.values[999], 998);
     const std::string out = testing::internal::GetCapturedStdout();
-    for (const char* line : {"NO SWEEP (1 parameter)\n", "bad RPM: x\n", "parse_tokens: could NOT parse tokens\n",
-                             "WARNING: ARRAY LENGTH MAXIMUM is 999\n", "i: 1 => value: 200\n",
-                             "array length (check your compiler or try -O2 if bad): 3\n"}) {
-        EXPECT_NE(out.find(line), std::string::npos) << line;
-    }
+    // The refusals and the cut, and no trace of the parse.
+    EXPECT_EQ(out, "bad RPM: x\nparse_tokens: could NOT parse tokens\nWARNING: ARRAY LENGTH MAXIMUM is 999\n");
 }
 
 TEST(SignalGenArgs, RefusalsAndTheirCodes)
@@ -189,7 +186,7 @@ TEST(SignalGenArgs, RefusalsAndTheirCodes)
     EXPECT_EQ(gen.parse_args({"x", "m582", "1000", "abc", "15", "1000", "1000", "extra"}), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(gen.length_seconds(), 120);
-    EXPECT_NE(out.find("bad length: abc\nThe length of the wav file will be 120 seconds\n"), std::string::npos);
+    EXPECT_EQ(out, "bad length: abc\n");
     EXPECT_EQ(gen.output_name(), "m582_1000_abc_15_1000_1000.wav");
 }
 
