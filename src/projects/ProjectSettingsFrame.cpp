@@ -2,6 +2,7 @@
 
 #include "projects/ConfigBase.h"
 #include "projects/ConfigEditPanel.h"
+#include "widgets/WindowPlaces.h"
 #include "projects/SessionSelectPanel.h"
 
 #include <wx/panel.h>
@@ -45,5 +46,6 @@ void ProjectSettingsFrame::present(wxFrame* frame)
 {
     // Over the main window, not wherever the screen's middle is.
     frame->CentreOnParent();
+    WindowPlaces::follow(frame);
     frame->Show();
 }

@@ -1406,3 +1406,41 @@ TEST_F(MainFrameUnitTest, MemoryCardStartStopSaveTenTimes)
     }
     EXPECT_FALSE(controller->isECUOnline());
 }
+
+// A table, a settings window and a tool window open where the tuner last
+// moved them.
+TEST_F(ToolWindowPlacement, TablesSettingsAndToolsOpenWhereTheyWereLeft)
+{
+    open(60, 40, 640, 400);
+    wxMenuBar* bar = frame->GetMenuBar();
+    const int fuelTable = bar->FindMenuItem("Fuel", "Fuel table");
+    ASSERT_NE(fuelTable, wxNOT_FOUND);
+    const struct
+    {
+        int id;
+        wxPoint to;
+    } cases[] = {{fuelTable, {700, 300}}, {int(ID_PROJECTS_TORQUE_CONFIG), {620, 420}}, {int(ID_TRIGGERCALC_TEST), {500, 480}}};
+    for (const auto& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            const size_t before = wxTopLevelWindows.size();
+            command(c.id);
+            ASSERT_GT(wxTopLevelWindows.size(), before) << c.id;
+            auto* window = dynamic_cast<wxTopLevelWindow*>(wxTopLevelWindows.GetLast()->GetData());
+            ASSERT_NE(window, nullptr);
+            gui::pumpUntil([&] { return window->IsShownOnScreen(); }, 5000);
+            gui::pumpEvents();
+            if (round == 0) {
+                EXPECT_GT((window->GetPosition() - c.to).x * (window->GetPosition() - c.to).x, 100)
+                    << window->GetTitle() << " opened at the place it is moved to";
+                window->Move(c.to);
+                gui::pumpUntil([&] { return window->GetPosition() == c.to; }, 5000);
+            } else {
+                const wxPoint d = window->GetPosition() - c.to;
+                EXPECT_LE(std::abs(d.x) + std::abs(d.y), 4) << window->GetTitle() << " at " << window->GetPosition().x
+                                                             << "," << window->GetPosition().y;
+            }
+            window->Close(true);
+            gui::pumpEvents();
+        }
+    }
+}
