@@ -243,19 +243,29 @@ TEST_F(ToolWindowPlacement, SettingsOverTheMainWindowAndAddedGaugesBesideIt)
     command(ID_ABOUT);
     EXPECT_TRUE(aboutOver);
 
-    std::vector<wxRect> gauges;
+    struct Placed
+    {
+        wxWindow* window;
+        wxRect rect;
+    };
+    std::vector<Placed> gauges;
     for (const int id : {int(ID_ADD_QUOR_GAUGE), int(ID_ADD_DIGITAL_GAUGE), int(ID_ADD_TEXT_GAUGE), int(ID_ADD_GRAPH_GAUGE)}) {
         command(id);
-        auto* gauge = dynamic_cast<wxTopLevelWindow*>(wxTopLevelWindows.GetLast()->GetData());
+        GaugeFrameBase* gauge = nullptr;
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* g = dynamic_cast<GaugeFrameBase*>(w);
+            if (g != nullptr && std::none_of(gauges.begin(), gauges.end(), [&](const Placed& p) { return p.window == g; })) {
+                gauge = g;
+            }
+        }
         ASSERT_NE(gauge, nullptr);
-        gui::pumpUntil([&] { return gauge->IsShownOnScreen(); }, 5000);
         gui::pumpEvents();
         const wxRect r = gauge->GetScreenRect();
         EXPECT_FALSE(r.Intersects(frame->GetScreenRect())) << r.x << "," << r.y;
-        for (const wxRect& other : gauges) {
-            EXPECT_NE(other.GetPosition(), r.GetPosition());
+        for (const Placed& other : gauges) {
+            EXPECT_NE(other.rect.GetPosition(), r.GetPosition());
         }
-        gauges.push_back(r);
+        gauges.push_back({gauge, r});
     }
 }
 
