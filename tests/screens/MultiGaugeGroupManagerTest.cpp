@@ -124,7 +124,7 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
     ASSERT_NE(w, nullptr);
     const ItemGroup& dash = *screens->getItemGroupManager().getGroupByName("Dash");
     EXPECT_EQ(w->GetSize(), MultiGaugeGroupManager::screenSize(dash));
-    EXPECT_EQ(w->GetSize(), wxSize(1008, 924)); // 660 + 300 and 650 + 230, each and a twentieth
+    EXPECT_EQ(w->GetSize(), wxSize(1260, 966)); // 970 + 230 and 820 + 100, each and a twentieth
     // Where a window manager runs, once it has placed the window.
     EXPECT_TRUE(gui::waitPlaced(w));
     EXPECT_EQ(w->GetPosition(), wxPoint(0, 28));

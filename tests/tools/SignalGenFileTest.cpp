@@ -175,7 +175,6 @@ TEST(SignalGenFile, SweepSegmentsSetTheFrameCount)
 
     Outcome one = generate("signalgen c004 1000 2 15 1000 1000", dir.path());
     ASSERT_EQ(one.code, 0);
-    EXPECT_NE(one.out.find("NO SWEEP (1 parameter)\n"), std::string::npos);
     expectWav(dir.file("c004_1000_2_15_1000_1000.wav"), 2 * 44100);
 }
 

@@ -221,8 +221,7 @@ TEST(SignalGenCycle, InMemoryLoop)
         EXPECT_EQ(std::memcmp(buffer.data(), "RIFF", 4), 0);
         EXPECT_EQ(le32(buffer.data() + 4), 36 + 4 * n);
         EXPECT_EQ(le32(buffer.data() + 40), 4 * n);
-        EXPECT_NE(out.find("END generate_trigger_cycle, bytes: " + std::to_string(44 + 4 * n) + "\n"), std::string::npos);
-        EXPECT_NE(out.find("0x52,0x49,0x46,0x46,"), std::string::npos); // the header dump
+        EXPECT_EQ(out, "") << "no trace on the console at every Play";
         for (size_t i = 44 + 4 * n; i < buffer.size(); ++i) {
             ASSERT_EQ(buffer[i], 0xA5) << "written past the frames at " << i;
         }
