@@ -1429,7 +1429,7 @@ TEST_F(ToolWindowPlacement, TablesSettingsAndToolsOpenWhereTheyWereLeft)
     {
         int id;
         wxPoint to;
-    } cases[] = {{fuelTable, {700, 300}}, {int(ID_PROJECTS_TORQUE_CONFIG), {620, 420}}, {int(ID_TRIGGERCALC_TEST), {500, 480}}};
+    } cases[] = {{fuelTable, {30, 60}}, {int(ID_PROJECTS_TORQUE_CONFIG), {620, 420}}, {int(ID_TRIGGERCALC_TEST), {500, 480}}};
     for (const auto& c : cases) {
         for (int round = 0; round < 2; ++round) {
             const size_t before = wxTopLevelWindows.size();
