@@ -61,8 +61,7 @@ bool UserDialogTemplate::Create(wxWindow* parent, wxWindowID id, const wxString&
     if (!wxFrame::Create(parent, id, title, position, size, style)) {
         return false;
     }
-    // Fitted once it holds rows: fitting the empty sizer would ask the
-    // toolkit for a window of no width.
+    // Fitted once it holds rows, not while the sizer is empty.
     SetSizer(new wxBoxSizer(wxVERTICAL));
     Bind(wxEVT_BUTTON, &UserDialogTemplate::OnRefresh, this, refreshId());
     Bind(wxEVT_BUTTON, &UserDialogTemplate::OnWrite, this, writeId());
