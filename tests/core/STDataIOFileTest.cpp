@@ -1,6 +1,7 @@
 #include "STDataFixture.h"
 
 #include "base/DirHelper.h"
+#include "core/STDataCellMap.h"
 #include "core/STDataIOFile.h"
 #include "description/CurveDesc.h"
 #include "description/MTConfigData.h"
