@@ -73,6 +73,10 @@ SimConfigStore::SimConfigStore()
         } else if (name == 'h') {
             t.rows = 3;
             t.columns = 8;
+        } else if (name == 'a' || name == 's' || name == 'v' || name == 'd') {
+            // The curves of page 4: eight or six points.
+            t.rows = 1;
+            t.columns = name == 'a' || name == 's' ? 8 : 6;
         }
         t.cells.assign(static_cast<size_t>(t.rows * t.columns), 0);
         m_tables.push_back(t);

@@ -4,7 +4,7 @@
 #include <vector>
 
 // The configuration a simulated unit keeps: one byte per member position
-// of its global.h (arrays element by element) and the eight fixed tables.
+// of its global.h (arrays element by element) and the twelve fixed tables.
 // Seeded from a folder's global.h, config.txt and tables.txt by a reader
 // of its own, so that the program's reader is checked against something
 // it does not share. A plain value: copying it makes the pending copy that
@@ -21,7 +21,7 @@ public:
     };
 
     // The tables in the order the table dump lists them.
-    static constexpr const char* TABLE_ORDER = "jlnkrhbt";
+    static constexpr const char* TABLE_ORDER = "jlnkrhbtasvd";
 
     // No positions; every table cell 0.
     SimConfigStore();

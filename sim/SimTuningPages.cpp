@@ -167,7 +167,8 @@ std::vector<unsigned char> SimTuningPages::stored(int number) const
 
 const std::vector<SimTuningPages::Placement>& SimTuningPages::placements()
 {
-    static const std::vector<Placement> all = {{'j', 1, 0}, {'n', 2, 0}, {'l', 3, 0}, {'r', 4, 0}, {'k', 4, 16}};
+    static const std::vector<Placement> all = {{'j', 1, 0}, {'n', 2, 0}, {'l', 3, 0}, {'r', 4, 0}, {'k', 4, 16},
+                                                 {'a', 4, 32}, {'s', 4, 40}, {'v', 4, 48}, {'d', 4, 54}};
     return all;
 }
 

@@ -54,7 +54,8 @@ public:
     std::vector<unsigned char> ram(int number) const;
     std::vector<unsigned char> stored(int number) const;
     // The sample unit's pages from its configuration: tables j, n and l on
-    // pages 1 to 3, bins r and k at 0 and 16 of page 4, the configuration
+    // pages 1 to 3, bins r and k at 0 and 16 of page 4 and the curves
+    // a, s, v and d from 32 on, the configuration
     // block on page 5 (pages the layout lacks are passed over).
     void seed(const SimConfigStore& store);
     // The configuration's bytes where seed puts them, into both images of

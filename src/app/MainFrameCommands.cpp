@@ -293,7 +293,7 @@ void MainFrame::OnHelp(wxCommandEvent&)
 
 void MainFrame::OnAbout(wxCommandEvent&)
 {
-    QuorAboutDialog dialog(QuorAboutDialog::makeProductInfo());
+    QuorAboutDialog dialog(QuorAboutDialog::makeProductInfo(), this);
     dialog.ShowModal();
 }
 
@@ -329,7 +329,13 @@ void MainFrame::OnAddGauge(wxCommandEvent& event)
             label = item->GetItemLabelText();
         }
     }
-    auto* gauge = new GaugeFrameBase(this, wxID_ANY, m_controller, label, wxPoint(10, 10), wxSize(240, 240),
+    // Beside the main window, each new one a step on from the last, so
+    // none hides the menus or another.
+    static int added = 0;
+    const wxRect main = GetScreenRect();
+    const int step = 30 * (added++ % 8);
+    const wxPoint at(main.GetRight() + 10 + step, main.GetTop() + step);
+    auto* gauge = new GaugeFrameBase(this, wxID_ANY, m_controller, label, at, wxSize(240, 240),
                                      wxFRAME_SHAPED | wxFRAME_NO_TASKBAR);
     gauge->setSingleWidget(true);
     gauge->AddWidget(label, "rpm", 0, 0, 240, 240, true);

@@ -33,9 +33,9 @@ QuorAboutDialog::QuorAboutDialog()
     ShowModal();
 }
 
-QuorAboutDialog::QuorAboutDialog(const wxAboutDialogInfo& info)
+QuorAboutDialog::QuorAboutDialog(const wxAboutDialogInfo& info, wxWindow* parent)
 {
-    create(info);
+    create(info, parent);
 }
 
 QuorAboutDialog::~QuorAboutDialog() = default;
@@ -52,9 +52,9 @@ wxAboutDialogInfo QuorAboutDialog::makeProductInfo()
     return info;
 }
 
-bool QuorAboutDialog::create(const wxAboutDialogInfo& info)
+bool QuorAboutDialog::create(const wxAboutDialogInfo& info, wxWindow* parent)
 {
-    if (!Create(nullptr, wxID_ANY, _("About ") + info.GetName(), wxDefaultPosition, wxDefaultSize,
+    if (!Create(parent, wxID_ANY, _("About ") + info.GetName(), wxDefaultPosition, wxDefaultSize,
                 wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)) {
         return false;
     }
@@ -107,7 +107,12 @@ bool QuorAboutDialog::create(const wxAboutDialogInfo& info)
         top->Add(buttons, wxSizerFlags().Expand().Border(wxALL, 5));
     }
     SetSizerAndFit(top);
-    Centre(wxBOTH);
+    // Over the main window, where the tuner looks.
+    if (parent != nullptr) {
+        CentreOnParent(wxBOTH);
+    } else {
+        Centre(wxBOTH);
+    }
     return true;
 }
 

@@ -15,13 +15,14 @@ public:
     // Builds the box from makeProductInfo and shows it modally.
     QuorAboutDialog();
     // Builds the box from info without showing it.
-    explicit QuorAboutDialog(const wxAboutDialogInfo& info);
+    // Centred on parent (the screen without one).
+    explicit QuorAboutDialog(const wxAboutDialogInfo& info, wxWindow* parent = nullptr);
     ~QuorAboutDialog() override;
 
     // orVEX's own record.
     static wxAboutDialogInfo makeProductInfo();
 
-    bool create(const wxAboutDialogInfo& info);
+    bool create(const wxAboutDialogInfo& info, wxWindow* parent = nullptr);
 
     // A line of the text column: a link when it is a web address.
     void addText(const wxString& text);

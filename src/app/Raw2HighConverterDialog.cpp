@@ -10,6 +10,7 @@
 #include "description/MTConfigHelper.h"
 #include "projects/WindowHooks.h"
 #include "widgets/ProgressBarObserverWidget.h"
+#include "widgets/WindowPlaces.h"
 
 #include <wx/app.h>
 #include <wx/button.h>
@@ -72,6 +73,7 @@ Raw2HighConverterDialog::Raw2HighConverterDialog(wxWindow* parent)
         m_inputDir = config->Read("r2hconvinput", m_inputDir);
     }
     Bind(wxEVT_CLOSE_WINDOW, &Raw2HighConverterDialog::OnClose, this);
+    WindowPlaces::follow(this);
 }
 
 Raw2HighConverterDialog::~Raw2HighConverterDialog()
@@ -81,12 +83,15 @@ Raw2HighConverterDialog::~Raw2HighConverterDialog()
 
 void Raw2HighConverterDialog::buildControls()
 {
+    // Wide enough for a path of a few folders; fields take the toolkit's
+    // own height, so their text and the buttons beside them show whole.
+    constexpr int PATH_WIDTH = 320;
     auto* main = new wxBoxSizer(wxVERTICAL);
 
     auto* iniRow = new wxBoxSizer(wxHORIZONTAL);
     iniRow->Add(new wxStaticText(this, wxID_ANY, "Ini File"), 0, wxALIGN_CENTER_VERTICAL | wxRIGHT,
                 3);
-    m_iniField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(100, 20),
+    m_iniField = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(PATH_WIDTH, -1),
                                 0, wxDefaultValidator, "iniField");
     iniRow->Add(m_iniField, 1, wxRIGHT, 3);
     auto* chooseIni = new wxButton(this, wxWindow::NewControlId(), "...", wxDefaultPosition,
@@ -96,7 +101,7 @@ void Raw2HighConverterDialog::buildControls()
 
     auto* inputRow = new wxBoxSizer(wxHORIZONTAL);
     inputRow->Add(new wxStaticText(this, wxID_ANY, "Input File(s)"), 0, wxRIGHT, 3);
-    m_inputList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(100, 50), 0, nullptr,
+    m_inputList = new wxListBox(this, wxID_ANY, wxDefaultPosition, wxSize(PATH_WIDTH, 80), 0, nullptr,
                                 wxLB_SINGLE, wxDefaultValidator, "inputList");
     // It shows the queue; nothing is chosen in it.
     m_inputList->Disable();
@@ -118,10 +123,10 @@ void Raw2HighConverterDialog::buildControls()
     auto* outputRow = new wxBoxSizer(wxHORIZONTAL);
     outputRow->Add(new wxStaticText(this, wxID_ANY, "Output extension and path"), 0,
                    wxALIGN_CENTER_VERTICAL | wxRIGHT, 3);
-    m_extension = new wxTextCtrl(this, wxID_ANY, "csv", wxDefaultPosition, wxSize(40, 20),
+    m_extension = new wxTextCtrl(this, wxID_ANY, "csv", wxDefaultPosition, wxSize(50, -1),
                                  wxTE_RIGHT, wxDefaultValidator, "extension");
     outputRow->Add(m_extension, 0, wxRIGHT, 3);
-    m_outputPath = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(100, 20),
+    m_outputPath = new wxTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(PATH_WIDTH, -1),
                                   0, wxDefaultValidator, "outputPath");
     outputRow->Add(m_outputPath, 1, wxRIGHT, 3);
     auto* chooseOutput =
@@ -133,7 +138,7 @@ void Raw2HighConverterDialog::buildControls()
     main->Add(new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxSize(300, 2)), 0,
               wxEXPAND | wxALL, 5);
     auto* progressRow = new wxBoxSizer(wxHORIZONTAL);
-    m_progress = new ProgressBarObserverWidget(this, wxID_ANY, wxDefaultPosition, wxSize(200, 20),
+    m_progress = new ProgressBarObserverWidget(this, wxID_ANY, wxDefaultPosition, wxSize(200, 24),
                                                wxBORDER_SUNKEN, wxDefaultValidator, "progress");
     m_progress->setStyle(ProgressBar::PB_SHOW_TEXT);
     // Nothing converted yet (the bar's own default is 60).

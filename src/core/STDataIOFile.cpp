@@ -29,6 +29,8 @@ const std::pair<const wchar_t*, const wchar_t*> TABLE_KEYS[] = {
     {L"veTable", L"j"},     {L"rpmBins", L"r"},  {L"mapBins", L"k"},
     {L"sparkTable", L"n"},  {L"rpmBinsS", L"r"}, {L"mapBinsS", L"k"},
     {L"lambdaTable", L"l"}, {L"rpmBinsA", L"r"}, {L"mapBinsA", L"k"},
+    {L"iatBins", L"a"},     {L"iatSpark", L"s"}, {L"battBins", L"v"},
+    {L"deadTime", L"d"},
 };
 
 bool isPlainScalar(const Symbol& s)

@@ -17,6 +17,9 @@ FirmwareConfig::FirmwareConfig()
         {L"j", 16, 16, 'J', 0},   {L"l", 16, 16, 'L', 0}, {L"n", 16, 16, 'N', 0},
         {L"k", 1, 16, 'J', 144},  {L"r", 1, 16, 'J', 156}, {L"h", 3, 8, 'H', 0},
         {L"b", 1, 16, 'T', 8},    {L"t", 1, 16, 'T', 0},
+        // The curves' bins and values, where page 4 holds them.
+        {L"a", 1, 8, 'Z', 32},    {L"s", 1, 8, 'Z', 40},  {L"v", 1, 6, 'Z', 48},
+        {L"d", 1, 6, 'Z', 54},
     };
     for (const auto& t : tables) {
         m_tables.emplace_back(t.name, ConfigTableDesc(t.rowLength, t.rows, t.page, t.offset));

@@ -192,7 +192,7 @@ private:
 
     ParseHeader m_header;
     std::unordered_map<wxString, int> m_headerPositions; // first position of each symbol
-    // The eight fixed tables by letter.
+    // The twelve fixed tables by letter.
     std::vector<std::pair<wxString, ConfigTableDesc>> m_tables;
     // The scalar lines: one key per line, each key's last value, and the
     // keys global.h lacks (one per line). The lists grow without moving

@@ -22,7 +22,9 @@ QUORCellEditorDialog::QUORCellEditorDialog(wxWindow* parent, float value, float 
                wxDEFAULT_DIALOG_STYLE),
       m_minValue(min), m_maxValue(max)
 {
-    SetTitle(NumberText::format(format, min) + " and " + NumberText::format(format, max));
+    // A width-padded format (%3.0f) would start the title with blanks.
+    SetTitle(NumberText::format(format, min).Strip(wxString::both) + " and " +
+             NumberText::format(format, max).Strip(wxString::both));
     const wxString text = initialText.empty() ? NumberText::format(format, value) : initialText;
     wxTextValidator validator(wxFILTER_NUMERIC);
     m_valueField = new wxTextCtrl(this, wxID_ANY, text, wxPoint(55, 10), wxSize(140, -1), wxTE_CENTRE,

@@ -10,6 +10,7 @@
 #include "description/UserMenu.h"
 #include "description/UserMenuList.h"
 #include "editors/UserDialogTemplate.h"
+#include "widgets/WindowPlaces.h"
 
 #include <wx/control.h>
 #include <wx/menu.h>
@@ -115,6 +116,7 @@ UserDialogTemplate* UserDialogManager::createTableDialog(const wxString& name, i
     frame->addButtons();
     frame->fitScreen();
     frame->Centre(wxBOTH);
+    WindowPlaces::follow(frame);
     frame->Show();
     return frame;
 }
@@ -134,6 +136,7 @@ UserDialogTemplate* UserDialogManager::createCurveDialog(const wxString& name, i
     frame->refreshViewers();
     frame->addButtons();
     frame->Centre(wxBOTH);
+    WindowPlaces::follow(frame);
     frame->Show();
     return frame;
 }
@@ -147,6 +150,7 @@ void UserDialogManager::OnMenu(wxCommandEvent& event)
         frame->refreshViewers();
         frame->evaluateConditions();
         frame->Centre(wxBOTH);
+        WindowPlaces::follow(frame);
         frame->Show();
     } else if (const auto t = m_tables.find(id); t != m_tables.end()) {
         createTableDialog(t->second->getName(), nullptr);

@@ -61,9 +61,8 @@ bool UserDialogTemplate::Create(wxWindow* parent, wxWindowID id, const wxString&
     if (!wxFrame::Create(parent, id, title, position, size, style)) {
         return false;
     }
+    // Fitted once it holds rows, not while the sizer is empty.
     SetSizer(new wxBoxSizer(wxVERTICAL));
-    GetSizer()->Fit(this);
-    GetSizer()->SetSizeHints(this);
     Bind(wxEVT_BUTTON, &UserDialogTemplate::OnRefresh, this, refreshId());
     Bind(wxEVT_BUTTON, &UserDialogTemplate::OnWrite, this, writeId());
     Bind(wxEVT_BUTTON, &UserDialogTemplate::OnBurn, this, burnId());

@@ -1,5 +1,7 @@
 #include "firmware/ECUStateChangeFrame.h"
 
+#include "widgets/WindowPlaces.h"
+
 #include "firmware/ECUStateChangePanel.h"
 
 ECUStateChangeFrame::ECUStateChangeFrame(wxWindow* parent, QuorDeskController* controller)
@@ -16,6 +18,7 @@ ECUStateChangeFrame* ECUStateChangeFrame::open(wxWindow* parent, QuorDeskControl
 {
     auto* frame = new ECUStateChangeFrame(parent, controller);
     frame->Centre(wxBOTH);
+    WindowPlaces::follow(frame);
     frame->Show();
     return frame;
 }

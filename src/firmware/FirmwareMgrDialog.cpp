@@ -93,7 +93,19 @@ bool FirmwareMgrDialog::setBusy(bool busy)
 void FirmwareMgrDialog::detectDialect()
 {
     m_dialect.reset();
-    // The probes need the port; the unit goes back as it was.
+    // A unit that streams its runtime frames has said which it is: the
+    // dialog then shows without taking the port, and the gauges go on
+    // while the tuner picks the files.
+    const int device = m_controller->getLastDevice();
+    if (m_controller->isECUOnline() && m_controller->getLastEcuState() == STATE_RUNTIME &&
+        (device == DEVICE_N3 || device == DEVICE_TIREL || device == DEVICE_ARM)) {
+        m_dialect.reset(BootModeFactory().create(m_controller->getQuorProtocol(), device));
+        if (m_dialect && m_debugObserver) {
+            m_dialect->addObserver(m_debugObserver);
+        }
+        return;
+    }
+    // Otherwise the probes need the port; the unit goes back as it was.
     EcuPortLease lease(*m_controller, "FirmwareMgrDialog detection", PORT_WAIT_MS);
     if (!lease.isHeld()) {
         Logger::log(Logger::ERROR, "FirmwareMgrDialog: the ECU port is held by %s; no unit detected",
@@ -145,14 +157,13 @@ void FirmwareMgrDialog::watch(Observable& subject, ProgressBarObserver& progress
 
 bool FirmwareMgrDialog::confirmOffline(Unidlg2Test& dialog)
 {
-    if (!setBusy(true)) {
-        return false;
-    }
+    // The unit stays online while the tuner picks the files; the port is
+    // taken when the transfer starts.
     if (dialog.ShowModal() != wxID_OK) {
         setBusy(false);
         return false;
     }
-    return true;
+    return setBusy(true);
 }
 
 void FirmwareMgrDialog::verifyFirmware()

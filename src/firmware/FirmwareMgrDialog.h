@@ -66,14 +66,15 @@ private:
     // Builds the file-set dialog of an operation and loads the current project.
     void prepare(Unidlg2Test& dialog, const wxString& group, const wxString& title, const wxString& confirm,
                  const wxString& secondBox);
-    // Finds the unit and its dialect from its runtime state (or its boot
-    // loader), with the port held only for the probes.
+    // Finds the unit and its dialect: from the live link when the unit
+    // streams its runtime frames, else from probes of its runtime state (or
+    // its boot loader) with the port held only for them.
     void detectDialect();
     void configMgr(bool upload);
     // Adds the progress dialog (no Cancel) and the Debug page to a subject.
     void watch(Observable& subject, ProgressBarObserver& progress);
-    // Takes the port, then shows the dialog; false, with the port given
-    // back, unless the user confirmed.
+    // Shows the dialog, then takes the port; false, with the port not
+    // taken, unless the user confirmed and the port could be had.
     bool confirmOffline(Unidlg2Test& dialog);
     int box(const wxString& message, const wxString& caption, long style);
     // The box of a download's engine result; the operation's result.

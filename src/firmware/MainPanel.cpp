@@ -61,7 +61,9 @@ MainPanel::MainPanel(wxWindow* parent, int x, int y, int, int, QuorDeskControlle
                                      wxTAB_TRAVERSAL | wxNO_BORDER);
     auto* firmwareSizer = new wxBoxSizer(wxHORIZONTAL);
     auto* firmwareBox = new wxStaticBoxSizer(wxHORIZONTAL, firmwarePage, "&Firmware");
-    firmwareSizer->Add(firmwareBox, 0, 0, 0);
+    // Room around the box and between its buttons, so none runs over its
+    // frame or label.
+    firmwareSizer->Add(firmwareBox, 0, wxALL, 5);
     m_downloadButton = addPictureButton(firmwareBox, ID_DOWNLOAD, "ICON_downloadConfig",
                                         "downloadConfig.png1", true, "Download Config");
     m_generateButton = addPictureButton(firmwareBox, ID_GENERATE, "ICON_generateConfig",
@@ -117,7 +119,7 @@ wxBitmapButton* MainPanel::addPictureButton(wxStaticBoxSizer* box, long id, cons
     button->Enable(enabled);
     // A picture alone does not say what the button does.
     button->SetToolTip(tip);
-    box->Add(button, 0, wxLEFT, 0);
+    box->Add(button, 0, wxALL, 3);
     return button;
 }
 

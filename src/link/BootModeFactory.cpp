@@ -9,7 +9,11 @@
 
 BootModeBase* BootModeFactory::create(QuorProtocol* protocol)
 {
-    const int device = protocol->getDevice();
+    return create(protocol, protocol->getDevice());
+}
+
+BootModeBase* BootModeFactory::create(QuorProtocol* protocol, int device)
+{
     Logger::log(Logger::MESSAGE, "BootModeFactory::create() device: %i", device);
     switch (device) {
     case DEVICE_N3:

@@ -69,6 +69,9 @@ ConfigEditPanel::ConfigEditPanel(wxWindow* parent, wxWindowID id, const wxString
             auto* label = new wxStaticText(box, wxID_ANY, wxString(), wxDefaultPosition, wxSize(125, 25));
             // Keys come from the settings file: no mnemonics.
             label->SetLabelText(key);
+            // A long key (NARROW_BAND_EGO) widens its column rather than
+            // being cut.
+            label->SetMinSize(wxSize(std::max(125, label->GetTextExtent(key).x + 6), 25));
             m_keys.push_back(key);
             m_valueFields.push_back(field);
             m_keyLabels.push_back(label);

@@ -2,6 +2,7 @@
 
 #include "projects/ConfigBase.h"
 #include "projects/ConfigEditPanel.h"
+#include "widgets/WindowPlaces.h"
 #include "projects/SessionSelectPanel.h"
 
 #include <wx/panel.h>
@@ -43,6 +44,8 @@ void ProjectSettingsFrame::arrange(const std::vector<ConfigEditPanel*>& panels)
 
 void ProjectSettingsFrame::present(wxFrame* frame)
 {
-    frame->CentreOnScreen();
+    // Over the main window, not wherever the screen's middle is.
+    frame->CentreOnParent();
+    WindowPlaces::follow(frame);
     frame->Show();
 }

@@ -1,6 +1,7 @@
 #include "projects/SerialConfigFrame.h"
 
 #include "projects/SerialConfigPanel.h"
+#include "widgets/WindowPlaces.h"
 
 SerialConfigFrame::SerialConfigFrame(wxWindow* parent) : wxFrame(parent, wxID_ANY, "Set serial")
 {
@@ -12,7 +13,9 @@ SerialConfigFrame::SerialConfigFrame(wxWindow* parent) : wxFrame(parent, wxID_AN
 SerialConfigFrame* SerialConfigFrame::open(wxWindow* parent)
 {
     auto* frame = new SerialConfigFrame(parent);
-    frame->CentreOnScreen();
+    // Over the main window, not wherever the screen's middle is.
+    frame->CentreOnParent();
+    WindowPlaces::follow(frame);
     frame->Show();
     return frame;
 }

@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "description/MTConfigHelper.h"
 #include "editors/UserDialogManager.h"
+#include "editors/UserDialogTemplate.h"
 #include "projects/WindowHooks.h"
 #include "screens/GaugeFrameBase.h"
 #include "screens/Item.h"
@@ -91,14 +92,16 @@ void GaugeGroupManager::showGroup(const wxString& name)
     for (int i = 0; i < group->getItemCount(); ++i) {
         Item* item = group->getItem(i);
         if (item->m_type == "table") {
-            // One ini table dialog per entry, centred; none when the ini lacks the table.
+            // One ini table dialog per entry, at the entry's place (so the
+            // group's tables do not stack); none when the ini lacks the table.
             if (m_userDialogManager == nullptr) {
                 m_userDialogManager = new UserDialogManager(m_frame, wxPoint(item->m_x, item->m_y),
                                                             MTConfigHelper::getMTConfigData(), m_stDataMgr,
                                                             m_rtDataMgr);
             }
             int id = 0;
-            if (m_userDialogManager->createTableDialog(item->m_name, &id) != nullptr) {
+            if (wxWindow* table = m_userDialogManager->createTableDialog(item->m_name, &id)) {
+                table->Move(item->m_x, item->m_y);
                 m_tableDialogIds[name].push_back(id);
             }
             continue;

@@ -7,6 +7,8 @@
 #include "projects/WindowHooks.h"
 #include "widgets/wxStaticTextEx.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
@@ -25,18 +27,21 @@ LoggerWidget::LoggerWidget(wxWindow* parent, wxWindowID id, int x, int y, int w,
            wxDefaultValidator, "LoggerWidget");
     Show(show);
 
-    m_title = new wxStaticTextEx(this, wxID_ANY, "XLS log", wxPoint(5, 12), wxSize(50, 15));
+    // Labels take their text's width, so none is cut; the arm box says
+    // what it is for, on its own line under the file name; the mode box
+    // sits under its label, across the control.
+    m_title = new wxStaticTextEx(this, wxID_ANY, "XLS log", wxPoint(5, 12), wxDefaultSize);
     m_title->SetForegroundColour(*wxWHITE);
     m_fileName = new wxTextCtrl(this, wxID_ANY, "datalog.log", wxPoint(60, 10), wxSize(140, 20), 0,
                                 wxDefaultValidator, "fileName");
-    m_arm = new wxCheckBox(this, wxWindow::NewControlId(), wxEmptyString, wxPoint(205, 13),
-                           wxDefaultSize, 0, wxDefaultValidator, "arm");
-    m_modeLabel =
-        new wxStaticTextEx(this, wxID_ANY, "When file is exist:", wxPoint(5, 83), wxSize(90, 15));
+    m_arm = new wxCheckBox(this, wxWindow::NewControlId(), "Arm", wxPoint(60, 36), wxDefaultSize, 0,
+                           wxDefaultValidator, "arm");
+    m_arm->SetForegroundColour(*wxWHITE);
+    m_modeLabel = new wxStaticTextEx(this, wxID_ANY, "When file is exist:", wxPoint(5, 60), wxDefaultSize);
     m_modeLabel->SetForegroundColour(*wxWHITE);
     const wxString modes[] = {MODE_APPEND, MODE_NEW, MODE_OVERWRITE};
-    m_mode = new wxComboBox(this, wxID_ANY, MODE_NEW, wxPoint(95, 80), wxSize(125, 20), 3, modes,
-                            wxCB_READONLY | wxCB_SORT, wxDefaultValidator, "mode");
+    m_mode = new wxComboBox(this, wxID_ANY, MODE_NEW, wxPoint(5, 78), wxSize(std::max(w - 10, 125), 26), 3,
+                            modes, wxCB_READONLY | wxCB_SORT, wxDefaultValidator, "mode");
     m_start = new wxButton(this, wxWindow::NewControlId(), "Start", wxPoint(w / 4 - 30, 110),
                            wxSize(60, 20), 0, wxDefaultValidator, "start");
     m_stop = new wxButton(this, wxWindow::NewControlId(), "Stop", wxPoint((w / 4) * 3 - 30, 110),

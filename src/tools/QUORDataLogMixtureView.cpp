@@ -27,6 +27,8 @@ QUORDataLogMixtureView::QUORDataLogMixtureView(wxWindow* parent, QUORDataLogDesc
                                     shade == MixtureTable::SHADE_GREEN  ? wxColour(0, 255, 0)
                                     : shade == MixtureTable::SHADE_BLUE ? wxColour(0, 0, 255)
                                                                         : wxColour(255, 0, 0));
+            // Black on pure blue cannot be read.
+            SetCellTextColour(m, r, shade == MixtureTable::SHADE_BLUE ? *wxWHITE : *wxBLACK);
         }
     }
     AutoSize();

@@ -297,13 +297,11 @@ int SignalGen::parse_tokens(List& list, const std::string& text, char delimiter)
             return TOKEN_NOT_NUMBER;
         }
         list.values.push_back(static_cast<uint16_t>(static_cast<unsigned long>(value)));
-        std::printf("i: %u => value: %s\n", count, piece.c_str());
         ++count;
     }
     if (count == MAX_LIST_VALUES) {
         std::printf("WARNING: ARRAY LENGTH MAXIMUM is %d\n", MAX_LIST_VALUES);
     }
-    std::printf("array length (check your compiler or try -O2 if bad): %u\n", count);
     list.count = static_cast<uint16_t>(count);
     if (count == 0) {
         std::printf("parse_tokens: could NOT parse tokens\n");
@@ -314,11 +312,8 @@ int SignalGen::parse_tokens(List& list, const std::string& text, char delimiter)
 
 int SignalGen::parse_tokens_min2entries(List& list, const std::string& text, char delimiter)
 {
-    std::printf("parse_tokens_min2entries, str=%s\n", text.c_str());
     const int code = parse_tokens(list, text, delimiter);
-    std::printf("parse_tokens_min2entries, token_ptr=%p\n", static_cast<void*>(&list));
     if (list.count == 1) {
-        std::printf("NO SWEEP (1 parameter)\n");
         list.values.push_back(list.values[0]);
         list.count = 2;
     }
@@ -326,7 +321,6 @@ int SignalGen::parse_tokens_min2entries(List& list, const std::string& text, cha
         list.values.resize(list.count);
         list.values.push_back(list.values[list.count - 1]);
     }
-    std::printf("end of: parse_tokens_min2entries\n");
     return code;
 }
 
@@ -361,7 +355,6 @@ int SignalGen::parse_args(const std::vector<std::string>& argv)
     if (const int code = decode_trigger_type(type_str)) {
         return code;
     }
-    std::printf("rpm_str is: %s\n", rpm_str.c_str());
     if (parse_tokens_min2entries(m_rpm, rpm_str, '-') != OK) {
         return BAD_RPM_LIST;
     }
@@ -374,16 +367,12 @@ int SignalGen::parse_args(const std::vector<std::string>& argv)
         return BAD_LENGTH;
     }
     m_seconds = static_cast<int32_t>(seconds);
-    std::printf("The length of the wav file will be %i seconds\n", m_seconds);
-    std::printf("cam_pos_str is: %s\n", cam_pos_str.c_str());
     if (parse_tokens_min2entries(m_cam, cam_pos_str, '-') != OK) {
         return BAD_CAM_LIST;
     }
-    std::printf("amplitude_str is: %s\n", amplitude_str.c_str());
     if (parse_tokens_min2entries(m_amplitude, amplitude_str, '-') != OK) {
         return BAD_AMPLITUDE_LIST;
     }
-    std::printf("fading_str is: %s\n", fading_str.c_str());
     if (parse_tokens_min2entries(m_fading, fading_str, '-') != OK) {
         return BAD_FADING_LIST;
     }
@@ -542,7 +531,6 @@ int SignalGen::run_frames(uint64_t maxFrames, Flush flush, Probe probe)
     for (unsigned s = 0; s < segments; ++s) {
         const unsigned start = m_rpm.values[s];
         const unsigned end = m_rpm.values[s + 1];
-        std::printf("start_rpm: %u end_rpm: end_rpm: %u \n", start, end);
         const int64_t d = static_cast<int16_t>(end - start);
         for (uint64_t j = 0; j < L; ++j) {
             if (done == maxFrames) {
@@ -591,7 +579,6 @@ int SignalGen::generate_wav_file()
     uint8_t header[HEADER_SIZE];
     fill_wav_header(header, L * segments);
     const size_t written = std::fwrite(header, 1, HEADER_SIZE, m_out);
-    std::printf("wavheader length=%d (ideally 44 ?)\n", static_cast<int>(written));
     if (written != HEADER_SIZE) {
         return fail(HEADER_WRITE_FAILED);
     }
@@ -650,13 +637,6 @@ int SignalGen::generate_trigger_cycle(uint8_t* buffer, uint64_t frames, uint16_t
         return TOO_MANY_FRAMES;
     }
     fill_wav_header(buffer, frames);
-    const char* text = reinterpret_cast<const char*>(buffer);
-    std::printf("\nWavheader %d,%.*s\n", HEADER_SIZE, HEADER_SIZE, text);
-    std::printf("Buffer %d,%.*s\n", HEADER_SIZE, HEADER_SIZE, text);
-    for (int i = 0; i < HEADER_SIZE; ++i) {
-        std::printf("0x%02X,", buffer[i]);
-    }
-    std::printf("\n");
 
     const double normalTooth = m_fading.values[0] / 1000.0;
     const double amp = m_amplitude.values[0] / 1000.0;
@@ -670,6 +650,5 @@ int SignalGen::generate_trigger_cycle(uint8_t* buffer, uint64_t frames, uint16_t
         putSample(out, primary_sample(phase, amp, normalTooth));
         putSample(out + 2, cam_sample(phase, cam, amp));
     }
-    std::printf("END generate_trigger_cycle, bytes: %" PRIu64 "\n", HEADER_SIZE + FRAME_SIZE * frames);
     return OK;
 }

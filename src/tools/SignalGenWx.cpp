@@ -41,7 +41,6 @@ int SignalGenWx::generate(const wxArrayString& list, const wxString& dir)
     m_failure.clear();
     const wxScopedCharBuffer dirBuffer = dir.fn_str();
     const std::string dirText = dirBuffer.data() ? std::string(dirBuffer.data(), dirBuffer.length()) : std::string();
-    std::printf("writing to dir: %s\n", dirText.c_str());
     std::vector<std::string> argv;
     toArgv(list, argv);
     if (const int code = parse_args(argv)) {
@@ -77,7 +76,6 @@ void SignalGenWx::toArgv(const wxArrayString& list, std::vector<std::string>& ar
     argv.reserve(argv.size() + list.size());
     for (const wxString& entry : list) {
         argv.push_back(UnicodeHelper::toCString(entry));
-        std::printf("%s\n", argv.back().c_str());
     }
 }
 

@@ -178,6 +178,9 @@ void TriggerTestPanel::addLine(const wxString& label, const wxString& defaultTex
         m_currentGrid->Add(new wxStaticText(m_currentBox, wxID_ANY, name), 1,
                            wxALIGN_CENTER | wxALL, 1);
         row.value = new wxStaticText(m_currentBox, wxID_ANY, wxEmptyString);
+        // Room for the value Ok shows: an empty label laid out at no width
+        // would run over its neighbours once it holds a number.
+        row.value->SetMinSize(wxSize(row.value->GetTextExtent("-00000.000000").x, -1));
         m_currentGrid->Add(row.value, 1, wxALIGN_CENTER | wxALL, 1);
     } else {
         m_currentGrid->Add(0, 0, 0, wxALIGN_CENTER, 0);

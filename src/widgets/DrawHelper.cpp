@@ -62,6 +62,17 @@ const GlyphMap& glyphs()
     addGlyph('Z', "XXXXX", "...X.", "..X..", ".X...", "XXXXX");
     addGlyph(' ', "....", "....", "....", "....", "....");
     addGlyph('/', "..X", "..X", ".X.", "X..", "X..");
+    // Digits, so device names such as "N3" read whole.
+    addGlyph('0', "XXX", "X.X", "X.X", "X.X", "XXX");
+    addGlyph('1', ".X", "XX", ".X", ".X", ".X");
+    addGlyph('2', "XXX", "..X", "XXX", "X..", "XXX");
+    addGlyph('3', "XXX", "..X", ".XX", "..X", "XXX");
+    addGlyph('4', "X.X", "X.X", "XXX", "..X", "..X");
+    addGlyph('5', "XXX", "X..", "XXX", "..X", "XXX");
+    addGlyph('6', "XXX", "X..", "XXX", "X.X", "XXX");
+    addGlyph('7', "XXX", "..X", ".X.", ".X.", ".X.");
+    addGlyph('8', "XXX", "X.X", "XXX", "X.X", "XXX");
+    addGlyph('9', "XXX", "X.X", "XXX", "..X", "XXX");
     addGlyph(0, "XXXXX", "XXXXX", "XXXXX", "XXXXX", "XXXXX");
     return pixelFontMap;
 }

@@ -1,5 +1,7 @@
 #include "widgets/ToolFrame.h"
 
+#include "widgets/WindowPlaces.h"
+
 #include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -17,6 +19,8 @@ bool ToolFrame::Show(bool show)
 {
     if (show && !m_shown) {
         m_shown = true;
+        // Where the tuner left it last time, if anywhere.
+        WindowPlaces::follow(this);
         wxSize fitting = GetClientSize();
         wxWindow* child = content();
         if (child != nullptr) {

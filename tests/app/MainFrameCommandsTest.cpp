@@ -74,6 +74,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include <algorithm>
+#include <vector>
 #include <chrono>
 #include <iterator>
 #include <cstdio>
@@ -98,14 +99,16 @@ template <class T> T* findTopLevel()
     return nullptr;
 }
 
-// Centred on the screen, as far as the window manager lets it be.
-bool centredOnScreen(wxWindow* w)
+// Centred on the main window, as far as the window manager and the
+// screen's edges let it be.
+bool centredOn(wxWindow* w, wxWindow* main)
 {
     const wxRect screen = wxDisplay(0u).GetClientArea();
     const wxRect r = w->GetScreenRect();
-    const int dx = (r.x + r.width / 2) - (screen.x + screen.width / 2);
-    const int dy = (r.y + r.height / 2) - (screen.y + screen.height / 2);
-    return std::abs(dx) <= 40 && std::abs(dy) <= 60;
+    const wxRect m = main->GetScreenRect();
+    const int x = std::clamp(m.x + m.width / 2 - r.width / 2, screen.x, std::max(screen.x, screen.GetRight() - r.width));
+    const int y = std::clamp(m.y + m.height / 2 - r.height / 2, screen.y, std::max(screen.y, screen.GetBottom() - r.height));
+    return std::abs(r.x - x) <= 40 && std::abs(r.y - y) <= 60;
 }
 
 } // namespace
@@ -201,13 +204,69 @@ TEST_F(MainFrameCommandsTest, SettingsAndToolWindowsOpenModelessWithTheirTitles)
     auto* params = findTopLevel<ConfigEditFrame>();
     ASSERT_NE(params, nullptr);
     EXPECT_EQ(params->GetTitle(), "Parameters Config");
-    EXPECT_TRUE(centredOnScreen(params));
+    EXPECT_TRUE(centredOn(params, frame));
 
     command(ID_PROJECTS_TORQUE_CONFIG);
     auto* torque = findTopLevel<TorqueConfigFrame>();
     ASSERT_NE(torque, nullptr);
     EXPECT_EQ(torque->GetTitle(), "Torque Config");
-    EXPECT_TRUE(centredOnScreen(torque));
+    EXPECT_TRUE(centredOn(torque, frame));
+}
+
+class ToolWindowPlacement : public MainFrameCommandsTest
+{
+};
+
+// The settings windows and the About box open over the main window, not
+// in the screen's middle; added gauges open beside it, each on its own spot.
+TEST_F(ToolWindowPlacement, SettingsOverTheMainWindowAndAddedGaugesBesideIt)
+{
+    open(60, 40, 640, 400);
+    ASSERT_TRUE(gui::pumpUntil([&] { return frame->IsShownOnScreen(); }, 5000));
+    for (const int id : {int(ID_PROJECTS_PARAMETER_CONFIG), int(ID_PROJECTS_TORQUE_CONFIG), int(ID_SERIAL_PORT_CONFIG)}) {
+        const size_t before = wxTopLevelWindows.size();
+        command(id);
+        ASSERT_GT(wxTopLevelWindows.size(), before);
+        wxWindow* window = wxTopLevelWindows.GetLast()->GetData();
+        gui::pumpUntil([&] { return window->IsShownOnScreen(); }, 5000);
+        gui::pumpEvents();
+        EXPECT_TRUE(centredOn(window, frame)) << window->GetLabel() << " at " << window->GetScreenRect().x << ","
+                                              << window->GetScreenRect().y;
+        window->Destroy();
+        gui::pumpEvents();
+    }
+    bool aboutOver = false;
+    gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+        aboutOver = dialog->GetParent() == frame && centredOn(dialog, frame);
+        return wxID_OK;
+    });
+    command(ID_ABOUT);
+    EXPECT_TRUE(aboutOver);
+
+    struct Placed
+    {
+        wxWindow* window;
+        wxRect rect;
+    };
+    std::vector<Placed> gauges;
+    for (const int id : {int(ID_ADD_QUOR_GAUGE), int(ID_ADD_DIGITAL_GAUGE), int(ID_ADD_TEXT_GAUGE), int(ID_ADD_GRAPH_GAUGE)}) {
+        command(id);
+        GaugeFrameBase* gauge = nullptr;
+        for (wxWindow* w : wxTopLevelWindows) {
+            auto* g = dynamic_cast<GaugeFrameBase*>(w);
+            if (g != nullptr && std::none_of(gauges.begin(), gauges.end(), [&](const Placed& p) { return p.window == g; })) {
+                gauge = g;
+            }
+        }
+        ASSERT_NE(gauge, nullptr);
+        gui::pumpEvents();
+        const wxRect r = gauge->GetScreenRect();
+        EXPECT_FALSE(r.Intersects(frame->GetScreenRect())) << r.x << "," << r.y;
+        for (const Placed& other : gauges) {
+            EXPECT_NE(other.rect.GetPosition(), r.GetPosition());
+        }
+        gauges.push_back({gauge, r});
+    }
 }
 
 TEST_F(MainFrameCommandsTest, SerialPortConfigRewritesTheProjectTextWhileTheWindowIsOpen)
@@ -1356,4 +1415,42 @@ TEST_F(MainFrameUnitTest, MemoryCardStartStopSaveTenTimes)
         EXPECT_EQ(card.blockCount(), 0);
     }
     EXPECT_FALSE(controller->isECUOnline());
+}
+
+// A table, a settings window and a tool window open where the tuner last
+// moved them.
+TEST_F(ToolWindowPlacement, TablesSettingsAndToolsOpenWhereTheyWereLeft)
+{
+    open(60, 40, 640, 400);
+    wxMenuBar* bar = frame->GetMenuBar();
+    const int fuelTable = bar->FindMenuItem("Fuel", "Fuel table");
+    ASSERT_NE(fuelTable, wxNOT_FOUND);
+    const struct
+    {
+        int id;
+        wxPoint to;
+    } cases[] = {{fuelTable, {30, 60}}, {int(ID_PROJECTS_TORQUE_CONFIG), {620, 420}}, {int(ID_TRIGGERCALC_TEST), {500, 480}}};
+    for (const auto& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            const size_t before = wxTopLevelWindows.size();
+            command(c.id);
+            ASSERT_GT(wxTopLevelWindows.size(), before) << c.id;
+            auto* window = dynamic_cast<wxTopLevelWindow*>(wxTopLevelWindows.GetLast()->GetData());
+            ASSERT_NE(window, nullptr);
+            gui::pumpUntil([&] { return window->IsShownOnScreen(); }, 5000);
+            gui::pumpEvents();
+            if (round == 0) {
+                EXPECT_GT((window->GetPosition() - c.to).x * (window->GetPosition() - c.to).x, 100)
+                    << window->GetTitle() << " opened at the place it is moved to";
+                window->Move(c.to);
+                gui::pumpUntil([&] { return window->GetPosition() == c.to; }, 5000);
+            } else {
+                const wxPoint d = window->GetPosition() - c.to;
+                EXPECT_LE(std::abs(d.x) + std::abs(d.y), 4) << window->GetTitle() << " at " << window->GetPosition().x
+                                                             << "," << window->GetPosition().y;
+            }
+            window->Close(true);
+            gui::pumpEvents();
+        }
+    }
 }

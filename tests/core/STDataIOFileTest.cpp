@@ -1,7 +1,12 @@
 #include "STDataFixture.h"
 
 #include "base/DirHelper.h"
+#include "core/STDataCellMap.h"
 #include "core/STDataIOFile.h"
+#include "description/CurveDesc.h"
+#include "description/MTConfigData.h"
+#include "description/QuorTableDesc.h"
+#include "description/Symbol.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -87,8 +92,10 @@ TEST(STDataIOFile, SampleConstantsMapOntoFileKeys)
         {"lambdaTable", "l"},
         {"rpmBins", "r"},
         {"mapBins", "k"},
-        {"iatBins", ""},
-        {"deadTime", ""},
+        {"iatBins", "a"},
+        {"iatSpark", "s"},
+        {"battBins", "v"},
+        {"deadTime", "d"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(f.io.getKey(c.first), c.second) << c.first;
@@ -206,21 +213,72 @@ TEST(STDataIOFile, OfflineEditsReachTheFilesByteExactAndSurviveAReload)
 
 TEST(STDataIOFile, EditOfAValueWithoutKeyIsRefusedVisibly)
 {
-    FileRig f = sampleRig();
+    const std::string configTxt = "first=01\n";
+    const std::string tablesTxt = "r[0]=05 08 0A 0D\n";
+    FileRig f(description("[Constants]\nnPages = 2\npageSize = 16, 16\npageActivate = \"P\\004\", \"P\\005\"\n"
+                          "pageChunkWrite = \"a\", \"b\"\n"
+                          "page = 4\n   rpmBins = array, U08, 0, [4]\n   unitOnly = array, U08, 4, [8]\n"
+                          "page = 5\n   first = scalar, U08, 0\n"),
+              configTxt, tablesTxt);
     LogCapture log;
-    RecordingSTViewer iat("iatBins", f.rig.config.get());
+    RecordingSTViewer iat("unitOnly", f.rig.config.get());
     f.rig.manager.registerViewer(&iat);
-    const int before = f.raw("iatBins", 2);
+    const int before = f.raw("unitOnly", 2);
 
     EXPECT_FALSE(iat.edit({{2, 55}}));
     pumpEvents();
-    EXPECT_EQ(f.raw("iatBins", 2), before);
+    EXPECT_EQ(f.raw("unitOnly", 2), before);
     EXPECT_EQ(iat.guiUpdates, 1) << "the field shows the stored value again";
     EXPECT_EQ(iat.shown.size(), 8u);
     EXPECT_NE(iat.refusal.Find("lives only in the unit"), wxNOT_FOUND) << iat.refusal;
-    EXPECT_TRUE(log.contains("STDataViewerBase::pushToModel() iatBins not stored"));
-    EXPECT_EQ(f.file("config.txt"), sampleFile("config.txt"));
-    EXPECT_EQ(f.file("tables.txt"), sampleFile("tables.txt"));
+    EXPECT_TRUE(log.contains("STDataViewerBase::pushToModel() unitOnly not stored"));
+    EXPECT_EQ(f.file("config.txt"), configTxt);
+    EXPECT_EQ(f.file("tables.txt"), tablesTxt);
+}
+
+// Every curve and table of the shipped description shows the shipped
+// tuning files' values inside its axes and limits, with rising bins: none
+// is left at the bytes the files lack.
+TEST(STDataIOFile, ShippedSamplesFillEveryCurveAndTable)
+{
+    FileRig f = sampleRig();
+    MTConfigData& config = *f.rig.config;
+    const auto cells = [&](const wxString& name) {
+        STDataCellMap values;
+        f.rig.model.getArray(name, values);
+        return values;
+    };
+    const auto inside = [&](const wxString& what, const wxString& name, double lo, double hi, bool rising) {
+        const STDataCellMap values = cells(name);
+        ASSERT_FALSE(values.empty()) << what << " " << name;
+        double last = -1e300;
+        std::set<double> distinct;
+        for (const auto& v : values) {
+            EXPECT_GE(v.second, lo - 1e-9) << what << " " << name << "[" << v.first << "]";
+            EXPECT_LE(v.second, hi + 1e-9) << what << " " << name << "[" << v.first << "]";
+            if (rising) {
+                EXPECT_GT(v.second, last) << what << " " << name << "[" << v.first << "]";
+            }
+            last = v.second;
+            distinct.insert(v.second);
+        }
+        EXPECT_GT(distinct.size(), 1u) << what << " " << name << " holds one value everywhere";
+    };
+    ASSERT_EQ(config.getCurves().size(), 2u);
+    for (const auto& c : config.getCurves()) {
+        const CurveDesc& curve = *c.second;
+        inside(curve.m_name, curve.m_xSTSymbol, curve.m_xMin, curve.m_xMax, true);
+        inside(curve.m_name, curve.m_ySTSymbol, curve.m_yMin, curve.m_yMax, false);
+    }
+    ASSERT_EQ(config.getTables().size(), 3u);
+    for (const auto& t : config.getTables()) {
+        const QuorTableDesc& table = *t.second;
+        for (const wxString& name : {table.getXSTSymbol(), table.getYSTSymbol(), table.getZSTSymbol()}) {
+            const Symbol* s = config.getSymbol(name);
+            ASSERT_NE(s, nullptr) << name;
+            inside(table.getName(), name, s->getLo(), s->getHi(), name != table.getZSTSymbol());
+        }
+    }
 }
 
 // Every mapping, a back end's second, another back end's of the same

@@ -55,6 +55,10 @@ TEST(CellEditorDialog, TitleAndStartingText)
     QUORCellEditorDialog typed(p.frame, 12.5f, 0, 200, wxRect(150, 150, 50, 20), *wxNORMAL_FONT, *wxBLACK,
                                "%3.1f", "7");
     EXPECT_EQ(typed.getValueField()->GetValue(), "7");
+    // A width-padded format gives no blanks before the numbers.
+    QUORCellEditorDialog padded(p.frame, 12.0f, 0, 255, wxRect(150, 150, 50, 20), *wxNORMAL_FONT, *wxBLACK,
+                                "%3.0f", wxString());
+    EXPECT_EQ(padded.GetTitle(), "0 and 255");
     long from = 0, to = 0;
     typed.getValueField()->GetSelection(&from, &to);
     EXPECT_EQ(from, to) << "nothing selected";

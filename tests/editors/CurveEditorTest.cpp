@@ -214,7 +214,10 @@ TEST(CurveDialog, FieldFocusLoss)
 
 TEST(CurveDialog, EditTheTuningFilesCannotKeepIsRefused)
 {
-    DialogRig rig;
+    // Dead times under a name the tuning files have no table for.
+    std::string ini = dialogrig::replaceOnce(dialogrig::fixtureIni(), "   deadTime     = array", "   unitDeadTime = array");
+    ini = dialogrig::replaceOnce(ini, "      yBins         = deadTime", "      yBins         = unitDeadTime");
+    DialogRig rig(ini);
     UserDialogTemplate* d = rig.manager->createCurveDialog("deadTimeCurve", nullptr);
     ASSERT_NE(d, nullptr);
     STArrayViewerTextCtrl* first = d->getCurveEditor()->getYFields()[0];

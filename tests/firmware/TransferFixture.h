@@ -126,6 +126,11 @@ protected:
             fileSetTitles.push_back(dialog->GetTitle());
             fileSetBoxes = fileset::boxTitles(*dialog);
             wasOnlineInDialog = rig->controller->isECUOnline();
+            leasedInDialog = rig->controller->isEcuPortLeased();
+            // Frames go on while the tuner picks the files.
+            const uint32_t sent = rig->ecu.unit.framesSent();
+            streamedInDialog = watchStream && wasOnlineInDialog &&
+                               pumpUntil([&] { return rig->ecu.unit.framesSent() > sent + 2; });
             if (edit) {
                 edit(*dialog);
             }
@@ -209,6 +214,10 @@ protected:
     std::vector<wxString> fileSetTitles;
     fileset::Names fileSetBoxes;
     bool wasOnlineInDialog = false;
+    bool leasedInDialog = false;
+    // Set by a test that asks whether frames flowed while the dialog showed.
+    bool watchStream = false;
+    bool streamedInDialog = false;
     std::vector<Box> boxes;
 };
 

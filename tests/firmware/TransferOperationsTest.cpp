@@ -40,6 +40,7 @@ protected:
 TEST_F(TransferTest, UploadFirmwareWithAPatchThenVerifyItIdentical)
 {
     start();
+    watchStream = true;
     writeImage("quor.hex", {0, 1, 2, 3});
     project.write("matfactor/extra.air", hexgen::image(hexgen::pageSegments({40}, 256)));
     rig->ecu.unit.transcript().clear();
@@ -53,7 +54,11 @@ TEST_F(TransferTest, UploadFirmwareWithAPatchThenVerifyItIdentical)
 
     EXPECT_EQ(fileSetTitles, std::vector<wxString>{"Upload Firmware N3"});
     EXPECT_EQ(fileSetBoxes, (fileset::Names{"Project selection", "Base", "Patch Files"}));
+    // The unit was known from its frames: the port is taken for the
+    // transfer only.
     EXPECT_TRUE(wasOnlineInDialog);
+    EXPECT_FALSE(leasedInDialog);
+    EXPECT_TRUE(streamedInDialog);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, IDENTICAL);
     EXPECT_EQ(boxes[0].caption, VERIFY_CAPTION);
@@ -370,6 +375,7 @@ TEST_F(TransferTest, AFreshProgramFolderVerifiesAndUploadsTheShippedFirmware)
 TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
 {
     start();
+    watchStream = true;
     writeSampleProject();
     const wxString replaced = DirHelper::getDir(DIR_LOGS, true) + "replaced_config.txt";
 
@@ -378,8 +384,11 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     operation()->verifyConfig();
     EXPECT_EQ(fileSetTitles.back(), "Verify Config Files");
     EXPECT_EQ(fileSetBoxes, (fileset::Names{"Project selection", "Base", "Config Files"}));
-    // The file-set dialog of a configuration operation runs offline.
-    EXPECT_FALSE(wasOnlineInDialog);
+    // The unit streams while the tuner picks the files; the port is taken
+    // when the transfer starts.
+    EXPECT_TRUE(wasOnlineInDialog);
+    EXPECT_FALSE(leasedInDialog);
+    EXPECT_TRUE(streamedInDialog);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].message, "Firmware config is identical!");
     EXPECT_EQ(boxes[0].caption, VERIFY_CAPTION);

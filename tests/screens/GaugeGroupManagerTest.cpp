@@ -192,6 +192,14 @@ TEST_F(GaugeGroupTest, TableEntriesOpenIniTableDialogsThatCloseWithTheirGroup)
     std::vector<wxWindow*> opened = dialogs();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_TRUE(groups->getFrames("Tables").empty());
+    // Each at its entry's place, side by side, not stacked on one spot.
+    gui::pumpEvents();
+    std::vector<wxPoint> places;
+    for (wxWindow* w : opened) {
+        places.push_back(w->GetPosition());
+    }
+    std::sort(places.begin(), places.end(), [](const wxPoint& a, const wxPoint& b) { return a.x < b.x; });
+    EXPECT_EQ(places, (std::vector<wxPoint>{{20, 500}, {640, 500}}));
     // One closed by the user; hiding the group closes the other.
     opened[0]->Close(true);
     gui::pumpEvents();

@@ -124,7 +124,7 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
     ASSERT_NE(w, nullptr);
     const ItemGroup& dash = *screens->getItemGroupManager().getGroupByName("Dash");
     EXPECT_EQ(w->GetSize(), MultiGaugeGroupManager::screenSize(dash));
-    EXPECT_EQ(w->GetSize(), wxSize(1008, 924)); // 660 + 300 and 650 + 230, each and a twentieth
+    EXPECT_EQ(w->GetSize(), wxSize(1260, 966)); // 970 + 230 and 820 + 100, each and a twentieth
     // Where a window manager runs, once it has placed the window.
     EXPECT_TRUE(gui::waitPlaced(w));
     EXPECT_EQ(w->GetPosition(), wxPoint(0, 28));
@@ -163,7 +163,7 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
     EXPECT_FALSE(childrenOf<LoggerWidget>("Dash")[0]->isLogging());
     ASSERT_EQ(childrenOf<QuorStateWidget>("Dash").size(), 1u);
     EXPECT_EQ(childrenOf<QuorStateWidget>("Dash")[0]->GetSize(), wxSize(100, 33));
-    EXPECT_EQ(childrenOf<QuorStateWidget>("Dash")[0]->GetPosition(), wxPoint(230, 700));
+    EXPECT_EQ(childrenOf<QuorStateWidget>("Dash")[0]->GetPosition(), wxPoint(230, 820));
 
     // Needle gauges keep the square of their place once the window is up.
     gui::pumpEvents(20);
@@ -174,7 +174,7 @@ TEST_F(ScreenManagerTest, ScreenWindowHoldsTheItemsOfTheFile)
         }
     }
     std::sort(needles.begin(), needles.end(), [](const wxRect& a, const wxRect& b) { return a.x < b.x; });
-    EXPECT_EQ(needles, (std::vector<wxRect>{wxRect(10, 350, 220, 220), wxRect(240, 350, 160, 160)}));
+    EXPECT_EQ(needles, (std::vector<wxRect>{wxRect(10, 470, 220, 220), wxRect(240, 470, 160, 160)}));
 }
 
 TEST_F(ScreenManagerTest, HiddenScreensTakeNoUpdatesAndClosingClearsTheMark)
@@ -230,10 +230,10 @@ TEST_F(ScreenManagerTest, APressOutsideAGaugeCircleReachesTheIconUnderIt)
     click("Dash");
     GaugeFrameBase* w = screens->getFrame("Dash");
     ASSERT_NE(w, nullptr);
-    // The RPM gauge at (10, 350) and the Exit icon in its corner.
+    // The RPM gauge at (10, 470) and the Exit icon in its corner.
     QuorWidgetBase* rpm = nullptr;
     for (QuorWidgetBase* widget : childrenOf<QuorWidgetBase>("Dash")) {
-        if (widget->GetPosition() == wxPoint(10, 350)) {
+        if (widget->GetPosition() == wxPoint(10, 470)) {
             rpm = widget;
         }
     }

@@ -174,7 +174,7 @@ protected:
                     icons.gps = s;
                 }
             }
-            if (child.second->GetPosition() == wxPoint(212, 350)) {
+            if (child.second->GetPosition() == wxPoint(212, 470)) {
                 icons.exit = dynamic_cast<QuorToolIconBase*>(child.second);
             }
         }
@@ -235,15 +235,15 @@ TEST_F(ScreensLiveTest, GroupAndScreenFollowTheSimulatedUnit)
     }
     ASSERT_NE(table, nullptr);
     EXPECT_TRUE(table->isBound());
-    EXPECT_EQ(table->GetPosition(), wxPoint(660, 350));
+    EXPECT_EQ(table->GetPosition(), wxPoint(660, 470));
     EXPECT_TRUE(table->IsShown());
     EXPECT_TRUE(gui::waitPlaced(dash));
     runFor(1500);
     const wxRect screen = dash->GetScreenRect();
     const wxImage before = grabScreen(screen);
     keep(before, "screen", 1);
-    EXPECT_TRUE(movesAway(before, screen, wxRect(10, 350, 220, 220)));
-    EXPECT_TRUE(movesAway(before, screen, wxRect(240, 350, 160, 160)));
+    EXPECT_TRUE(movesAway(before, screen, wxRect(10, 470, 220, 220)));
+    EXPECT_TRUE(movesAway(before, screen, wxRect(240, 470, 160, 160)));
     gui::holdForScreenshot();
     screens.removeFromFrame();
     groups.removeFromFrame();

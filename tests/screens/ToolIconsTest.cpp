@@ -586,10 +586,10 @@ TEST_F(IconTest, ExitAndScreenIconsWorkTheScreenManager)
     QuorToolIconBase* screenIcon = nullptr;
     QuorToolIconBase* exitIcon = nullptr;
     for (const auto& child : *screens.getWidgets("Logger")) {
-        if (child.second->GetPosition() == wxPoint(200, 620)) {
+        if (child.second->GetPosition() == wxPoint(200, 740)) {
             screenIcon = dynamic_cast<QuorToolIconBase*>(child.second);
         }
-        if (child.second->GetPosition() == wxPoint(212, 350)) {
+        if (child.second->GetPosition() == wxPoint(212, 470)) {
             exitIcon = dynamic_cast<QuorToolIconBase*>(child.second);
         }
     }

@@ -159,7 +159,7 @@ TEST(SimConfigMenu, ThePagesAndTheConfigurationAreTheSameBytes)
     ASSERT_TRUE(line.unit.waitForState(STATE_RUNTIME, SimLine::BUSY_WAIT_MS));
     line.port->sendCommand("C\x02\x69");   // reqFuel 10.5 ms
     line.port->sendCommand("W\x03\x2E");   // j[0,3]
-    line.port->sendCommand("Z\x28\x07");   // iatSpark[0], on no table
+    line.port->sendCommand("Z\x28\x07");   // iatSpark[0], cell 0 of table s
     line.port->sendCommand("B");
     EXPECT_TRUE(waitFor([&] { return pages.burns() == 1; }, SimLine::BUSY_WAIT_MS));
 

@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 #include "tools/RaceLog.h"
 #include "tools/RaceLogAnalyser.h"
+#include "tools/RaceLogFolder.h"
 
 #include <wx/fileconf.h>
 
@@ -272,4 +273,22 @@ TEST_F(RaceLogAnalyserTest, TheRaceGearSelectsItsRatioAndIsKept)
     table = *second.getRacesTable();
     EXPECT_EQ(table[1][3], "2");
     EXPECT_EQ(table[9][6], "3774.320");
+}
+
+// The shipped sample log (scripts/make-sample-race-log) is found in the
+// program folder's races/ and holds at least one run over 1500 rpm.
+TEST_F(RaceLogAnalyserTest, TheShippedSampleLogHoldsARun)
+{
+    const wxArrayString logs = RaceLogFolder::listLogs(wxString(ORVEX_TEST_PROGRAM_DIR) + "/races");
+    ASSERT_EQ(logs.size(), 1u);
+    parser = std::make_unique<QUORLogParser>();
+    ASSERT_EQ(parser->parseFiles(logs), 1);
+    analyser = std::make_unique<RaceLogAnalyser>();
+    analyser->setLogDesc(parser->getLogDesc());
+    analyser->print();
+    analyser->binRaces();
+    ASSERT_FALSE(analyser->getRaces().empty());
+    const RaceLogAnalyser::Race& run = analyser->getRaces().front();
+    EXPECT_GT(run.size(), 20u);
+    EXPECT_EQ(analyser->getRacesTable()->size(), 1 + RaceLogAnalyser::kRowsPerRace * analyser->getRaces().size());
 }

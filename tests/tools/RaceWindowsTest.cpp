@@ -304,6 +304,8 @@ TEST_F(RaceWindowsTest, MixtureGridShowsColouredMeans)
         const wxColour c = grid->GetCellBackgroundColour(e.row, e.col);
         EXPECT_EQ((std::vector<int>{c.Red(), c.Green(), c.Blue()}),
                   (std::vector<int>{e.colour.r, e.colour.g, e.colour.b}));
+        // White on blue, black on the light shades.
+        EXPECT_EQ(grid->GetCellTextColour(e.row, e.col), e.colour.b == 255 ? *wxWHITE : *wxBLACK);
         // Drawn: a corner of the cell, away from its centred text.
         const wxSize size = grid->CellToRect(e.row, e.col).GetSize();
         const wxImage image = gui::renderToImage(size, [&](wxDC& dc) {

@@ -175,7 +175,6 @@ TEST(SignalGenFile, SweepSegmentsSetTheFrameCount)
 
     Outcome one = generate("signalgen c004 1000 2 15 1000 1000", dir.path());
     ASSERT_EQ(one.code, 0);
-    EXPECT_NE(one.out.find("NO SWEEP (1 parameter)\n"), std::string::npos);
     expectWav(dir.file("c004_1000_2_15_1000_1000.wav"), 2 * 44100);
 }
 
@@ -188,11 +187,8 @@ TEST(SignalGenFile, TriggerIniBatches)
     const Outcome first = runIni(oneLine.write("trigger.ini", example + "\n"));
     ASSERT_EQ(first.code, 0) << first.out;
     const wxString dir = oneLine.path() + "/";
-    expectInOrder(first.out, {"writing to dir: " + dir.ToStdString() + "\n", "signalgen\n", "m582\n", "180-1740\n",
-                              "60\n", "15-30\n", "100-1000\n", "1000-900\n", "rpm_str is: 180-1740\n",
-                              "The length of the wav file will be 60 seconds\n", "Filename: " + name.ToStdString() + "\n",
-                              "writing to file: " + (dir + name).ToStdString() + "\n",
-                              "wavheader length=44 (ideally 44 ?)\n", "start_rpm: 180 end_rpm: end_rpm: 1740 \n"});
+    // The file it writes, and no trace of the parse.
+    EXPECT_EQ(first.out, "Filename: " + name.ToStdString() + "\nwriting to file: " + (dir + name).ToStdString() + "\n");
     expectWav(oneLine.file(name), 2646000);
     EXPECT_EQ(wxFileName::GetSize(oneLine.file(name)), 10584044u);
 

@@ -146,11 +146,8 @@ TEST(SignalGenLists, ParseAndInterpolate)
     EXPECT_EQ(list.count, 999);
     EXPECT_EQ(list.values[999], 998);
     const std::string out = testing::internal::GetCapturedStdout();
-    for (const char* line : {"NO SWEEP (1 parameter)\n", "bad RPM: x\n", "parse_tokens: could NOT parse tokens\n",
-                             "WARNING: ARRAY LENGTH MAXIMUM is 999\n", "i: 1 => value: 200\n",
-                             "array length (check your compiler or try -O2 if bad): 3\n"}) {
-        EXPECT_NE(out.find(line), std::string::npos) << line;
-    }
+    // The refusals and the cut, and no trace of the parse.
+    EXPECT_EQ(out, "bad RPM: x\nparse_tokens: could NOT parse tokens\nWARNING: ARRAY LENGTH MAXIMUM is 999\n");
 }
 
 TEST(SignalGenArgs, RefusalsAndTheirCodes)
@@ -189,7 +186,7 @@ TEST(SignalGenArgs, RefusalsAndTheirCodes)
     EXPECT_EQ(gen.parse_args({"x", "m582", "1000", "abc", "15", "1000", "1000", "extra"}), 0);
     const std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(gen.length_seconds(), 120);
-    EXPECT_NE(out.find("bad length: abc\nThe length of the wav file will be 120 seconds\n"), std::string::npos);
+    EXPECT_EQ(out, "bad length: abc\n");
     EXPECT_EQ(gen.output_name(), "m582_1000_abc_15_1000_1000.wav");
 }
 
@@ -224,8 +221,7 @@ TEST(SignalGenCycle, InMemoryLoop)
         EXPECT_EQ(std::memcmp(buffer.data(), "RIFF", 4), 0);
         EXPECT_EQ(le32(buffer.data() + 4), 36 + 4 * n);
         EXPECT_EQ(le32(buffer.data() + 40), 4 * n);
-        EXPECT_NE(out.find("END generate_trigger_cycle, bytes: " + std::to_string(44 + 4 * n) + "\n"), std::string::npos);
-        EXPECT_NE(out.find("0x52,0x49,0x46,0x46,"), std::string::npos); // the header dump
+        EXPECT_EQ(out, "") << "no trace on the console at every Play";
         for (size_t i = 44 + 4 * n; i < buffer.size(); ++i) {
             ASSERT_EQ(buffer[i], 0xA5) << "written past the frames at " << i;
         }

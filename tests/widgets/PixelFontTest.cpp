@@ -26,9 +26,14 @@ TEST(PixelFontTest, GlyphsHaveTheirWidthsAndBitmaps)
     EXPECT_EQ(rows(DrawHelper::pixelGlyph('t')), "XXXXX\n..X..\n..X..\n..X..\n..X..\n");
     EXPECT_EQ(rows(DrawHelper::pixelGlyph('I')), "X....\nX....\nX....\nX....\nX....\n");
     EXPECT_EQ(rows(DrawHelper::pixelGlyph(' ')), ".....\n.....\n.....\n.....\n.....\n");
-    // A digit or any other character without a glyph is the full block.
-    EXPECT_EQ(rows(DrawHelper::pixelGlyph('7')), "XXXXX\nXXXXX\nXXXXX\nXXXXX\nXXXXX\n");
-    EXPECT_EQ(rows(DrawHelper::pixelGlyph(wxUniChar(0xE9))), rows(DrawHelper::pixelGlyph('7')));
+    // Digits have glyphs ("N3" on the Devices icon); a character without
+    // one is the full block.
+    EXPECT_EQ(rows(DrawHelper::pixelGlyph('3')), "XXX..\n..X..\n.XX..\n..X..\nXXX..\n");
+    EXPECT_EQ(rows(DrawHelper::pixelGlyph('1')), ".X...\nXX...\n.X...\n.X...\n.X...\n");
+    EXPECT_EQ(rows(DrawHelper::pixelGlyph(wxUniChar(0xE9))), "XXXXX\nXXXXX\nXXXXX\nXXXXX\nXXXXX\n");
+    for (char d = '0'; d <= '9'; ++d) {
+        EXPECT_NE(rows(DrawHelper::pixelGlyph(d)), rows(DrawHelper::pixelGlyph(wxUniChar(0xE9)))) << d;
+    }
 
     const std::string widths = "55455455155455445445555555";
     for (int i = 0; i < 26; ++i) {
@@ -50,7 +55,7 @@ TEST(PixelFontTest, TextWidthCountsGlyphsAndGaps)
     {
         const char* text;
         int width;
-    } cases[] = {{"GPS", 15}, {"gps", 15}, {"I", 1}, {"A1", 11}, {"ON / OFF", 39}, {"", 0}};
+    } cases[] = {{"GPS", 15}, {"gps", 15}, {"I", 1}, {"A1", 8}, {"N3", 9}, {"ON / OFF", 39}, {"", 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(DrawHelper::getPixelTextWidth(c.text), wxSize(c.width, 5)) << c.text;
     }

@@ -34,14 +34,14 @@ TEST(SampleFiles, LoadCleanlyAndUploadCompletely)
     EXPECT_EQ(config.getRefusedLineCount(), 0);
 
     size_t cells = 0;
-    for (const char* name : {"j", "l", "n", "k", "r", "h", "b", "t"}) {
+    for (const char* name : {"j", "l", "n", "k", "r", "h", "b", "t", "a", "s", "v", "d"}) {
         const ConfigTableDesc* table = config.getTable(name);
         ASSERT_NE(table, nullptr);
         EXPECT_EQ(table->getValues().size(), table->getRows() * table->getRowLength()) << name;
         cells += table->getValues().size();
     }
     // Rows and columns as the tuning-file reader looks cells up.
-    wxRegEx cellKey("^[jlnkrhbt]\\[([1-9A-F]|[1-9A-F][0-9A-F]*|0),([1-9A-F]|0)\\]$", wxRE_ADVANCED);
+    wxRegEx cellKey("^[jlnkrhbtasvd]\\[([1-9A-F]|[1-9A-F][0-9A-F]*|0),([1-9A-F]|0)\\]$", wxRE_ADVANCED);
     for (const wxString& key : config.getKeyValueKeys()) {
         if (FirmwareConfig::keyName(key).length() == 1) {
             EXPECT_TRUE(cellKey.Matches(key)) << key;
