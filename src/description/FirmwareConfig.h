@@ -87,6 +87,9 @@ public:
     const ConfigTableDesc* getTable(const wxString& name) const;
     // The letters of the fixed tables, in the order the table dump lists them.
     wxArrayString getTableNames() const;
+    // The first this many tables are every unit's; the ones after them hold
+    // the sample unit's curves, which another unit's dump may lack.
+    static constexpr size_t UNIT_TABLES = 8;
     const KeySource* getKeySource(const wxString& key) const;
     // Whether row lines gave cells under a row key's text before its "]"
     // ("j[3" for "j[3]=..."). Without one, a cell key of that row is held

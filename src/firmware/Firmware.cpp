@@ -92,8 +92,13 @@ wxArrayString missingRows(const FirmwareConfig& dump, int& rows)
 {
     wxArrayString missing;
     rows = 0;
-    for (const wxString& name : dump.getTableNames()) {
+    const wxArrayString names = dump.getTableNames();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const wxString& name = names[i];
         const ConfigTableDesc* table = dump.getTable(name);
+        if (i >= FirmwareConfig::UNIT_TABLES && !dump.hasCellRow(name + "[0")) {
+            continue; // a curve table this unit does not keep
+        }
         for (unsigned int r = 0; r < table->getRows(); ++r, ++rows) {
             const wxString row = name + "[" + ConfigKeyValues::hexDigits(r);
             for (unsigned int c = 0; c < table->getRowLength(); ++c) {
