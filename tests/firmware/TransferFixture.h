@@ -135,16 +135,16 @@ protected:
             return id;
         });
     }
-    void answerBox()
+    void answerBox(int id = wxID_OK)
     {
-        gui::ModalAnswers::get().expect([this](wxDialog* d) {
+        gui::ModalAnswers::get().expect([this, id](wxDialog* d) {
             auto* box = dynamic_cast<wxMessageDialog*>(d);
             EXPECT_NE(box, nullptr);
             if (box) {
                 boxes.push_back({box->GetTitle(), box->GetMessage(),
                                  (box->GetMessageDialogStyle() & wxICON_ERROR) != 0, box->GetParent() != nullptr});
             }
-            return wxID_OK;
+            return id;
         });
     }
 
