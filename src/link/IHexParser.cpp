@@ -80,9 +80,10 @@ const char* formName(unsigned form)
     return form == FirmwareData::TYPE_CRYPTO ? "\"C:\"" : "plain \":\"";
 }
 
-// Where HEX tool chains put what is not flash: the sections of a data
-// memory, EEPROM, fuse, lock-bit and signature image. A unit never takes
-// them from a firmware file, though its boot loader could address some.
+// Where the 8-bit units' tool chains put what is not flash: the sections
+// of a data memory, EEPROM, fuse, lock-bit and signature image. The N3 and
+// the Tirel never take them from a firmware file; on the ARM unit these
+// addresses are flash its page numbers reach.
 struct Section
 {
     uint32_t first;
