@@ -605,9 +605,13 @@ TEST(FirmwareMgr, APageAcknowledgedButNotKeptIsWrittenAgainOrNamed)
         FirmwareRig rig(SimLine::options(device, STATE_RUNTIME, 0), crypto ? 19200 : 9600);
         rig.dir.write("quor.hex", rig.pagesText({0, 1, 2}, crypto));
         rig.file("firmware", "quor.hex");
-        // The failed upload first: the next finds the unit in its boot loader.
+        // The failed upload first: the next finds the unit in its boot
+        // loader. The retry is the dialects' shared loop: tried on the N3.
         for (const int unkept : {BootModeBase::PAGE_ATTEMPTS, 1}) {
             SCOPED_TRACE("unkept " + std::to_string(unkept));
+            if (unkept == 1 && device != DEVICE_N3) {
+                continue;
+            }
             for (int p = 0; p < 3; ++p) {
                 rig.line.unit.bootLoader().setPage(p, hexgen::Bytes(pageSize, 0xFF));
             }
