@@ -199,14 +199,22 @@ void SimBootLoader::writePage(const std::string& args)
     }
     const auto* data = reinterpret_cast<const unsigned char*>(args.data());
     const uint32_t sent = Math::getBigEndian(data + m_pageSize, 4);
+    int selected = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        selected = m_selected;
+    }
+    const bool unkept = selected == m_table.faults().unkeptPage && m_table.takeFault(&SimFaults::unkeptWrites);
     bool written = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         const uint32_t computed
             = FirmwareData::computeCheckSum(data, static_cast<unsigned>(m_pageSize), addressOf(m_selected));
         if (computed == sent) {
-            std::copy_n(data, m_pageSize, m_flash.begin() + static_cast<long>(m_selected * m_pageSize));
-            ++m_pagesWritten;
+            if (!unkept) {
+                std::copy_n(data, m_pageSize, m_flash.begin() + static_cast<long>(m_selected * m_pageSize));
+                ++m_pagesWritten;
+            }
             written = true;
         }
     }

@@ -45,6 +45,10 @@ struct SimFaults
     // The next this many page writes are answered with a byte other than
     // CR and leave the page as it was.
     int wrongWriteReplies = 0;
+    // The next this many writes of page unkeptPage are answered with CR
+    // but leave the page as it was: a flash that did not take them.
+    int unkeptWrites = 0;
+    int unkeptPage = 0;
     // The erase is done but never confirmed.
     bool eraseNeverConfirms = false;
     // After this many more pages are written the unit falls silent (0: never).

@@ -1,7 +1,9 @@
 // Firmware transfer and firmware files.
 // 1. Upload and verify of a 32-page image on the simulated N3 at 19200 baud:
 //    the time per page beside the line time of the bytes exchanged per page,
-//    counted from the unit's transcript of the same run.
+//    counted from the unit's transcript of the same run. The upload reads
+//    each page's checksum back after its write, so its bytes include a
+//    verify's.
 // 2. Reading a generated 1 MB Intel HEX file into pages (for the ARM unit,
 //    whose flash it fits) beside a plain getline + hex-decode loop over the
 //    same file.

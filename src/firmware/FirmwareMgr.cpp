@@ -9,6 +9,8 @@
 #include "link/IHexParser.h"
 #include "link/QuorProtocol.h"
 
+#include <vector>
+
 const wxString FirmwareMgr::NOT_IN_BOOT_LOADER = "Error: ECU did not enter its boot loader!";
 
 FirmwareMgr::FirmwareMgr(QuorProtocol* protocol, BootModeBase* dialect) : m_dialect(dialect), m_protocol(protocol)
@@ -170,11 +172,60 @@ int FirmwareMgr::verify(const FirmwareConfigItemArray& items)
     return run(items, false);
 }
 
+bool FirmwareMgr::confirmUpload()
+{
+    const wxString warning = m_dialect->uploadWarning();
+    if (warning.empty()) {
+        return true;
+    }
+    Logger::logText(Logger::WARNING, "FirmwareMgr::upload() " + warning.BeforeFirst('\n'));
+    messageObservers("Warning: " + warning.BeforeFirst('\n'));
+    if (m_confirm && m_confirm(warning)) {
+        return true;
+    }
+    m_declined = true;
+    messageObservers("Upload cancelled: nothing was sent to the unit.");
+    return false;
+}
+
+namespace {
+
+wxString pageList(const std::vector<int>& pages)
+{
+    wxString out;
+    for (const int p : pages) {
+        out += (out.empty() ? "" : ", ") + wxString::Format("%d", p);
+    }
+    return out;
+}
+
+} // namespace
+
+void FirmwareMgr::tellOutcome(bool upload, int failed)
+{
+    const int pages = static_cast<int>(m_image->getPageCount());
+    if (failed == 0) {
+        const wxString count = wxString::Format(pages == 1 ? "%d page" : "%d pages", pages);
+        messageObservers(upload ? "Upload OK: " + count + " written and read back equal."
+                                : "Verify OK: " + count + " equal.");
+    } else if (failed > 0) {
+        const wxString list = (failed == 1 ? "page " : "pages ") + pageList(m_dialect->getFailedPages());
+        messageObservers(upload ? wxString::Format("Upload FAILED: %d of %d pages not as the image holds them (%s).",
+                                                   failed, pages, list)
+                                : wxString::Format("Verify: %d of %d pages differ (%s).", failed, pages, list));
+    }
+}
+
 int FirmwareMgr::run(const FirmwareConfigItemArray& items, bool upload)
 {
     const wxString name = upload ? "FirmwareMgr::upload() " : "FirmwareMgr::verify(): ";
     Logger::logText(Logger::MESSAGE, name + "START");
+    m_declined = false;
     if (!prepare(items)) {
+        return -1;
+    }
+    // Asked before the boot loader: a No leaves the unit as it was.
+    if (upload && !confirmUpload()) {
         return -1;
     }
     Logger::logText(Logger::MESSAGE, name + (upload ? "START 1" : "1"));
@@ -190,5 +241,6 @@ int FirmwareMgr::run(const FirmwareConfigItemArray& items, bool upload)
     if (!upload || pages == 0) {
         m_protocol->setState(STATE_RUNTIME);
     }
+    tellOutcome(upload, pages);
     return pages;
 }

@@ -6,7 +6,9 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 class BootModeBase;
 class FirmwareData;
@@ -23,6 +25,10 @@ public:
     // Told to the observers when the unit did not reach its boot loader.
     static const wxString NOT_IN_BOOT_LOADER;
 
+    // Asked with the dialect's warning before an upload that needs one;
+    // true goes on. Without it (or on false) nothing is sent.
+    using Confirm = std::function<bool(const wxString& question)>;
+
     // Neither is owned; the dialect must carry the observers that show its
     // progress.
     FirmwareMgr(QuorProtocol* protocol, BootModeBase* dialect);
@@ -30,12 +36,16 @@ public:
     FirmwareMgr(const FirmwareMgr&) = delete;
     FirmwareMgr& operator=(const FirmwareMgr&) = delete;
 
-    // The failed pages (0: all written and the unit back in runtime), or
-    // -1 when the image is missing, refused or the unit did not enter its
-    // boot loader. An image that cannot be trusted (a rejected line, no
-    // end-of-file record, the wrong form for the unit) is refused before
-    // the boot loader is asked for.
+    // The failed pages (0: all written, read back equal and the unit back
+    // in runtime), or -1 when the image is missing, refused, the tuner
+    // declined its warning or the unit did not enter its boot loader. An
+    // image that cannot be trusted (a rejected line, no end-of-file record,
+    // the wrong form for the unit) is refused before the boot loader is
+    // asked for. The observers hear how the upload ended.
     int upload(const FirmwareConfigItemArray& items);
+    void setConfirm(Confirm confirm) { m_confirm = std::move(confirm); }
+    // Whether the last upload stopped at its warning, nothing sent.
+    bool wasDeclined() const { return m_declined; }
     // The differing pages (0: the unit holds the image), or -1 as above.
     // The unit is asked back to runtime whenever it reached its boot loader.
     int verify(const FirmwareConfigItemArray& items);
@@ -70,9 +80,15 @@ private:
     // the observers) when the unit is elsewhere.
     bool enterBootLoader();
     int run(const FirmwareConfigItemArray& items, bool upload);
+    // The dialect's warning asked; false when the upload must not start.
+    bool confirmUpload();
+    // Tells the observers how the page loop ended.
+    void tellOutcome(bool upload, int failed);
 
     std::unique_ptr<FirmwareData> m_image;
     wxString m_imageError;
+    Confirm m_confirm;
+    bool m_declined = false;
     BootModeBase* m_dialect;
     QuorProtocol* m_protocol;
 };

@@ -203,6 +203,11 @@ void FirmwareMgrDialog::firmwareMgr(int mode)
     ProgressBarObserver progress;
     watch(*manager, progress);
     m_dialect->addObserver(&progress);
+    manager->setConfirm([this](const wxString& question) {
+        return box(question, "Upload Firmware " + ECUState::getDeviceName(m_dialect->getDevice()),
+                   wxYES_NO | wxNO_DEFAULT | wxICON_WARNING)
+               == wxID_YES;
+    });
     int result = 0;
     bool serialError = false;
     try {
@@ -210,7 +215,17 @@ void FirmwareMgrDialog::firmwareMgr(int mode)
     } catch (const SerialException& e) {
         serialError = true;
         progress.destroyDialog();
+        if (m_debugObserver) {
+            m_debugObserver->message("Error: " + e.getMessage());
+        }
         showCommunicationError(e);
+    }
+    if (manager->wasDeclined()) {
+        // The tuner said No: nothing was sent, and the Debug page says so.
+        m_dialect->removeObserver(&progress);
+        progress.destroyDialog();
+        setBusy(false);
+        return;
     }
     const bool nothingSent = !serialError && result < 0 && !manager->getImageError().empty();
     if (mode == 1 && !nothingSent) {

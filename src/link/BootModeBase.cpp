@@ -121,11 +121,13 @@ int BootModeBase::pageLoop(void (BootModeBase::*operation)(int))
 {
     // A copy: the order cannot change under the loop.
     const std::vector<int> order = m_firmwareData->getPageOrder();
+    m_failedPages.clear();
     int failed = 0;
     for (size_t j = 0; j < order.size() && failed < MAX_FAILED_PAGES; ++j) {
         notifyProgress(static_cast<int>(j));
         beforePage(order[j]);
         if (!runPageOp(order[j], operation)) {
+            m_failedPages.push_back(order[j]);
             ++failed;
         }
     }
@@ -149,6 +151,7 @@ void BootModeBase::leaveBootLoader()
 
 int BootModeBase::uploadFlash()
 {
+    m_failedPages.clear();
     if (!checkFirmwareType() || !checkPageRange()) {
         return -1;
     }
@@ -158,13 +161,14 @@ int BootModeBase::uploadFlash()
         return -1;
     }
     observerUploadInit();
-    const int failed = pageLoop(&BootModeBase::uploadPage);
+    const int failed = pageLoop(&BootModeBase::writeAndCheckPage);
     finish(failed, true);
     return failed;
 }
 
 int BootModeBase::verifyFlash()
 {
+    m_failedPages.clear();
     if (!checkFirmwareType() || !checkPageRange()) {
         return -1;
     }
@@ -172,6 +176,14 @@ int BootModeBase::verifyFlash()
     const int failed = pageLoop(&BootModeBase::verifyPage);
     finish(failed, false);
     return failed;
+}
+
+void BootModeBase::writeAndCheckPage(int page)
+{
+    // An acknowledged write says the page arrived, not that the flash kept
+    // it: only its checksum read back tells.
+    uploadPage(page);
+    verifyPage(page);
 }
 
 bool BootModeBase::isAck(int received) const

@@ -5,6 +5,7 @@
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 class FirmwareData;
 class QuorProtocol;
@@ -33,9 +34,17 @@ public:
     // -1 for an image of the wrong type or with a page past the boot
     // loader's reach (nothing sent), or an upload that could not start,
     // else the number of failed pages (0 to MAX_FAILED_PAGES). A port that fails a page's every attempt ends the
-    // operation with its SerialException.
+    // operation with its SerialException. An upload reads every page's
+    // checksum back after its write: a page the unit acknowledged but did
+    // not keep fails as one that differs.
     int verifyFlash();
     int uploadFlash();
+    // The pages that failed in the last flash operation, in its order.
+    const std::vector<int>& getFailedPages() const { return m_failedPages; }
+    // What the tuner should hear before an upload of this image starts,
+    // empty when nothing: an upload that would leave the unit unable to
+    // start.
+    virtual wxString uploadWarning() const { return wxString(); }
 
     bool checkFirmwareType();
     // False (told to the observers) when a page of the image lies past what
@@ -67,6 +76,8 @@ protected:
     // Walks the page order: progress before each page, the operation with
     // retries, stop after MAX_FAILED_PAGES; returns the failed pages.
     int pageLoop(void (BootModeBase::*operation)(int));
+    // The page written, then its checksum asked back as a verify does.
+    void writeAndCheckPage(int page);
     // Called before each page of the loop.
     virtual void beforePage(int /*page*/) {}
     // Called after the type check of an upload; false leaves the unit in
@@ -105,4 +116,5 @@ protected:
     QuorProtocol* m_protocol;
     const char* m_name;
     unsigned char m_buffer[256] = {};
+    std::vector<int> m_failedPages;
 };

@@ -89,6 +89,16 @@ int BootModeN3::eraseFlash()
     return 0;
 }
 
+wxString BootModeN3::uploadWarning() const
+{
+    if (m_firmwareData == nullptr || m_firmwareData->getPageSet().count(0) > 0) {
+        return wxString();
+    }
+    return "The image holds no page 0, so no reset vector: it looks like a patch, not a whole firmware.\n"
+           "The upload erases the whole program first, and the N3 will not start from this image.\n\n"
+           "Erase and upload it all the same?";
+}
+
 bool BootModeN3::prepareUpload()
 {
     return eraseFlash() != -1;

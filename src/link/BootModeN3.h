@@ -2,6 +2,8 @@
 
 #include "link/BootModeBase.h"
 
+#include <wx/string.h>
+
 #include <cstdint>
 
 class QuorProtocol;
@@ -23,6 +25,9 @@ public:
     void uploadPage(int page) override;
     // 0 when the unit confirmed the erase, -1 otherwise.
     int eraseFlash();
+    // The erase takes the whole program: an image without page 0 leaves
+    // no reset vector behind it.
+    wxString uploadWarning() const override;
 
 protected:
     bool prepareUpload() override;

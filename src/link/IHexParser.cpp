@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "base/Math.h"
 #include "link/ECUState.h"
+#include "link/EcuIds.h"
 #include "link/FirmwareData.h"
 
 #include <algorithm>
@@ -67,9 +68,22 @@ bool isSpace(unsigned char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
 }
 
-// Where HEX tool chains put what is not flash: the sections of a data
-// memory, EEPROM, fuse, lock-bit and signature image. A unit never takes
-// them from a firmware file, though its boot loader could address some.
+// What DOS (Ctrl-Z), XMODEM (0x1A) and block copies (NUL) leave after a
+// file's end.
+bool isPadding(unsigned char c)
+{
+    return c == 0x1A || c == 0x00;
+}
+
+const char* formName(unsigned form)
+{
+    return form == FirmwareData::TYPE_CRYPTO ? "\"C:\"" : "plain \":\"";
+}
+
+// Where the 8-bit units' tool chains put what is not flash: the sections
+// of a data memory, EEPROM, fuse, lock-bit and signature image. The N3 and
+// the Tirel never take them from a firmware file; on the ARM unit these
+// addresses are flash its page numbers reach.
 struct Section
 {
     uint32_t first;
@@ -141,9 +155,22 @@ void IHexParser::parseLine()
         ++line;
         --length;
     }
-    // A CR left at the end would make an 8-digit checksum field 9 long.
-    while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) {
+    // White space at the end is no part of the line (an editor's blanks, a
+    // CR that would make an 8-digit checksum field 9 long), and neither is
+    // padding, which only the end may carry.
+    int padding = -1;
+    while (length > 0) {
+        const auto c = static_cast<unsigned char>(line[length - 1]);
+        if (isPadding(c)) {
+            padding = c;
+        } else if (!isSpace(c)) {
+            break;
+        }
         --length;
+    }
+    if (length == 0 && padding >= 0 && !m_endRecord) {
+        reject(wxString::Format("padding byte 0x%02X before the end-of-file record", static_cast<unsigned>(padding)));
+        return;
     }
     if (length == 0 || line[0] == '#') {
         return;
@@ -158,12 +185,25 @@ void IHexParser::parseLine()
         recordStart = 2;
     } else {
         // A damaged ':' or stray text: a line of the image nobody can place.
-        reject("neither a record nor a \"#\" comment");
+        const auto first = static_cast<unsigned char>(line[0]);
+        reject(first > 0x20 && first < 0x7F ? wxString("neither a record nor a \"#\" comment")
+                                            : wxString::Format("neither a record nor a \"#\" comment (it starts "
+                                                               "with byte 0x%02X)",
+                                                               static_cast<unsigned>(first)));
         return;
     }
     ++m_records;
-    // Every record line sets the form: in a mixed file the last one decides.
-    m_firmwareData->setType(form);
+    // One form a file: enciphered bytes under a plain record would be
+    // flashed as code.
+    if (m_form == FirmwareData::TYPE_UNKNOWN) {
+        m_form = form;
+        m_formLine = m_lineNo + 1;
+        m_firmwareData->setType(form);
+    } else if (form != m_form) {
+        reject(wxString::Format("a %s record in a file of %s records (the first at line %d)", formName(form),
+                                formName(m_form), m_formLine));
+        return;
+    }
     if (m_endRecord) {
         reject(wxString::Format("a record after the end-of-file record of line %d", m_endLine));
         return;
@@ -244,6 +284,8 @@ void IHexParser::parseLine()
         reject(wxString::Format("record type %02X is not an Intel HEX record", type));
     } else if ((type == 2 || type == 4) && count != 2) {
         reject(wxString::Format("an extended address record with %u bytes, not 2", count));
+    } else if (padding >= 0 && type != 1) {
+        reject(wxString::Format("padding byte 0x%02X before the end-of-file record", static_cast<unsigned>(padding)));
     }
     const bool sound = m_rejectedLines == rejectedBefore;
     switch (type) {
@@ -272,6 +314,7 @@ void IHexParser::parseLine()
         if (sound) {
             const uint64_t value = static_cast<uint64_t>(m_record[4]) << 8 | m_record[5];
             m_baseAddress = type == 2 ? value << 4 : value << 16;
+            m_baseType = type;
         }
         break;
     default:
@@ -283,11 +326,17 @@ void IHexParser::parseLine()
 bool IHexParser::placeable(uint64_t address, unsigned n)
 {
     const uint64_t last = address + n - 1;
-    if (last < NOT_FLASH[0].first && last < m_flashReach) {
+    // The ARM unit's page numbers reach 16 MiB of flash: those sections are
+    // the 8-bit units' only.
+    const bool sections = m_device != DEVICE_ARM;
+    if ((!sections || last < NOT_FLASH[0].first) && last < m_flashReach) {
         return true;
     }
     const wxString device = ECUState::getDeviceName(static_cast<int>(m_device));
     for (const Section& s : NOT_FLASH) {
+        if (!sections) {
+            break;
+        }
         if (address <= s.last && last >= s.first) {
             reject(wxString::Format("address 0x%06llX is in the %s section, which the %s does not take from a "
                                     "firmware file",
@@ -298,10 +347,19 @@ bool IHexParser::placeable(uint64_t address, unsigned n)
         }
     }
     if (last >= m_flashReach) {
-        reject(wxString::Format("address 0x%06llX is past the %s's flash, which ends at 0x%06X",
-                                static_cast<unsigned long long>(std::max<uint64_t>(address, m_flashReach)), device,
-                                static_cast<unsigned>(m_flashReach - 1)),
-               true);
+        const auto first = static_cast<unsigned long long>(std::max<uint64_t>(address, m_flashReach));
+        if (m_device == DEVICE_ARM) {
+            // Its flash is smaller; what is known is where its page numbers end.
+            reject(wxString::Format("address 0x%06llX is past what the %s's page numbers reach (%d pages of %u bytes, "
+                                    "up to 0x%06X)",
+                                    first, device, FirmwareData::pageLimit(m_device), static_cast<unsigned>(m_pageSize),
+                                    static_cast<unsigned>(m_flashReach - 1)),
+                   true);
+        } else {
+            reject(wxString::Format("address 0x%06llX is past the %s's flash, which ends at 0x%06X", first, device,
+                                    static_cast<unsigned>(m_flashReach - 1)),
+                   true);
+        }
         return false;
     }
     return true;
@@ -328,7 +386,16 @@ bool IHexParser::fillFirmwareData(int& page)
     if (n == 0) {
         return false;
     }
-    const uint64_t address = (static_cast<uint64_t>(m_record[1]) << 8 | m_record[2]) + m_baseAddress;
+    const unsigned offset16 = static_cast<unsigned>(m_record[1]) << 8 | m_record[2];
+    // Under a segment base an address wraps inside its 64 KiB; a record
+    // that runs over that end would not land where the file means it to.
+    if (m_baseType == 2 && offset16 + n > 0x10000) {
+        reject(wxString::Format("its data run past the end of the 64 KiB segment at 0x%06llX, where a segment "
+                                "address wraps",
+                                static_cast<unsigned long long>(m_baseAddress)));
+        return false;
+    }
+    const uint64_t address = offset16 + m_baseAddress;
     if (!placeable(address, n)) {
         return false;
     }

@@ -19,8 +19,9 @@ class FirmwareData;
 class IHexParser : public ParserBase
 {
 public:
-    // A record text longer than this does not fit the decode buffer.
-    static constexpr size_t MAX_RECORD_TEXT = 512;
+    // The longest record: 255 data bytes, the count, address, type and
+    // checksum bytes around them, two digits each.
+    static constexpr size_t MAX_RECORD_TEXT = 2 * (255 + 5);
 
     explicit IHexParser(unsigned device);
     ~IHexParser() override;
@@ -40,8 +41,12 @@ public:
     // shorter or longer than its byte count, an enciphered line's page
     // checksum that is not 8 hex digits, an unknown record type), a line
     // that is no record and no "#" comment, two records on one line, a
-    // record after the end-of-file record, data that differ from earlier
-    // data at the same address, or data with no place in the unit's flash.
+    // record of the other form than the file's first (":" or "C:"), a
+    // record after the end-of-file record, a record that runs past the end
+    // of its 02 segment, data that differ from earlier data at the same
+    // address, or data with no place in the unit's flash. White space at a
+    // line's ends is no part of it, and neither is control-byte padding
+    // (Ctrl-Z, NUL) after the end-of-file record.
     int getRejectedLine() const { return m_rejectedLine; }
     const wxString& getRejectReason() const { return m_rejectReason; }
     // Whether the first refused line was sound but its data have no place
@@ -75,8 +80,14 @@ private:
     uint16_t m_pageSize;
     uint32_t m_flashReach;
     uint64_t m_baseAddress = 0;
+    // The record that set the base: 2 (a segment, inside which addresses
+    // wrap), 4, or 0 for none.
+    unsigned m_baseType = 0;
+    // The form of the first record line, and its line number.
+    unsigned m_form = 0;
+    int m_formLine = 0;
     std::unique_ptr<FirmwareData> m_firmwareData;
-    unsigned char m_record[256] = {};
+    unsigned char m_record[MAX_RECORD_TEXT / 2] = {};
     size_t m_recordLength = 0;
     int m_rejectedLine = 0;
     int m_rejectedLines = 0;

@@ -166,7 +166,8 @@ TEST(FirmwareMgr, UploadLaysActivePatchesOverTheImageAndVerifyFindsItEqual)
     EXPECT_EQ(page(rig, 4), hexgen::Bytes(256, 0xFF));
     EXPECT_EQ(rig.messages(), (std::vector<std::string>{
                                   "message Warning: Patch File not found:" + missing->getAbsolutePath().ToStdString() + "!",
-                                  "message Erasing all pages...(be patient)", "message Erase OK!"}));
+                                  "message Erasing all pages...(be patient)", "message Erase OK!",
+                                  "message Upload OK: 5 pages written and read back equal."}));
     EXPECT_EQ(rig.observer.only("init").back(), "init ECU (N3) flash Upload Progress|Page index:|5");
 
     rig.observer.calls.clear();
@@ -269,7 +270,10 @@ TEST(FirmwareMgr, FailedPagesLeaveAnUploadInTheBootLoaderAndAVerifyInRuntime)
     rig.line.unit.setFaults(f);
 
     EXPECT_EQ(rig.manager->upload(rig.items.array), 3);
-    EXPECT_EQ(rig.messages().back(), "message Error detected ECU left in BOOT Mode!");
+    const std::vector<std::string> messages = rig.messages();
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], "message Error detected ECU left in BOOT Mode!");
+    EXPECT_EQ(messages.back(), "message Upload FAILED: 3 of 4 pages not as the image holds them (pages 0, 1, 2).");
     BootRig::settle();
     EXPECT_EQ(rig.line.unit.state(), STATE_BOOT);
     EXPECT_EQ(page(rig, 3), hexgen::pattern(256, 3));
@@ -376,8 +380,10 @@ TEST(FirmwareMgr, AnImageThatCannotBeTrustedIsRefusedBeforeTheBootLoader)
         };
         char pastFlash[160];
         std::snprintf(pastFlash, sizeof pastFlash,
-                      " has data the unit cannot take at line 2: address 0x%06X is past the %s's flash, which ends at "
-                      "0x%06X.",
+                      device == DEVICE_ARM ? " has data the unit cannot take at line 2: address 0x%06X is past what the "
+                                             "%s's page numbers reach (65536 pages of 256 bytes, up to 0x%06X)."
+                                           : " has data the unit cannot take at line 2: address 0x%06X is past the %s's "
+                                             "flash, which ends at 0x%06X.",
                       reach, name.c_str(), reach - 1);
         const struct
         {
@@ -411,6 +417,10 @@ TEST(FirmwareMgr, AnImageThatCannotBeTrustedIsRefusedBeforeTheBootLoader)
         };
         for (const auto& c : whole) {
             SCOPED_TRACE(c.name);
+            // The ARM unit's page numbers reach there: flash, not a section.
+            if (device == DEVICE_ARM && std::string(c.name) == "EEPROM section") {
+                continue;
+            }
             const wxString path = rig.dir.write("quor.hex", c.text);
             refused("The firmware file " + path.ToStdString() + c.cause);
         }
@@ -509,4 +519,184 @@ TEST(FirmwareMgr, AnAdapterPulledOutEndsTheRunAsACommunicationFailure)
         EXPECT_TRUE(adapter.pulled);
         EXPECT_EQ(code, SerialException::OPEN_FAILED) << (upload ? "upload" : "verify") << ", result " << result;
     }
+}
+
+// Per dialect: a file as editors and other tool chains leave it (blanks at
+// the line ends, a record of 255 bytes, Ctrl-Z and NUL padding after the
+// end) uploads whole; one that mixes the two record forms or runs a record
+// over its 02 segment's end is refused before the boot loader, its line
+// named.
+TEST(FirmwareMgr, OrdinaryFilesUploadAndMixedFormsOrSegmentOverrunsAreRefused)
+{
+    for (const int device : {DEVICE_N3, DEVICE_TIREL, DEVICE_ARM}) {
+        SCOPED_TRACE("device " + std::to_string(device));
+        const bool crypto = device == DEVICE_TIREL;
+        const unsigned pageSize = FirmwareData::pageSizeFor(static_cast<unsigned>(device));
+        FirmwareRig rig(SimLine::options(device, STATE_RUNTIME, 0), crypto ? 19200 : 9600);
+        rig.file("firmware", "quor.hex");
+        const std::string other = crypto ? ":00000001FF" : "C:00000001FF";
+        const std::string end = crypto ? "C:00000001FF" : ":00000001FF";
+        const hexgen::Bytes sixteen = hexgen::pattern(16, 9);
+        // Records of 255 bytes (the Tirel's enciphered lines keep to its
+        // 128-byte pages), every line end with blanks before it, padding
+        // after the end.
+        const hexgen::Bytes bytes = hexgen::pattern(2 * pageSize, 8);
+        hexgen::Options o;
+        o.pageSize = pageSize;
+        o.crypto = crypto;
+        o.crlf = true;
+        o.recordBytes = crypto ? pageSize : 255;
+        std::string ordinary = hexgen::image({{0, bytes}}, o);
+        for (size_t at = ordinary.find("\r\n"); at != std::string::npos; at = ordinary.find("\r\n", at + 4)) {
+            ordinary.insert(at, " \t");
+        }
+        ordinary += "\x1A" + std::string(64, '\0');
+        const struct
+        {
+            const char* name;
+            std::string text;
+            std::string cause; // after the path; empty: uploads
+        } cases[] = {
+            {"mixed forms", dataLine(device, 0x0100, sixteen) + "\n" + other + "\n",
+             crypto ? " is damaged at line 2: a plain \":\" record in a file of \"C:\" records (the first at line 1)."
+                    : " is damaged at line 2: a \"C:\" record in a file of plain \":\" records (the first at line 1)."},
+            {"over the segment's end",
+             addressLine(device, 2, 0x1000) + "\n" + dataLine(device, 0xFFF8, sixteen) + "\n" + end + "\n",
+             " is damaged at line 2: its data run past the end of the 64 KiB segment at 0x010000, where a segment "
+             "address wraps."},
+            {"blanks, 255 bytes, padding", ordinary, ""},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const wxString path = rig.dir.write("quor.hex", c.text);
+            rig.observer.calls.clear();
+            rig.line.unit.transcript().clear();
+            if (device == DEVICE_ARM) {
+                rig.powerOnIntoBootLoader();
+            }
+            const int result = rig.manager->upload(rig.items.array);
+            if (!c.cause.empty()) {
+                EXPECT_EQ(result, -1);
+                EXPECT_EQ(rig.messages(), std::vector<std::string>{"message Error: The firmware file "
+                                                                   + path.ToStdString() + c.cause});
+                BootRig::settle();
+                EXPECT_EQ(rig.received(), "");
+                continue;
+            }
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
+            for (const auto& [p, held] : hexgen::pagesOf({{0, bytes}}, pageSize)) {
+                // The Tirel's enciphered bytes are kept as they stand.
+                EXPECT_EQ(page(rig, p), held) << "page " << p;
+            }
+        }
+    }
+}
+
+// A page the unit acknowledged but did not keep is found by the checksum
+// read back after its write: once, the next attempt writes it; every time,
+// the upload names it and the unit stays in its boot loader.
+TEST(FirmwareMgr, APageAcknowledgedButNotKeptIsWrittenAgainOrNamed)
+{
+    for (const int device : {DEVICE_N3, DEVICE_TIREL, DEVICE_ARM}) {
+        SCOPED_TRACE("device " + std::to_string(device));
+        const bool crypto = device == DEVICE_TIREL;
+        const unsigned pageSize = FirmwareData::pageSizeFor(static_cast<unsigned>(device));
+        FirmwareRig rig(SimLine::options(device, STATE_RUNTIME, 0), crypto ? 19200 : 9600);
+        rig.dir.write("quor.hex", rig.pagesText({0, 1, 2}, crypto));
+        rig.file("firmware", "quor.hex");
+        // The failed upload first: the next finds the unit in its boot
+        // loader. The retry is the dialects' shared loop: tried on the N3.
+        for (const int unkept : {BootModeBase::PAGE_ATTEMPTS, 1}) {
+            SCOPED_TRACE("unkept " + std::to_string(unkept));
+            if (unkept == 1 && device != DEVICE_N3) {
+                continue;
+            }
+            for (int p = 0; p < 3; ++p) {
+                rig.line.unit.bootLoader().setPage(p, hexgen::Bytes(pageSize, 0xFF));
+            }
+            if (device == DEVICE_ARM) {
+                rig.powerOnIntoBootLoader();
+            }
+            SimFaults f;
+            f.unkeptPage = 1;
+            f.unkeptWrites = unkept;
+            rig.line.unit.setFaults(f);
+            rig.observer.calls.clear();
+            const bool kept = unkept < BootModeBase::PAGE_ATTEMPTS;
+            EXPECT_EQ(rig.manager->upload(rig.items.array), kept ? 0 : 1);
+            const std::vector<std::string> messages = rig.messages();
+            ASSERT_FALSE(messages.empty());
+            if (kept) {
+                EXPECT_EQ(messages.back(), "message Upload OK: 3 pages written and read back equal.");
+                EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
+            } else {
+                EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                                        [](const std::string& m) {
+                                            return m.rfind("message CheckSum error at page: 1 (file: 0x", 0) == 0;
+                                        }),
+                          1);
+                EXPECT_EQ(messages.back(), "message Upload FAILED: 1 of 3 pages not as the image holds them (page 1).");
+                BootRig::settle();
+                EXPECT_EQ(rig.line.unit.state(), STATE_BOOT);
+            }
+            for (int p = 0; p < 3; ++p) {
+                EXPECT_EQ(page(rig, p), p == 1 && !kept ? hexgen::Bytes(pageSize, 0xFF)
+                                                        : hexgen::pageBytes(*rig.load(rig.pagesText({0, 1, 2}, crypto)), p))
+                    << "page " << p;
+            }
+        }
+    }
+}
+
+// The N3's upload erases its whole program: an image without page 0 (a
+// patch chosen as the firmware) has no reset vector, and is sent only
+// once the tuner said Yes. The other units keep what the image leaves out.
+TEST(FirmwareMgr, AnN3ImageWithoutPageZeroAsksBeforeTheErase)
+{
+    FirmwareRig rig;
+    const hexgen::Bytes page0 = hexgen::pattern(256, 77);
+    rig.line.unit.bootLoader().setPage(0, page0);
+    rig.dir.write("quor.hex", rig.pagesText({40, 41}));
+    rig.file("firmware", "quor.hex");
+    std::vector<wxString> questions;
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "yes" : "no");
+        rig.observer.calls.clear();
+        rig.line.unit.transcript().clear();
+        rig.manager->setConfirm([&questions, yes](const wxString& q) {
+            questions.push_back(q);
+            return yes;
+        });
+        const int result = rig.manager->upload(rig.items.array);
+        EXPECT_EQ(rig.manager->wasDeclined(), !yes);
+        const std::vector<std::string> messages = rig.messages();
+        ASSERT_GE(messages.size(), 2u);
+        EXPECT_EQ(messages[0], "message Warning: The image holds no page 0, so no reset vector: it looks like a patch, "
+                               "not a whole firmware.");
+        if (!yes) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(messages[1], "message Upload cancelled: nothing was sent to the unit.");
+            BootRig::settle();
+            EXPECT_EQ(rig.received(), "");
+            EXPECT_EQ(rig.line.unit.state(), STATE_RUNTIME);
+            EXPECT_EQ(page(rig, 0), page0);
+        } else {
+            EXPECT_EQ(result, 0);
+            EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
+            EXPECT_EQ(page(rig, 0), hexgen::Bytes(256, 0xFF));
+            EXPECT_EQ(page(rig, 41), hexgen::pattern(256, 41));
+        }
+    }
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_TRUE(questions[0].Contains("Erase and upload it all the same?"));
+
+    // A Tirel takes such an image page by page, without a question.
+    FirmwareRig tirel(SimLine::options(DEVICE_TIREL, STATE_RUNTIME, 0), 19200);
+    tirel.line.unit.bootLoader().setPage(0, hexgen::pattern(128, 77));
+    tirel.dir.write("quor.hex", tirel.pagesText({40}, true));
+    tirel.file("firmware", "quor.hex");
+    EXPECT_EQ(tirel.manager->upload(tirel.items.array), 0);
+    EXPECT_EQ(tirel.messages(), std::vector<std::string>{"message Upload OK: 1 page written and read back equal."});
+    EXPECT_EQ(page(tirel, 0), hexgen::pattern(128, 77));
 }

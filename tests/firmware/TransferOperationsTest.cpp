@@ -67,6 +67,8 @@ TEST_F(TransferTest, UploadFirmwareWithAPatchThenVerifyItIdentical)
     EXPECT_EQ(debug->progressTitles.count("ECU (N3) flash Upload Progress"), 1u);
     EXPECT_FALSE(debug->cancellable);
     EXPECT_TRUE(debugPage().Contains("Erase OK!\n"));
+    // How it ended, after every page was read back.
+    EXPECT_TRUE(debugPage().EndsWith("Upload OK: 5 pages written and read back equal.\n")) << debugPage();
 
     SimBootLoader& flash = rig->ecu.unit.bootLoader();
     for (int p : {0, 1, 2, 3, 40}) {
@@ -189,17 +191,25 @@ TEST_F(TransferTest, ARefusedImageTellsItsCauseAndTheUnitStaysInRuntime)
         hexgen::Options options;
         wxString cause; // after the path
         std::vector<int> pages;
+        std::string text; // the file as it stands, when not generated
     } cases[] = {
-        {"bad checksum", damaged, " is damaged at line 6: checksum error.", {0, 1}},
-        {"wrong form", enciphered, " is an image of the form Crypto CHEX; the N3 takes only Intel HEX images.", {0, 1}},
+        {"bad checksum", damaged, " is damaged at line 6: checksum error.", {0, 1}, {}},
+        {"wrong form", enciphered, " is an image of the form Crypto CHEX; the N3 takes only Intel HEX images.", {0, 1}, {}},
         // 02 with 1000, 02 with 2000: page 512 would wrap onto page 0.
         {"past the flash", {},
          " has data the unit cannot take at line 19: address 0x020000 is past the N3's flash, which ends at 0x01FFFF."
          " 16 lines are refused.",
-         {0, 512}},
+         {0, 512},
+         {}},
+        // Enciphered bytes would be flashed as code under the plain end.
+        {"mixed forms", {},
+         " is damaged at line 2: a plain \":\" record in a file of \"C:\" records (the first at line 1).",
+         {},
+         "C:" + hexgen::recordText(0, 0, hexgen::pattern(16, 1)) + ":0123ABCD\n:00000001FF\n"},
     };
     for (const auto& c : cases) {
-        project.write("quor.hex", hexgen::image(hexgen::pageSegments(c.pages, 256), c.options));
+        project.write("quor.hex",
+                      c.text.empty() ? hexgen::image(hexgen::pageSegments(c.pages, 256), c.options) : c.text);
         for (const bool upload : {true, false}) {
             SCOPED_TRACE(std::string(c.name) + (upload ? ", upload" : ", verify"));
             rig->ecu.unit.transcript().clear();
@@ -296,6 +306,64 @@ TEST_F(TransferTest, FailedPagesSayDifferentAndLeaveAnUploadInTheBootLoader)
     EXPECT_EQ(fileSetTitles.back(), "Verify Firmware N3");
     EXPECT_EQ(boxes.back().message, DIFFERENT);
     EXPECT_TRUE(rig->ecu.unit.waitForState(STATE_RUNTIME, 2000));
+}
+
+// An N3 image without page 0 asks before the erase: No sends nothing, Yes
+// uploads it. A page the unit acknowledged but did not keep is found by
+// its checksum read back: the upload says "different" and names it.
+TEST_F(TransferTest, AnImageWithoutPageZeroAsksFirstAndAPageNotKeptIsNamed)
+{
+    start();
+    const hexgen::Bytes page0 = hexgen::pattern(256, 99);
+    rig->ecu.unit.bootLoader().setPage(0, page0);
+    writeImage("quor.hex", {40, 41});
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        SCOPED_TRACE(answer == wxID_YES ? "yes" : "no");
+        boxes.clear();
+        debugText->Clear();
+        rig->ecu.unit.transcript().clear();
+        answerFileSet();
+        answerBox(answer);
+        if (answer == wxID_YES) {
+            answerBox();
+        }
+        operation()->uploadFirmware();
+        ASSERT_EQ(boxes.size(), answer == wxID_YES ? 2u : 1u);
+        EXPECT_EQ(boxes[0].caption, "Upload Firmware N3");
+        EXPECT_TRUE(boxes[0].message.StartsWith("The image holds no page 0, so no reset vector")) << boxes[0].message;
+        EXPECT_TRUE(debugPage().StartsWith("Warning: The image holds no page 0")) << debugPage();
+        if (answer == wxID_NO) {
+            EXPECT_TRUE(debugPage().EndsWith("Upload cancelled: nothing was sent to the unit.\n")) << debugPage();
+            EXPECT_EQ(count([](const std::string& cmd) { return cmd == "e"; }), 0);
+            EXPECT_EQ(pageSelects(), 0);
+            EXPECT_EQ(rig->ecu.unit.bootLoader().page(0), page0);
+            EXPECT_EQ(rig->ecu.unit.state(), STATE_RUNTIME);
+        } else {
+            EXPECT_EQ(boxes[1].message, IDENTICAL);
+            EXPECT_EQ(rig->ecu.unit.bootLoader().page(0), hexgen::Bytes(256, 0xFF));
+            EXPECT_EQ(rig->ecu.unit.bootLoader().page(41), hexgen::pattern(256, 41));
+            EXPECT_TRUE(rig->ecu.unit.waitForState(STATE_RUNTIME, 2000));
+        }
+        EXPECT_TRUE(rig->controller->isECUOnline());
+    }
+
+    // Page 1 acknowledged three times and never kept.
+    writeImage("quor.hex", {0, 1});
+    SimFaults unkept;
+    unkept.unkeptPage = 1;
+    unkept.unkeptWrites = BootModeBase::PAGE_ATTEMPTS;
+    rig->ecu.unit.setFaults(unkept);
+    debugText->Clear();
+    answerFileSet();
+    answerBox();
+    operation()->uploadFirmware();
+    EXPECT_EQ(boxes.back().message, DIFFERENT);
+    EXPECT_TRUE(debugPage().Contains("CheckSum error at page: 1 (file: 0x")) << debugPage();
+    EXPECT_TRUE(debugPage().EndsWith("Upload FAILED: 1 of 2 pages not as the image holds them (page 1).\n"))
+        << debugPage();
+    EXPECT_EQ(rig->ecu.unit.bootLoader().page(0), hexgen::pattern(256, 0));
+    EXPECT_EQ(rig->ecu.unit.bootLoader().page(1), hexgen::Bytes(256, 0xFF));
+    EXPECT_EQ(rig->ecu.unit.state(), STATE_BOOT);
 }
 
 TEST_F(TransferTest, AFreshProgramFolderVerifiesItsConfigurationWithNothingTyped)

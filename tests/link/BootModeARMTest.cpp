@@ -40,9 +40,11 @@ TEST(BootModeARM, UploadThenVerifyThroughThePowerOnWindow)
         const bool inImage = image->getPageSet().count(p) > 0;
         EXPECT_EQ(flash.page(p), inImage ? hexgen::pageBytes(*image, p) : hexgen::Bytes(256, 0xFF)) << p;
     }
-    // Page numbers as addresses, in the image's order.
-    EXPECT_EQ(rig.selects(), (std::vector<std::string>{std::string("A\x00\x05", 3), std::string("A\x00\x02", 3),
-                                                      std::string("A\x00\x03", 3)}));
+    // Page numbers as addresses, in the image's order: each again for its
+    // checksum after the write.
+    EXPECT_EQ(rig.pagesSelected(), (std::vector<std::string>{std::string("A\x00\x05", 3), std::string("A\x00\x02", 3),
+                                                            std::string("A\x00\x03", 3)}));
+    EXPECT_EQ(rig.commandCount("Dll"), 3);
     EXPECT_EQ(rig.line.unit.transcript().commands().back(), "E");
     EXPECT_EQ(log.count("Firmware::uploadPage() after checksum read in SYNC OK!"), 3);
 

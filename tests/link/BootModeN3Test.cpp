@@ -59,9 +59,11 @@ TEST(BootModeN3, UploadThenVerifyLeavesTheFlashEqualToTheImage)
     // Word addresses: page 3 is 0x0180; the image's order is the file's.
     EXPECT_EQ(rig.pagesSelected(), (std::vector<std::string>{std::string("A\x01\x80", 3), std::string("A\x00\x00", 3),
                                                             std::string("A\x00\x80", 3), std::string("A\x14\x00", 3)}));
+    // Each page selected again after its write for its checksum.
     if (!BootRig::answeredLate(log)) {
-        EXPECT_EQ(rig.selects().size(), 4u);
+        EXPECT_EQ(rig.selects().size(), 8u);
         EXPECT_EQ(rig.commandCount("Dkk"), 4);
+        EXPECT_EQ(rig.commandCount("Dll"), 4);
     }
 
     std::vector<std::string> expected = {"init Erasing all pages||20", "message Erasing all pages...(be patient)",
@@ -135,8 +137,10 @@ TEST(BootModeN3, RetriesFailedAttemptsAndReportsTheLastPageError)
          {"message Erasing all pages...(be patient)", "message Erase OK!",
           "message Page write checksum error at page: 0!", "message Error detected ECU left in BOOT Mode!"},
          false},
-        {"silent after the first page", true, [] { SimFaults f; f.silentAfterPages = 1; return f; }(), 1,
+        // Page 0 was acknowledged, but its checksum never came back.
+        {"silent after the first page", true, [] { SimFaults f; f.silentAfterPages = 1; return f; }(), 2,
          {"message Erasing all pages...(be patient)", "message Erase OK!",
+          "message Fatal error: OUT OF SYNC unable to send address at page: 0",
           "message Fatal error: OUT OF SYNC unable to send address at page: 1",
           "message Error detected ECU left in BOOT Mode!"},
          false},

@@ -45,7 +45,9 @@ TEST(BootModeTirel, UploadThenVerifyStoresThePagesAndTheirChecksums)
     if (!BootRig::answeredLate(log)) {
         EXPECT_EQ(flash.pagesWritten(), 4);
         EXPECT_EQ(rig.commandCount("Dcc"), 4);
-        EXPECT_EQ(log.count("BootModeTirel::selectPage() address in SYNC OK!"), 4);
+        // Once for the write, once for the checksum read back.
+        EXPECT_EQ(log.count("BootModeTirel::selectPage() address in SYNC OK!"), 8);
+        EXPECT_EQ(rig.commandCount("DCC"), 4);
     }
     EXPECT_EQ(rig.line.unit.transcript().commands().back(), "E");
     EXPECT_TRUE(log.contains("BootModeTirel::uploadFlash() START"));

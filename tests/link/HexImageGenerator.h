@@ -125,7 +125,9 @@ inline std::string image(const std::vector<Segment>& segments, const Options& o 
             while ((address & 0xFFFF0000u) > base) {
                 base += 0x10000;
                 const unsigned value = o.extendedType == 2 ? (base >> 4) : (base >> 16);
-                out += record(o.extendedType, 0, {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)})
+                // One form a file: an enciphered file's base records are "C:" lines too.
+                out += (o.crypto ? "C" : "")
+                       + record(o.extendedType, 0, {static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)})
                        + eol;
             }
             const size_t n = std::min<size_t>(o.recordBytes, s.bytes.size() - at);

@@ -80,7 +80,7 @@ TEST(IHexParser, BadLinesAreLoggedAndStoreNothing)
 {
     std::string wrongSum = EXAMPLE;
     wrongSum.replace(wrongSum.size() - 2, 2, "41");
-    const std::string tooLong = ":" + std::string(514, '0');
+    const std::string tooLong = ":" + std::string(522, '0');
     const struct
     {
         const char* name;
@@ -169,15 +169,17 @@ TEST(IHexParser, NotesEveryLineItCannotPlace)
         {"past the Tirel's flash", DEVICE_TIREL, {hexgen::record(4, 0, {0, 2}), hexgen::record(0, 0, four)}, 2,
          "address 0x020000 is past the Tirel's flash, which ends at 0x01FFFF", true},
         {"past the ARM unit's flash", DEVICE_ARM, {hexgen::record(4, 0, {0x01, 0x00}), hexgen::record(0, 0x10, four)},
-         2, "address 0x1000010 is past the Arm's flash, which ends at 0xFFFFFF", true},
+         2, "address 0x1000010 is past what the Arm's page numbers reach (65536 pages of 256 bytes, up to 0xFFFFFF)",
+         true},
         {"EEPROM section", DEVICE_N3, {EXAMPLE, hexgen::record(4, 0, {0x00, 0x81}), hexgen::record(0, 0, four)}, 3,
          "address 0x810000 is in the EEPROM section, which the N3 does not take from a firmware file", true},
-        {"EEPROM section, ARM", DEVICE_ARM, {hexgen::record(4, 0, {0x00, 0x81}), hexgen::record(0, 0x20, four)}, 2,
-         "address 0x810020 is in the EEPROM section, which the Arm does not take from a firmware file", true},
-        {"fuses, ARM", DEVICE_ARM, {hexgen::record(4, 0, {0x00, 0x82}), hexgen::record(0, 0, four)}, 2,
-         "address 0x820000 is in the fuse section, which the Arm does not take from a firmware file", true},
-        {"past those sections, ARM", DEVICE_ARM, {hexgen::record(4, 0, {0x00, 0x85}), hexgen::record(0, 0, four)}, 0,
+        {"fuses, Tirel", DEVICE_TIREL, {"C" + hexgen::record(4, 0, {0x00, 0x82}), "C:" + rec + sum}, 2,
+         "address 0x820080 is in the fuse section, which the Tirel does not take from a firmware file", true},
+        // The ARM's page numbers reach past 8 MiB: there it is flash.
+        {"EEPROM's address, ARM", DEVICE_ARM, {hexgen::record(4, 0, {0x00, 0x81}), hexgen::record(0, 0x20, four)}, 0,
          "", false},
+        {"fuses' address, ARM", DEVICE_ARM, {hexgen::record(4, 0, {0x00, 0x82}), hexgen::record(0, 0, four)}, 0, "",
+         false},
     };
     for (const auto& c : cases) {
         std::string text;
@@ -187,7 +189,8 @@ TEST(IHexParser, NotesEveryLineItCannotPlace)
             ended = ended || l.find(":00000001") != std::string::npos;
         }
         if (!ended) {
-            text += (c.device == DEVICE_TIREL ? "C" : "") + end + "\n";
+            // In the form of the file's first record.
+            text += (c.lines[0].rfind("C:", 0) == 0 ? "C" : "") + end + "\n";
         }
         TempDir dir;
         IHexParser parser(c.device);
@@ -428,7 +431,7 @@ TEST(IHexParser, NotesTheFirstDamagedRecordLineAndWhy)
         {"odd digit count", EXAMPLE.substr(0, EXAMPLE.size() - 1), DEVICE_N3, "short line"},
         {"longer than its count", EXAMPLE + "00", DEVICE_N3, "line longer than its byte count"},
         {"type digit", wrongType, DEVICE_ARM, "checksum error"},
-        {"over the buffer", ":" + std::string(514, '0'), DEVICE_N3, "line too long"},
+        {"over the buffer", ":" + std::string(522, '0'), DEVICE_N3, "line too long"},
         {"page checksum of 7", "C:" + rec + ":89ABCDE", DEVICE_TIREL, "page checksum is not 8 hex digits"},
         {"page checksum not hex", "C:" + rec + ":89ABCDEG", DEVICE_TIREL, "page checksum is not 8 hex digits"},
         {"no page checksum", "C:" + rec, DEVICE_TIREL, "page checksum is not 8 hex digits"},
@@ -436,9 +439,10 @@ TEST(IHexParser, NotesTheFirstDamagedRecordLineAndWhy)
     for (const auto& c : cases) {
         TempDir dir;
         IHexParser parser(c.device);
-        ASSERT_EQ(parser.parse(dir.write("image.hex", "# made by hand\n" + c.line + "\n" + EXAMPLE + "\n:00000001FF\n"),
-                               true),
-                  0);
+        // The lines after it in its own form.
+        const std::string rest = c.line.rfind("C:", 0) == 0 ? "C" + EXAMPLE + ":01234567\nC:00000001FF\n"
+                                                            : EXAMPLE + "\n:00000001FF\n";
+        ASSERT_EQ(parser.parse(dir.write("image.hex", "# made by hand\n" + c.line + "\n" + rest), true), 0);
         std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
         EXPECT_EQ(parser.getRejectedLine(), 2) << c.name;
         EXPECT_EQ(parser.getRejectReason(), c.reason) << c.name;
@@ -478,4 +482,76 @@ TEST(IHexParser, TellsWhetherASoundEndRecordCame)
     IHexParser parser(DEVICE_N3);
     parser.parse(dir.write("image.hex", noEnd), true);
     EXPECT_EQ(parser.getLineCount(), 32);
+}
+
+// What other tool chains and editors leave in an ordinary file is read
+// (blanks at a line's end, records of up to 255 bytes, Ctrl-Z or NUL
+// padding after the end record, a linear base a record runs over); a file
+// of both record forms, padding before its end or a record that runs past
+// its 02 segment's end is refused at that line, and nothing lands moved.
+TEST(IHexParser, OrdinaryFilesAreReadAndMixedFormsOrSegmentOverrunsRefused)
+{
+    const std::string end = ":00000001FF";
+    const std::string crec = "C:" + hexgen::recordText(0, 0x0080, {9, 8, 7, 6}) + ":0102A3F4";
+    const Bytes big = hexgen::pattern(255, 3);
+    const Bytes sixteen = hexgen::pattern(16, 4);
+    const struct
+    {
+        const char* name;
+        int device;
+        std::string text;
+        int line; // 0: read whole
+        std::string reason;
+        hexgen::Segment data; // read whole: what the image holds
+    } cases[] = {
+        {"plain end after C: lines", DEVICE_TIREL, crec + "\r\n" + end + "\r\n", 2,
+         "a plain \":\" record in a file of \"C:\" records (the first at line 1)", {}},
+        {"a C: line among plain ones", DEVICE_N3, EXAMPLE + "\n" + crec + "\n" + end + "\n", 2,
+         "a \"C:\" record in a file of plain \":\" records (the first at line 1)", {}},
+        {"blanks at the ends", DEVICE_N3, EXAMPLE + " \t\n" + end + "  \r\n", 0, "", {0x0100, EXAMPLE_DATA}},
+        {"blanks after a page checksum", DEVICE_TIREL, crec + " \t\r\nC" + end + " \r\n", 0, "",
+         {0x0080, {9, 8, 7, 6}}},
+        {"255 bytes a record", DEVICE_N3, hexgen::record(0, 0x0100, big) + "\n" + end + "\n", 0, "", {0x0100, big}},
+        {"Ctrl-Z after the end", DEVICE_N3, EXAMPLE + "\r\n" + end + "\r\n\x1A", 0, "", {0x0100, EXAMPLE_DATA}},
+        {"Ctrl-Z on the end's line", DEVICE_ARM, EXAMPLE + "\n" + end + "\x1A\x1A", 0, "", {0x0100, EXAMPLE_DATA}},
+        {"NUL blocks after the end", DEVICE_N3, EXAMPLE + "\n" + end + "\n" + std::string(200, '\0') + "\n\x1A\x1A\n", 0,
+         "", {0x0100, EXAMPLE_DATA}},
+        {"Ctrl-Z before the end", DEVICE_N3, EXAMPLE + "\n\x1A\n" + end + "\n", 2,
+         "padding byte 0x1A before the end-of-file record", {}},
+        {"NUL after a data record", DEVICE_N3, EXAMPLE + std::string(1, '\0') + "\n" + end + "\n", 1,
+         "padding byte 0x00 before the end-of-file record", {}},
+        {"a line of other control bytes", DEVICE_N3, EXAMPLE + "\n\x04\x04\n" + end + "\n", 2,
+         "neither a record nor a \"#\" comment (it starts with byte 0x04)", {}},
+        {"a record over its 02 segment's end", DEVICE_N3,
+         hexgen::record(2, 0, {0x10, 0x00}) + "\n" + hexgen::record(0, 0xFFF8, sixteen) + "\n" + end + "\n", 2,
+         "its data run past the end of the 64 KiB segment at 0x010000, where a segment address wraps", {}},
+        {"over the end of segment 0", DEVICE_ARM,
+         ":020000020000FC\n" + hexgen::record(0, 0xFFF8, sixteen) + "\n" + end + "\n", 2,
+         "its data run past the end of the 64 KiB segment at 0x000000, where a segment address wraps", {}},
+        {"up to its 02 segment's end", DEVICE_N3,
+         hexgen::record(2, 0, {0x10, 0x00}) + "\n" + hexgen::record(0, 0xFFF0, sixteen) + "\n" + end + "\n", 0, "",
+         {0x1FFF0, sixteen}},
+        // A linear base goes on past 64 KiB, as Intel's rule has it.
+        {"a record over a linear 64 KiB", DEVICE_ARM,
+         hexgen::record(4, 0, {0x00, 0x01}) + "\n" + hexgen::record(0, 0xFFF8, sixteen) + "\n" + end + "\n", 0, "",
+         {0x1FFF8, sixteen}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        IHexParser parser(c.device);
+        ASSERT_EQ(parser.parse(dir.write("image.hex", c.text), true), 0);
+        std::unique_ptr<FirmwareData> image(parser.getFirmwareData());
+        EXPECT_EQ(parser.getRejectedLine(), c.line);
+        EXPECT_EQ(parser.getRejectReason().ToStdString(), c.reason);
+        if (c.line > 0) {
+            continue;
+        }
+        EXPECT_TRUE(parser.hasEndRecord());
+        std::map<int, Bytes> held;
+        for (const int p : image->getPageOrder()) {
+            held[p] = hexgen::pageBytes(*image, p);
+        }
+        EXPECT_EQ(held, hexgen::pagesOf({c.data}, image->getPageSize()));
+    }
 }
