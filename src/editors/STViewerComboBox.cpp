@@ -83,7 +83,7 @@ void STViewerComboBox::OnSelect(wxCommandEvent& event)
 {
     event.Skip();
     auto* frame = dynamic_cast<UserDialogTemplate*>(wxGetTopLevelParent(this));
-    if (frame != nullptr && frame->showsUnreadPages()) {
+    if (frame != nullptr && frame->asksBeforeSending()) {
         // Over pages not read, a pick is written as Write writes: after
         // the question, once the pick has settled; Cancel shows the stored
         // item again.

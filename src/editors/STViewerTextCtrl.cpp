@@ -292,7 +292,7 @@ void STViewerTextCtrl::OnKillFocus(wxFocusEvent& event)
         return;
     }
     auto* frame = dynamic_cast<UserDialogTemplate*>(wxGetTopLevelParent(this));
-    if (frame == nullptr || !frame->showsUnreadPages() || !hasUntakenText()) {
+    if (frame == nullptr || !frame->asksBeforeSending() || !hasUntakenText()) {
         commitText();
         return;
     }

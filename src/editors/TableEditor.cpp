@@ -185,7 +185,7 @@ void TableEditor::OnSingleCellChanged(int row, int col, double value)
     // Over pages not read, the value is written as Write writes: after the
     // question; Cancel leaves the cell changed and not written.
     auto* frame = dynamic_cast<UserDialogTemplate*>(wxGetTopLevelParent(this));
-    if (frame != nullptr && frame->showsUnreadPages() && !frame->confirmWrite()) {
+    if (frame != nullptr && frame->asksBeforeSending() && !frame->confirmWrite()) {
         return;
     }
     m_tableViewer->takeCell(row, col);

@@ -478,6 +478,11 @@ bool UserDialogTemplate::showsUnreadPages()
     return m_readsMgr != nullptr && !m_readsMgr->unreadNote(viewedPages()).empty();
 }
 
+bool UserDialogTemplate::asksBeforeSending()
+{
+    return showsUnreadPages() && !m_readsMgr->waitsForRead();
+}
+
 bool UserDialogTemplate::writeBeforeClosing()
 {
     if (!confirmWrite() || !writeViewers()) {

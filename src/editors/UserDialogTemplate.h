@@ -82,6 +82,10 @@ public:
     void holdTypedTexts(bool hold) { m_closing = hold; }
     // Its pages are not what the store holds (the red line's case).
     bool showsUnreadPages();
+    // Whether an edit committed now would be sent over pages not read, so
+    // that it asks as Write does; while the store holds edits until its
+    // read, a commit sends nothing and asks nothing.
+    bool asksBeforeSending();
     // Write chosen at a close or a quit: the unsent edits go to the store;
     // one that needs no unit takes them at once. False, the edits kept,
     // when one was refused, not confirmed or not taken (its box tells).

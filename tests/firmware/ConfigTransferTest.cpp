@@ -160,7 +160,7 @@ TEST(ConfigTransfer, FetchSendsBothDumpCommandsBeforeItReads)
     rig.line.port.clear();
     const auto config = rig.firmware.getConfig(Firmware::FETCH_SCALARS | Firmware::FETCH_TABLES, nullptr);
     ASSERT_TRUE(config);
-    EXPECT_EQ(config->getKeyValueHash().size(), 42u + 3 * 256 + 4 * 16 + 24);
+    EXPECT_EQ(config->getKeyValueHash().size(), 42u + 3 * 256 + 4 * 16 + 24 + 2 * 8 + 2 * 6);
     EXPECT_EQ(config->getKeyValueHash().at("boostTarget"), "55");
     EXPECT_EQ(config->getKeyValueHash().at("t[0,F]"), "23");
     std::vector<std::string> calls = rig.line.port.calls();
@@ -170,7 +170,7 @@ TEST(ConfigTransfer, FetchSendsBothDumpCommandsBeforeItReads)
     ASSERT_GE(calls.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + 3),
               std::vector<std::string>({"send mcd", "send mct", "readUntil"}));
-    EXPECT_EQ(calls.size(), 2 + 42 + 55 + 1u) << "a read per line and the final empty one";
+    EXPECT_EQ(calls.size(), 2 + 42 + 59 + 1u) << "a read per line and the final empty one";
 }
 
 TEST(ConfigTransfer, AFetchReadsUntilTheFirstEmptyRead)
