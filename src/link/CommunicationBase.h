@@ -50,15 +50,21 @@ public:
     // - after a reply cut off part-way, or with bytes pending, the next
     //   command goes out only once the line has been quiet for
     //   MAX_REPLY_PAUSE_MS, counted from the end of the failed read.
-    // What it guarantees, as swept against the simulated unit at 9600 and
-    // 115200 baud: a stray byte before a reply with a gap of 2 ms to 1 s
-    // before its last byte, a pause inside every reply of up to 2.5 s, a
-    // stray byte before every reply, never gets a frame, page or card
-    // block taken shifted or joined to another.
-    // What it costs: one exchange of latency (the confirming reply), and
-    // one exchange more where a run has nothing after it; after a reply
-    // cut off, MAX_REPLY_PAUSE_MS of quiet before the next command; a unit
-    // that does not answer at all, MAX_REPLY_PAUSE_MS per request.
+    // What it guarantees, as the tests sweep it against the simulated unit
+    // at 9600 and 115200 baud: no runtime frame, tuning page or card block
+    // is taken shifted, rotated or joined to another when a stray byte
+    // comes before one reply and its last byte 2 ms to 1 s late, a stray
+    // byte before every reply and its last byte 2 or 16 ms late, no stray
+    // byte and the last byte 60 ms (a page's or block's 1 s) late, or a
+    // pause of 1.05 to 2.5 s inside every reply; a frame whose reply begins
+    // 100 ms late is taken, not lost.
+    // What it costs: no wait beyond the line's own; one exchange of latency
+    // for each reply (the one that shows it whole), and one exchange more
+    // where a run has nothing after it (a runtime frame after the tuning
+    // pass's last page); after a reply cut off part-way, MAX_REPLY_PAUSE_MS
+    // of quiet before the next command and the reply before it asked
+    // again; a unit that does not answer at all, MAX_REPLY_PAUSE_MS a
+    // request.
     // The longest pause a unit makes before or inside a reply, behind a USB
     // adapter that hands its bytes on in bursts; longer pauses are not
     // bridged.

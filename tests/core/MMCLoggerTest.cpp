@@ -86,8 +86,7 @@ TEST(MMCLogger, CommandsReachTheCard)
 }
 
 // A status reply held back by a USB adapter is still the status; one later
-// than any wait costs the next block read one retry (and the block after
-// it is asked twice, the line having been unsettled), and no block is
+// than any wait costs the next block read a retry or two, and no block is
 // spoiled.
 TEST(MMCLogger, LateStatusRepliesDoNotReachTheBlocks)
 {
