@@ -9,6 +9,7 @@
 #include "SimFrameGenerator.h"
 #include "SimMemoryCard.h"
 #include "base/Math.h"
+#include "base/ObserverBase.h"
 #include "base/SerialException.h"
 #include "core/MMCLogger.h"
 #include "core/RTDataRawLogger.h"
@@ -16,14 +17,14 @@
 #include "support/SimLine.h"
 #include "support/TempDir.h"
 
-#include "base/ObserverBase.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -191,24 +192,18 @@ void page(const Case& c)
     }
 }
 
-// Ends a download that would go on retrying after a few requests.
-class StopAfter : public ObserverBase
+// Hears each block request of a download before it goes out.
+class BeforeEachBlock : public ObserverBase
 {
 public:
-    StopAfter(MMCLogger& logger, int requests) : m_logger(logger), m_requests(requests) {}
-    void update(int) override
-    {
-        if (++m_calls == m_requests) {
-            m_logger.update(0);
-        }
-    }
+    explicit BeforeEachBlock(std::function<void(int)> call) : m_call(std::move(call)) {}
+    void update(int) override { m_call(++m_calls); }
     void notify(int, int) override {}
     void message(const wxString&) override {}
     void init(const wxString&, const wxString&, int) override {}
 
 private:
-    MMCLogger& m_logger;
-    int m_requests;
+    std::function<void(int)> m_call;
     int m_calls = 0;
 };
 
@@ -222,12 +217,19 @@ void card(const Case& c)
     block0[MMCLogger::LENGTH_BYTE] = RECORD_LENGTH;
     line.unit.memoryCard().setBlock(0, block0);
     line.unit.memoryCard().setBlock(1, std::vector<unsigned char>(MMCLogger::BLOCK_SIZE, 0x22));
-    line.unit.setFaults(faultsFor(c, MMCLogger::REPLY_SIZE));
     MMCLogger logger(line.port.get());
-    // Whole replies after a spoilt one take five requests; where none
-    // follow, two show it.
-    StopAfter stop(logger, wholeRepliesFollow(c) ? 6 : 2);
-    logger.addObserver(&stop);
+    // The faults from block 0 on, after the card's status. Whole replies
+    // after a spoilt one take five requests; where none follow, two show
+    // it, and the download is ended there.
+    BeforeEachBlock watch([&](int call) {
+        if (call == 1) {
+            line.unit.setFaults(faultsFor(c, MMCLogger::REPLY_SIZE));
+        }
+        if (call == (wholeRepliesFollow(c) ? 6 : 2)) {
+            logger.update(0);
+        }
+    });
+    logger.addObserver(&watch);
     wxString file;
     int result = 0;
     {
@@ -330,7 +332,8 @@ std::vector<Case> cases()
 
 // A runtime frame whose first byte comes 100 ms after the request (past
 // the read's time-out at either rate) is waited for: one late reply costs
-// at most two frames, not a second of them.
+// at most two frames, not a second of them (no reply is given up, so the
+// line never waits out its quiet).
 TEST(LateReply, OneLateFrameCostsAtMostTwoFrames)
 {
     for (const int baud : {9600, 115200}) {
@@ -342,6 +345,7 @@ TEST(LateReply, OneLateFrameCostsAtMostTwoFrames)
         late.lateReplies = 1;
         late.lateReplyMs = 100;
         p.unit().setFaults(late);
+        const uint64_t breaks = p.port.lineBreaks();
         uint32_t lost = 0;
         for (int pass = 0; pass < 6; ++pass) {
             ASSERT_EQ(p.protocol.getECUData(buffer, false), STATE_RUNTIME) << baud;
@@ -351,6 +355,7 @@ TEST(LateReply, OneLateFrameCostsAtMostTwoFrames)
             last = frameNo;
         }
         EXPECT_LE(lost, 2u) << baud;
+        EXPECT_EQ(p.port.lineBreaks(), breaks) << baud;
         EXPECT_EQ(p.unit().faults().lateReplies, 0) << "the late reply came";
     }
 }
