@@ -11,6 +11,9 @@ struct SimFaults
     int longBy = 0;
     // Replies start this many milliseconds late.
     int lateMs = 0;
+    // The next this many replies start lateReplyMs late.
+    int lateReplies = 0;
+    int lateReplyMs = 0;
     // Junk bytes in front of every reply.
     int junkBefore = 0;
     // The next this many transition commands are ignored.

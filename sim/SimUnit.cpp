@@ -313,7 +313,11 @@ void SimUnit::reply(const std::string& bytes, Clock::duration pause, size_t burs
     const auto now = Clock::now();
     m_transcript.add(now, SimTranscript::REPLY, out, currentRate(), m_state);
     // Delays are in line time, as the program's time-outs are.
-    auto notBefore = now + LineTime::of(std::chrono::milliseconds(std::max(m_faults.lateMs, 0)));
+    int lateMs = std::max(m_faults.lateMs, 0);
+    if (takeFault(&SimFaults::lateReplies)) {
+        lateMs = std::max(lateMs, m_faults.lateReplyMs);
+    }
+    auto notBefore = now + LineTime::of(std::chrono::milliseconds(lateMs));
     if (pause > Clock::duration::zero()) {
         notBefore = std::max(notBefore, std::max(m_lineFreeAt, now) + LineTime::of(pause));
     }

@@ -4,10 +4,14 @@
 //    line limit of the same run: the rate's characters a second over the
 //    request and the frame (1 + frame length characters). Every frame must
 //    reach the viewer whole.
-// 2. A 64-block memory-card download at 115200 baud beside the line time of
-//    the bytes exchanged, counted from the unit's transcript.
+// 2. A memory-card download (64 blocks at 115200 baud, 8 at 9600) beside
+//    the line time of the bytes exchanged, counted from the unit's
+//    transcript.
+// 3. A read of the sample description's five tuning pages at 115200 baud
+//    beside the line time of the pages' read commands and bytes.
 #include "CoreBench.h"
 #include "SimMemoryCard.h"
+#include "SimTuningPages.h"
 #include "core/EcuPruducerThread.h"
 #include "core/GPSData.h"
 #include "core/GUIConsumerThread.h"
@@ -17,6 +21,9 @@
 #include "core/RTDataRawLogger.h"
 #include "core/RTDataViewerBase.h"
 #include "core/RingBuffer.h"
+#include "core/STDataION3.h"
+#include "core/STDataModelSerial.h"
+#include "description/ControllerDescriptor.h"
 #include "core/SyncObj.h"
 #include "link/ECUStateMgr.h"
 #include "link/ECUStateMgrEventDtor.h"
@@ -37,14 +44,14 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr double MEASURE_SECONDS = 3.0;
-constexpr int CARD_BLOCKS = 64;
-constexpr int CARD_BAUD = 115200;
+constexpr int PAGES_BAUD = 115200;
 
 struct LiveFigures
 {
@@ -54,12 +61,20 @@ struct LiveFigures
 };
 std::map<int, LiveFigures> g_live;
 
-struct CardFigures
+struct LineFigures
 {
     double ms = 0;
     double lineMs = 0;
+    int count = 0;
 };
-CardFigures g_card;
+// By baud rate.
+std::map<int, LineFigures> g_card;
+LineFigures g_pages;
+
+int cardBlocks(int baud)
+{
+    return baud >= 115200 ? 64 : 8;
+}
 
 MTConfigData g_description;
 
@@ -172,10 +187,12 @@ void BM_LiveFrames(benchmark::State& state)
 
 void BM_CardDownload(benchmark::State& state)
 {
-    SimLine line(DEVICE_N3, STATE_MENU, CARD_BAUD, CARD_BAUD);
+    const int baud = static_cast<int>(state.range(0));
+    const int blocks = cardBlocks(baud);
+    SimLine line(DEVICE_N3, STATE_MENU, baud, baud);
     SimMemoryCard& card = line.unit.memoryCard();
     card.startRecording();
-    card.appendFrames(CARD_BLOCKS * (SimMemoryCard::LENGTH_BYTE / 56));
+    card.appendFrames(blocks * (SimMemoryCard::LENGTH_BYTE / 56));
     card.stopRecording();
     double ms = 0;
     double lineMs = 0;
@@ -187,26 +204,77 @@ void BM_CardDownload(benchmark::State& state)
         const int result = logger.save(&raw);
         ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1000.0);
-        if (result != MMCLogger::DONE || logger.getBlocksWritten() != CARD_BLOCKS) {
+        if (result != MMCLogger::DONE || logger.getBlocksWritten() != blocks) {
             state.SkipWithError("download failed");
             return;
         }
         // Bytes both ways on the line.
         const SimTranscript& t = line.unit.transcript();
         const size_t bytes = t.joined(SimTranscript::RECEIVED).size() + t.joined(SimTranscript::REPLY).size();
-        lineMs = bytes * 10.0 * 1000.0 / CARD_BAUD;
+        lineMs = bytes * 10.0 * 1000.0 / baud;
         raw.close();
         wxRemoveFile(raw.getFileName());
     }
-    if (g_card.ms == 0 || ms < g_card.ms) {
-        g_card.ms = ms;
+    LineFigures& f = g_card[baud];
+    if (f.ms == 0 || ms < f.ms) {
+        f.ms = ms;
     }
-    g_card.lineMs = lineMs;
+    f.lineMs = lineMs;
+    f.count = blocks;
+    state.counters["line_ms"] = lineMs;
+}
+
+// Every page of the sample description, as a unit selected asks for.
+void BM_PageRead(benchmark::State& state)
+{
+    SimLine line(DEVICE_N3, STATE_RUNTIME, PAGES_BAUD, PAGES_BAUD);
+    std::vector<SimTuningPages::Page> layout;
+    std::string burn;
+    std::string error;
+    if (!SimTuningPages::layoutFromDescription(g_description, layout, burn, error)) {
+        state.SkipWithError("no page layout");
+        return;
+    }
+    line.unit.tuningPages().setLayout(layout, burn);
+    ECUStateMgr stateMgr(line.port.get());
+    wxEvtHandler sink;
+    QuorProtocol protocol(line.port.get(), new ECUStateMgrEventDtor(&stateMgr, &sink));
+    STDataModelSerial model(&g_description);
+    STDataION3 io(&g_description, &protocol);
+    io.setModel(&model);
+    // The pages' read commands out and their bytes back.
+    const ControllerDescriptor& paging = g_description.getControllerDescriptor();
+    double chars = 0;
+    for (int i = 0; i < paging.getNPages(); ++i) {
+        const int p = paging.getPageActivate(static_cast<size_t>(i));
+        chars += static_cast<double>(paging.getPageReadCommand(p).length() + paging.getPageSize(p));
+    }
+    const double lineMs = chars * 10.0 * 1000.0 / PAGES_BAUD;
+    double best = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool read = io.readAll();
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(ms / 1000.0);
+        if (!read || !io.failedPages().empty()) {
+            state.SkipWithError("pages not read");
+            return;
+        }
+        if (best == 0 || ms < best) {
+            best = ms;
+        }
+    }
+    if (g_pages.ms == 0 || best < g_pages.ms) {
+        g_pages.ms = best;
+    }
+    g_pages.lineMs = lineMs;
+    g_pages.count = paging.getNPages();
     state.counters["line_ms"] = lineMs;
 }
 
 ORVEX_CORE_BENCH(BM_LiveFrames, 3)->Arg(9600)->Arg(19200)->Arg(115200)->UseManualTime();
-ORVEX_CORE_BENCH(BM_CardDownload, 3)->UseManualTime();
+ORVEX_CORE_BENCH(BM_CardDownload, 3)->Arg(115200)->Arg(9600)->UseManualTime();
+ORVEX_CORE_BENCH(BM_PageRead, 3)->UseManualTime()->Iterations(10);
 
 } // namespace
 
@@ -231,9 +299,15 @@ int main(int argc, char** argv)
         std::printf("live frames at %6d baud: %.2f/s beside the line limit %.2f/s, ratio %.3f (%ld broken)\n", baud,
                     f.fps, f.lineFps, f.lineFps > 0 ? f.fps / f.lineFps : 0.0, f.broken);
     }
-    if (g_card.lineMs > 0) {
-        std::printf("card download of %d blocks at %d baud: %.0f ms, %.3fx the line time %.0f ms\n", CARD_BLOCKS,
-                    CARD_BAUD, g_card.ms, g_card.ms / g_card.lineMs, g_card.lineMs);
+    for (const auto& [baud, f] : g_card) {
+        if (f.lineMs > 0) {
+            std::printf("card download of %d blocks at %6d baud: %.0f ms, %.3fx the line time %.0f ms\n", f.count,
+                        baud, f.ms, f.ms / f.lineMs, f.lineMs);
+        }
+    }
+    if (g_pages.lineMs > 0) {
+        std::printf("read of %d pages at %d baud: %.1f ms, %.3fx the line time %.1f ms\n", g_pages.count, PAGES_BAUD,
+                    g_pages.ms, g_pages.ms / g_pages.lineMs, g_pages.lineMs);
     }
     return 0;
 }

@@ -98,7 +98,9 @@ bool MMCLogger::getEcuMMCLog(int blockIndex, unsigned char* buffer, int length)
     const int n = m_port->request(reinterpret_cast<const unsigned char*>(command.data()),
                                   static_cast<unsigned>(command.size()), buffer, static_cast<unsigned>(length),
                                   static_cast<unsigned>(length) + 2);
-    m_silentReplies = n == 0 ? m_silentReplies + 1 : 0;
+    if (n == 0) {
+        ++m_silentReplies;
+    }
     if (n == length) {
         return true;
     }
@@ -154,11 +156,41 @@ bool MMCLogger::readBlock(int blockIndex, unsigned char* buffer)
         if (attempt > 0 && (m_aborted || m_silentReplies >= SILENT_REPLIES)) {
             return false;
         }
-        updateObservers(blockIndex);
-        ++m_tries;
-        if (getEcuMMCLog(blockIndex, buffer, REPLY_SIZE)) {
+        if (m_heldIndex != blockIndex) {
+            updateObservers(blockIndex);
+            ++m_tries;
+            m_failedAt = blockIndex;
+            if (!getEcuMMCLog(blockIndex, m_held, REPLY_SIZE)) {
+                m_heldIndex = -1;
+                continue;
+            }
+            m_heldIndex = blockIndex;
+            m_heldBreaks = m_port->lineBreaks();
+        }
+        // An empty block ends the download and goes nowhere: it needs no
+        // proof, and it proved the block before it.
+        if (!isValidBlock(m_held, VALID_BYTES)) {
+            m_silentReplies = 0;
+            std::memcpy(buffer, m_held, REPLY_SIZE);
+            m_heldIndex = -1;
             return true;
         }
+        // The block is whole once the next came whole right after it: a
+        // byte of it that came late would have lengthened that one.
+        updateObservers(blockIndex + 1);
+        ++m_tries;
+        m_failedAt = blockIndex + 1;
+        unsigned char next[REPLY_SIZE + 2] = {};
+        if (getEcuMMCLog(blockIndex + 1, next, REPLY_SIZE) && m_port->lineBreaks() == m_heldBreaks) {
+            m_silentReplies = 0;
+            std::memcpy(buffer, m_held, REPLY_SIZE);
+            std::memcpy(m_held, next, REPLY_SIZE);
+            m_heldIndex = blockIndex + 1;
+            m_heldBreaks = m_port->lineBreaks();
+            return true;
+        }
+        // Both are asked again.
+        m_heldIndex = -1;
     }
     return false;
 }
@@ -166,9 +198,9 @@ bool MMCLogger::readBlock(int blockIndex, unsigned char* buffer)
 wxString MMCLogger::stoppedAt(int blockIndex) const
 {
     const wxString cause = m_silentReplies >= SILENT_REPLIES
-                               ? wxString::Format("The memory card stopped answering at block %d", blockIndex)
+                               ? wxString::Format("The memory card stopped answering at block %d", m_failedAt)
                                : wxString::Format("Block %d of the memory card could not be read after %d tries",
-                                                  blockIndex, m_tries);
+                                                  m_failedAt, m_tries);
     if (blockIndex == 0) {
         return cause + "; no file was written.";
     }
@@ -182,6 +214,7 @@ int MMCLogger::save(RTDataRawLogger* rawLogger)
     m_rawLogger = rawLogger;
     m_blocksWritten = 0;
     m_silentReplies = 0;
+    m_heldIndex = -1;
     m_message.clear();
     unsigned char block[REPLY_SIZE + 2] = {};
 
@@ -194,7 +227,7 @@ int MMCLogger::save(RTDataRawLogger* rawLogger)
 
     // Block 0 tells the record length: nothing is written before it is
     // known to be one a raw log can hold. Its bytes are the file's first
-    // block, so it is asked for once.
+    // block.
     if (!readBlock(0, block)) {
         m_message = m_aborted ? wxString("The memory-card download was cancelled; no file was written.")
                               : stoppedAt(0);

@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include <cstdint>
+
 class CommunicationBase;
 class RTDataRawLogger;
 
@@ -42,8 +44,8 @@ public:
     // time (16 ms by default) before passing it on.
     static constexpr int STATUS_WAIT_MS = 100;
     // A failing block is asked for again at most this many times; requests
-    // the unit answers with nothing at all, SILENT_REPLIES in a row, end the
-    // download at once (the card stopped answering).
+    // the unit answers with nothing at all, SILENT_REPLIES while one block
+    // is read, end the download at once (the card stopped answering).
     static constexpr int RETRIES = 10;
     static constexpr int SILENT_REPLIES = 2;
     static const char* const FILE_NAME; // "N3-MMClog.quorlog", stamped
@@ -96,8 +98,10 @@ public:
 private:
     // Sends command until the status is wanted (two tries).
     bool switchRecording(const char* command, int wanted);
-    // A block, asked for again while it fails (within the limits above)
-    // and no cancel came.
+    // A block once the block after it came whole right after it (an empty
+    // block as it came); the one after is held for the next call. Both are
+    // asked for again while that fails (within the limits above) and no
+    // cancel came.
     bool readBlock(int blockIndex, unsigned char* buffer);
     // The message of a download that stopped at block index.
     wxString stoppedAt(int blockIndex) const;
@@ -105,11 +109,15 @@ private:
     CommunicationBase* m_port;
     RTDataRawLogger* m_rawLogger = nullptr;
     bool m_aborted = false;
-    // The last block requests were answered with nothing at all, that many
-    // times in a row.
+    // Requests answered with nothing at all since a block was last read.
     int m_silentReplies = 0;
-    // The requests the last readBlock made.
+    // The requests the last readBlock made, and the block asked last.
     int m_tries = 0;
+    int m_failedAt = 0;
+    // The block asked for last, whole, not yet shown whole (index -1: none).
+    unsigned char m_held[REPLY_SIZE + 2] = {};
+    int m_heldIndex = -1;
+    uint64_t m_heldBreaks = 0;
     int m_blocksWritten = 0;
     wxString m_message;
 };

@@ -11,8 +11,12 @@
 #include "link/QuorProtocol.h"
 
 #include <algorithm>
-#include <cstring>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -61,22 +65,13 @@ bool STDataION3::readData(ViewerList& viewers)
 bool STDataION3::readPages(const std::vector<int>& pages)
 {
     m_failedPages.clear();
-    for (const int p : pages) {
-        {
-            auto lock = lockViewers();
-            if (passStopped()) {
-                return false;
-            }
-        }
-        const PageRead result = readData(p);
-        if (result == STOPPED) {
+    {
+        auto lock = lockViewers();
+        if (passStopped()) {
             return false;
         }
-        if (result == FAILED) {
-            m_failedPages.insert(p);
-        }
     }
-    return true;
+    return readRun(pages, m_failedPages);
 }
 
 bool STDataION3::holdForExchange(std::unique_lock<FairRecursiveMutex>& lock, bool stopCheck)
@@ -107,71 +102,137 @@ STDataION3::PageRead STDataION3::readData(int pageNo)
 
 STDataION3::PageRead STDataION3::failSafePageRead(int pageNo)
 {
+    std::set<int> failed;
+    if (!readRun({pageNo}, failed)) {
+        return STOPPED;
+    }
+    return failed.empty() ? READ : FAILED;
+}
+
+bool STDataION3::readRun(const std::vector<int>& asked, std::set<int>& failed)
+{
     const ControllerDescriptor& paging = m_config->getControllerDescriptor();
-    const wxString command = paging.getPageReadCommand(pageNo);
-    const int size = paging.getPageSize(pageNo);
-    unsigned char* page = pageNo >= 0 && m_model != nullptr
-                              ? m_model->getPage(static_cast<unsigned>(pageNo))
-                              : nullptr;
-    Logger::logText(Logger::MESSAGE, "STDataION3::readData() failSafePageRead:" + command);
-    if (command.empty() || size <= 0 || static_cast<size_t>(size) > STDataModelBase::PAGE_LENGTH ||
-        page == nullptr) {
-        Logger::log(Logger::ERROR,
-                    "STDataION3::readData() page %d has no read command, no size or no room "
-                    "(size %d), not read",
-                    pageNo, size);
-        return FAILED;
+    std::vector<int> pages;
+    for (const int p : asked) {
+        const int size = paging.getPageSize(p);
+        if (paging.getPageReadCommand(p).empty() || size <= 0 ||
+            static_cast<size_t>(size) > STDataModelBase::PAGE_LENGTH || p < 0 || m_model == nullptr ||
+            m_model->getPage(static_cast<unsigned>(p)) == nullptr) {
+            Logger::log(Logger::ERROR,
+                        "STDataION3::readData() page %d has no read command, no size or no room "
+                        "(size %d), not read",
+                        p, size);
+            failed.insert(p);
+        } else {
+            pages.push_back(p);
+        }
     }
 
-    // Two bytes more than the page, so that a reply too long shows.
-    std::vector<unsigned char> reply(static_cast<size_t>(size) + 2);
+    // A page is taken once the reply after it (the next page's, or a
+    // runtime frame after the last) came whole with nothing discarded
+    // between: a byte of it that came late would have lengthened that one.
+    struct Held
+    {
+        size_t index = 0;
+        std::vector<unsigned char> reply;
+        // The model's page when it was asked: what differs from it at the
+        // page's taking was edited meanwhile and stays.
+        std::vector<unsigned char> asked;
+        uint64_t breaks = 0;
+    };
+    std::optional<Held> held;
+    size_t want = 0; // the first page neither taken nor given up
+    size_t ask = 0;
     int failures = 0;
-    bool asked = false;
-    bool retry = false;
-    do {
-        retry = false;
+    int exchanges = 0;
+    while (want < pages.size()) {
+        const bool last = ask == pages.size();
+        Held next;
+        next.index = ask;
+        int size = 0;
+        wxString command;
         {
-            // Queued writes go first; between attempts the pass may end
-            // (the caller asked before the first).
+            // Queued writes go first, then the page as the model holds it;
+            // between exchanges the pass may end (the caller asked before
+            // the first).
             std::unique_lock<FairRecursiveMutex> lock;
-            if (!holdForExchange(lock, asked)) {
-                return STOPPED;
+            if (!holdForExchange(lock, exchanges++ > 0)) {
+                return false;
+            }
+            if (!last) {
+                const int p = pages[ask];
+                size = paging.getPageSize(p);
+                command = paging.getPageReadCommand(p);
+                const unsigned char* page = m_model->getPage(static_cast<unsigned>(p));
+                std::lock_guard<std::mutex> modelLock(m_model->getMutex());
+                next.asked.assign(page, page + size);
             }
         }
-        asked = true;
+        bool whole = false;
+        bool lineFailed = false;
         try {
-            // Out of the lock: the GUI never waits on the line. Taken only
-            // when it came whole: a reply that paused is never joined to
-            // the start of the next one.
-            const int n = m_protocol->request(command, reply.data(), static_cast<unsigned>(size),
-                                              static_cast<unsigned>(size) + 2);
-            if (n == size) {
-                auto lock = lockViewers();
-                if (m_manager != nullptr && m_manager->hasQueuedWrites()) {
-                    // An edit came while the unit answered: the reply may
-                    // hold the byte from before it. The edit goes first.
-                    retry = true;
-                    continue;
+            // Out of the lock: the GUI never waits on the line.
+            if (last) {
+                whole = m_protocol->requestFrame();
+            } else {
+                Logger::logText(Logger::MESSAGE, "STDataION3::readData() failSafePageRead:" + command);
+                // Two bytes more than the page, so that a reply too long shows.
+                next.reply.resize(static_cast<size_t>(size) + 2);
+                const int n = m_protocol->request(command, next.reply.data(), static_cast<unsigned>(size),
+                                                  static_cast<unsigned>(size) + 2);
+                whole = n == size;
+                if (!whole) {
+                    Logger::log(Logger::MESSAGE, "STDataION3::readData() received pageSize:%d expected:%d", n,
+                                size);
                 }
-                std::lock_guard<std::mutex> modelLock(m_model->getMutex());
-                std::memcpy(page, reply.data(), static_cast<size_t>(size));
-                return READ;
             }
-            Logger::log(Logger::MESSAGE, "STDataION3::readData() received pageSize:%d expected:%d",
-                        n, size);
-            retry = true;
-            ++failures;
-            // Waiting out what is left of the reply is no exchange: the
-            // port is the ECU producer's alone.
-            m_protocol->flushInput();
+            next.breaks = m_protocol->lineBreaks();
         } catch (const SerialException& e) {
             Logger::logText(Logger::MESSAGE, "STDataION3::readData() Exception: " + e.getMessage());
-            ++failures;
+            lineFailed = true;
         }
-    } while (retry && failures < PAGE_READ_ATTEMPTS);
-    Logger::log(Logger::ERROR, "STDataION3::readData() page %d not read, it keeps its bytes",
-                pageNo);
-    return FAILED;
+        if (whole && (!held || held->breaks == next.breaks)) {
+            if (held) {
+                takePage(pages[held->index], held->reply, held->asked);
+                want = held->index + 1;
+                failures = 0;
+                held.reset();
+            }
+            if (!last) {
+                next.reply.resize(static_cast<size_t>(size));
+                held = std::move(next);
+                ++ask;
+            }
+            continue;
+        }
+        // The page waiting for its proof and the one asked start again.
+        held.reset();
+        // A line that failed is not asked again for this page.
+        failures = lineFailed ? PAGE_READ_ATTEMPTS : failures + 1;
+        if (failures >= PAGE_READ_ATTEMPTS) {
+            Logger::log(Logger::ERROR, "STDataION3::readData() page %d not read, it keeps its bytes", pages[want]);
+            failed.insert(pages[want]);
+            ++want;
+            failures = 0;
+        }
+        ask = want;
+    }
+    return true;
+}
+
+void STDataION3::takePage(int pageNo, const std::vector<unsigned char>& reply,
+                          const std::vector<unsigned char>& asked)
+{
+    auto lock = lockViewers();
+    unsigned char* page = m_model->getPage(static_cast<unsigned>(pageNo));
+    std::lock_guard<std::mutex> modelLock(m_model->getMutex());
+    for (size_t i = 0; i < reply.size(); ++i) {
+        // A byte edited since the page was asked keeps the edit: it went,
+        // or goes, to the unit after the reply left it.
+        if (page[i] == asked[i]) {
+            page[i] = reply[i];
+        }
+    }
 }
 
 bool STDataION3::writeData(ViewerList& viewers)

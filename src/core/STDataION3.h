@@ -16,13 +16,15 @@ class QuorProtocol;
 //
 // Runs on the ECU producer only, between two frames. The manager's lock is
 // held over at most WRITES_PER_HOLD value writes, or over taking a page
-// that arrived into the model, never while the unit is awaited: a page
-// read goes out with no write queued, and a write queued while the unit
-// answers goes out before the page is asked again.
+// into the model, never while the unit is awaited; writes queued go out
+// before each request. A page is taken once the reply after it (the next
+// page's, or a runtime frame after the last page) came whole with nothing
+// between; a byte edited since the page was asked keeps the edit.
 class STDataION3 : public STDataIOBase
 {
 public:
-    // Wrong-length replies before a page read gives up.
+    // Replies not whole (the page's own or the one that should show it
+    // whole) before a page read gives up.
     static constexpr int PAGE_READ_ATTEMPTS = 4;
     // Value writes sent under one hold of the lock: fewer bytes than a
     // page read takes.
@@ -59,13 +61,19 @@ public:
 
     // One page (logged).
     PageRead readData(int pageNo);
-    // Up to PAGE_READ_ATTEMPTS attempts, each an exchange of its own; the
-    // page image changes only when exactly the page's size arrived.
+    // Up to PAGE_READ_ATTEMPTS attempts, then a runtime frame that shows
+    // the page whole; the page image changes only then.
     PageRead failSafePageRead(int pageNo);
 
 private:
     // Page by page, each after the writes queued meanwhile.
     bool readPages(const std::vector<int>& pages);
+    // The pages in turn, those not read into failed; false when the pass
+    // is to end (the page still unproven is not taken).
+    bool readRun(const std::vector<int>& pages, std::set<int>& failed);
+    // The reply into the model's page, but for the bytes that differ from
+    // asked (the page when it was asked).
+    void takePage(int pageNo, const std::vector<unsigned char>& reply, const std::vector<unsigned char>& asked);
     // Takes the manager's lock for one exchange once no write is queued;
     // false when the pass is to end (asked only with stopCheck).
     bool holdForExchange(std::unique_lock<FairRecursiveMutex>& lock, bool stopCheck);

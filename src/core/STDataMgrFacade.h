@@ -29,9 +29,9 @@ class QuorControlEvent;
 // per exchange with the store and never while the unit is awaited, so a
 // request, a viewer's cell access or a removal waits at most for one batch
 // of value writes (STDataION3::WRITES_PER_HOLD). Writes queued while
-// a read step runs go out before its next page read, and a page that
-// arrived while an edit was queued is asked again after it, so a read
-// never takes back an edit that was not sent yet.
+// a read step runs go out before its next page read, and a page is taken
+// with the bytes edited since it was asked laid over it, so a read never
+// takes back an edit.
 //
 // Pending cells belong to the store that was current when they were made:
 // when another becomes current before they were sent, they are dropped

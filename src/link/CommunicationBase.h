@@ -37,47 +37,46 @@ public:
     // Replies of a known length (runtime frames, tuning pages, memory-card
     // blocks) and the frame length sync go by one rule, so that nothing the
     // unit did not send as one reply is taken as one:
-    // - a reply that has begun is waited for across a pause inside it of up
-    //   to MAX_REPLY_PAUSE_MS;
-    // - a reply is whole only when exactly the expected bytes came and no
-    //   further byte followed. A page or a card block, asked once, is back
-    //   once the line then stayed quiet for ADAPTER_GAP_MS. A runtime frame,
-    //   one of a stream, is back after one character time of quiet, and its
-    //   caller takes it only once the next reply came whole with no line
-    //   break between (lineBreaks): a byte of it that came late would have
-    //   been the first of that reply;
-    // - after a reply that was not taken, or with bytes pending, the next
+    // - a reply that has not begun is waited for MAX_REPLY_PAUSE_MS past
+    //   its time-out, and one that has begun across a pause inside it of
+    //   up to MAX_REPLY_PAUSE_MS;
+    // - request() hands a reply on once exactly the expected bytes came and
+    //   one character time of quiet followed; its caller takes it only once
+    //   the next reply on the line came back exactly as long as asked with
+    //   no line break between (lineBreaks): the line delivers in order, so
+    //   a byte of it that came late would have lengthened that reply. The
+    //   last reply of a run is confirmed by one request more (a runtime
+    //   frame; the empty block that ends a card download);
+    // - after a reply cut off part-way, or with bytes pending, the next
     //   command goes out only once the line has been quiet for
-    //   MAX_REPLY_PAUSE_MS, counted from the end of the failed read: the
-    //   rest of a reply that paused for up to twice that long is discarded.
-    //   A rest later still could fill the next reply out to its length, so
-    //   the first page or block after it is taken only when the same
-    //   command, sent once more, comes back whole as well: a unit still
-    //   owing a rest that late cannot answer within the read's time-out.
-    // What it guarantees: no pause, stray byte, late, short or long reply
-    // ever joins two replies, shifts or rotates one, for a unit whose
-    // replies pause alike (as a USB adapter's do); only a unit that pauses
-    // for over two seconds once and then inside every reply could still
-    // line its replies up wrongly.
-    // What it costs: ADAPTER_GAP_MS after every page and card block; one
-    // exchange of latency for a runtime frame, not rate; after a reply not
-    // taken, MAX_REPLY_PAUSE_MS of quiet before the next command (the ECU
-    // producer's idle second after a pass without a frame gives most of
-    // it) and, for a page or card block, one exchange more.
-    // The longest pause a unit makes inside a reply, behind a USB adapter
-    // that hands its bytes on in bursts; longer pauses are not bridged.
+    //   MAX_REPLY_PAUSE_MS, counted from the end of the failed read.
+    // What it guarantees, as the tests sweep it against the simulated unit
+    // at 9600 and 115200 baud: no runtime frame, tuning page or card block
+    // is taken shifted, rotated or joined to another when a stray byte
+    // comes before one reply and its last byte 2 ms to 1 s late, a stray
+    // byte before every reply and its last byte 2 or 16 ms late, no stray
+    // byte and the last byte 60 ms (a page's or block's 1 s) late, or a
+    // pause of 1.05 to 2.5 s inside every reply; a frame whose reply begins
+    // 100 ms late is taken, not lost.
+    // What it costs: no wait beyond the line's own; one exchange of latency
+    // for each reply (the one that shows it whole), and one exchange more
+    // where a run has nothing after it (a runtime frame after the tuning
+    // pass's last page); after a reply cut off part-way, MAX_REPLY_PAUSE_MS
+    // of quiet before the next command and the reply before it asked
+    // again; a unit that does not answer at all, MAX_REPLY_PAUSE_MS a
+    // request.
+    // The longest pause a unit makes before or inside a reply, behind a USB
+    // adapter that hands its bytes on in bursts; longer pauses are not
+    // bridged.
     static constexpr int MAX_REPLY_PAUSE_MS = 1000;
-    // The longest gap a USB adapter leaves between the packets of one
-    // reply (16 ms at its default latency), with room for a busy PC.
-    static constexpr int ADAPTER_GAP_MS = 40;
 
     enum class ReplyLength
     {
-        // A page or a card block: exactly expected bytes, then ADAPTER_GAP_MS
-        // of quiet. The command may be sent twice (see above).
+        // A page or a card block: exactly expected bytes and one character
+        // time of quiet; the caller takes it once the next reply is whole
+        // (see above).
         KNOWN,
-        // A runtime frame: exactly expected bytes and one character time of
-        // quiet; whole once the next reply is (see above).
+        // A runtime frame: the same rule.
         STREAMED,
         // Being learnt (the frame length sync): the read waits its whole
         // time-out. A count other than expected is a reply not taken; the

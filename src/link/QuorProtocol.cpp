@@ -83,6 +83,7 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
     m_freshFrame = false;
     if (resync) {
         m_heldLength = 0;
+        m_readyLength = 0;
         m_syncState = getState();
         Logger::log(Logger::MESSAGE, "QuorProtocol::getECUData(): SYNC state: %s", ECUState::getStateName(m_syncState));
         if (m_syncState == STATE_BOOT) {
@@ -121,6 +122,7 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
     }
     if (result != m_syncState) {
         m_heldLength = 0;
+        m_readyLength = 0;
         m_syncState = getState();
     } else {
         m_freshFrame = true;
@@ -137,6 +139,7 @@ int QuorProtocol::sendAndReadAll(const char* command, unsigned maximum, unsigned
 void QuorProtocol::syncRTDataLength(unsigned char* buffer)
 {
     m_heldLength = 0;
+    m_readyLength = 0;
     int previous = RUNTIME_LEN;
     int count = 0;
     bool agreed = false;
@@ -187,6 +190,12 @@ int QuorProtocol::getRTData(unsigned char* buffer)
     if (length < 1 || length > MAX_RUNTIME_LEN) {
         throw SerialException(SerialException::ECU_NOT_INITIALISED);
     }
+    if (m_readyLength == length) {
+        m_readyLength = 0;
+        std::memcpy(buffer, m_readyFrame, static_cast<size_t>(length));
+        return STATE_RUNTIME;
+    }
+    m_readyLength = 0;
     for (int attempt = 0; attempt < RUNTIME_TRIES; ++attempt) {
         // One byte more than the frame shows a longer answer; it would
         // follow at once, so frames are not held back by a longer wait.
@@ -210,6 +219,7 @@ int QuorProtocol::getRTData(unsigned char* buffer)
             continue;
         }
         m_heldLength = 0;
+        m_readyLength = 0;
         if (count == 0) {
             continue;
         }
@@ -222,6 +232,30 @@ int QuorProtocol::getRTData(unsigned char* buffer)
         }
     }
     throw SerialException(SerialException::ECU_NOT_INITIALISED);
+}
+
+bool QuorProtocol::requestFrame()
+{
+    const int length = RUNTIME_LEN;
+    if (length < 1 || length > MAX_RUNTIME_LEN) {
+        return false;
+    }
+    const int count = m_port->request(reinterpret_cast<const unsigned char*>(RUNTIME_REQUEST), 1, m_nextFrame,
+                                      static_cast<unsigned>(length), static_cast<unsigned>(length) + 1,
+                                      CommunicationBase::ReplyLength::STREAMED);
+    if (count != length) {
+        m_heldLength = 0;
+        return false;
+    }
+    const uint64_t breaks = m_port->lineBreaks();
+    if (m_heldLength == length && m_heldBreaks == breaks) {
+        std::memcpy(m_readyFrame, m_heldFrame, static_cast<size_t>(length));
+        m_readyLength = length;
+    }
+    std::memcpy(m_heldFrame, m_nextFrame, static_cast<size_t>(length));
+    m_heldLength = length;
+    m_heldBreaks = breaks;
+    return true;
 }
 
 // --- identity -------------------------------------------------------------
@@ -351,6 +385,11 @@ int QuorProtocol::request(const wxString& command, unsigned char* reply, unsigne
                            reply, expected, maximum);
 }
 
+uint64_t QuorProtocol::lineBreaks()
+{
+    return m_port->lineBreaks();
+}
+
 int QuorProtocol::writeWord(int value)
 {
     unsigned char word[2];
@@ -379,6 +418,7 @@ void QuorProtocol::close()
 {
     m_syncState = STATE_NONE;
     m_heldLength = 0;
+    m_readyLength = 0;
     m_port->close();
 }
 

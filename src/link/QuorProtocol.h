@@ -69,6 +69,12 @@ public:
     // the one before the unit's last: the first call after a sync makes
     // two requests.
     int getRTData(unsigned char* buffer);
+    // One runtime frame asked after other replies, so that the last of
+    // them is followed by one more (the tuning pass's last page): true when
+    // it came whole. It is held as getRTData holds its frames; a frame held
+    // before it and shown whole by it is handed on by the next getRTData
+    // without a request.
+    bool requestFrame();
     // Queries the unit's identity (it must be in its menu) and returns a copy.
     FirmwareInfo readFirmwareInfo();
     // The identity as last read; a copy, safe on any thread.
@@ -94,6 +100,8 @@ public:
     // The command and its reply of expected bytes by the port's rule for
     // replies of a known length (see CommunicationBase::request).
     int request(const wxString& command, unsigned char* reply, unsigned expected, unsigned maximum);
+    // The port's count of breaks in its run of whole replies.
+    uint64_t lineBreaks();
     // The low 16 bits, high byte first.
     int writeWord(int value);
     // The bytes before end (end itself left out), or what came before the
@@ -143,4 +151,7 @@ private:
     unsigned char m_nextFrame[FRAME_BUFFER_SIZE] = {};
     int m_heldLength = 0;
     uint64_t m_heldBreaks = 0;
+    // A frame shown whole by requestFrame, for the next getRTData (0: none).
+    unsigned char m_readyFrame[FRAME_BUFFER_SIZE] = {};
+    int m_readyLength = 0;
 };

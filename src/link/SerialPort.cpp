@@ -280,7 +280,7 @@ int SerialPort::read(unsigned char* buffer, size_t maximum, Clock::time_point de
             if (rule.toDeadline) {
                 until = std::max(deadline, quietEnd);
             } else {
-                until = rule.quietPastDeadline ? quietEnd : std::min(deadline, quietEnd);
+                until = std::min(deadline, quietEnd);
             }
         } else if (got > 0 && got < expected && rule.bridge > Clock::duration::zero()) {
             until = std::min(std::max(deadline, lastByte + rule.bridge), deadline + rule.bridge);

@@ -43,8 +43,6 @@ public:
         // Once expected bytes are in, back after the line stayed quiet this
         // long (zero: only at maximum or the deadline).
         Clock::duration quiet = Clock::duration::zero();
-        // That quiet is waited for in full, even past the deadline.
-        bool quietPastDeadline = false;
         // Never back before the deadline.
         bool toDeadline = false;
         // A reply begun but short of expected is waited for past the

@@ -200,8 +200,6 @@ bool SerialPortHandler::settle()
         lineBroken();
     }
     m_unsettled = false;
-    // The first reply after this one is not yet known to be whole.
-    m_probation = true;
     return true;
 }
 
@@ -213,23 +211,19 @@ int SerialPortHandler::exchange(const unsigned char* command, unsigned length, u
     rule.expected = expected;
     rule.bridge = LineTime::of(std::chrono::milliseconds(MAX_REPLY_PAUSE_MS));
     // A longer reply's next byte follows within one character time.
-    const auto atOnce = m_port->charTime() + LineTime::of(std::chrono::microseconds(100));
-    switch (kind) {
-    case ReplyLength::KNOWN:
-        rule.quiet = LineTime::of(std::chrono::milliseconds(ADAPTER_GAP_MS));
-        rule.quietPastDeadline = true;
-        break;
-    case ReplyLength::STREAMED:
-        rule.quiet = atOnce;
-        break;
-    case ReplyLength::LEARNT:
-        rule.quiet = atOnce;
+    rule.quiet = m_port->charTime() + LineTime::of(std::chrono::microseconds(100));
+    if (kind == ReplyLength::LEARNT) {
         rule.toDeadline = true;
-        break;
+    } else {
+        // A reply that has not begun is waited for as long as a pause
+        // inside one: a late answer is no lost one.
+        rule.firstByteBy = after(readTimeoutMs(maximum) + MAX_REPLY_PAUSE_MS);
     }
     const int n = m_port->read(reply, maximum, after(readTimeoutMs(maximum)), rule);
     if (n != static_cast<int>(expected)) {
-        m_unsettled = true;
+        // An answer that never began left the line quiet for longer than
+        // any pause already; one cut off part-way may still be coming.
+        m_unsettled = n != 0 || kind == ReplyLength::LEARNT;
         m_unsettledAt = SerialPort::Clock::now();
         lineBroken();
     }
@@ -241,28 +235,7 @@ int SerialPortHandler::request(const unsigned char* command, unsigned length, un
 {
     open();
     settle();
-    const bool probation = m_probation;
-    int n = exchange(command, length, reply, expected, maximum, kind);
-    if (n != static_cast<int>(expected)) {
-        return n;
-    }
-    m_probation = false;
-    if (kind != ReplyLength::KNOWN || !probation) {
-        return n;
-    }
-    // The first page or block after a reply not taken: the rest of a reply
-    // paused longer than the quiet waited for could have filled it. Asked
-    // again, it is whole only when no such rest is still due.
-    Logger::logText(Logger::MESSAGE, "SerialPortHandler::request() first reply after an unfinished one, asked again");
-    if (settle()) {
-        // Something came after it: it was not whole.
-        return 0;
-    }
-    n = exchange(command, length, reply, expected, maximum, kind);
-    if (n == static_cast<int>(expected)) {
-        m_probation = false;
-    }
-    return n;
+    return exchange(command, length, reply, expected, maximum, kind);
 }
 
 int SerialPortHandler::readUntil(unsigned char** buffer, const char* end, int timeoutMs)

@@ -68,9 +68,6 @@ private:
     // sending it. The quiet before the next command counts from then.
     bool m_unsettled = false;
     std::chrono::steady_clock::time_point m_unsettledAt{};
-    // The line was settled since the last reply taken: the next one may be
-    // a paused reply's rest and the start of its own.
-    bool m_probation = false;
     uint64_t m_breaks = 0;
     int m_baud = 19200;
     SerialConfig* m_config;

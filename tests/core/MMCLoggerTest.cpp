@@ -86,8 +86,7 @@ TEST(MMCLogger, CommandsReachTheCard)
 }
 
 // A status reply held back by a USB adapter is still the status; one later
-// than any wait costs the next block read one retry (and the block after
-// it is asked twice, the line having been unsettled), and no block is
+// than any wait costs the next block read a retry or two, and no block is
 // spoiled.
 TEST(MMCLogger, LateStatusRepliesDoNotReachTheBlocks)
 {
@@ -145,11 +144,11 @@ TEST(MMCLogger, Downloads)
             u.memoryCard().stopRecording();
         };
     };
-    const auto failing = [recorded](int times) {
-        return [recorded, times](SimUnit& u) {
+    const auto failing = [recorded](int times, int block = 1) {
+        return [recorded, times, block](SimUnit& u) {
             recorded(27)(u);
             SimCardFaults f;
-            f.badBlock = 1;
+            f.badBlock = block;
             f.badReplies = times;
             u.memoryCard().setFaults(f);
         };
@@ -161,9 +160,10 @@ TEST(MMCLogger, Downloads)
          MMCLogger::BAD_RECORD_LENGTH, -1, 0, 1},
         {"record length 243", [](SimUnit& u) { u.memoryCard().setBlock(0, block(0x11, 243)); },
          MMCLogger::BAD_RECORD_LENGTH, -1, 0, 1},
-        // The first whole reply after the short ones is asked for twice.
-        {"block 1 short three times", failing(3), MMCLogger::DONE, 3, 1, 5},
-        {"block 1 always short", failing(-1), MMCLogger::BLOCK_FAILED, 1, 1, MMCLogger::RETRIES + 1},
+        // Block 0 counts once block 1 came whole right after it: block 1
+        // failing, it is never proven and nothing is written.
+        {"block 1 short three times", failing(3), MMCLogger::DONE, 3, 1, 4},
+        {"block 1 always short", failing(-1), MMCLogger::BLOCK_FAILED, -1, 1, MMCLogger::RETRIES + 1},
         {"replies of 516 bytes",
          [](SimUnit& u) {
              u.memoryCard().setBlock(0, block(0x11, 56));
@@ -180,7 +180,7 @@ TEST(MMCLogger, Downloads)
              u.memoryCard().setBlock(1, tail);
          },
          MMCLogger::DONE, 1, 1, 1},
-        {"cancelled while block 1 fails", failing(-1), MMCLogger::CANCELLED, 1, 1, 2, 3},
+        {"cancelled while block 2 fails", failing(-1, 2), MMCLogger::CANCELLED, 1, 2, 2, 5},
     };
     for (const Case& c : cases) {
         CardLine line;
@@ -313,10 +313,10 @@ TEST(MMCLogger, ARecordingCardIsNotRead)
 
 // A card that stops answering ends the download after two requests of the
 // block it left unanswered (no ten retries, each waiting out the line);
-// the file holds the blocks read before it.
+// the file holds the blocks read before it that a whole block followed.
 TEST(MMCLogger, ACardThatStopsAnsweringEndsTheDownloadAtOnce)
 {
-    for (const int silentFrom : {0, 2}) {
+    for (const int silentFrom : {0, 3}) {
         CardLine line;
         line.card().startRecording();
         line.card().appendFrames(40);
@@ -341,6 +341,7 @@ TEST(MMCLogger, ACardThatStopsAnsweringEndsTheDownloadAtOnce)
             continue;
         }
         EXPECT_TRUE(logger.getMessage().EndsWith("read before it:\n" + file)) << logger.getMessage();
-        EXPECT_EQ(readFileBytes(file).size(), static_cast<size_t>(RawLogHelper::HEADER_SIZE + silentFrom * 512));
+        EXPECT_EQ(readFileBytes(file).size(),
+                  static_cast<size_t>(RawLogHelper::HEADER_SIZE + (silentFrom - 1) * 512));
     }
 }

@@ -1,5 +1,5 @@
 // Every kind of reply of a known length (runtime frames, the frame length
-// sync, a tuning page, a memory-card block) against the simulated unit's
+// sync, a tuning page, memory-card blocks) against the simulated unit's
 // line faults, at 9600 and 115200 baud: nothing the unit did not send as
 // one reply is ever taken as one. One case a test, so that the slow ones
 // (pauses past the port's bridge, slowed further on a slowed line) run
@@ -9,16 +9,22 @@
 #include "SimFrameGenerator.h"
 #include "SimMemoryCard.h"
 #include "base/Math.h"
+#include "base/ObserverBase.h"
 #include "base/SerialException.h"
 #include "core/MMCLogger.h"
+#include "core/RTDataRawLogger.h"
+#include "core/RawLogHelper.h"
 #include "support/SimLine.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -53,6 +59,8 @@ enum class Fault
     STRAY_EVERY,
     // The same before one reply only.
     STRAY_ONCE,
+    // A gap of ms before the last byte of every reply, no stray byte.
+    LAST_BYTE_LATE,
     // The next runtime request finds the unit gone over to its AIM stream,
     // which stops for ms after its 56th byte.
     AIM
@@ -84,6 +92,10 @@ SimFaults faultsFor(const Case& c, int replyLength)
         f.pauseAfter = replyLength;
         f.pauseMs = c.ms;
         break;
+    case Fault::LAST_BYTE_LATE:
+        f.pauseAfter = replyLength - 1;
+        f.pauseMs = c.ms;
+        break;
     case Fault::AIM:
         f.aimPauseAfter = FRAME_LENGTH;
         f.aimPauseMs = c.ms;
@@ -92,10 +104,11 @@ SimFaults faultsFor(const Case& c, int replyLength)
     return f;
 }
 
-// Only a unit that spoilt one reply sends whole ones afterwards.
+// Only a unit that spoilt one reply sends whole ones afterwards; a gap the
+// port bridges spoils none.
 bool wholeRepliesFollow(const Case& c)
 {
-    return c.fault == Fault::STRAY_ONCE;
+    return c.fault == Fault::STRAY_ONCE || c.fault == Fault::LAST_BYTE_LATE;
 }
 
 std::string bytes(const unsigned char* buffer, size_t length)
@@ -179,34 +192,73 @@ void page(const Case& c)
     }
 }
 
-// Block 0 asked for twice: a block taken is the card's block 0.
+// Hears each block request of a download before it goes out.
+class BeforeEachBlock : public ObserverBase
+{
+public:
+    explicit BeforeEachBlock(std::function<void(int)> call) : m_call(std::move(call)) {}
+    void update(int) override { m_call(++m_calls); }
+    void notify(int, int) override {}
+    void message(const wxString&) override {}
+    void init(const wxString&, const wxString&, int) override {}
+
+private:
+    std::function<void(int)> m_call;
+    int m_calls = 0;
+};
+
+// A download of two blocks: every block written is the card's.
 void card(const Case& c)
 {
     SimLine line(DEVICE_N3, STATE_MENU, c.baud, c.baud);
+    TempDir dir;
+    dir.makeProgramFolder();
     std::vector<unsigned char> block0(MMCLogger::BLOCK_SIZE, 0x11);
     block0[MMCLogger::LENGTH_BYTE] = RECORD_LENGTH;
     line.unit.memoryCard().setBlock(0, block0);
-    line.unit.setFaults(faultsFor(c, MMCLogger::REPLY_SIZE));
+    line.unit.memoryCard().setBlock(1, std::vector<unsigned char>(MMCLogger::BLOCK_SIZE, 0x22));
     MMCLogger logger(line.port.get());
-    int taken = 0;
-    for (int call = 0; call < 2; ++call) {
-        unsigned char buffer[MMCLogger::REPLY_SIZE + 2] = {};
-        if (logger.getEcuMMCLog(0, buffer, MMCLogger::REPLY_SIZE)) {
-            ++taken;
-            EXPECT_EQ(std::vector<unsigned char>(buffer, buffer + MMCLogger::BLOCK_SIZE), block0) << "call " << call;
+    // The faults from block 0 on, after the card's status. Whole replies
+    // after a spoilt one take five requests; where none follow, two show
+    // it, and the download is ended there.
+    BeforeEachBlock watch([&](int call) {
+        if (call == 1) {
+            line.unit.setFaults(faultsFor(c, MMCLogger::REPLY_SIZE));
         }
+        if (call == (wholeRepliesFollow(c) ? 6 : 2)) {
+            logger.update(0);
+        }
+    });
+    logger.addObserver(&watch);
+    wxString file;
+    int result = 0;
+    {
+        RTDataRawLogger raw;
+        result = logger.save(&raw);
+        file = raw.getFileName();
     }
     if (wholeRepliesFollow(c)) {
-        EXPECT_GT(taken, 0);
+        EXPECT_EQ(result, MMCLogger::DONE) << logger.getMessage();
+        EXPECT_EQ(logger.getBlocksWritten(), 2);
     } else {
-        EXPECT_EQ(taken, 0);
+        EXPECT_EQ(logger.getBlocksWritten(), 0);
+    }
+    if (logger.getBlocksWritten() > 0) {
+        const std::string bytes = readFileBytes(file);
+        ASSERT_EQ(bytes.size(), static_cast<size_t>(RawLogHelper::HEADER_SIZE + logger.getBlocksWritten() * 512));
+        for (int i = 0; i < logger.getBlocksWritten(); ++i) {
+            const std::vector<unsigned char> expected = line.unit.memoryCard().block(i);
+            EXPECT_EQ(bytes.substr(static_cast<size_t>(RawLogHelper::HEADER_SIZE + i * 512), 512),
+                      std::string(expected.begin(), expected.end()))
+                << "block " << i;
+        }
     }
 }
 
 std::string caseName(const Case& c)
 {
     const char* kinds[] = {"Frames", "Sync", "Page", "CardBlock"};
-    const char* faults[] = {"Pause", "StrayByteEveryReplyGap", "StrayByteOnceGap", "AimStreamGap"};
+    const char* faults[] = {"Pause", "StrayByteEveryReplyGap", "StrayByteOnceGap", "LastByteGap", "AimStreamGap"};
     return std::string(kinds[static_cast<int>(c.kind)]) + std::to_string(c.baud) + faults[static_cast<int>(c.fault)] +
            std::to_string(c.ms) + "ms";
 }
@@ -257,14 +309,55 @@ std::vector<Case> cases()
                 if (kind != Kind::SYNC) {
                     out.push_back({kind, baud, Fault::STRAY_EVERY, ms});
                 }
-                out.push_back({kind, baud, Fault::STRAY_ONCE, ms});
                 if (kind == Kind::FRAMES) {
                     out.push_back({kind, baud, Fault::AIM, ms});
+                }
+            }
+            // The last byte late, from an adapter's gap to the longest
+            // pause bridged, behind a stray byte (the reply then has its
+            // length before its last byte came) and without.
+            for (const int ms : {2, 60, 300, 1000}) {
+                out.push_back({kind, baud, Fault::STRAY_ONCE, ms});
+                // Bridged: the longest gap for pages and blocks at the
+                // faster rate only, for CI time.
+                const bool longest = ms == 1000 && baud == 115200 && (kind == Kind::PAGE || kind == Kind::CARD);
+                if (kind != Kind::SYNC && (ms == 60 || longest)) {
+                    out.push_back({kind, baud, Fault::LAST_BYTE_LATE, ms});
                 }
             }
         }
     }
     return out;
+}
+
+// A runtime frame whose first byte comes 100 ms after the request (past
+// the read's time-out at either rate) is waited for: one late reply costs
+// at most two frames, not a second of them (no reply is given up, so the
+// line never waits out its quiet).
+TEST(LateReply, OneLateFrameCostsAtMostTwoFrames)
+{
+    for (const int baud : {9600, 115200}) {
+        ProtocolLine p(DEVICE_N3, STATE_RUNTIME, baud, baud);
+        unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+        ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME);
+        uint32_t last = Math::getBigEndian(buffer, 4) / 50;
+        SimFaults late;
+        late.lateReplies = 1;
+        late.lateReplyMs = 100;
+        p.unit().setFaults(late);
+        const uint64_t breaks = p.port.lineBreaks();
+        uint32_t lost = 0;
+        for (int pass = 0; pass < 6; ++pass) {
+            ASSERT_EQ(p.protocol.getECUData(buffer, false), STATE_RUNTIME) << baud;
+            const uint32_t frameNo = Math::getBigEndian(buffer, 4) / 50;
+            ASSERT_GT(frameNo, last) << baud;
+            lost += frameNo - last - 1;
+            last = frameNo;
+        }
+        EXPECT_LE(lost, 2u) << baud;
+        EXPECT_EQ(p.port.lineBreaks(), breaks) << baud;
+        EXPECT_EQ(p.unit().faults().lateReplies, 0) << "the late reply came";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, ReplyFault, ::testing::ValuesIn(cases()),

@@ -54,7 +54,8 @@ struct UnitTest : ::testing::Test
 TEST_F(UnitTest, ReadAllFillsEveryPageInPageActivateOrder)
 {
     EXPECT_TRUE(u.io.readAll());
-    EXPECT_EQ(u.commands(), (std::vector<std::string>{"R0", "R1", "R2"}));
+    // The runtime frame after the last page shows it whole.
+    EXPECT_EQ(u.commands(), (std::vector<std::string>{"R0", "R1", "R2", "A"}));
     EXPECT_EQ(u.modelPage(0, 16), pattern(16, 0x10));
     EXPECT_EQ(u.modelPage(1, 320), pattern(320, 0x40));
     EXPECT_EQ(u.modelPage(2, 24), pattern(24, 0xA0));
@@ -76,7 +77,7 @@ TEST_F(UnitTest, ReadRequestsReadEachPageOnceInAscendingOrder)
     }
     u.rig.manager.process();
     pumpEvents();
-    EXPECT_EQ(u.commands(), (std::vector<std::string>{"R0", "R2"}));
+    EXPECT_EQ(u.commands(), (std::vector<std::string>{"R0", "R2", "A"}));
     EXPECT_EQ(events.count, 1);
     EXPECT_EQ(tbl.guiUpdates, 3) << "the full read, then twice for its two requests";
     EXPECT_EQ(tbl.shown[15], 0x10);
@@ -121,13 +122,12 @@ TEST_P(WrongLengthTest, RepliesAreRetriedFourTimesInAll)
     EXPECT_EQ(log.count("expected:16"), std::min(wrong, 4));
 }
 
-// A whole reply after wrong ones is asked for once more: it counts when
-// that comes whole too.
+// A whole reply counts once the runtime frame after it came whole too.
 INSTANTIATE_TEST_SUITE_P(UnitTest, WrongLengthTest,
                          ::testing::Values(WrongLength{4, 0, STDataION3::FAILED, 4},
                                            WrongLength{0, 4, STDataION3::FAILED, 4},
-                                           WrongLength{0, 3, STDataION3::READ, 5},
-                                           WrongLength{1, 0, STDataION3::READ, 3}),
+                                           WrongLength{0, 3, STDataION3::READ, 4},
+                                           WrongLength{1, 0, STDataION3::READ, 2}),
                          [](const ::testing::TestParamInfo<WrongLength>& info) {
                              return std::to_string(info.param.shortReplies) + "Short" +
                                     std::to_string(info.param.longReplies) + "Long";
@@ -167,7 +167,7 @@ TEST_F(UnitTest, PassSendsWritesThenBurnThenReads)
     const int flags = (0xA0 + 20) | (7 << 2);
     EXPECT_EQ(u.commands(), (std::vector<std::string>{
                                 valueWrite('Y', 3, 0x33), valueWrite('Y', 9, 0x39),
-                                valueWrite('W', 3, 20), valueWrite('Y', 20, flags), "B", "R2"}));
+                                valueWrite('W', 3, 20), valueWrite('Y', 20, flags), "B", "R2", "A"}));
     EXPECT_FALSE(tbl.hasPending()) << "sent cells are pending no more";
     EXPECT_EQ(events.count, 1);
     EXPECT_EQ(mode.guiUpdates, 2);
@@ -230,7 +230,7 @@ TEST_F(UnitTest, TakingTheUnitOfflineEndsThePassBetweenPages)
     u.line.unit().setFaults(SimFaults());
     u.rig.manager.setStopCheck(nullptr);
     u.rig.manager.process();
-    // The first page after the short reply is asked for twice.
+    // Three pages and the frame that shows the last whole.
     EXPECT_EQ(u.commands().size(), 6u) << "the read-all stayed queued and runs whole";
     pumpEvents();
     EXPECT_EQ(s0.guiUpdates, 1);
@@ -252,7 +252,7 @@ TEST_F(UnitTest, WritesQueuedDuringAReadGoOutBeforeItsNextPage)
     u.rig.manager.process();
     const int flags = 5 << 2; // page 2 was not read yet: its other bits are 0
     EXPECT_EQ(u.commands(),
-              (std::vector<std::string>{"R0", valueWrite('Y', 20, flags), "R1", "R2"}));
+              (std::vector<std::string>{"R0", valueWrite('Y', 20, flags), "R1", "R2", "A"}));
     EXPECT_EQ(u.rig.model.getRaw("mode"), flags) << "the read kept the edit";
 }
 

@@ -1,5 +1,9 @@
 #include "STDataUnitRig.h"
 
+#include "base/LineTime.h"
+#include "link/EcuIds.h"
+#include "link/QuorProtocol.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -82,8 +86,8 @@ TEST(STDataMgrThread, AFailingPageHoldsTheGuiForOneAttemptOnly)
 // The GUI never waits for the unit: an edit made while a page's reply is
 // on the line (paused inside, as a USB adapter pauses) returns at once, and
 // the page's reply, which may still hold the byte from before the edit,
-// does not take it back: the edit goes to the unit and the page is asked
-// again.
+// does not take it back: the reply is taken with the edit laid over it,
+// and the edit goes to the unit.
 TEST(STDataMgrThread, AnEditWhileAPageIsOnTheLineWaitsForNoReply)
 {
     UnitRig u(INI);
@@ -107,7 +111,46 @@ TEST(STDataMgrThread, AnEditWhileAPageIsOnTheLineWaitsForNoReply)
 
     EXPECT_EQ(u.simPages().ram(1)[7], 99);
     EXPECT_EQ(u.modelPage(1, 256)[7], 99);
-    EXPECT_GE(u.simPages().pageReads(), 4) << "page 1 asked again after the edit went out";
+    EXPECT_EQ(u.simPages().pageReads(), 3) << "no page asked again";
     pumpEvents();
     EXPECT_EQ(a.shown[0], 99);
+}
+
+// A tuner holding a key down edits every 40 ms: a read-all meanwhile asks
+// each page once, and the producer's frames between passes keep coming.
+TEST(STDataMgrThread, EditsEveryFortyMillisecondsHoldUpNeitherReadsNorFrames)
+{
+    UnitRig u(INI);
+    RecordingSTViewer a("a", u.rig.config.get());
+    u.rig.manager.registerViewer(&a);
+    std::atomic<bool> editing{true};
+    std::atomic<int> last{0};
+    std::thread tuner([&] {
+        for (int v = 1; editing; v = v % 200 + 1) {
+            a.edit({{0, v}});
+            last = v;
+            std::this_thread::sleep_for(LineTime::of(std::chrono::milliseconds(40)));
+        }
+    });
+    // The ECU producer: a pass (the read-all selecting the unit asked
+    // for), then a frame, and so on.
+    unsigned char frame[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    int frames = 0;
+    int readsAfterFirstPass = 0;
+    for (int pass = 0; pass < 8; ++pass) {
+        u.rig.manager.process();
+        if (pass == 0) {
+            readsAfterFirstPass = u.simPages().pageReads();
+        }
+        frames += u.line.protocol.getRTData(frame) == STATE_RUNTIME ? 1 : 0;
+    }
+    editing = false;
+    tuner.join();
+    EXPECT_EQ(readsAfterFirstPass, 3) << "each page asked once";
+    EXPECT_EQ(u.simPages().pageReads(), 3);
+    EXPECT_EQ(frames, 8);
+    EXPECT_GT(u.simPages().valueWrites(), 8) << "the edits went out meanwhile";
+    u.rig.manager.process();
+    EXPECT_TRUE(waitFor([&] { return u.simPages().ram(1)[7] == last; }));
+    EXPECT_EQ(u.modelPage(1, 256)[7], last);
 }
