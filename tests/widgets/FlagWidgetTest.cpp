@@ -2,6 +2,8 @@
 
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
+#include "core/RTDataInputBase.h"
+#include "core/RTDataMgrFacade.h"
 #include "description/QuorFlagConfigHelper.h"
 #include "support/GuiTest.h"
 #include "widgets/QuorFlagWidget.h"
