@@ -239,6 +239,14 @@ bool ProjectStore::askToDeleteSession(const wxString& name, wxWindow* parent)
                                 "Delete project", wxOK | wxICON_ERROR, parent);
         return false;
     }
+    // The stored one may still name it (a project loaded without a file set
+    // of its own is current in memory only): the next start would bring it
+    // back.
+    if (ConfigHelper::readString("/", "currSession", "") == name && !saveCurrentSession()) {
+        WindowHooks::messageBox("Settings could not be saved: " +
+                                    ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+                                "Delete project", wxOK | wxICON_ERROR, parent);
+    }
     return true;
 }
 

@@ -636,4 +636,19 @@ TEST_F(FileSetDialogTest, ACurrentProjectIsNotDeletedAndCancelBringsNoDeletedOne
     EXPECT_EQ(combo->GetValue(), "polo");
     EXPECT_EQ(combo->FindString("golf"), wxNOT_FOUND);
     EXPECT_EQ(named<wxTextCtrl>(dialog, "Hex file_ctrl")->GetValue(), "p.hex");
+
+    // A project without a file set, loaded, is current in memory only: the
+    // stored name of the one deleted next gives way to it.
+    gui::ModalAnswers::get().expect([&](wxDialog*) {
+        combo->SetValue("newcar");
+        gui::click(dialog->FindWindow("SELECT_SES_LOAD"));
+        combo->SetValue("polo");
+        gui::ModalAnswers::get().expectId(wxID_YES);
+        gui::click(dialog->FindWindow("SELECT_SES_DEL"));
+        return wxID_CANCEL;
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "newcar");
+    EXPECT_NE(fileBytes().find("currSession=newcar\n"), std::string::npos) << fileBytes();
+    EXPECT_EQ(fileBytes().find("polo"), std::string::npos) << fileBytes();
 }
