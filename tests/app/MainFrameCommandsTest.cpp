@@ -1074,29 +1074,11 @@ TEST_F(MainFrameUnitTest, VerifyFirmwareFromTheFileMenuComparesAGeneratedImageWi
     EXPECT_EQ(wxTopLevelWindows.size(), 1u);
 }
 
+// Offline parks the producer and closes the port, online streams again.
+// Nothing stale looks live meanwhile: the status bar says the unit is not
+// connected, and the toolbar's flags and a gauge show no value while the
+// link is offline and with no input, the unit's values once it feeds them.
 TEST_F(MainFrameUnitTest, OfflineParksTheProducerAndClosesThePortOnlineStreamsAgain)
-{
-    ASSERT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
-    command(ID_SET_OFFLINE);
-    EXPECT_FALSE(controller->isECUOnline());
-    EXPECT_TRUE(controller->getEcuThread()->isParked());
-    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU not connected!"; }));
-    const uint32_t sent = unit->framesSent();
-    gui::pumpUntil([] { return false; }, 300);
-    EXPECT_LE(unit->framesSent(), sent + 1);
-    command(ID_SET_ONLINE);
-    EXPECT_TRUE(controller->isECUOnline());
-    EXPECT_TRUE(gui::pumpUntil([&] { return unit->framesSent() > sent + 3; }, 20000));
-    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
-    LogCapture log;
-    command(ID_LOG_ANALYZE);
-    EXPECT_TRUE(log.contains("MainFarme::OnLogAnalyze()"));
-}
-
-// Nothing stale looks live: the toolbar's flags and a gauge show no value
-// while the link is offline and with no input, and the unit's values once
-// it feeds them again.
-TEST_F(MainFrameUnitTest, FlagsAndGaugesShowNoValueWhileNothingFeedsThem)
 {
     const std::vector<QuorFlagWidget*>& flags = frame->getLayoutHandler()->getFlagWidgets();
     ASSERT_FALSE(flags.empty());
@@ -1114,14 +1096,28 @@ TEST_F(MainFrameUnitTest, FlagsAndGaugesShowNoValueWhileNothingFeedsThem)
                });
     };
     ASSERT_TRUE(gui::pumpUntil(fed, 20000));
+    ASSERT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
+
     command(ID_SET_OFFLINE);
+    EXPECT_FALSE(controller->isECUOnline());
+    EXPECT_TRUE(controller->getEcuThread()->isParked());
+    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU not connected!"; }));
     EXPECT_TRUE(gui::pumpUntil(noValue));
+    const uint32_t sent = unit->framesSent();
     gui::pumpUntil([] { return false; }, 300);
+    EXPECT_LE(unit->framesSent(), sent + 1);
     EXPECT_TRUE(noValue()) << "no frame left over from before";
+
     command(ID_SET_ONLINE);
+    EXPECT_TRUE(controller->isECUOnline());
+    EXPECT_TRUE(gui::pumpUntil([&] { return unit->framesSent() > sent + 3; }, 20000));
+    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
     EXPECT_TRUE(gui::pumpUntil(fed, 20000));
     command(ID_INPUT_NONE);
     EXPECT_TRUE(gui::pumpUntil(noValue));
+    LogCapture log;
+    command(ID_LOG_ANALYZE);
+    EXPECT_TRUE(log.contains("MainFarme::OnLogAnalyze()"));
 }
 
 // "Set offline" from the toolbar holds through the menu-state command and
