@@ -184,6 +184,8 @@ MainFrame::MainFrame(const wxString& caption, int x, int y, int width, int heigh
 
     // Its final place is the docking layout's centre pane.
     m_mainPanel = new MainPanel(this, 10, 20, 300, 100, m_controller);
+    // File › Clear Log empties the Debug page.
+    WindowHooks::setLogWindow(m_mainPanel->m_debugText);
 
     wxString perspective;
     if (wxConfigBase* main = ConfigHelper::getConfig(ConfigHelper::MAIN)) {
@@ -431,6 +433,7 @@ void MainFrame::shutDown()
         m_taskBarIcon->RemoveIcon();
     }
     WindowHooks::setStatusBar(nullptr);
+    WindowHooks::setLogWindow(nullptr);
     Logger::logText(Logger::MESSAGE, "MainFrame::shutDown() END");
 }
 

@@ -54,6 +54,7 @@ public:
     wxString showSerialConfig();
 
     QuorDeskController* getController() const { return m_controller; }
+    MainPanel* getMainPanel() const { return m_mainPanel; }
     RTDataMgrFacade* getRTDataMgr() const { return m_rtDataMgr; }
     STDataMgrFacade* getSTDataMgr() const { return m_stDataMgr; }
     wxMenu* getFileMenu() const { return m_fileMenu; }

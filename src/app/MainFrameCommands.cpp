@@ -86,6 +86,9 @@ private:
 const char COMMUNICATION_CAPTION[] = "Communication Error";
 const char MMC_SAVE_CAPTION[] = "Save MMC log";
 const char MMC_CAPTION[] = "MMC log";
+const char TRIGGER_CAPTION[] = "Generate Trigger";
+const char INPUT_CAPTION[] = "Select Input";
+const char OPEN_LOG_CAPTION[] = "Open last log";
 
 } // namespace
 
@@ -133,6 +136,12 @@ int MainFrame::saveMMCLog(MMCLogger& logger)
 {
     ProgressBarObserver progress;
     progress.init(MMC_SAVE_CAPTION, "saving block ");
+    // The card tells no length ahead: the blocks and bytes saved so far
+    // stand for the total.
+    progress.setPulseText([](const wxString& message, int block) {
+        return message + wxString::Format("%d: %d %s (%d KiB) saved so far", block, block,
+                                          block == 1 ? "block" : "blocks", block / 2);
+    });
     logger.addObserver(&progress);
     progress.addObserver(&logger);
     struct Detach
@@ -363,12 +372,17 @@ void MainFrame::OnSelectGaugeInput(wxCommandEvent& event)
         // As the chooser gives it: a path typed in full may lie outside the
         // folder it shows.
         const wxString path = dialog.GetPath();
-        if (m_controller->selectRawFileInput(path) != 0) {
+        const bool refused = m_controller->selectRawFileInput(path) != 0;
+        if (refused) {
             // The controller kept its input: show that one.
             Logger::logText(Logger::WARNING, "Select input: " + path + " was not taken as the raw file input");
         }
         showInputInUse();
         m_layoutHandler->SendObject(10, nullptr, wxString());
+        if (refused) {
+            WindowHooks::messageBox(path + " cannot be replayed: it does not begin as a raw log (.quorlog) does.",
+                                    INPUT_CAPTION, wxOK | wxICON_ERROR, this);
+        }
     }
 }
 
@@ -492,6 +506,9 @@ void MainFrame::OnOpenLastLog(wxCommandEvent&)
     if (viewer == "/" || !program.IsAbsolute() || !program.FileExists() || !program.IsFileExecutable()) {
         Logger::logText(Logger::WARNING, "Open last log: no viewer started, ExtLogViewer \"" + viewer +
                                              "\" is not an executable file given by its full path");
+        WindowHooks::messageBox("No viewer started for " + newest + ": set ExtLogViewer in orvex.cfg to the full "
+                                "path of a program (now \"" + viewer + "\").",
+                                OPEN_LOG_CAPTION, wxOK | wxICON_ERROR, this);
         return;
     }
     const wxScopedCharBuffer programArg = viewer.utf8_str();
@@ -499,6 +516,8 @@ void MainFrame::OnOpenLastLog(wxCommandEvent&)
     const char* argv[] = {programArg.data(), fileArg.data(), nullptr};
     if (wxExecute(argv, wxEXEC_ASYNC) <= 0) {
         Logger::logText(Logger::WARNING, "Open last log: " + viewer + " could not be started");
+        WindowHooks::messageBox(viewer + " could not be started for " + newest + ".", OPEN_LOG_CAPTION,
+                                wxOK | wxICON_ERROR, this);
     }
 }
 
@@ -524,15 +543,21 @@ void MainFrame::OnGenerateTrigger(wxCommandEvent&)
     const wxString ini = dir + "trigger.ini";
     if (!wxFileName::FileExists(ini)) {
         WindowHooks::Message(wxString::Format("-- Trigger ini file: %s not found --", ini));
+        WindowHooks::messageBox("No WAV file written: " + ini + " was not found.", TRIGGER_CAPTION,
+                                wxOK | wxICON_ERROR, this);
         return;
     }
     WindowHooks::Message(wxString::Format("-- Trigger ini file: %s found --", ini));
     WindowHooks::Message("-- Generating wav file... it may take a while --");
     SignalGenWx generator;
     if (generator.run(ini) == 0) {
-        WindowHooks::Message(generator.triggerDir() + wxString(generator.output_name().c_str(), wxConvLibc));
+        const wxString wav = generator.triggerDir() + wxString(generator.output_name().c_str(), wxConvLibc);
+        WindowHooks::Message(wav);
+        WindowHooks::messageBox("WAV file written: " + wav, TRIGGER_CAPTION, wxOK | wxICON_INFORMATION, this);
     } else {
         WindowHooks::Message("not generated: " + generator.failure());
+        WindowHooks::messageBox("No WAV file written from " + ini + ": " + generator.failure() + ".",
+                                TRIGGER_CAPTION, wxOK | wxICON_ERROR, this);
     }
 }
 

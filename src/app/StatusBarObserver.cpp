@@ -1,5 +1,6 @@
 #include "app/StatusBarObserver.h"
 
+#include "base/ECUCommEvent.h"
 #include "base/ECUEvent.h"
 
 #include <wx/statusbr.h>
@@ -9,6 +10,7 @@ StatusBarObserver::StatusBarObserver(wxStatusBar* statusBar, wxEvtHandler* contr
 {
     if (m_controller) {
         m_controller->Bind(wxEVT_ECU_EVENT, &StatusBarObserver::OnECUEvent, this);
+        m_controller->Bind(wxEVT_ECU_COMM_EVENT, &StatusBarObserver::OnECUCommEvent, this);
     }
     if (m_statusBar != nullptr) {
         m_statusBar->Bind(wxEVT_DESTROY, &StatusBarObserver::OnStatusBarGone, this);
@@ -25,10 +27,27 @@ StatusBarObserver::~StatusBarObserver()
 
 void StatusBarObserver::OnECUEvent(ECUEvent& event)
 {
-    if (m_statusBar != nullptr) {
-        m_statusBar->SetStatusText(event.getStateText(), 1);
-    }
+    m_state = event.getValue();
+    m_hasState = true;
+    show();
     event.Skip();
+}
+
+void StatusBarObserver::OnECUCommEvent(ECUCommEvent& event)
+{
+    m_online = event.getValue() != 0;
+    show();
+    event.Skip();
+}
+
+void StatusBarObserver::show()
+{
+    if (m_statusBar == nullptr || (m_online && !m_hasState)) {
+        return;
+    }
+    ECUEvent state;
+    state.setValue(m_online ? m_state : static_cast<int>(ECUEvent::NOT_CONNECTED));
+    m_statusBar->SetStatusText(state.getStateText(), 1);
 }
 
 void StatusBarObserver::OnStatusBarGone(wxWindowDestroyEvent& event)
@@ -44,6 +63,7 @@ void StatusBarObserver::disconnect()
 {
     if (m_controller) {
         m_controller->Unbind(wxEVT_ECU_EVENT, &StatusBarObserver::OnECUEvent, this);
+        m_controller->Unbind(wxEVT_ECU_COMM_EVENT, &StatusBarObserver::OnECUCommEvent, this);
         m_controller = nullptr;
     }
 }

@@ -310,6 +310,9 @@ void QuorDeskController::setECUOnline(bool online, bool waitForPark)
     const bool enabled = m_ecuThread->isEnabled();
     if (!enabled) {
         m_protocol->close();
+        // Nothing comes from the unit now: the gauges and flags say so
+        // rather than keep the last frame.
+        m_rtDataMgr->dropRecords(INPUT_TYPE_ECU);
     }
     queue<ECUCommEvent>(enabled ? 1 : 0);
     if (enabled) {

@@ -77,6 +77,19 @@ void RTDataMgrFacade::selectInput(int type)
     }
 }
 
+void RTDataMgrFacade::dropRecords(int type)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_currInput == nullptr || m_currInput->getType() != type) {
+        return;
+    }
+    // A record being decoded now is not handed on, and switching the input
+    // on again empties its ring.
+    ++m_inputSwitches;
+    m_currInput->setActive(true);
+    clearViewersLocked();
+}
+
 void RTDataMgrFacade::setRawLogInput(RTDataInputRawLog* input)
 {
     addInput(input);

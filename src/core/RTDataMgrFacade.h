@@ -29,6 +29,10 @@ public:
     // Makes the input of that type current and active; 0, or a type with
     // nothing registered, leaves no current input.
     void selectInput(int type);
+    // The input of that type gets no records for now (its link went
+    // offline): when it is the current one, what it queued is dropped and
+    // the viewers show no value until its next record.
+    void dropRecords(int type);
     // addInput, then selectInput with its type (0 for null).
     void setRawLogInput(RTDataInputRawLog* input);
     // readNext of the input of that type, current or not; 0 when none.

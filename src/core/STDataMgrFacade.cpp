@@ -321,6 +321,16 @@ void STDataMgrFacade::requestBurn()
     scheduleOfflinePass();
 }
 
+void STDataMgrFacade::requestBurn(BurnTold told)
+{
+    std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+    if (told) {
+        m_burnWaiting.push_back(std::move(told));
+    }
+    m_burn = true;
+    scheduleOfflinePass();
+}
+
 void STDataMgrFacade::selectIO(unsigned id)
 {
     std::lock_guard<FairRecursiveMutex> lock(m_mutex);
@@ -720,7 +730,19 @@ bool STDataMgrFacade::burnStep(STDataIOBase* io)
     if (!m_burn) {
         return true;
     }
-    if (isPassStopped(io) || !io->burnData()) {
+    if (isPassStopped(io)) {
+        return false;
+    }
+    const bool burnt = io->burnData();
+    // Each waiting window hears once, of this attempt.
+    for (BurnTold& told : m_burnWaiting) {
+        m_burnTold.emplace_back(std::move(told), std::make_pair(burnt, m_currentId));
+    }
+    if (!m_burnWaiting.empty()) {
+        m_burnWaiting.clear();
+        postEvent();
+    }
+    if (!burnt) {
         return false;
     }
     m_burn = false;
@@ -821,6 +843,12 @@ void STDataMgrFacade::OnControlEvent(QuorControlEvent&)
         STDataViewerBase* v = m_updated.front();
         m_updated.pop_front();
         v->refresh();
+    }
+    // A box may run its own loop meanwhile: each is off the list first.
+    while (!m_burnTold.empty()) {
+        const auto told = m_burnTold.front();
+        m_burnTold.erase(m_burnTold.begin());
+        told.first(told.second.first, told.second.second);
     }
     if (m_readStateChanged) {
         m_readStateChanged = false;

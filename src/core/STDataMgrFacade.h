@@ -56,6 +56,13 @@ public:
     void requestRead(STDataViewerBase* viewer) override;
     void requestWrite(STDataViewerBase* viewer) override;
     void requestBurn() override;
+    // What became of a burn, on the GUI thread with the update event that
+    // follows it, the manager's lock held (so a box waits for a later
+    // call): sent to the store (true) or failed (false, tried again with
+    // the next pass), and the id of the store.
+    using BurnTold = std::function<void(bool burnt, int store)>;
+    // requestBurn, telling told once what became of it.
+    void requestBurn(BurnTold told);
     // Makes the back end of that id current (none for an unknown id: the
     // requests then wait) and asks for a full read.
     void selectIO(unsigned id) override;
@@ -163,6 +170,9 @@ private:
     bool m_readAll = false;
     unsigned m_readAllRequests = 0; // counts requests, so one made during a read is kept
     bool m_burn = false;
+    // Waiting for the burn's end, and told with the next update event.
+    std::vector<BurnTold> m_burnWaiting;
+    std::vector<std::pair<BurnTold, std::pair<bool, int>>> m_burnTold;
     STDataIOBase::ViewerList m_readRequests;
     STDataIOBase::ViewerList m_reading;
     STDataIOBase::ViewerList m_updated;

@@ -21,6 +21,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/valtext.h>
+#include <wx/weakref.h>
 
 #include <algorithm>
 #include <cmath>
@@ -517,9 +518,36 @@ void UserDialogTemplate::OnBurn(wxCommandEvent&)
         return;
     }
     writeViewers();
-    if (m_stDataMgr != nullptr) {
-        m_stDataMgr->requestBurn();
+    if (m_stDataMgr == nullptr) {
+        return;
     }
+    // What the store did is said in this window once it is done.
+    wxWeakRef<UserDialogTemplate> self(this);
+    m_stDataMgr->requestBurn([self](bool burnt, int store) {
+        if (self) {
+            self->CallAfter([self, burnt, store] {
+                if (self) {
+                    self->showBurnResult(burnt, store);
+                }
+            });
+        }
+    });
+}
+
+void UserDialogTemplate::showBurnResult(bool burnt, int store)
+{
+    wxString text;
+    if (!burnt) {
+        text = "The burn command could not be sent to the unit; it is sent again with the unit's next frame.";
+    } else if (store == 0) {
+        text = "The unit was told to burn: it keeps the values written when it is switched off.";
+    } else if (store == 1) {
+        text = "Nothing to burn: the tuning files (config.txt, tables.txt) keep every value written.";
+    } else {
+        text = "Nothing was burnt: no store is in use, so the values written are kept nowhere.";
+    }
+    wxMessageDialog box(this, text, GetTitle(), wxOK | (burnt ? wxICON_INFORMATION : wxICON_ERROR));
+    box.ShowModal();
 }
 
 void UserDialogTemplate::OnCloseButton(wxCommandEvent&)

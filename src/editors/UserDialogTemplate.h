@@ -122,6 +122,9 @@ private:
     void OnRefresh(wxCommandEvent& event);
     void OnWrite(wxCommandEvent& event);
     void OnBurn(wxCommandEvent& event);
+    // The box of what became of a burn (store: 0 the unit, 1 the tuning
+    // files, 2 none).
+    void showBurnResult(bool burnt, int store);
     void OnCloseButton(wxCommandEvent& event);
     void OnComboSelected(wxCommandEvent& event);
     void OnClose(wxCloseEvent& event);

@@ -127,11 +127,17 @@ int Unidlg2Test::ShowModal()
 
 void Unidlg2Test::restoreSession()
 {
+    // A project deleted meanwhile is not brought back.
+    if (m_deletedSessions.count(m_keptSession) != 0) {
+        ProjectStore::showCurrentSession();
+        return;
+    }
     if (ProjectStore::getCurrentSession() != m_keptSession) {
         ProjectStore::setCurrentSession(m_keptSession);
     }
     wxConfigBase* c = ConfigHelper::getConfig(ConfigHelper::MAIN);
-    if (c && ConfigHelper::readString("/", "currSession", "") != m_keptStored) {
+    if (c && m_deletedSessions.count(m_keptStored) == 0 &&
+        ConfigHelper::readString("/", "currSession", "") != m_keptStored) {
         const wxString path = c->GetPath();
         c->SetPath("/");
         if (m_keptStored.empty()) {
@@ -736,6 +742,7 @@ void Unidlg2Test::OnSessionSave(wxCommandEvent&)
         return;
     }
     // Saved is kept, also when the dialog is cancelled.
+    m_deletedSessions.erase(name);
     m_keptSession = name;
     m_keptStored = name;
     if (auto* combo = dynamic_cast<wxComboBox*>(findNamed(SESSION_COMBO))) {
@@ -752,8 +759,15 @@ void Unidlg2Test::OnSessionDelete(wxCommandEvent&)
     if (!ProjectStore::askToDeleteSession(name, this)) {
         return;
     }
-    auto* combo = dynamic_cast<wxComboBox*>(findNamed(SESSION_COMBO));
-    if (combo && combo->GetSelection() != wxNOT_FOUND) {
-        combo->Delete(static_cast<unsigned>(combo->GetSelection()));
+    m_deletedSessions.insert(name);
+    // Nowhere in the row any more: every entry of the name goes, and the
+    // text names the current project.
+    if (auto* combo = dynamic_cast<wxComboBox*>(findNamed(SESSION_COMBO))) {
+        for (int i = static_cast<int>(combo->GetCount()) - 1; i >= 0; --i) {
+            if (combo->GetString(static_cast<unsigned>(i)) == name) {
+                combo->Delete(static_cast<unsigned>(i));
+            }
+        }
+        combo->SetValue(ProjectStore::getCurrentSession());
     }
 }

@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 class wxCheckBox;
@@ -152,4 +153,6 @@ private:
     // Cancel leaves them.
     wxString m_keptSession;
     wxString m_keptStored;
+    // Deleted while the dialog shows: a Cancel never makes them current.
+    std::set<wxString> m_deletedSessions;
 };

@@ -95,13 +95,27 @@ ConfigEditPanel::ConfigEditPanel(wxWindow* parent, wxWindowID id, const wxString
     boxSizer->Add(note, 0, wxEXPAND | wxALL, 5);
     SetSizer(boxSizer);
     SetInitialSize();
+    m_projectHeld = projectHeld();
 
     Bind(wxEVT_BUTTON, &ConfigEditPanel::OnSave, this, saveId());
+}
+
+wxString ConfigEditPanel::projectPath() const
+{
+    return m_editedPath.EndsWith(m_suffix) ? m_editedPath.Left(m_editedPath.length() - m_suffix.length())
+                                           : m_editedPath;
+}
+
+bool ConfigEditPanel::projectHeld() const
+{
+    StorePath at(m_config, projectPath());
+    return m_config->GetNumberOfEntries(true) > 0;
 }
 
 void ConfigEditPanel::setSessionPath(const wxString& projectPath)
 {
     m_editedPath = projectPath + m_suffix;
+    m_projectHeld = projectHeld();
     StorePath at(m_config, m_editedPath);
     for (size_t row = 0; row < m_keys.size(); ++row) {
         wxString value;
@@ -119,6 +133,14 @@ void ConfigEditPanel::setSessionPath(const wxString& projectPath)
 
 bool ConfigEditPanel::save()
 {
+    // A project deleted since it was shown stays deleted.
+    if (m_projectHeld && !projectHeld()) {
+        const wxString path = projectPath();
+        WindowHooks::messageBox("The project \"" + path.AfterLast('/') +
+                                    "\" was deleted since this window showed it: nothing was saved.",
+                                "Save", wxOK | wxICON_ERROR, this);
+        return false;
+    }
     bool saved = false;
     {
         StorePath at(m_config, m_editedPath);

@@ -43,6 +43,10 @@ public:
     void init(const wxString&, const wxString&, int) override {}
 
 private:
+    // The edited group's project ("/sessions/NAME"), and whether the file
+    // holds anything of it.
+    wxString projectPath() const;
+    bool projectHeld() const;
     void OnSave(wxCommandEvent& event);
     void OnText(wxCommandEvent& event);
 
@@ -57,4 +61,7 @@ private:
     // typed it. Only such rows are written, so "Save" never stores an
     // empty value for a key no group holds.
     std::vector<bool> m_hasValue;
+    // The project held settings when it was shown: gone at a save, it was
+    // deleted meanwhile.
+    bool m_projectHeld = false;
 };

@@ -220,6 +220,15 @@ bool ProjectStore::deleteSession(const wxString& name)
 
 bool ProjectStore::askToDeleteSession(const wxString& name, wxWindow* parent)
 {
+    // A delete never changes the current project, so the current one is
+    // kept: deleted, it would live on in every window and come back into
+    // the settings with their next save.
+    if (name == getCurrentSession()) {
+        WindowHooks::messageBox("\"" + name + "\" is the current project and is not deleted.\n"
+                                "Load another project first; then this one can be deleted.",
+                                "Delete project", wxOK | wxICON_INFORMATION, parent);
+        return false;
+    }
     if (WindowHooks::messageBox("Delete project \"" + name + "\" and all its settings?",
                                 "Delete project", wxYES_NO | wxICON_QUESTION, parent) != wxID_YES) {
         return false;
@@ -229,6 +238,14 @@ bool ProjectStore::askToDeleteSession(const wxString& name, wxWindow* parent)
                                     ConfigHelper::getConfigFile(ConfigHelper::MAIN),
                                 "Delete project", wxOK | wxICON_ERROR, parent);
         return false;
+    }
+    // The stored one may still name it (a project loaded without a file set
+    // of its own is current in memory only): the next start would bring it
+    // back.
+    if (ConfigHelper::readString("/", "currSession", "") == name && !saveCurrentSession()) {
+        WindowHooks::messageBox("Settings could not be saved: " +
+                                    ConfigHelper::getConfigFile(ConfigHelper::MAIN),
+                                "Delete project", wxOK | wxICON_ERROR, parent);
     }
     return true;
 }

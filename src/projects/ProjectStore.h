@@ -60,7 +60,8 @@ public:
     // False when refused or when the file was not written.
     static bool deleteSession(const wxString& name);
     // Asks "Delete project ... and all its settings?" and deletes the
-    // project on Yes; a save that fails is shown. True when deleted.
+    // project on Yes; a save that fails is shown. The current project is
+    // refused with a box that says why. True when deleted.
     static bool askToDeleteSession(const wxString& name, wxWindow* parent);
     static void getEntryHash(const wxString& path, SettingsEntryMap& entries);
 

@@ -41,7 +41,10 @@ void TbTbECUState::OnECUEvent(ECUEvent& event)
     m_ecuState = event.getValue();
     updateImage();
     event.Skip();
-    if (m_ecuState == 2 && !m_bootBoxOpen) {
+    // Only a boot loader the link found: one entered while another held
+    // the port (a firmware transfer) belongs to that holder, whose result
+    // box must not be covered.
+    if (m_ecuState == 2 && m_ecuComm != 0 && !m_bootBoxOpen) {
         m_bootBoxOpen = true;
         // Shown once every receiver has had the event: a box opened inside
         // the controller's dispatch would dispatch its further events

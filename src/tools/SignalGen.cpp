@@ -383,7 +383,7 @@ std::string SignalGen::refusal_text(int code)
 {
     switch (code) {
     case TOO_FEW:
-        return "fewer than six parameters";
+        return "fewer than six parameters after the program name";
     case BAD_TYPE:
         return "bad trigger type (a letter and three digits)";
     case NO_TEETH:

@@ -3,6 +3,7 @@
 #include "base/DirHelper.h"
 #include "base/Logger.h"
 #include "base/UnicodeHelper.h"
+#include "projects/WindowHooks.h"
 #include "tools/MyComboBox.h"
 #include "tools/SignalGen.h"
 #include "tools/SignalGenWx.h"
@@ -11,6 +12,7 @@
 #include <wx/filename.h>
 #include <wx/imaglist.h>
 #include <wx/log.h>
+#include <wx/msgdlg.h>
 #include <wx/notebook.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -24,6 +26,13 @@
 #include <initializer_list>
 #include <new>
 #include <string>
+
+namespace {
+
+const char GENERATE_CAPTION[] = "Generate File";
+const char PLAY_CAPTION[] = "Play";
+
+} // namespace
 
 wxBEGIN_EVENT_TABLE(SoundPanel, wxPanel)
     EVT_NOTEBOOK_PAGE_CHANGING(SoundPanel::ID_NOTEBOOK, SoundPanel::OnPageChanging)
@@ -311,9 +320,13 @@ void SoundPanel::generateFile()
 
     SignalGenWx gen;
     if (gen.generate(list, dir) == SignalGen::OK) {
-        Logger::logText(Logger::MESSAGE, "File generated in " + dir);
+        const wxString path = wxFileName(dir, wxString(gen.output_name().c_str(), wxConvLibc)).GetFullPath();
+        Logger::logText(Logger::MESSAGE, "File generated: " + path);
+        WindowHooks::messageBox("File generated: " + path, GENERATE_CAPTION, wxOK | wxICON_INFORMATION, this);
     } else {
         Logger::logText(Logger::WARNING, "File not generated: " + gen.failure());
+        WindowHooks::messageBox("File not generated: " + gen.failure(), GENERATE_CAPTION, wxOK | wxICON_ERROR,
+                                this);
     }
 }
 
@@ -419,8 +432,9 @@ void SoundPanel::playTestFile()
     const char* const name = "test.wav";
     FILE* file = std::fopen(name, "rb");
     if (!file) {
-        Logger::logText(Logger::WARNING,
-                        wxString("cannot open file ") + name + " for reading, reverting to stdout");
+        const wxString text = wxString("cannot open file ") + name + " in " + wxGetCwd() + " for reading";
+        Logger::logText(Logger::WARNING, text);
+        WindowHooks::messageBox("Nothing played: " + text + ".", PLAY_CAPTION, wxOK | wxICON_ERROR, this);
         return;
     }
     Logger::logText(Logger::MESSAGE, wxString("reading from file: ") + name);

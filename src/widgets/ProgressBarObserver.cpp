@@ -49,7 +49,8 @@ void ProgressBarObserver::update(int n)
     if (!m_dialog) {
         return;
     }
-    if (!m_dialog->Pulse(m_pulseMessage + wxString::Format("%d", n))) {
+    const wxString text = m_pulseText ? m_pulseText(m_pulseMessage, n) : m_pulseMessage + wxString::Format("%d", n);
+    if (!m_dialog->Pulse(text)) {
         cancelled();
     }
 }

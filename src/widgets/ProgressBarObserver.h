@@ -3,6 +3,10 @@
 #include "base/Observable.h"
 #include "base/ObserverBase.h"
 
+#include <wx/string.h>
+
+#include <functional>
+
 class wxProgressDialog;
 class wxWindow;
 
@@ -25,6 +29,10 @@ public:
     void init(const wxString& title, const wxString& message, int maximum) override;
     // The pulsing form for counters without a known end.
     void init(const wxString& title, const wxString& message);
+    // The pulsing form's text for a count n; by default the message
+    // followed by n.
+    using PulseText = std::function<wxString(const wxString& message, int n)>;
+    void setPulseText(PulseText text) { m_pulseText = std::move(text); }
     void notify(int total, int position) override;
     void update(int n) override;
     void message(const wxString&) override {}
@@ -43,4 +51,5 @@ private:
     wxString m_pulseMessage;
     int m_maximum = 0;
     bool m_cancellable = true;
+    PulseText m_pulseText;
 };

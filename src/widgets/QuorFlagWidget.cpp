@@ -36,7 +36,10 @@ QuorFlagWidget::QuorFlagWidget(wxWindow* parent, wxWindowID id, const wxString& 
     if (m_flagDesc != nullptr) {
         m_states = m_flagDesc->getFlagStates(flagName);
     }
+    // The state for 0 is looked up (a flag without one warns now), but
+    // like a gauge the flag opens showing no value until one comes.
     showValue(0);
+    showNoValue();
     buildMenus();
     for (const auto& entry : m_flagIds) {
         if (entry.second == flagName) {
@@ -114,7 +117,25 @@ void QuorFlagWidget::addRequests(RTDataValueMap& values)
 
 void QuorFlagWidget::SetValue(double value)
 {
-    m_handOff.hand(*this, value);
+    m_handOff.hand(*this, Handed{value, false});
+}
+
+void QuorFlagWidget::clearValue()
+{
+    m_handOff.hand(*this, Handed{0.0, true});
+}
+
+void QuorFlagWidget::showNoValue()
+{
+    m_hasValue = false;
+    // The next value shows its state, whatever was shown before.
+    m_stateValue = -2;
+    m_label->SetForegroundColour(wxNullColour);
+    m_label->SetBackgroundColour(wxNullColour);
+    SetBackgroundColour(wxNullColour);
+    Refresh(false);
+    // A flag without states has nothing to stand for.
+    m_label->SetLabelText(m_states.empty() ? wxString() : wxString("---"));
 }
 
 void QuorFlagWidget::showValue(double value)
@@ -176,6 +197,10 @@ void QuorFlagWidget::OnFlagPick(wxCommandEvent& event)
     // last value was 0 too.
     m_stateValue = -2;
     showValue(0);
+    if (!m_hasValue) {
+        // Nothing feeds it: no state stands for a value.
+        showNoValue();
+    }
     if (GetParent() != nullptr) {
         GetParent()->Refresh(false);
     }

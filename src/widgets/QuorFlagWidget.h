@@ -32,6 +32,11 @@ public:
     void refresh(RTDataValueMap& values) override;
     void addRequests(RTDataValueMap& values) override;
     void SetValueIdx(int) override {}
+    // Any thread, as SetValue: no input feeds the flag, which shows "---"
+    // on the window's colours until its next value.
+    void clearValue() override;
+    // Whether a value is shown (false after clearValue).
+    bool hasValue() const { return m_hasValue; }
 
     wxRegion GetShape();
     // Paints the widget's own area in the state's back colour; the label
@@ -47,6 +52,7 @@ public:
 
 private:
     void showValue(double value);
+    void showNoValue();
     void buildMenus();
     void leaveManager();
 
@@ -68,7 +74,21 @@ private:
     bool m_nameWarning = true;
     bool m_stateWarning = true;
     int m_stateValue = -2;
+    bool m_hasValue = false;
     // Menu item id -> flag name.
     std::map<int, wxString> m_flagIds;
-    GuiHandOff<double> m_handOff{[this](const double& value) { showValue(value); }};
+    // What the consumer hands the window: a value, or none at all.
+    struct Handed
+    {
+        double value = 0.0;
+        bool none = false;
+    };
+    GuiHandOff<Handed> m_handOff{[this](const Handed& handed) {
+        if (handed.none) {
+            showNoValue();
+        } else {
+            m_hasValue = true;
+            showValue(handed.value);
+        }
+    }};
 };

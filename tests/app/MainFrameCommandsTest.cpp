@@ -8,6 +8,7 @@
 #include "SimTuningPages.h"
 #include "SimUnit.h"
 #include "app/DirLoader.h"
+#include "widgets/QuorFlagWidget.h"
 #include "app/MainFrame.h"
 #include "app/QuorAboutDialog.h"
 #include "app/QuorTaskBarIcon.h"
@@ -28,6 +29,7 @@
 #include "editors/UserDialogTemplate.h"
 #include "firmware/ECUStateChangeFrame.h"
 #include "firmware/FirmwareInfoDialog.h"
+#include "firmware/MainPanel.h"
 #include "link/EcuIds.h"
 #include "link/FirmwareInfo.h"
 #include "link/HexImageGenerator.h"
@@ -380,6 +382,12 @@ TEST_F(MainFrameCommandsTest, OpenLastLogStartsOnlyAnExecutableNamedInFullWithTh
         command(ID_OPEN_LAST_LOG);
         EXPECT_TRUE(log.contains("no viewer started")) << c.viewerLine;
         EXPECT_TRUE(log.contains(c.why)) << c.viewerLine;
+        // Said in the window too.
+        ASSERT_EQ(boxes.size(), 1u) << c.viewerLine;
+        EXPECT_EQ(boxes[0].caption, "Open last log");
+        EXPECT_TRUE(boxes[0].message.Contains("ExtLogViewer")) << boxes[0].message;
+        EXPECT_TRUE(boxes[0].message.Contains(c.why)) << boxes[0].message;
+        boxes.clear();
         wxMilliSleep(300);
         EXPECT_FALSE(wxFileExists(argvFile)) << c.viewerLine;
         frame->Close(true);
@@ -413,6 +421,9 @@ TEST_F(MainFrameCommandsTest, RawFileInputRefusedKeepsTheMarkOnTheInputTheContro
     input->Check(ID_INPUT_RAWFILE, true);
     command(ID_INPUT_RAWFILE);
     EXPECT_TRUE(log.contains("was not taken as the raw file input"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Select Input");
+    EXPECT_TRUE(boxes[0].message.StartsWith(bad + " cannot be replayed")) << boxes[0].message;
     EXPECT_NE(frame->getController()->getInputType(), INPUT_TYPE_RAWFILE);
     EXPECT_FALSE(input->IsChecked(ID_INPUT_RAWFILE));
 
@@ -632,11 +643,24 @@ TEST_F(MainFrameUnitTest, MemoryCardSaveCancelledKeepsTheBlocksSavedSoFar)
     {
         SimMemoryCard& card;
         bool pressed = false;
+        wxString shown; // the dialog's text when the button was pressed
+        const std::vector<QuorFlagWidget*>* flags = nullptr;
+        bool flagsBlank = false; // no flag showed a value then
         explicit Presser(SimMemoryCard& c) : card(c) {}
         void Notify() override
         {
             if (pressed || card.requests(pressedAt) == 0) {
                 return;
+            }
+            flagsBlank = std::none_of(flags->begin(), flags->end(), [](QuorFlagWidget* f) { return f->hasValue(); });
+            for (wxWindow* w : wxTopLevelWindows) {
+                if (auto* dialog = dynamic_cast<wxProgressDialog*>(w)) {
+                    for (wxWindow* child : dialog->GetChildren()) {
+                        if (child->GetLabel().StartsWith("saving block")) {
+                            shown = child->GetLabel();
+                        }
+                    }
+                }
             }
             for (wxWindow* w : wxTopLevelWindows) {
                 auto* dialog = dynamic_cast<wxProgressDialog*>(w);
@@ -650,10 +674,26 @@ TEST_F(MainFrameUnitTest, MemoryCardSaveCancelledKeepsTheBlocksSavedSoFar)
             }
         }
     } presser(card);
+    presser.flags = &frame->getLayoutHandler()->getFlagWidgets();
+    ASSERT_FALSE(presser.flags->empty());
     presser.Start(5);
     command(ID_MMC_LOG_SAVE);
     presser.Stop();
     EXPECT_TRUE(presser.pressed);
+    // The dialog counts what it saved: blocks and bytes so far.
+    long block = -1;
+    long saved = -1;
+    long kib = -1;
+    char tail[64] = {};
+    ASSERT_EQ(std::sscanf(presser.shown.utf8_str(), "saving block %ld: %ld blocks (%ld KiB) %63[a-z ]", &block,
+                          &saved, &kib, tail),
+              4)
+        << presser.shown;
+    EXPECT_GE(block, pressedAt);
+    EXPECT_EQ(saved, block);
+    EXPECT_EQ(kib, block / 2);
+    EXPECT_STREQ(tail, "saved so far");
+    EXPECT_TRUE(presser.flagsBlank) << "the flags froze on the last frame during the download";
     gui::pumpEvents();
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(card.requests(card.blockCount() - 1), 0) << "the download went on to the end";
@@ -852,6 +892,10 @@ TEST_F(MainFrameCommandsTest, GenerateTriggerWritesTheWavBesideTheChosenIni)
         EXPECT_TRUE(log.contains("-- Trigger ini file: " + chosen + "trigger.ini not found --"));
         EXPECT_TRUE(wavFiles().empty());
     }
+    // Six parameters without the program name's slot: refused, and said.
+    triggers.write("trigger.ini", "m582 1000 1 15 1000 1000\n");
+    command(ID_GENERATE_TRIGGER);
+    EXPECT_TRUE(wavFiles().empty());
     // With it: the generator's file lands there and reads as a WAV.
     triggers.write("trigger.ini", "signalgen m582 1000 1 15 1000 1000\n");
     {
@@ -874,6 +918,15 @@ TEST_F(MainFrameCommandsTest, GenerateTriggerWritesTheWavBesideTheChosenIni)
         ASSERT_EQ(std::sscanf(out[0].c_str(), "%ld %ld %ld", &channels, &rate, &frames), 3);
         EXPECT_EQ(rate, 44100);
         EXPECT_GT(frames, 0);
+        // Every outcome in a box: not found, refused, written.
+        ASSERT_EQ(boxes.size(), 3u);
+        for (const Box& box : boxes) {
+            EXPECT_EQ(box.caption, "Generate Trigger");
+        }
+        EXPECT_EQ(boxes[0].message, "No WAV file written: " + chosen + "trigger.ini was not found.");
+        EXPECT_EQ(boxes[1].message, "No WAV file written from " + chosen +
+                                        "trigger.ini: fewer than six parameters after the program name.");
+        EXPECT_EQ(boxes[2].message, "WAV file written: " + wavs[0]);
     }
     WindowHooks::setDirChooserHook(nullptr);
 }
@@ -1070,20 +1123,57 @@ TEST_F(MainFrameUnitTest, VerifyFirmwareFromTheFileMenuComparesAGeneratedImageWi
     EXPECT_EQ(boxes[0].message, "Firmware is identical!");
     EXPECT_TRUE(unit->waitForState(STATE_RUNTIME, 5000));
     EXPECT_TRUE(gui::pumpUntil([&] { return controller->isECUOnline() && !controller->isEcuPortLeased(); }));
+    // The boot loader the check itself entered raises no box over its
+    // result, and the status bar tells the unit is back in its program.
+    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
+    gui::pumpUntil([] { return false; }, 500);
+    ASSERT_EQ(boxes.size(), 1u) << boxes.back().caption;
+    EXPECT_EQ(boxes[0].caption, "Firmware config verify");
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1), "ECU connected!");
     EXPECT_EQ(wxTopLevelWindows.size(), 1u);
 }
 
+// Offline parks the producer and closes the port, online streams again.
+// Nothing stale looks live meanwhile: the status bar says the unit is not
+// connected, and the toolbar's flags and a gauge show no value while the
+// link is offline and with no input, the unit's values once it feeds them.
 TEST_F(MainFrameUnitTest, OfflineParksTheProducerAndClosesThePortOnlineStreamsAgain)
 {
+    const std::vector<QuorFlagWidget*>& flags = frame->getLayoutHandler()->getFlagWidgets();
+    ASSERT_FALSE(flags.empty());
+    command(ID_ADD_DIGITAL_GAUGE);
+    auto* digital = dynamic_cast<QuorGaugeDigital*>(findTopLevel<GaugeFrameBase>()->getMainWidget());
+    ASSERT_NE(digital, nullptr);
+    const auto reading = [&] { return digital->valueControl()->GetLabel(); };
+    const auto fed = [&] {
+        return reading() != "---" &&
+               std::all_of(flags.begin(), flags.end(), [](QuorFlagWidget* f) { return f->hasValue(); });
+    };
+    const auto noValue = [&] {
+        return reading() == "---" && std::all_of(flags.begin(), flags.end(), [](QuorFlagWidget* f) {
+                   return !f->hasValue() && f->label()->GetLabel() == "---";
+               });
+    };
+    ASSERT_TRUE(gui::pumpUntil(fed, 20000));
+    ASSERT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
+
     command(ID_SET_OFFLINE);
     EXPECT_FALSE(controller->isECUOnline());
     EXPECT_TRUE(controller->getEcuThread()->isParked());
+    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU not connected!"; }));
+    EXPECT_TRUE(gui::pumpUntil(noValue));
     const uint32_t sent = unit->framesSent();
     gui::pumpUntil([] { return false; }, 300);
     EXPECT_LE(unit->framesSent(), sent + 1);
+    EXPECT_TRUE(noValue()) << "no frame left over from before";
+
     command(ID_SET_ONLINE);
     EXPECT_TRUE(controller->isECUOnline());
     EXPECT_TRUE(gui::pumpUntil([&] { return unit->framesSent() > sent + 3; }, 20000));
+    EXPECT_TRUE(gui::pumpUntil([&] { return frame->GetStatusBar()->GetStatusText(1) == "ECU connected!"; }));
+    EXPECT_TRUE(gui::pumpUntil(fed, 20000));
+    command(ID_INPUT_NONE);
+    EXPECT_TRUE(gui::pumpUntil(noValue));
     LogCapture log;
     command(ID_LOG_ANALYZE);
     EXPECT_TRUE(log.contains("MainFarme::OnLogAnalyze()"));
@@ -1226,32 +1316,24 @@ TEST_F(MainFrameUnitTest, SelectInputShowsWhatFeedsTheGaugesAcrossVerifyConfigAn
     EXPECT_EQ(reading(), "---");
 }
 
-TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheLogWindow)
+TEST_F(MainFrameCommandsTest, ClearLogFromTheFileMenuEmptiesTheDebugPage)
 {
     open();
     const int id = frame->GetMenuBar()->FindMenuItem("File", "Clear Log");
     ASSERT_EQ(id, static_cast<int>(ID_CLEAR_LOG));
-
-    // No log window registered: the line says so and nothing else happens.
-    {
-        LogCapture log;
-        command(id);
-        EXPECT_TRUE(log.contains("WindowHooks::clearLog() Listbox is NULL"));
-    }
-
-    auto* logWindow = new wxTextCtrl(frame, wxID_ANY, "first line", wxDefaultPosition, wxSize(200, 80), wxTE_MULTILINE);
-    WindowHooks::setLogWindow(logWindow);
+    wxTextCtrl* debug = frame->getMainPanel()->m_debugText;
+    ASSERT_NE(debug, nullptr);
+    debug->AppendText("Erase OK!");
     wxArrayString lines;
     lines.Add("second line");
     WindowHooks::Message(lines);
-    EXPECT_EQ(logWindow->GetValue(), "first line\nsecond line");
+    EXPECT_EQ(debug->GetValue(), "Erase OK!\nsecond line");
     {
         LogCapture log;
         command(id);
         EXPECT_FALSE(log.contains("Listbox is NULL"));
     }
-    EXPECT_TRUE(logWindow->IsEmpty());
-    WindowHooks::setLogWindow(nullptr);
+    EXPECT_TRUE(debug->IsEmpty());
 }
 
 TEST_F(MainFrameCommandsTest, NewProjectWizardShowsItsOnePageAndChangesNothing)

@@ -1,4 +1,5 @@
 #include "app/StatusBarObserver.h"
+#include "base/ECUCommEvent.h"
 #include "base/ECUEvent.h"
 #include "support/GuiTest.h"
 
@@ -38,4 +39,36 @@ TEST(StatusBarObserverTest, EcuStatesFromAWorkerReachFieldOne)
     ECUEvent::post(&controller, 1);
     gui::pumpEvents();
     EXPECT_EQ(later, 7);
+}
+
+// While the link is offline the unit is not shown as connected, and the
+// states a port holder's traffic passes through (a boot loader entered
+// and left by a transfer) show only as the last one, once it is back.
+TEST(StatusBarObserverTest, AnOfflineLinkShowsNotConnectedWhateverTheHoldersTrafficTells)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "status");
+    wxStatusBar* bar = frame->CreateStatusBar(3);
+    wxEvtHandler controller;
+    StatusBarObserver observer(bar, &controller);
+    const struct
+    {
+        bool comm; // else a state
+        int value;
+        const char* text;
+    } steps[] = {{false, 1, "ECU connected!"},     {true, 0, "ECU not connected!"},
+                 {false, 2, "ECU not connected!"}, {false, 1, "ECU not connected!"},
+                 {true, 1, "ECU connected!"},      {true, 0, "ECU not connected!"},
+                 {false, 2, "ECU not connected!"}, {true, 1, "ECU in boot mode!"}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << (step.comm ? "comm " : "state ") << step.value);
+        if (step.comm) {
+            ECUCommEvent::post(&controller, step.value);
+        } else {
+            ECUEvent::post(&controller, step.value);
+        }
+        gui::pumpEvents();
+        EXPECT_EQ(bar->GetStatusText(1), step.text);
+    }
+    frame->Destroy();
+    gui::pumpEvents();
 }

@@ -96,8 +96,13 @@ TEST(DialogController, EngineConstantsAndDeadTimeReachTheUnit)
     pick(inj, 1);
     ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().ram(5)[2] == 0x5F && rig.pages().ram(5)[1] == 0x12; }));
     EXPECT_EQ(rig.pages().stored(5)[2], 0x5A) << "not burnt yet";
+    gui::ModalAnswers::get().expectId(wxID_OK);
     gui::click(gui::findByLabel(d, "&Burn"));
     ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().stored(5)[2] == 0x5F && rig.pages().stored(5)[1] == 0x12; }));
+    // The window says the unit was told.
+    ASSERT_TRUE(gui::pumpUntil([] { return gui::ModalAnswers::get().pending() == 0; }));
+    EXPECT_EQ(gui::ModalAnswers::get().shown().back().message,
+              "The unit was told to burn: it keeps the values written when it is switched off.");
 
     UserDialogTemplate* curve = manager->createCurveDialog("deadTimeCurve", nullptr);
     ASSERT_NE(curve, nullptr);

@@ -244,8 +244,13 @@ TEST(UserDialogs, WriteAndBurnSendEveryFieldInOrder)
     ASSERT_NE(target, nullptr);
     target->ChangeValue("junk");
     rig.fileIO->log.clear();
+    gui::ModalAnswers::get().expectId(wxID_OK);
     gui::click(gui::findByLabel(d, "&Burn"));
     gui::pumpEvents();
+    // The window says what the burn did.
+    ASSERT_TRUE(gui::pumpUntil([] { return gui::ModalAnswers::get().pending() == 0; }));
+    EXPECT_EQ(gui::ModalAnswers::get().shown().back().message,
+              "Nothing to burn: the tuning files (config.txt, tables.txt) keep every value written.");
     const std::vector<wxString> expected = {"write egoType",  "write egoEnable", "write egoDelta",
                                             "write egoLimit", "write egoRpm",    "write egoTemp",
                                             "burn"};

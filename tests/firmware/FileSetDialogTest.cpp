@@ -12,6 +12,7 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
+#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/statbox.h>
@@ -468,12 +469,15 @@ TEST_F(FileSetDialogTest, SaveLoadAndDeleteRoundTripThroughTheSettings)
     EXPECT_EQ(named<wxWindow>(dialog, "IAC_ctrl"), nullptr);
 
     // Delete removes the picked project from the settings and the list;
-    // the rows stay.
+    // the rows stay. The current one is refused: golf is loaded back first.
+    combo->SetValue("golf");
+    gui::click(dialog->FindWindow("SELECT_SES_LOAD"));
     combo->SetSelection(combo->FindString("polo"));
     gui::ModalAnswers::get().expectId(wxID_YES);
     gui::click(dialog->FindWindow("SELECT_SES_DEL"));
     EXPECT_TRUE(savedGroup("/sessions/polo/params").empty());
     EXPECT_EQ(combo->FindString("polo"), wxNOT_FOUND);
+    EXPECT_EQ(combo->GetValue(), "golf");
     EXPECT_NE(named<wxWindow>(dialog, "Tables_ctrl"), nullptr);
 
     // Names the store cannot take touch nothing.
@@ -581,4 +585,72 @@ TEST_F(FileSetDialogTest, LoadThenCancelKeepsTheCurrentProject)
         EXPECT_NE(fileBytes().find("currSession=" + current.utf8_string() + "\n"), std::string::npos) << fileBytes();
         closeWindows();
     }
+}
+
+// The current project always names one that exists: its Delete is refused
+// with a box that says why; a project deleted after another was loaded
+// leaves the list and the combo's text, and Cancel does not make it current
+// again, in memory or in orvex.cfg.
+TEST_F(FileSetDialogTest, ACurrentProjectIsNotDeletedAndCancelBringsNoDeletedOneBack)
+{
+    settings("currSession=golf\n[sessions/golf/firmware/0]\ntype=firmware\nname=Hex file\nvalue=g.hex\n"
+             "[sessions/polo/firmware/0]\ntype=firmware\nname=Hex file\nvalue=p.hex\n");
+    ProjectStore::setCurrentSession("golf");
+    Unidlg2Test* dialog = open(FIRMWARE);
+    auto* combo = named<wxComboBox>(dialog, "SELECT_SES_COMBO");
+    wxString refusal;
+    gui::ModalAnswers::get().expect([&](wxDialog*) {
+        // golf is current: refused, with the reason, and nothing changes.
+        const std::string before = fileBytes();
+        combo->SetValue("golf");
+        gui::ModalAnswers::get().expect([&](wxDialog* box) {
+            refusal = static_cast<wxMessageDialog*>(box)->GetMessage();
+            return wxID_OK;
+        });
+        gui::click(dialog->FindWindow("SELECT_SES_DEL"));
+        EXPECT_EQ(fileBytes(), before);
+        EXPECT_NE(combo->FindString("golf"), wxNOT_FOUND);
+
+        // polo loaded, golf deleted: gone from the file, the list and the text.
+        combo->SetValue("polo");
+        gui::click(dialog->FindWindow("SELECT_SES_LOAD"));
+        EXPECT_EQ(ProjectStore::getCurrentSession(), "polo");
+        combo->SetSelection(combo->FindString("golf"));
+        gui::ModalAnswers::get().expectId(wxID_YES);
+        gui::click(dialog->FindWindow("SELECT_SES_DEL"));
+        EXPECT_EQ(combo->FindString("golf"), wxNOT_FOUND);
+        EXPECT_EQ(combo->GetValue(), "polo");
+        return wxID_CANCEL;
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(refusal, "\"golf\" is the current project and is not deleted.\n"
+                       "Load another project first; then this one can be deleted.");
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "polo");
+    const std::string stored = fileBytes();
+    EXPECT_NE(stored.find("currSession=polo\n"), std::string::npos) << stored;
+    EXPECT_EQ(stored.find("golf"), std::string::npos) << stored;
+    EXPECT_TRUE(savedGroup("/sessions/golf/firmware/0").empty());
+
+    // Opened again, the dialog shows the existing project only.
+    closeWindows();
+    dialog = open(FIRMWARE);
+    combo = named<wxComboBox>(dialog, "SELECT_SES_COMBO");
+    EXPECT_EQ(combo->GetValue(), "polo");
+    EXPECT_EQ(combo->FindString("golf"), wxNOT_FOUND);
+    EXPECT_EQ(named<wxTextCtrl>(dialog, "Hex file_ctrl")->GetValue(), "p.hex");
+
+    // A project without a file set, loaded, is current in memory only: the
+    // stored name of the one deleted next gives way to it.
+    gui::ModalAnswers::get().expect([&](wxDialog*) {
+        combo->SetValue("newcar");
+        gui::click(dialog->FindWindow("SELECT_SES_LOAD"));
+        combo->SetValue("polo");
+        gui::ModalAnswers::get().expectId(wxID_YES);
+        gui::click(dialog->FindWindow("SELECT_SES_DEL"));
+        return wxID_CANCEL;
+    });
+    EXPECT_EQ(dialog->ShowModal(), wxID_CANCEL);
+    EXPECT_EQ(ProjectStore::getCurrentSession(), "newcar");
+    EXPECT_NE(fileBytes().find("currSession=newcar\n"), std::string::npos) << fileBytes();
+    EXPECT_EQ(fileBytes().find("polo"), std::string::npos) << fileBytes();
 }

@@ -731,8 +731,13 @@ TEST_F(TransferTest, AfterUploadConfigTheWindowsWriteOnlyOnceTheUnitWasReadAgain
     EXPECT_EQ(pages.valueWrites(), writes) << "nothing was sent before the read";
     EXPECT_EQ(pages.burns(), burns);
     divider->ChangeValue("3");
+    const size_t shown = boxes.size();
+    answerBox();
     gui::click(gui::findByLabel(d, "&Burn"));
     ASSERT_TRUE(pumpUntil([&] { return pages.stored(5)[5] == 3; }, 30000));
+    // Said in the window once the unit was told.
+    ASSERT_TRUE(pumpUntil([&] { return boxes.size() > shown; }, 30000));
+    EXPECT_EQ(boxes.back().message, "The unit was told to burn: it keeps the values written when it is switched off.");
     EXPECT_EQ(pages.stored(5)[0], 4) << "the upload's cylinders stay";
     EXPECT_EQ(pages.ram(5)[0], 4);
 }

@@ -86,26 +86,35 @@ TEST_F(ProjectDialogsTest, SessionDialogListsPicksAndDeletesAfterAsking)
     }
     EXPECT_EQ(fileBytes(), before);
 
-    // No keeps it; Yes deletes it and reloads the list once.
+    // The current project is not deleted: a box says why.
     dialog.getNameField()->SetValue("golf");
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    press(dialog, "ID_BUTTON_DELETE");
+    EXPECT_EQ(gui::ModalAnswers::get().shown().back().message,
+              "\"golf\" is the current project and is not deleted.\n"
+              "Load another project first; then this one can be deleted.");
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_EQ(listed(dialog), names({"golf", "polo", "vw"}));
+
+    // Another: No keeps it; Yes deletes it and reloads the list once.
+    dialog.getNameField()->SetValue("vw");
     gui::ModalAnswers::get().expectId(wxID_NO);
     press(dialog, "ID_BUTTON_DELETE");
-    EXPECT_EQ(gui::ModalAnswers::get().shown().back().message, "Delete project \"golf\" and all its settings?");
+    EXPECT_EQ(gui::ModalAnswers::get().shown().back().message, "Delete project \"vw\" and all its settings?");
     EXPECT_EQ(fileBytes(), before);
     gui::ModalAnswers::get().expectId(wxID_YES);
     press(dialog, "ID_BUTTON_DELETE");
-    EXPECT_EQ(listed(dialog), names({"polo", "vw"}));
-    EXPECT_EQ(dialog.getNameField()->GetValue(), "golf");
-    EXPECT_TRUE(savedGroup("/sessions/golf/params").empty());
+    EXPECT_EQ(listed(dialog), names({"golf", "polo"}));
+    EXPECT_EQ(dialog.getNameField()->GetValue(), "vw");
+    EXPECT_TRUE(savedGroup("/sessions/vw/torqueConfig").empty());
     EXPECT_EQ(savedGroup("/gps").at("port"), "x");
-    // Deleting the current project leaves it current.
     EXPECT_EQ(ProjectStore::getCurrentSession(), "golf");
     EXPECT_EQ(status.size(), 1u);
 
     restart();
     wxArrayString stored;
     ProjectStore::getGroupArray("/sessions", stored);
-    EXPECT_EQ(stored, names({"polo", "vw"}));
+    EXPECT_EQ(stored, names({"golf", "polo"}));
 }
 
 TEST_F(ProjectDialogsTest, SessionDialogOpensModallyFromTheStartDirectory)

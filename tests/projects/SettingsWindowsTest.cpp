@@ -404,3 +404,27 @@ TEST_F(SettingsWindowsTest, OpenWindowsKeepEachOthersSavedChanges)
         EXPECT_DOUBLE_EQ(car->getTorque(10), 0.3 * ((0.3 * 2 * 3.14 / 60 * 10 + 0.2943) * 1700 + 500));
     }
 }
+
+// A project deleted while a settings window shows it is not written back
+// by the window's Save: a box says why; another project picked saves.
+TEST_F(SettingsWindowsTest, SaveWritesNoDeletedProjectBack)
+{
+    settings(PARAMS);
+    ProjectStore::setCurrentSession("golf");
+    auto* frame = keep(new ConfigEditFrame(mainStore(), nullptr, wxID_ANY, "Parameters Config"));
+    frame->Show();
+    ConfigEditPanel* panel = frame->getEditPanel();
+    ASSERT_TRUE(ProjectStore::deleteSession("golf"));
+    const std::string before = fileBytes();
+    gui::ModalAnswers::get().expectId(wxID_OK);
+    save(panel);
+    EXPECT_EQ(gui::ModalAnswers::get().shown().back().message,
+              "The project \"golf\" was deleted since this window showed it: nothing was saved.");
+    EXPECT_EQ(fileBytes(), before);
+    EXPECT_TRUE(savedGroup("/sessions/golf/params").empty());
+
+    pick(frame->getSelector()->getCombo(), "polo");
+    save(panel);
+    EXPECT_EQ(savedGroup("/sessions/polo/params").at("A"), "1");
+    EXPECT_EQ(fileBytes().find("golf"), std::string::npos);
+}

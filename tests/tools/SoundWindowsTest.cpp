@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include <unistd.h>
 
@@ -66,6 +67,11 @@ protected:
         m_oldCwd = wxGetCwd();
         DirHelper::init(ORVEX_TEST_PROGRAM_DIR);
         ASSERT_TRUE(wxSetWorkingDirectory(cwd.path()));
+        WindowHooks::setMessageBoxHook([this](const wxString& message, const wxString& caption, long,
+                                              wxWindow*, int, int) {
+            shownBoxes.push_back(caption + "|" + message);
+            return static_cast<int>(wxID_OK);
+        });
         frame = new SoundFrame("Signalgen GUI", 50, 50);
         frame->Show();
         gui::pumpEvents();
@@ -159,6 +165,8 @@ protected:
     LogCapture log;
     SoundFrame* frame = nullptr;
     SoundPanel* panel = nullptr;
+    // "caption|message" of every box shown.
+    std::vector<wxString> shownBoxes;
 
 private:
     wxString m_oldCwd;
@@ -453,17 +461,22 @@ TEST_F(SoundWindows, GenerateFile)
     EXPECT_TRUE(log.contains(
         "String List\nArray[0]: signalgen\nArray[1]: c004\nArray[2]: 180-1740\nArray[3]: 1\n"
         "Array[4]: 15-30\nArray[5]: 100-1000\nArray[6]: 1000-900\n"));
-    EXPECT_TRUE(log.contains("File generated in " + cwd.path()));
+    EXPECT_TRUE(log.contains("File generated: " + cwd.file(name)));
+    EXPECT_EQ(shownBoxes, (std::vector<wxString>{"Generate File|File generated: " + cwd.file(name)}));
 
-    // An empty field ends the list: nothing is written, and the log says why.
+    // An empty field ends the list: nothing is written, and the box says why.
     wxRemoveFile(cwd.file(name));
     log.clear();
+    shownBoxes.clear();
     control<MyComboBox>(SoundPanel::ID_SECONDS)->SetValue("");
     button(SoundPanel::ID_GENERATE);
     EXPECT_TRUE(log.contains("Array[2]: 180-1740\n"));
     EXPECT_FALSE(log.contains("Array[3]"));
     EXPECT_TRUE(log.contains("File not generated: fewer than six parameters"));
-    EXPECT_FALSE(log.contains("File generated in"));
+    EXPECT_FALSE(log.contains("File generated:"));
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_TRUE(shownBoxes[0].StartsWith("Generate File|File not generated: fewer than six parameters"))
+        << shownBoxes[0];
     wxArrayString files;
     EXPECT_EQ(wxDir::GetAllFiles(cwd.path(), &files), 0u);
 
@@ -567,10 +580,12 @@ TEST_F(SoundWindows, SpinControlsSetTheSliderRange)
 
 TEST_F(SoundWindows, PlayStopAndRefusedLoops)
 {
-    // Without test.wav nothing plays.
+    // Without test.wav nothing plays, and the box says where it was looked for.
     button(SoundPanel::ID_PLAY);
-    EXPECT_TRUE(
-        log.contains("Warning: cannot open file test.wav for reading, reverting to stdout"));
+    const wxString missing = "cannot open file test.wav in " + wxGetCwd() + " for reading";
+    EXPECT_TRUE(log.contains("Warning: " + missing));
+    EXPECT_FALSE(log.contains("stdout"));
+    EXPECT_EQ(shownBoxes, (std::vector<wxString>{"Play|Nothing played: " + missing + "."}));
     EXPECT_TRUE(sound.plays().empty());
 
     // Before any loop Play plays the file once, and again the same sound.

@@ -2,6 +2,8 @@
 
 #include "base/ConfigHelper.h"
 #include "base/DirHelper.h"
+#include "core/RTDataInputBase.h"
+#include "core/RTDataMgrFacade.h"
 #include "description/QuorFlagConfigHelper.h"
 #include "support/GuiTest.h"
 #include "widgets/QuorFlagWidget.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -96,9 +99,9 @@ TEST_F(FlagWidgetTest, TheValuesStateSetsTextAndColours)
 {
     make("engine");
     flag->Show();
-    // Built showing the state for 0.
-    EXPECT_EQ(text(), "Stopped");
-    EXPECT_EQ(flag->label()->GetForegroundColour(), wxColour(0xC0, 0xC0, 0xC0));
+    // Built showing no value, as a gauge does.
+    EXPECT_EQ(text(), "---");
+    EXPECT_FALSE(flag->hasValue());
 
     const struct
     {
@@ -211,6 +214,8 @@ TEST_F(FlagWidgetTest, ToolbarFlagPopsUpTheFlagMenuAlone)
     wxMouseEvent click(wxEVT_RIGHT_DOWN);
     flag->ProcessWindowEvent(click);
     EXPECT_EQ(poppedUp, flag->flagMenu());
+    EXPECT_EQ(text(), "---");
+    flag->SetValue(0);
     EXPECT_EQ(text(), "N");
 }
 
@@ -231,12 +236,62 @@ TEST_F(FlagWidgetTest, ConsumerValuesReachTheLabelOnTheGuiThread)
         }
     });
     consumer.join();
-    // Only the latest value waits, in one call.
-    EXPECT_EQ(text(), "Stopped");
+    // Only the latest value waits, in one call; until it shows, the flag
+    // shows none.
+    EXPECT_EQ(text(), "---");
     gui::pumpEvents();
     EXPECT_EQ(text(), "Rev limit");
     EXPECT_EQ(flag->shownStateValue(), 129);
     flag->Destroy();
     gui::pumpEvents();
     EXPECT_EQ(mgr->getViewerCount(), 0);
+}
+
+TEST_F(FlagWidgetTest, ShowsNoValueWhileNoInputFeedsIt)
+{
+    make("engine");
+    flag->Show();
+    struct Steady : ValueInput
+    {
+        using ValueInput::ValueInput;
+        double next() override { return 2.0; } // "Cranking"
+    };
+    auto mgr = managerWith(new Steady({"engine"}, INPUT_TYPE_ECU));
+    flag->setRTDataMgr(mgr.get());
+    // Before any record: not the state for 0.
+    mgr->addViewer(flag);
+    EXPECT_EQ(text(), "---");
+    EXPECT_FALSE(flag->hasValue());
+    const wxColour plain = flag->label()->GetBackgroundColour();
+
+    // Each way the input stops feeding it: the link goes offline, the
+    // input is switched to none.
+    const std::function<void()> stops[] = {
+        [&] { mgr->dropRecords(INPUT_TYPE_ECU); },
+        [&] { mgr->selectInput(INPUT_TYPE_NONE); },
+    };
+    for (const auto& stop : stops) {
+        mgr->selectInput(INPUT_TYPE_ECU);
+        mgr->updateViewers();
+        EXPECT_EQ(text(), "Cranking");
+        EXPECT_EQ(flag->label()->GetBackgroundColour(), wxColour(0xFF, 0xD0, 0));
+        stop();
+        EXPECT_EQ(text(), "---");
+        EXPECT_FALSE(flag->hasValue());
+        EXPECT_EQ(flag->label()->GetBackgroundColour(), plain);
+        const wxImage image = gui::renderToImage(flag->GetSize(), [&](wxDC& dc) { flag->Render(dc); });
+        EXPECT_FALSE(gui::near(gui::pixel(image, 50, 12), {0xFF, 0xD0, 0}, 8));
+        // A pick meanwhile shows no state either.
+        pick("running");
+        EXPECT_EQ(text(), "---");
+        pick("engine");
+        EXPECT_EQ(text(), "---");
+    }
+    // The next record shows its state again, the same as before.
+    mgr->selectInput(INPUT_TYPE_ECU);
+    mgr->updateViewers();
+    EXPECT_EQ(text(), "Cranking");
+    EXPECT_TRUE(messages().empty());
+    flag->Destroy(); // before its manager goes
+    gui::pumpEvents();
 }
