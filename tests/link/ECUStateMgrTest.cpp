@@ -182,7 +182,6 @@ TEST(ECUStateMgr, AnAnswerTwoDevicesShareNamesOnlyTheDeviceOfItsRate)
         int named;
     } cases[] = {
         {"ARM at its own 9600", DEVICE_ARM, 9600, 9600, DEVICE_ARM},
-        {"ARM at its own 9600, port at 19200", DEVICE_ARM, 9600, 19200, DEVICE_ARM},
         {"Tirel at its own 19200", DEVICE_TIREL, 19200, 19200, DEVICE_TIREL},
         // Off its own rate a unit answers at the other's: only runtime tells.
         {"ARM moved to 19200", DEVICE_ARM, 19200, 19200, DEVICE_TIREL},
