@@ -212,17 +212,10 @@ void QuorDeskController::shutdown()
     if (m_gpsSync) {
         m_gpsSync->stopWaits();
     }
-    // The ECU producer's pass gives up at its next wait on the line.
-    if (m_ecuPort != nullptr) {
-        m_ecuPort->interruptWaits(true);
-    }
     for (ThreadBase* w : workers) {
         if (w != nullptr) {
             w->stop();
         }
-    }
-    if (m_ecuPort != nullptr) {
-        m_ecuPort->interruptWaits(false);
     }
     if (m_rawLogger) {
         m_rawLogger->close();
