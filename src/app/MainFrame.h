@@ -181,9 +181,6 @@ private:
     MainPanel* m_mainPanel = nullptr;
     wxMenu* m_fileMenu = nullptr;
     SFloodThread* m_sFloodThread = nullptr;
-    // Whether the unit was online when the flood started: Stop brings it
-    // back only then.
-    bool m_onlineBeforeFlood = true;
     // Notices a flood that ended by itself (a serial error).
     wxTimer* m_sFloodWatch = nullptr;
     static constexpr int SFLOOD_WATCH_MS = 100;

@@ -110,13 +110,13 @@ void MainFrame::stopSFlood()
         return;
     }
     const bool failed = m_sFloodThread->hasFailed();
-    // Joins the thread, which has given the port back by then.
+    // Joins the thread, whose lease's release leaves the unit online or
+    // offline as it was at the start, or offline when the tuner asked for
+    // it meanwhile; a closing program keeps it offline.
+    m_sFloodThread->stop(!m_shutDown);
     delete m_sFloodThread;
     m_sFloodThread = nullptr;
     if (!m_shutDown) {
-        if (m_onlineBeforeFlood) {
-            m_controller->setECUOnline(true, false);
-        }
         enableFloodStart(true);
     }
     if (failed && !m_shutDown) {
@@ -393,8 +393,9 @@ void MainFrame::OnSetOnline(wxCommandEvent& event)
         m_controller->setECUOnline(true, false);
     } else {
         m_layoutHandler->SendObject(8, nullptr, wxString("Set offline"));
+        // Closes the port too, unless another user holds it (the flood, a
+        // transfer): then it is offline once that user gives it back.
         m_controller->setECUOnline(false, true);
-        m_controller->getQuorProtocol()->close();
     }
 }
 
@@ -411,7 +412,6 @@ void MainFrame::OnSFlood(wxCommandEvent& event)
         }
         // The thread takes the ECU port's lease (the producer parks) and
         // sets the boot loader's rate before its first "S".
-        m_onlineBeforeFlood = m_controller->isECUOnline();
         m_sFloodThread = new SFloodThread(m_controller, m_controller->getEcuPort());
         if (!m_sFloodThread->run()) {
             Logger::logText(Logger::MESSAGE, "MainFrame::OnSFlood() - Can't create \"S\" flood thread!");
@@ -474,6 +474,10 @@ void MainFrame::OnMMCLog(wxCommandEvent& event)
     lease.release();
     if (!failed.empty()) {
         WindowHooks::messageBox(failed, save ? MMC_SAVE_CAPTION : MMC_CAPTION, wxOK | wxICON_ERROR, this);
+    } else if (id == ID_MMC_LOG_START || id == ID_MMC_LOG_STOP) {
+        WindowHooks::messageBox(id == ID_MMC_LOG_START ? "The memory card is recording."
+                                                       : "The memory card stopped recording.",
+                                MMC_CAPTION, wxOK | wxICON_INFORMATION, this);
     } else if (save && saved != MMCLogger::CANCELLED) {
         const long icon = saved == MMCLogger::DONE || saved == MMCLogger::NO_LOG ? wxICON_INFORMATION
                           : saved == MMCLogger::RECORDING                      ? wxICON_WARNING

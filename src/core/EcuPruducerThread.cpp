@@ -48,6 +48,13 @@ void EcuPruducerThread::runPass()
         }
     }
     const int status = m_manager->pollInput(INPUT_TYPE_ECU);
+    if (!isEnabled()) {
+        // Being taken offline: the pass may have given up part-way, so its
+        // status says nothing about the unit. The next pass after the park
+        // tells.
+        ++m_passes;
+        return;
+    }
     if (status != last) {
         m_manager->postInputSourceEvent(INPUT_TYPE_ECU, status);
     }

@@ -1,13 +1,11 @@
 #include "core/MMCLogger.h"
 
 #include "base/DirHelper.h"
-#include "base/LineTime.h"
 #include "base/Logger.h"
 #include "core/RTDataRawLogger.h"
 #include "core/RawLogHelper.h"
 #include "link/CommunicationBase.h"
 
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -37,10 +35,13 @@ bool MMCLogger::stop()
 bool MMCLogger::switchRecording(const char* command, int wanted)
 {
     m_message.clear();
-    // A command that did not reach the card (a line that lost it) is
-    // seen in the status and sent once more.
-    int status = -1;
-    for (int attempt = 0; attempt < 2 && status != wanted; ++attempt) {
+    // Sent again only when the card is known not to have taken it: a
+    // status that says so. A card that does not tell may have taken it,
+    // and a second "mse" or "msd" would reach it twice.
+    m_port->sendCommand(command);
+    int status = recordingStatus();
+    if (status >= 0 && status != wanted) {
+        Logger::log(Logger::MESSAGE, "MMCLogger %s did not take, sent again", command);
         m_port->sendCommand(command);
         status = recordingStatus();
     }
@@ -65,19 +66,10 @@ int MMCLogger::recordingStatus()
     // taken for the answer.
     m_port->flushInput();
     m_port->sendCommand("mss");
-    unsigned char reply[STATUS_SIZE] = {};
-    int got = 0;
-    const auto end = std::chrono::steady_clock::now() + LineTime::of(std::chrono::milliseconds(STATUS_WAIT_MS));
-    while (got < STATUS_SIZE) {
-        const int n = m_port->read(reply + got, static_cast<unsigned>(STATUS_SIZE - got));
-        if (n < 0) {
-            break;
-        }
-        got += n;
-        if (std::chrono::steady_clock::now() >= end) {
-            break;
-        }
-    }
+    unsigned char reply[STATUS_SIZE + 1] = {};
+    // A late reply is the status all the same: it is waited for as long
+    // as a unit may pause, and read whole once it has begun.
+    const int got = m_port->awaitReply(reply, STATUS_SIZE, STATUS_SIZE, STATUS_LATE_MS);
     if (got < STATUS_SIZE) {
         Logger::log(Logger::MESSAGE, "MMCLogger recordingStatus() result=%i", got);
         // An answer that comes later still must not become the start of

@@ -2,12 +2,12 @@
 
 #include "base/Observable.h"
 #include "base/ObserverBase.h"
+#include "link/CommunicationBase.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
 
-class CommunicationBase;
 class RTDataRawLogger;
 
 // The unit's memory-card log: starts and stops the unit's own recording,
@@ -39,10 +39,10 @@ public:
     static constexpr int LENGTH_BYTE = 510;
     // The status reply ("mss").
     static constexpr int STATUS_SIZE = 3;
-    // How long the status reply is waited for: far beyond its line time,
-    // since a USB-serial adapter holds a short reply back for its latency
-    // time (16 ms by default) before passing it on.
-    static constexpr int STATUS_WAIT_MS = 100;
+    // How late the status reply may begin: as late as a unit pauses inside
+    // a reply (a USB-serial adapter holds a short reply back, a busy unit
+    // answers late); only a reply later still counts as no answer.
+    static constexpr unsigned STATUS_LATE_MS = CommunicationBase::MAX_REPLY_PAUSE_MS;
     // A failing block is asked for again at most this many times; requests
     // the unit answers with nothing at all, SILENT_REPLIES while one block
     // is read, end the download at once (the card stopped answering).
@@ -54,14 +54,13 @@ public:
     explicit MMCLogger(CommunicationBase* port);
 
     // "mse" and "msd", each confirmed by the card's status ("mss") and sent
-    // once more when it did not take: false, with getMessage, when the card
-    // did not do it.
+    // once more only when the status says it did not take: false, with
+    // getMessage, when the card did not do it or did not tell.
     bool start();
     bool stop();
     void erase();
     // "mss": 1 the card records, 0 it does not, -1 no answer. Stale input
-    // is dropped first, and a reply that does not come in time is dropped
-    // when it comes late.
+    // is dropped first; a reply later than STATUS_LATE_MS is dropped.
     int recordingStatus();
     bool isRecording() { return recordingStatus() == 1; }
 
@@ -96,7 +95,7 @@ public:
     void init(const wxString&, const wxString&, int) override {}
 
 private:
-    // Sends command until the status is wanted (two tries).
+    // Sends command; again once when the status says it did not take.
     bool switchRecording(const char* command, int wanted);
     // A block once the block after it came whole right after it (an empty
     // block as it came); the one after is held for the next call. Both are

@@ -283,6 +283,20 @@ bool QuorDeskController::enableEcuThread()
     return true;
 }
 
+void QuorDeskController::parkEcuThread()
+{
+    // The pass in progress gives up at its next wait on the line, so the
+    // park comes within one exchange's start, not after the pass's tries.
+    m_ecuThread->setEnable(false, false);
+    m_ecuPort->interruptWaits(true);
+    m_ecuThread->setEnable(false, true);
+    m_ecuPort->interruptWaits(false);
+    // Whatever answers next may be another unit: read before writing.
+    if (m_stDataMgr) {
+        m_stDataMgr->linkLost("the unit was offline or its port lent");
+    }
+}
+
 void QuorDeskController::setECUOnline(bool online, bool waitForPark)
 {
     Logger::logText(Logger::MESSAGE, "QuorDeskController::setECUOnline 1");
@@ -297,15 +311,30 @@ void QuorDeskController::setECUOnline(bool online, bool waitForPark)
             return;
         }
     } else {
-        // The port is closed below: the producer must have parked first,
+        // Under the lease's lock, so that no lease is taken while the port
+        // is being closed (the park is short: the pass gives up).
+        std::unique_lock<std::mutex> lock(m_leaseMutex);
+        if (!m_leaseHolder.empty()) {
+            // The port is the holder's: it is not closed under it. The
+            // request holds when the lease is given back.
+            m_onlineBeforeLease = false;
+            Logger::log(Logger::MESSAGE, "QuorDeskController::setECUOnline() offline noted while %s holds the port",
+                        m_leaseHolder);
+            lock.unlock();
+            queue<ECUCommEvent>(0);
+            return;
+        }
+        // The port is closed: the producer must have parked first,
         // whatever the caller asked.
         (void)waitForPark;
-        m_ecuThread->setEnable(false, true);
-        // Whatever answers next may be another unit: read before writing.
-        if (m_stDataMgr) {
-            m_stDataMgr->linkLost("the unit was offline or its port lent");
-        }
+        parkEcuThread();
+        m_protocol->close();
     }
+    finishSwitch();
+}
+
+void QuorDeskController::finishSwitch()
+{
     Logger::logText(Logger::MESSAGE, "QuorDeskController::setECUOnline 2");
     const bool enabled = m_ecuThread->isEnabled();
     if (!enabled) {
@@ -354,7 +383,10 @@ bool QuorDeskController::acquireEcuPort(const wxString& holder, int timeoutMs)
         m_onlineBeforeLease = isECUOnline();
     }
     Logger::log(Logger::MESSAGE, "QuorDeskController::acquireEcuPort() %s", name);
-    setECUOnline(false, true);
+    if (isBuilt("acquireEcuPort()")) {
+        parkEcuThread();
+        finishSwitch();
+    }
     return true;
 }
 
@@ -374,6 +406,9 @@ void QuorDeskController::releaseEcuPort(bool online)
                 online ? "online" : "offline");
     if (online) {
         setECUOnline(true, false);
+    } else if (m_protocol && !isECUOnline()) {
+        // Offline, the port is closed, as the holder is done with it.
+        m_protocol->close();
     }
 }
 

@@ -86,8 +86,11 @@ public:
     int getSlotCount() const;
 
     // Going offline always waits for the ECU producer's park, then closes
-    // the port; going online never waits and is refused (nothing changes)
-    // while another user holds the port's lease.
+    // the port; the pass in progress gives up at its next wait on the line,
+    // so the wait is short whatever the unit does. While another user holds
+    // the port's lease, going offline is only recorded (the port stays the
+    // holder's, and the release leaves the unit offline) and going online
+    // is refused (nothing changes).
     void setECUOnline(bool online, bool waitForPark);
     bool isECUOnline() const;
 
@@ -113,7 +116,8 @@ public:
     // The ECU port's lease (EcuPortLease takes and gives it). acquire waits
     // for another holder (timeoutMs < 0: as long as it takes), then parks
     // the ECU producer; false when the wait timed out. release brings the
-    // unit online only when online is asked and it was online at acquire.
+    // unit online only when online is asked, it was online at acquire and
+    // no offline request came meanwhile; otherwise it closes the port.
     bool acquireEcuPort(const wxString& holder, int timeoutMs);
     void releaseEcuPort(bool online);
     bool isEcuPortLeased() const;
@@ -140,6 +144,12 @@ private:
     void switchToEcuInput();
     // Enables the ECU producer unless the port is leased; true when enabled.
     bool enableEcuThread();
+    // Disables the ECU producer and waits for its park, ending the pass in
+    // progress at its next wait on the line.
+    void parkEcuThread();
+    // After a switch: closes the port when offline, queues the link event
+    // and applies a device found during a lease.
+    void finishSwitch();
     // Whether init has built what the switches use; if not, logs one
     // warning line naming the caller, which then switches nothing.
     bool isBuilt(const wxString& caller) const;
@@ -193,6 +203,8 @@ private:
     mutable std::mutex m_leaseMutex;
     std::condition_variable m_leaseCondition;
     wxString m_leaseHolder;
+    // Online at acquire and no offline request since: the release may
+    // bring the unit back.
     bool m_onlineBeforeLease = true;
     bool m_devicePending = false;
     int m_pendingDevice = -1;

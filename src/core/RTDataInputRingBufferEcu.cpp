@@ -9,6 +9,7 @@
 #include "core/RingBuffer.h"
 #include "link/ECUState.h"
 #include "link/EcuIds.h"
+#include "link/LinkInterrupted.h"
 #include "link/QuorProtocol.h"
 
 #include <exception>
@@ -43,6 +44,11 @@ int RTDataInputRingBufferEcu::writeRingBuffer()
     try {
         rc = m_protocol->getECUData(slot, resync);
         fresh = m_protocol->hasFreshFrame();
+    } catch (const LinkInterrupted&) {
+        // The port is being taken from this pass: no state was found.
+        Logger::logText(Logger::MESSAGE, "RTDataInputRingBufferEcu::writeRingBuffer() the link was handed over");
+        rc = STATE_NONE;
+        fresh = false;
     } catch (const SerialException& e) {
         Logger::log(Logger::MESSAGE, "RTDataInputRingBufferEcu::writeRingBuffer() serial error %i", e.getCode());
         rc = e.getCode();

@@ -34,6 +34,7 @@ bool SFloodThread::run()
     }
     m_stop = false;
     m_failed = false;
+    m_onlineAfter = true;
     m_running = true;
     try {
         m_thread = std::thread(&SFloodThread::Entry, this);
@@ -45,8 +46,11 @@ bool SFloodThread::run()
     return true;
 }
 
-void SFloodThread::stop()
+void SFloodThread::stop(bool online)
 {
+    if (!online) {
+        m_onlineAfter = false;
+    }
     m_stop = true;
     if (m_thread.joinable()) {
         m_thread.join();
@@ -63,8 +67,6 @@ void SFloodThread::Entry()
         }
     }
     if (lease && lease->isHeld()) {
-        // The owner brings the unit online once the thread is joined.
-        lease->setOnlineAfter(false);
         Logger::logText(Logger::MESSAGE, "SFloodThread::Entry() START");
         try {
             m_port->setBaud(BAUD);
@@ -77,6 +79,7 @@ void SFloodThread::Entry()
             Logger::log(Logger::ERROR, "SFloodThread::Entry() serial error %i: the flood ends", e.getCode());
             m_failed = true;
         }
+        lease->setOnlineAfter(m_onlineAfter);
         lease->release();
         Logger::log(Logger::MESSAGE, "SFloodThread::Entry() END: %u sent", static_cast<unsigned>(m_sent));
     }

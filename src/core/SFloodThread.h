@@ -9,10 +9,11 @@ class QuorDeskController;
 // Writes "S" to the ECU port once a millisecond until stopped: a unit
 // switched on meanwhile stays in its boot loader. The thread holds the ECU
 // port's lease from before its first "S" until it ends, so the ECU
-// producer is parked the whole time; it leaves the unit offline, and its
-// owner (the main window) joins it before bringing the unit online again.
-// A serial error ends the flood: the owner sees it stop running, with
-// hasFailed set.
+// producer is parked the whole time and nothing closes the port under it.
+// Its release brings the unit back online when it was online at the start
+// and nobody asked for offline meanwhile (unless stopped with online
+// false). A serial error ends the flood: the owner sees it stop running,
+// with hasFailed set.
 class SFloodThread
 {
 public:
@@ -29,8 +30,9 @@ public:
 
     // Starts the flood on a thread of its own; false when it cannot.
     bool run();
-    // Ends the flood and waits for the thread; the unit stays offline.
-    void stop();
+    // Ends the flood and waits for the thread; online false keeps the unit
+    // offline (the program is closing).
+    void stop(bool online = true);
     bool isRunning() const { return m_running; }
     // A serial error ended the flood.
     bool hasFailed() const { return m_failed; }
@@ -46,5 +48,6 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_running{false};
     std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_onlineAfter{true};
     std::atomic<unsigned> m_sent{0};
 };

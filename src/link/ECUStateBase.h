@@ -33,6 +33,8 @@ public:
     void addBaud(int baud);
 
     int getId() const { return m_id; }
+    // The rate the state talks at (the first of its list).
+    int getBaud() const { return m_bauds.front(); }
     const wxString& getName() const { return m_name; }
     const std::vector<int>& getTargets() const { return m_targets; }
     int getParent() const { return m_parent; }

@@ -182,6 +182,7 @@ int ECUStateMgr::getState()
     }
     if (otherDevice != DEVICE_NONE) {
         const int otherBaud = m_port->getBaud();
+        otherDevice = nameDevice(otherDevice, otherState, otherBaud);
         // The ARM's and the Tirel's menus answer alike, and a known unit
         // whose answers came late looks silent: it is asked once more
         // where the other answered before it is given up.
@@ -193,10 +194,7 @@ int ECUStateMgr::getState()
             }
             m_port->setBaud(otherBaud);
         }
-        m_currentDevice = otherDevice;
-        m_currentGraph = m_graphs[otherDevice].get();
-        m_currentState = otherState;
-        return otherState;
+        return adopt(otherDevice, otherState);
     }
     if (!heard.empty() && !askedAgain) {
         // Something answered, none in time (a late answer may come while
@@ -209,10 +207,7 @@ int ECUStateMgr::getState()
             }
             const int state = detectPatiently(entry.second, heard);
             if (state != STATE_NONE) {
-                m_currentDevice = entry.first;
-                m_currentGraph = m_graphs[entry.first].get();
-                m_currentState = state;
-                return state;
+                return adopt(known ? entry.first : nameDevice(entry.first, state, m_port->getBaud()), state);
             }
         }
     }
@@ -224,6 +219,59 @@ int ECUStateMgr::getState()
                     ECUState::getDeviceName(m_currentDevice));
     }
     return STATE_NONE;
+}
+
+int ECUStateMgr::nameDevice(int device, int state, int baud)
+{
+    const auto find = [this](int d, int id) -> const ECUState* {
+        for (ECUStateBase* s : m_stateLists[d]) {
+            if (s->getId() == id) {
+                return dynamic_cast<const ECUState*>(s);
+            }
+        }
+        return nullptr;
+    };
+    const ECUState* answered = find(device, state);
+    if (answered == nullptr) {
+        return device;
+    }
+    std::vector<int> sharers;
+    for (auto& entry : m_stateLists) {
+        for (ECUStateBase* s : entry.second) {
+            const auto* other = dynamic_cast<const ECUState*>(s);
+            if (other != nullptr && other->getProbe() == answered->getProbe() &&
+                other->getReply() == answered->getReply()) {
+                sharers.push_back(entry.first);
+            }
+        }
+    }
+    if (sharers.size() < 2) {
+        return device;
+    }
+    int named = DEVICE_NONE;
+    int atRate = 0;
+    for (int d : sharers) {
+        if (find(d, state) != nullptr && find(d, state)->getBaud() == baud) {
+            named = d;
+            ++atRate;
+        }
+    }
+    if (atRate == 1) {
+        return named;
+    }
+    Logger::log(Logger::MESSAGE, "ECUStateMgr::getState() %s answers as more than one device does: no device named",
+                ECUState::getStateName(state));
+    return DEVICE_NONE;
+}
+
+int ECUStateMgr::adopt(int device, int state)
+{
+    m_currentDevice = device;
+    if (device != DEVICE_NONE) {
+        m_currentGraph = m_graphs[device].get();
+    }
+    m_currentState = state;
+    return state;
 }
 
 int ECUStateMgr::setState(int target)

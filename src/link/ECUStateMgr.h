@@ -22,6 +22,12 @@ class EcuStateGraph;
 // answer before another is taken; when nothing matched though something
 // answered, the state is unknown (-1) and the device stays. Only a line
 // that stays silent forgets the device.
+//
+// Nor is a unit named from an answer another device gives the same way
+// (the Tirel's and the ARM's menus): such an answer names the device whose
+// own rate it came at, and with none or both of them the state is found
+// but no device named, until a probe only one of them answers (its
+// runtime signature) is seen.
 class ECUStateMgr : public ECUStateMgrBase
 {
 public:
@@ -58,6 +64,13 @@ private:
     // The states once more at each of the rates, with time for a late answer.
     int detectPatiently(const std::vector<ECUStateBase*>& states, const std::set<int>& rates);
     int walkPath(const std::vector<ECUStateBase*>& path);
+    // The device that answered state's probe on device's list at baud: device
+    // itself when no other device's state shares probe and answer, else the
+    // one sharer whose state talks at baud, else none.
+    int nameDevice(int device, int state, int baud);
+    // Makes the found device and state current (device none: the graph
+    // stays); returns state.
+    int adopt(int device, int state);
 
     CommunicationBase* m_port;
     std::map<int, std::vector<ECUStateBase*>> m_stateLists;

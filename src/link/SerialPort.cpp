@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -54,9 +56,29 @@ void logLowLatency(const std::string& device, int refused, std::string& key)
 
 } // namespace
 
+SerialPort::SerialPort() : m_wakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
 SerialPort::~SerialPort()
 {
     close();
+    if (m_wakeFd >= 0) {
+        ::close(m_wakeFd);
+    }
+}
+
+void SerialPort::interrupt(bool on)
+{
+    m_interrupted = on;
+    if (m_wakeFd < 0) {
+        return;
+    }
+    if (on) {
+        const uint64_t one = 1;
+        (void)!::write(m_wakeFd, &one, sizeof one);
+    } else {
+        uint64_t count = 0;
+        (void)!::read(m_wakeFd, &count, sizeof count);
+    }
 }
 
 std::string SerialPort::deviceName(const std::string& portName)
@@ -200,9 +222,13 @@ timespec SerialPort::timeLeft(Clock::time_point deadline)
 SerialPort::Wait SerialPort::waitFor(short events, Clock::time_point deadline) const
 {
     for (;;) {
-        pollfd p{m_fd, events, 0};
+        if (m_interrupted) {
+            return TIMED_OUT;
+        }
+        pollfd polled[2] = {{m_fd, events, 0}, {m_wakeFd, POLLIN, 0}};
+        pollfd& p = polled[0];
         const timespec ts = timeLeft(deadline);
-        const int r = ::ppoll(&p, 1, &ts, nullptr);
+        const int r = ::ppoll(polled, m_wakeFd >= 0 ? 2 : 1, &ts, nullptr);
         if (r < 0) {
             if (errno == EINTR) {
                 continue;
@@ -211,6 +237,13 @@ SerialPort::Wait SerialPort::waitFor(short events, Clock::time_point deadline) c
         }
         if (r == 0) {
             return Clock::now() >= deadline ? TIMED_OUT : READY;
+        }
+        if (m_interrupted) {
+            return TIMED_OUT;
+        }
+        if (p.revents == 0) {
+            // Woken for an interrupt already taken back.
+            continue;
         }
         // A hung-up line (the device is gone) also polls readable, and
         // with VMIN 0 its reads answer 0 like a quiet line's: without this

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,7 @@ class SerialPort
 public:
     using Clock = std::chrono::steady_clock;
 
-    SerialPort() = default;
+    SerialPort();
     ~SerialPort();
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
@@ -64,6 +65,12 @@ public:
     // sooner than the bytes' line time: the number written.
     int write(const unsigned char* data, size_t length, Clock::time_point deadline);
 
+    // While on, every wait of the port ends at once, also one in progress
+    // on another thread (reads return what they have, writes what went
+    // out): another thread is taking the line over. Safe from any thread.
+    void interrupt(bool on);
+    bool isInterrupted() const { return m_interrupted.load(); }
+
     // Bytes received and not read yet (0 when closed).
     int pending() const;
     // Every byte read off the line since the port was made.
@@ -86,6 +93,9 @@ private:
 
     int m_fd = -1;
     int m_baud = 9600;
+    std::atomic<bool> m_interrupted{false};
+    // Readable while interrupted: wakes a wait in progress.
+    int m_wakeFd = -1;
     Clock::time_point m_lineFreeAt{};
     Clock::time_point m_lastByteAt{};
     uint64_t m_received = 0;

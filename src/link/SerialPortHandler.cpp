@@ -5,6 +5,7 @@
 #include "base/SerialConfig.h"
 #include "base/SerialException.h"
 #include "base/UnicodeHelper.h"
+#include "link/LinkInterrupted.h"
 #include "link/SerialPort.h"
 
 #include <algorithm>
@@ -51,8 +52,18 @@ bool SerialPortHandler::isOpen() const
     return m_port && m_port->isOpen();
 }
 
+void SerialPortHandler::interruptWaits(bool on)
+{
+    if (m_port) {
+        m_port->interrupt(on);
+    }
+}
+
 int SerialPortHandler::open()
 {
+    if (m_port && m_port->isInterrupted()) {
+        throw LinkInterrupted();
+    }
     if (!m_port) {
         m_port = std::make_unique<SerialPort>();
         Logger::logText(Logger::MESSAGE, "SerialPortHandler::open() new instance!!");
@@ -105,6 +116,9 @@ int SerialPortHandler::SendString(const unsigned char* data, int length)
     }
     const int written = m_port->write(data, static_cast<size_t>(length), after(static_cast<unsigned>(length) + 20u));
     if (written < length) {
+        if (m_port->isInterrupted()) {
+            throw LinkInterrupted();
+        }
         Logger::logText(Logger::ERROR, "SerialPortHandler::SendString() WRITE FAILED!");
         throw SerialException(SerialException::WRITE_FAILED);
     }
@@ -181,6 +195,9 @@ bool SerialPortHandler::settle()
         const auto now = SerialPort::Clock::now();
         if (now >= quietUntil && m_port->pending() == 0) {
             break;
+        }
+        if (m_port->isInterrupted()) {
+            throw LinkInterrupted();
         }
         if (now >= limit) {
             Logger::log(Logger::ERROR, "SerialPortHandler::settle() the line is not quiet after %d bytes", discarded);

@@ -41,6 +41,10 @@ public:
     int drainInput(unsigned quietMs) override;
 
     bool isOpen() const;
+    // While on, a wait in progress ends at once and every further call
+    // throws LinkInterrupted: the ECU producer's pass gives up when the
+    // port is taken from it. Safe from any thread.
+    void interruptWaits(bool on);
     // A port whose device may well be absent (the GPS receiver's): a device
     // that is not there is a message in the log, not an error.
     void setOptional(bool optional) { m_optional = optional; }

@@ -34,6 +34,7 @@
 #include "link/FirmwareInfo.h"
 #include "link/HexImageGenerator.h"
 #include "link/QuorProtocol.h"
+#include "link/SerialPortHandler.h"
 #include "projects/ConfigEditFrame.h"
 #include "projects/ProjectStore.h"
 #include "projects/SessionDlg.h"
@@ -78,6 +79,7 @@
 #include <algorithm>
 #include <vector>
 #include <chrono>
+#include <cstdint>
 #include <iterator>
 #include <cstdio>
 #include <filesystem>
@@ -540,6 +542,34 @@ TEST_F(MainFrameUnitTest, FloodRunsOnceAfterTheProducerParkedAndStopBringsTheUni
     EXPECT_TRUE(waitLive());
 }
 
+// "Set offline" while the flood holds the port: the port stays open under
+// the flood, which goes on writing, and Stop leaves the link offline.
+TEST_F(MainFrameUnitTest, SetOfflineDuringTheFloodKeepsThePortAndHoldsAfterStop)
+{
+    SimTranscript& transcript = unit->transcript();
+    command(ID_SFLOOD_START);
+    ASSERT_TRUE(gui::pumpUntil([&] { return floodBytes(transcript) >= 3; }));
+    const uint64_t breaks = controller->getEcuPort()->lineBreaks();
+    command(ID_SET_OFFLINE);
+    EXPECT_FALSE(controller->isECUOnline());
+    EXPECT_EQ(controller->getEcuPortHolder(), "SFloodThread");
+    const size_t sent = floodBytes(transcript);
+    ASSERT_TRUE(gui::pumpUntil([&] { return floodBytes(transcript) >= sent + 20; }));
+    EXPECT_EQ(controller->getEcuPort()->lineBreaks(), breaks) << "the port was not closed or opened again";
+    EXPECT_TRUE(frame->getSFloodThread()->isRunning());
+
+    command(ID_SFLOOD_STOP);
+    EXPECT_EQ(frame->getSFloodThread(), nullptr);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(controller->isECUOnline());
+    EXPECT_FALSE(controller->isEcuPortLeased());
+    EXPECT_FALSE(controller->getEcuPort()->isOpen());
+    const uint32_t frames = unit->framesSent();
+    gui::pumpUntil([] { return false; }, 500);
+    EXPECT_EQ(unit->framesSent(), frames) << "no runtime frame was asked for";
+    EXPECT_TRUE(controller->getEcuThread()->isParked());
+}
+
 TEST_F(MainFrameUnitTest, FloodEndedByAPortErrorIsReportedAndLeavesTheUnitOnline)
 {
     SerialConfig* config = ConfigHelper::getEcuSerialConfig();
@@ -577,6 +607,11 @@ TEST_F(MainFrameUnitTest, MemoryCardCommandsInTheMenuAndASaveThatReplays)
     unit->transcript().clear();
     command(ID_MMC_LOG_START);
     ASSERT_TRUE(gui::pumpUntil([&] { return card.isRecording(); }));
+    // The window says that it worked.
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "MMC log");
+    EXPECT_EQ(boxes[0].message, "The memory card is recording.");
+    boxes.clear();
     card.appendFrames(400);
     // Save while it records: it would chase the recording, so the tuner
     // is told to stop it first.
@@ -588,6 +623,9 @@ TEST_F(MainFrameUnitTest, MemoryCardCommandsInTheMenuAndASaveThatReplays)
     boxes.clear();
     command(ID_MMC_LOG_STOP);
     EXPECT_FALSE(card.isRecording());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].message, "The memory card stopped recording.");
+    boxes.clear();
     ASSERT_GE(card.blockCount(), 40);
     EXPECT_TRUE(waitLive());
 
@@ -634,6 +672,7 @@ TEST_F(MainFrameUnitTest, MemoryCardSaveCancelledKeepsTheBlocksSavedSoFar)
     command(ID_MMC_LOG_STOP);
     ASSERT_GE(card.blockCount(), 64);
     EXPECT_TRUE(waitLive());
+    boxes.clear();
 
     // The tuner presses Cancel on the progress dialog once block 10 was
     // read. The dialog's updates yield to native sources only, so a timer
@@ -1480,6 +1519,7 @@ TEST_F(MainFrameUnitTest, MemoryCardStartStopSaveTenTimes)
         command(ID_MMC_LOG_STOP);
         EXPECT_FALSE(card.isRecording());
         EXPECT_EQ(card.blockCount(), 1);
+        boxes.clear();
         for (const wxString& f : DirHelper::listFiles(logs, "*MMClog*.quorlog", wxDIR_FILES)) {
             wxRemoveFile(f);
         }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -288,9 +289,44 @@ TEST(MMCLogger, StartAndStopAreConfirmedByTheCardsStatus)
     line.unit.transcript().clear();
     EXPECT_FALSE(logger.start());
     EXPECT_TRUE(logger.getMessage().Contains("did not answer")) << logger.getMessage();
-    // The silent unit discards what it takes in: the command, twice, and
-    // a status query after each.
-    EXPECT_EQ(line.unit.transcript().joined(SimTranscript::DISCARDED), "msemssmsemss");
+    // The silent unit discards what it takes in: the command and one
+    // status query. A card that does not tell may have taken the command,
+    // so it is not sent again.
+    EXPECT_EQ(line.unit.transcript().joined(SimTranscript::DISCARDED), "msemss");
+}
+
+// Status replies late by far more than their line time (a busy unit, a
+// USB adapter) still confirm Start and Stop: each command reaches the card
+// once, and the confirmation is the reply to the query after it.
+TEST(MMCLogger, LateStatusRepliesConfirmStartAndStopSentOnce)
+{
+    CardLine line(9600);
+    MMCLogger logger(line.port.get());
+    for (const int lateMs : {200, 700}) {
+        SimFaults late;
+        late.lateMs = lateMs;
+        line.unit.setFaults(late);
+        line.unit.transcript().clear();
+        EXPECT_TRUE(logger.start()) << lateMs << ": " << logger.getMessage();
+        EXPECT_TRUE(line.card().isRecording()) << lateMs;
+        EXPECT_TRUE(logger.stop()) << lateMs << ": " << logger.getMessage();
+        EXPECT_FALSE(line.card().isRecording()) << lateMs;
+        EXPECT_EQ(line.unit.transcript().commands(), (std::vector<std::string>{"mse", "mss", "msd", "mss"}))
+            << lateMs << " ms late";
+    }
+    // A card that says it did not take the command gets it once more.
+    line.unit.setFaults(SimFaults());
+    line.unit.removeCommand(STATE_MENU, "mse");
+    line.unit.transcript().clear();
+    EXPECT_FALSE(logger.start());
+    EXPECT_TRUE(logger.getMessage().Contains("did not start")) << logger.getMessage();
+    const std::string taken =
+        line.unit.transcript().joined(SimTranscript::RECEIVED) + line.unit.transcript().joined(SimTranscript::DISCARDED);
+    size_t sent = 0;
+    for (size_t at = taken.find("mse"); at != std::string::npos; at = taken.find("mse", at + 1)) {
+        ++sent;
+    }
+    EXPECT_EQ(sent, 2u) << taken;
 }
 
 // A card that is still recording is not read: the download would chase

@@ -167,18 +167,34 @@ TEST(ECUStateMgr, AnAnswerLaterThanAnyWaitLeavesTheStateUnknownAndTheDevice)
     EXPECT_EQ(manager.getDevice(), DEVICE_ARM);
 }
 
-TEST(ECUStateMgr, FreshDetectionTakesAnArmInItsMenuForATirel)
+// The Tirel's and the ARM's menus answer "MenuPingx" alike. Fresh, such an
+// answer names the device whose own rate it came at, and none when that
+// tells nothing; the runtime signature, which only one of them gives,
+// names the unit once it is back in runtime.
+TEST(ECUStateMgr, AnAnswerTwoDevicesShareNamesOnlyTheDeviceOfItsRate)
 {
-    // Both menus answer "MenuPingx" and the rate scan ignores the states'
-    // rates, so the Tirel, tried first, claims an ARM unit in its menu.
-    SimLine line(DEVICE_ARM, STATE_MENU, 19200, 19200);
-    ECUStateMgr manager(line.port.get());
-    EXPECT_EQ(manager.getState(), STATE_MENU);
-    EXPECT_EQ(manager.getDevice(), DEVICE_TIREL);
-    // Once back in runtime its own signature puts it right.
-    line.unit.setState(STATE_RUNTIME);
-    EXPECT_EQ(manager.getState(), STATE_RUNTIME);
-    EXPECT_EQ(manager.getDevice(), DEVICE_ARM);
+    const struct
+    {
+        const char* name;
+        int device;
+        int unitBaud;
+        int portBaud;
+        int named;
+    } cases[] = {
+        {"ARM at its own 9600", DEVICE_ARM, 9600, 9600, DEVICE_ARM},
+        {"Tirel at its own 19200", DEVICE_TIREL, 19200, 19200, DEVICE_TIREL},
+        // Off its own rate a unit answers at the other's: only runtime tells.
+        {"ARM moved to 19200", DEVICE_ARM, 19200, 19200, DEVICE_TIREL},
+    };
+    for (const auto& c : cases) {
+        SimLine line(c.device, STATE_MENU, c.portBaud, c.unitBaud);
+        ECUStateMgr manager(line.port.get());
+        EXPECT_EQ(manager.getState(), STATE_MENU) << c.name;
+        EXPECT_EQ(manager.getDevice(), c.named) << c.name;
+        line.unit.setState(STATE_RUNTIME);
+        EXPECT_EQ(manager.getState(), STATE_RUNTIME) << c.name;
+        EXPECT_EQ(manager.getDevice(), c.device) << c.name;
+    }
 }
 
 TEST(ECUStateMgr, N3WalksTheShortestPaths)

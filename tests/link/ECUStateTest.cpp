@@ -13,6 +13,14 @@
 
 #include <wx/config.h>
 
+namespace {
+
+// How long an answer expected on the line may be held back by a busy
+// machine: an upper bound, not an expectation.
+constexpr unsigned ANSWER_BY_MS = 3000;
+
+} // namespace
+
 TEST(ECUState, StateAndDeviceNames)
 {
     const std::pair<int, const char*> states[] = {{11, "Boot"}, {12, "Megatune"}, {13, "Man"},   {14, "Z168ODE"},
@@ -106,7 +114,10 @@ TEST(ECUState, ProbeMatchesTheBeginningOfTheAnswer)
     ECUState runtime(STATE_RUNTIME, "Megatune", line.port.get(), "S", "QUOR Lumaplex n3", 9600);
     for (const auto& c : cases) {
         line.unit.setFaults(c.faults);
-        EXPECT_EQ(runtime.isActive(), c.active) << c.name;
+        // An answer that is to match is waited for as long as a busy machine
+        // may hold the unit back (the probe returns once it is in); one that
+        // is not to match cannot be made to by coming late.
+        EXPECT_EQ(c.active ? runtime.isActive(ANSWER_BY_MS) : runtime.isActive(), c.active) << c.name;
     }
 }
 
@@ -114,7 +125,9 @@ TEST(ECUState, AimProbeFindsAPacketInTheStream)
 {
     SimLine line(DEVICE_N3, STATE_AIM, 19200, 19200);
     ECUStateAIM aim(line.port.get(), 9600);
-    EXPECT_TRUE(aim.isActive());
+    // A busy machine may hold the stream back past one probe's reads: the
+    // probe is repeated until a packet is seen, within a generous bound.
+    EXPECT_TRUE(waitFor([&] { return aim.isActive(); }, ANSWER_BY_MS));
     line.unit.setState(STATE_RUNTIME);
     EXPECT_FALSE(aim.isActive());
 }

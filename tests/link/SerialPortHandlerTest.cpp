@@ -2,6 +2,7 @@
 #include "base/ConfigHelper.h"
 #include "base/SerialException.h"
 #include "link/EcuIds.h"
+#include "link/LinkInterrupted.h"
 #include "link/SerialHelper.h"
 #include "link/SerialPort.h"
 #include "support/LogCapture.h"
@@ -10,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <poll.h>
 #include <thread>
@@ -163,6 +166,47 @@ TEST(SerialPortHandler, ReadWaitsForItsCountOrItsTimeout)
     const auto start = Clock::now();
     EXPECT_EQ(line.port->read(buffer, 57), 56);
     EXPECT_GE(msSince(start), LineTime::ms(SerialPortHandler::readTimeoutMs(57)));
+}
+
+// Another thread taking the line over ends a wait in progress at once (a
+// reply that may come a long time late, from a silent unit), and every
+// further call gives up until the line is handed back.
+TEST(SerialPortHandler, InterruptEndsAWaitInProgressAndGivesUpUntilHandedBack)
+{
+    SimLine line(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
+    SimFaults silent;
+    silent.silent = true;
+    line.unit.setFaults(silent);
+    unsigned char buffer[64];
+    constexpr unsigned LATE_MS = 20000;
+    int got = -2;
+    std::atomic<bool> waiting{false};
+    const auto start = Clock::now();
+    std::thread reader([&] {
+        line.port->sendCommand("S");
+        waiting = true;
+        try {
+            got = line.port->awaitReply(buffer, 16, 18, LATE_MS);
+        } catch (const LinkInterrupted&) {
+            // Taken over before the wait began: it gives up all the same.
+            got = 0;
+        }
+    });
+    ASSERT_TRUE(waitFor([&] { return waiting.load(); }));
+    // Most likely inside the wait by now; either way it must not run out.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    line.port->interruptWaits(true);
+    reader.join();
+    EXPECT_EQ(got, 0);
+    EXPECT_LT(msSince(start), LineTime::ms(static_cast<int>(LATE_MS))) << "the wait did not run out";
+    EXPECT_THROW(line.port->read(buffer, 8), LinkInterrupted);
+    EXPECT_THROW(line.port->sendCommand("A"), LinkInterrupted);
+    EXPECT_THROW(line.port->flushInput(), LinkInterrupted);
+
+    line.port->interruptWaits(false);
+    line.unit.setFaults(SimFaults());
+    line.port->sendCommand("A");
+    EXPECT_EQ(line.port->read(buffer, 56, 57), 56);
 }
 
 // A device that goes away under an open port (a USB adapter pulled) ends
