@@ -80,11 +80,11 @@ void QuorGraphWidgetAgg::ApplyGaugeDesc()
     m_title = gd->getTitle();
     const int tw = GetTextExtent(m_title).GetWidth();
     m_titlePos = wxPoint(size.GetWidth() / 2 - tw / 2, 0);
-    fitFooterFont(*gd, size.GetWidth());
+    fitFooter(*gd, size.GetWidth());
     m_canvasDirty = true;
 }
 
-void QuorGraphWidgetAgg::fitFooterFont(const QUORGaugeDesc& gd, int width)
+void QuorGraphWidgetAgg::fitFooter(const QUORGaugeDesc& gd, int width)
 {
     // Kept values lie in the scale and the maximum starts at zero, so these
     // are the longest texts each place can show.
@@ -92,38 +92,73 @@ void QuorGraphWidgetAgg::fitFooterFont(const QUORGaugeDesc& gd, int width)
     const double ends[] = {gd.getMin(), gd.getMax(), 0.0};
     const wxString units = unitsText(gd);
     const int gap = 4;
-    wxFont font = GetFont();
-    // Half points: whole ones would often give up a fifth of a small face.
-    double size = font.GetFractionalPointSize();
-    for (;; size -= 0.5) {
-        font.SetFractionalPointSize(size);
-        int minW = 0;
-        int maxW = 0;
-        int valueW = 0;
-        for (const double v : ends) {
-            wxCoord w = 0;
-            GetTextExtent(formatValue(format, v, "min = "), &w, nullptr, nullptr, nullptr, &font);
-            minW = std::max(minW, w);
-            GetTextExtent(formatValue(format, v, "max = "), &w, nullptr, nullptr, nullptr, &font);
-            maxW = std::max(maxW, w);
-            GetTextExtent(formatValue(gd, v), &w, nullptr, nullptr, nullptr, &font);
-            valueW = std::max(valueW, w);
-        }
+    struct Widths
+    {
+        int min = 0;
+        int max = 0;
+        int value = 0;
+        int units = 0;
+        int height = 0;
+    };
+    const auto measure = [&](const wxFont& font) {
+        Widths widths;
         wxCoord w = 0;
-        GetTextExtent("---", &w, nullptr, nullptr, nullptr, &font);
-        valueW = std::max(valueW, w);
-        wxCoord unitsW = 0;
-        GetTextExtent(units, &unitsW, nullptr, nullptr, nullptr, &font);
-        // Minimum, maximum, value and units from left to right, as drawn.
-        const int valueX = width / 2 - valueW / 2;
-        const int unitsX = (width / 4) * 3 - unitsW / 2;
-        const bool fits = minW + 10 + maxW + gap <= valueX && valueX + valueW + gap <= unitsX &&
-                          unitsX + unitsW <= width;
-        if (fits || size <= 1.0) {
-            break;
+        for (const double v : ends) {
+            GetTextExtent(formatValue(format, v, "min = "), &w, nullptr, nullptr, nullptr, &font);
+            widths.min = std::max(widths.min, w);
+            GetTextExtent(formatValue(format, v, "max = "), &w, nullptr, nullptr, nullptr, &font);
+            widths.max = std::max(widths.max, w);
+            GetTextExtent(formatValue(gd, v), &w, nullptr, nullptr, nullptr, &font);
+            widths.value = std::max(widths.value, w);
+        }
+        wxCoord h = 0;
+        GetTextExtent("---", &w, &h, nullptr, nullptr, &font);
+        widths.value = std::max(widths.value, w);
+        widths.height = h;
+        GetTextExtent(units, &widths.units, nullptr, nullptr, nullptr, &font);
+        return widths;
+    };
+    // Minimum, maximum, value and units from left to right, as drawn; a
+    // text given up has no width, so the maximum then starts at 10.
+    const auto fits = [&](const Widths& t, bool withMin, bool withMax, bool withUnits) {
+        const int valueX = width / 2 - t.value / 2;
+        const int unitsX = (width / 4) * 3 - t.units / 2;
+        const int minW = withMin ? t.min : 0;
+        const int left = withMax ? minW + 10 + t.max : minW;
+        const bool leftFits = (!withMin && !withMax) || left + gap <= valueX;
+        const bool unitsFit =
+            !withUnits || (valueX + t.value + gap <= unitsX && unitsX + t.units <= width);
+        return leftFits && unitsFit;
+    };
+    const struct
+    {
+        bool min, max, units;
+    } choices[] = {{true, true, true}, {false, true, true}, {false, false, true}};
+    const wxFont own = GetFont();
+    for (const auto& choice : choices) {
+        wxFont font = own;
+        // Half points: whole ones would often give up a fifth of a small face.
+        for (double size = own.GetFractionalPointSize(); size >= 1.0; size -= 0.5) {
+            font.SetFractionalPointSize(size);
+            const Widths widths = measure(font);
+            // The window's own face is always allowed, even below the floor.
+            if (size < own.GetFractionalPointSize() && widths.height < MIN_FOOTER_HEIGHT) {
+                break;
+            }
+            if (fits(widths, choice.min, choice.max, choice.units)) {
+                m_footerFont = font;
+                m_footerShowsMin = choice.min;
+                m_footerShowsMax = choice.max;
+                m_footerShowsUnits = choice.units;
+                return;
+            }
         }
     }
-    m_footerFont = font;
+    // The value alone, in the window's own face, always has its place.
+    m_footerFont = own;
+    m_footerShowsMin = false;
+    m_footerShowsMax = false;
+    m_footerShowsUnits = false;
 }
 
 void QuorGraphWidgetAgg::OnSize(wxSizeEvent&)
@@ -216,9 +251,11 @@ void QuorGraphWidgetAgg::drawTexts(wxDC& dc, const QUORGaugeDesc& gd)
     dc.SetFont(footer);
     const wxString value = valueText();
     dc.DrawText(value, w / 2 - dc.GetTextExtent(value).GetWidth() / 2, bottom);
-    const wxString min = minText();
+    const wxString min = m_footerShowsMin ? minText() : wxString();
     dc.DrawText(min, 0, bottom);
-    dc.DrawText(maxText(), dc.GetTextExtent(min).GetWidth() + 10, bottom);
+    if (m_footerShowsMax) {
+        dc.DrawText(maxText(), dc.GetTextExtent(min).GetWidth() + 10, bottom);
+    }
 
     dc.SetFont(GetFont());
     const GraphLayout layout(w, size.GetHeight(), gd);
@@ -226,6 +263,9 @@ void QuorGraphWidgetAgg::drawTexts(wxDC& dc, const QUORGaugeDesc& gd)
         const wxString text = formatValue(gd.getFormat(), label.value / gd.getScaleFactor());
         const int th = dc.GetTextExtent(text).GetHeight();
         dc.DrawText(text, 0, static_cast<int>(label.y - th));
+    }
+    if (!m_footerShowsUnits) {
+        return;
     }
     dc.SetFont(footer);
     const wxString units = unitsText(gd);

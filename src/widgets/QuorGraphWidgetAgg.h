@@ -39,8 +39,16 @@ public:
     // description or a value).
     wxString minText() const;
     wxString maxText() const;
+    // A bottom line lower than this, in pixels, is hard to read.
+    static constexpr int MIN_FOOTER_HEIGHT = 13;
     // The font of the bottom line (value, minimum, maximum, units).
     const wxFont& footerFont() const { return m_footerFont; }
+    // Which texts of the bottom line are drawn: the value always; the others
+    // only while they fit beside it in a readable face, the minimum given
+    // up first, then the maximum, then the units.
+    bool footerShowsMin() const { return m_footerShowsMin; }
+    bool footerShowsMax() const { return m_footerShowsMax; }
+    bool footerShowsUnits() const { return m_footerShowsUnits; }
 
 protected:
     void applyValue(double value) override;
@@ -49,9 +57,10 @@ protected:
 private:
     void drawPlot(wxAgg& canvas, const QUORGaugeDesc& gd);
     void drawTexts(wxDC& dc, const QUORGaugeDesc& gd);
-    // The largest face, up to the window's own, in which the widest texts
-    // the bottom line can show stand side by side in their places.
-    void fitFooterFont(const QUORGaugeDesc& gd, int width);
+    // The most texts, and for them the largest face from the window's own
+    // down to MIN_FOOTER_HEIGHT, whose widest forms stand side by side in
+    // their places on the bottom line.
+    void fitFooter(const QUORGaugeDesc& gd, int width);
 
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
@@ -65,4 +74,7 @@ private:
     wxString m_title;
     wxPoint m_titlePos;
     wxFont m_footerFont;
+    bool m_footerShowsMin = true;
+    bool m_footerShowsMax = true;
+    bool m_footerShowsUnits = true;
 };

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using gui::pixel;
 
 namespace {
@@ -163,57 +166,99 @@ TEST_F(GraphWidgetTest, VoidScalesDrawAStillFace)
     EXPECT_TRUE(gui::near(pixel(black, 25, 20), {0, 0, 0}, 0));
 }
 
-TEST_F(GraphWidgetTest, BottomLineTextsStandApart)
+TEST_F(GraphWidgetTest, BottomLineTextsStandApartAndStayReadable)
 {
-    // The engine speed graph of the sample screen, and narrower ones.
+    // The engine speed and lambda graphs of the sample screens, a wider and
+    // a narrower one: what does not fit in a readable face is given up, the
+    // minimum first, the value never.
     QUORGaugeDesc& rpm = descs.add("rpm", 0, 8000, 8, 2, "Engine speed");
     rpm.setUnits("rpm");
     rpm.setScaleFactor(1000);
-    hostOn("rpm", {"rpm"});
-    for (int width : {400, 240, 200}) {
-        graph->SetSize(width, 240);
+    QUORGaugeDesc& lambda = descs.add("lambda", 0.6, 1.4, 8, 2, "Lambda");
+    lambda.setUnits("lambda");
+    lambda.setFormat("%.3f");
+    const struct
+    {
+        QUORGaugeDesc* gd;
+        int index;
+        int width, height;
+        std::vector<double> values;
+        bool min, max, units;
+    } cases[] = {
+        {&rpm, 2, 400, 240, {1348, 3756}, true, true, true},
+        {&rpm, 2, 240, 240, {1348, 3756}, false, true, true},
+        {&rpm, 2, 200, 200, {1348, 3756}, false, true, true},
+        {&lambda, 3, 200, 200, {0.912, 1.05}, false, true, true},
+        {&rpm, 2, 120, 120, {1348, 3756}, false, false, false},
+    };
+    hostOn("rpm", {"rpm", "lambda"});
+    for (const auto& c : cases) {
+        const wxString what = wxString::Format("%s %dx%d", c.gd->getName(), c.width, c.height);
+        graph->selectGaugeDescByIndex(c.index);
+        graph->SetSize(c.width, c.height);
         graph->ApplyGaugeDesc();
-        for (double v : {1348.0, 3756.0}) {
+        for (double v : c.values) {
             graph->SetValue(v);
         }
+        EXPECT_EQ(graph->footerShowsMin(), c.min) << what;
+        EXPECT_EQ(graph->footerShowsMax(), c.max) << what;
+        EXPECT_EQ(graph->footerShowsUnits(), c.units) << what;
         // Placed as drawn: minimum, maximum 10 pixels after it, value centred,
         // units centred on the last quarter.
-        const auto widthOf = [&](const wxString& text) {
+        const auto extentOf = [&](const wxString& text) {
             wxCoord w = 0;
-            graph->GetTextExtent(text, &w, nullptr, nullptr, nullptr, &graph->footerFont());
-            return w;
+            wxCoord h = 0;
+            graph->GetTextExtent(text, &w, &h, nullptr, nullptr, &graph->footerFont());
+            return wxSize(w, h);
         };
-        const int mw = widthOf(graph->minText());
-        const int xw = widthOf(graph->maxText());
-        const int vw = widthOf(graph->valueText());
-        const int uw = widthOf(QuorWidgetBase::unitsText(rpm));
-        const int valueX = width / 2 - vw / 2;
-        const int unitsX = width / 4 * 3 - uw / 2;
-        EXPECT_LT(mw + 10 + xw, valueX) << width;
-        EXPECT_LT(valueX + vw, unitsX) << width;
-        EXPECT_LE(unitsX + uw, width) << width;
+        const int lineHeight = extentOf(graph->valueText()).GetHeight();
+        EXPECT_GE(lineHeight, QuorGraphWidgetAgg::MIN_FOOTER_HEIGHT) << what;
+        EXPECT_LE(lineHeight, GraphLayout::MARGIN) << what;
+        const int mw = c.min ? extentOf(graph->minText()).GetWidth() : 0;
+        const int xw = c.max ? extentOf(graph->maxText()).GetWidth() : 0;
+        const int vw = extentOf(graph->valueText()).GetWidth();
+        const int uw = extentOf(QuorWidgetBase::unitsText(*c.gd)).GetWidth();
+        const int valueX = c.width / 2 - vw / 2;
+        const int unitsX = c.width / 4 * 3 - uw / 2;
+        if (c.min || c.max) {
+            EXPECT_LT(mw + 10 + xw, valueX) << what;
+        }
+        if (c.units) {
+            EXPECT_LT(valueX + vw, unitsX) << what;
+            EXPECT_LE(unitsX + uw, c.width) << what;
+        }
 
-        // Drawn without units, nothing lies where the units go.
+        // Drawn without units, nothing lies where the units go; the
+        // footer's ink spans at least 8 rows (its shrunken face had 4 to 6).
         const wxImage with = render();
-        rpm.setUnits("");
-        rpm.setScaleFactor(1);
+        const wxString units = c.gd->getUnits();
+        const int scale = c.gd->getScaleFactor();
+        c.gd->setUnits("");
+        c.gd->setScaleFactor(1);
         const wxImage without = render();
-        rpm.setUnits("rpm");
-        rpm.setScaleFactor(1000);
-        const int top = 240 - GraphLayout::MARGIN + 1;
+        c.gd->setUnits(units);
+        c.gd->setScaleFactor(scale);
+        const int top = c.height - GraphLayout::MARGIN + 1;
         int unitsInk = 0;
         int shared = 0;
-        for (int x = 0; x < width; ++x) {
+        int firstRow = c.height;
+        int lastRow = -1;
+        for (int x = 0; x < c.width; ++x) {
             bool unitsHere = false;
             bool otherHere = false;
-            for (int y = top; y < 240; ++y) {
+            for (int y = top; y < c.height; ++y) {
                 unitsHere |= !gui::near(pixel(with, x, y), pixel(without, x, y), 40);
                 otherHere |= pixel(without, x, y).r > 100;
+                if (pixel(with, x, y).r > 100) {
+                    firstRow = std::min(firstRow, y);
+                    lastRow = std::max(lastRow, y);
+                }
             }
             unitsInk += unitsHere ? 1 : 0;
             shared += unitsHere && otherHere ? 1 : 0;
         }
-        EXPECT_GT(unitsInk, 10) << width;
-        EXPECT_EQ(shared, 0) << width << ": columns with the units on other text";
+        EXPECT_GE(lastRow - firstRow + 1, 8) << what << ": rows of footer ink";
+        EXPECT_EQ(unitsInk > 10, c.units) << what;
+        EXPECT_EQ(shared, 0) << what << ": columns with the units on other text";
     }
 }
