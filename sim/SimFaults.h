@@ -11,15 +11,16 @@ struct SimFaults
     int longBy = 0;
     // Replies start this many milliseconds late.
     int lateMs = 0;
-    // The next this many replies start lateReplyMs late.
-    int lateReplies = 0;
-    int lateReplyMs = 0;
     // Junk bytes in front of every reply.
     int junkBefore = 0;
     // The next this many transition commands are ignored.
     int refuseTransitions = 0;
     // Junk without pause, whatever the state.
     bool junkFlood = false;
+    // The next this many replies start lateReplyMs late (after the first
+    // seven switches, which tests set by position).
+    int lateReplies = 0;
+    int lateReplyMs = 0;
     // A unit slower than its line: it takes in at most intakeRate bytes a
     // second (0: as they come) through a buffer of intakeBuffer bytes, and
     // bytes that arrive while the buffer is full are lost.

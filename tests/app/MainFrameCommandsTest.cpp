@@ -748,6 +748,8 @@ TEST_F(MainFrameUnitTest, MemoryCardSaveCancelledKeepsTheBlocksSavedSoFar)
     }
     ASSERT_GT(kept, pressedAt);
     ASSERT_LT(kept, card.blockCount());
+    // The last block asked had no block after it to prove it whole.
+    --kept;
     for (int b = 0; b < kept; ++b) {
         const std::vector<unsigned char> block = card.block(b);
         const std::string data(block.begin(), block.begin() + SimMemoryCard::BLOCK_SIZE);
@@ -775,7 +777,9 @@ TEST_F(MainFrameUnitTest, AFailedMemoryCardSaveIsShownInABox)
         int blocksInFile; // -1: no file
     } cases[] = {
         {"record length 0", 0, -1, "No file was written.", -1},
-        {"block 1 keeps failing", 56, 1, "the download stopped. The file holds the 1 block read before it:", 1},
+        // Block 1 came whole after block 0, which it proves; block 1 has
+        // nothing whole after it, so it is not kept.
+        {"block 2 keeps failing", 56, 2, "the download stopped. The file holds the 1 block read before it:", 1},
     };
     for (const auto& c : cases) {
         for (const wxString& f : DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog",
@@ -786,6 +790,7 @@ TEST_F(MainFrameUnitTest, AFailedMemoryCardSaveIsShownInABox)
         first[SimMemoryCard::LENGTH_BYTE] = static_cast<unsigned char>(c.lengthByte);
         card.setBlock(0, first);
         card.setBlock(1, std::vector<unsigned char>(SimMemoryCard::BLOCK_SIZE, 0x22));
+        card.setBlock(2, std::vector<unsigned char>(SimMemoryCard::BLOCK_SIZE, 0x33));
         SimCardFaults faults;
         faults.badBlock = c.failingBlock;
         faults.badReplies = c.failingBlock >= 0 ? -1 : 0;

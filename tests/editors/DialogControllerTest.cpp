@@ -431,9 +431,14 @@ TEST(DialogController, AfterTheLinkWasOffThePagesAreReadBeforeAnythingIsWritten)
 
     // The tuner's Burn now: his one edit over the new unit's values.
     gui::ModalAnswers::get().reset();
+    gui::ModalAnswers::get().expectId(wxID_OK);
     gui::click(gui::findByLabel(d, "&Burn"));
-    EXPECT_TRUE(gui::ModalAnswers::get().shown().empty());
     ASSERT_TRUE(gui::pumpUntil([&] { return rig.pages().stored(5)[2] == 95; }, 30000));
+    // No question first: the one box is the burn's outcome.
+    ASSERT_TRUE(gui::pumpUntil([&] { return !gui::ModalAnswers::get().shown().empty(); }, 30000));
+    EXPECT_EQ(gui::ModalAnswers::get().shown().size(), 1u);
+    EXPECT_EQ(gui::ModalAnswers::get().shown()[0].message,
+              "The unit was told to burn: it keeps the values written when it is switched off.");
     EXPECT_EQ(rig.pages().stored(5)[0], 6);
     EXPECT_EQ(rig.pages().valueWrites(), writes + 1);
 
@@ -507,6 +512,9 @@ int fileReqFuel()
 // opens: the unit and the files hold nothing new while it is open; Write
 // sends the value, Discard leaves the store as it was, Cancel keeps the
 // window with the value typed (or, sent while offline, pending in red).
+// Write over an offline unit's pages, which count as not read, writes
+// nothing: the window says so and stays, its value pending until the
+// unit was read and Write is pressed.
 TEST(DialogController, TheCloseAnswersDecideWhatReachesTheUnitOrTheFiles)
 {
     enum Store { UNIT, FILES };
@@ -574,6 +582,7 @@ TEST(DialogController, TheCloseAnswersDecideWhatReachesTheUnitOrTheFiles)
             EXPECT_EQ(fuel->hasPending(), c.store == UNIT);
         }
         gui::ModalAnswers::get().reset();
+        const bool heldOffline = !c.typed && c.store == UNIT && c.answer == wxID_YES;
         bool quietWhileAsked = false;
         if (c.answer != 0) {
             gui::ModalAnswers::get().expect([&](wxDialog*) {
@@ -584,6 +593,9 @@ TEST(DialogController, TheCloseAnswersDecideWhatReachesTheUnitOrTheFiles)
                 return c.answer;
             });
         }
+        if (heldOffline) {
+            gui::ModalAnswers::get().expect([](wxDialog*) { return wxID_OK; });
+        }
         if (c.closeButton) {
             auto* close = gui::findByLabel(d, "&Close");
             focusTo(fuel, close);
@@ -592,11 +604,11 @@ TEST(DialogController, TheCloseAnswersDecideWhatReachesTheUnitOrTheFiles)
             d->Close();
         }
         gui::pumpEvents();
-        ASSERT_EQ(gui::ModalAnswers::get().shown().size(), c.answer != 0 ? 1u : 0u);
+        ASSERT_EQ(gui::ModalAnswers::get().shown().size(), heldOffline ? 2u : c.answer != 0 ? 1u : 0u);
         EXPECT_EQ(quietWhileAsked, c.answer != 0);
-        EXPECT_EQ(isOpen(d), c.answer == wxID_CANCEL);
+        EXPECT_EQ(isOpen(d), c.answer == wxID_CANCEL || heldOffline);
         if (!c.typed && c.store == UNIT) {
-            if (c.answer == wxID_CANCEL) {
+            if (c.answer == wxID_CANCEL || heldOffline) {
                 EXPECT_TRUE(fuel->hasPending());
                 EXPECT_EQ(fuel->GetForegroundColour(), *wxRED);
                 EXPECT_EQ(fuel->GetValue(), text);
@@ -617,11 +629,20 @@ TEST(DialogController, TheCloseAnswersDecideWhatReachesTheUnitOrTheFiles)
         if (!c.typed && c.store == UNIT) {
             rig.controller->setECUOnline(true, false);
         }
+        if (heldOffline) {
+            ASSERT_TRUE(gui::pumpUntil([&] { return d->getReadNote().empty(); }, 60000)) << d->getReadNote();
+            EXPECT_EQ(rig.pages().valueWrites(), writes) << "held until Write";
+            gui::click(gui::findByLabel(d, "&Write"));
+        }
         if (c.answer == wxID_YES || c.answer == 0) {
             ASSERT_TRUE(gui::pumpUntil([&] { return stored() == edited; }, 60000)) << stored();
         } else {
             EXPECT_TRUE(nothingSent());
             EXPECT_EQ(rig.st()->getModel()->getRaw("reqFuel"), before);
+        }
+        if (heldOffline) {
+            d->Close(true);
+            gui::pumpEvents();
         }
         EXPECT_FALSE(isOpen(d));
     }

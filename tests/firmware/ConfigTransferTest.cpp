@@ -288,7 +288,7 @@ TEST(ConfigTransfer, ATunersRoundTripOnTheN3)
     EXPECT_EQ(rig.section("--Missing Keys in ECU--"), ALL_GOOD);
     EXPECT_EQ(rig.line.unit().state(), STATE_MENU) << "bye leaves the unit in its menu";
     EXPECT_EQ(rig.observer.only("init Config upload")[0],
-              "init Config upload Progress|Config line index:|" + std::to_string(2 + 42 + 856 + 1));
+              "init Config upload Progress|Config line index:|" + std::to_string(2 + 42 + 856 + 2 * 8 + 2 * 6 + 1));
 
     // The dumps saved and loaded back.
     rig.line.protocol.readFirmwareInfo();
@@ -316,14 +316,18 @@ TEST(ConfigTransfer, VerifyOnTheOtherDevices)
 
 TEST(ConfigTransfer, TheValueRuleHoldsOverTheLine)
 {
-    // A dump that breaks off before the last five table rows leaves b, h
-    // and t unreturned, listed in sorted order.
+    // A dump that breaks off before the last nine table rows leaves b, h,
+    // t and the four curve tables unreturned, listed in sorted order.
     std::vector<std::string> cut;
-    for (const char* row : {"b[0,", "h[0,", "h[1,", "h[2,", "t[0,"}) {
-        for (const char* column : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "A", "B", "C", "D", "E", "F"}) {
-            if (row[0] != 'h' || column[0] < '8') {
-                cut.push_back(std::string(row) + column + "]");
-            }
+    const struct
+    {
+        const char* row;
+        int columns;
+    } rows[] = {{"a[0,", 8}, {"b[0,", 16}, {"d[0,", 6}, {"h[0,", 8}, {"h[1,", 8},
+                {"h[2,", 8}, {"s[0,", 8}, {"t[0,", 16}, {"v[0,", 6}};
+    for (const auto& r : rows) {
+        for (int column = 0; column < r.columns; ++column) {
+            cut.push_back(std::string(r.row) + "0123456789ABCDEF"[column] + "]");
         }
     }
     const struct
