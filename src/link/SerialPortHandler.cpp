@@ -248,6 +248,7 @@ int SerialPortHandler::exchange(const unsigned char* command, unsigned length, u
         // The unit answers at once, whatever pauses it makes inside: bytes
         // that began later are the rest of an earlier reply, and their
         // count agrees with nothing, before or after.
+        Logger::log(Logger::MESSAGE, "SerialPortHandler::exchange() %d bytes begun late, no answer", n);
         m_unsettled = true;
         m_cut = true;
         m_unsettledAt = SerialPort::Clock::now();
