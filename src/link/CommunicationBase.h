@@ -81,7 +81,9 @@ public:
         // Being learnt (the frame length sync): the read waits its whole
         // time-out. A count other than expected is a reply not taken; the
         // caller adopts a length only when two answers agree with no line
-        // break between.
+        // break between. An answer that began later than the unit's start
+        // allows is no answer (the rest of an earlier reply): there is a
+        // break before it and one after it.
         LEARNT
     };
 

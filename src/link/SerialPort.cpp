@@ -283,10 +283,14 @@ int SerialPort::read(unsigned char* buffer, size_t maximum, Clock::time_point de
     const Clock::time_point start = Clock::now();
     size_t got = 0;
     Clock::time_point lastByte = start;
+    m_firstByteAt = Clock::time_point{};
     const auto take = [&](ssize_t n) {
+        if (got == 0) {
+            m_firstByteAt = Clock::now();
+        }
         if (got == 0 && rule.firstByteBy > deadline) {
             // The time-out runs from the first byte of a late reply.
-            deadline = Clock::now() + (deadline - start);
+            deadline = m_firstByteAt + (deadline - start);
         }
         got += static_cast<size_t>(n);
         m_received += static_cast<uint64_t>(n);

@@ -71,6 +71,8 @@ public:
     void interrupt(bool on);
     bool isInterrupted() const { return m_interrupted.load(); }
 
+    // When the last read took its first byte (the epoch when it took none).
+    Clock::time_point firstByteAt() const { return m_firstByteAt; }
     // Bytes received and not read yet (0 when closed).
     int pending() const;
     // Every byte read off the line since the port was made.
@@ -98,6 +100,7 @@ private:
     int m_wakeFd = -1;
     Clock::time_point m_lineFreeAt{};
     Clock::time_point m_lastByteAt{};
+    Clock::time_point m_firstByteAt{};
     uint64_t m_received = 0;
     std::string m_lastError;
     // The low-latency outcome logged last (device and answer).

@@ -214,9 +214,12 @@ bool SerialPortHandler::settle()
     if (discarded > 0) {
         Logger::log(Logger::MESSAGE, "SerialPortHandler::settle() %d bytes of an unfinished reply discarded",
                     discarded);
+    }
+    if (discarded > 0 || m_cut) {
         lineBroken();
     }
     m_unsettled = false;
+    m_cut = false;
     return true;
 }
 
@@ -224,6 +227,8 @@ int SerialPortHandler::exchange(const unsigned char* command, unsigned length, u
                                 unsigned expected, unsigned maximum, ReplyLength kind)
 {
     SendString(command, static_cast<int>(length));
+    // The command is on the line: an answer's bytes follow from here.
+    const auto sent = m_port->lastTraffic();
     SerialPort::ReadRule rule;
     rule.expected = expected;
     rule.bridge = LineTime::of(std::chrono::milliseconds(MAX_REPLY_PAUSE_MS));
@@ -237,6 +242,19 @@ int SerialPortHandler::exchange(const unsigned char* command, unsigned length, u
         rule.firstByteBy = after(readTimeoutMs(maximum) + MAX_REPLY_PAUSE_MS);
     }
     const int n = m_port->read(reply, maximum, after(readTimeoutMs(maximum)), rule);
+    if (kind == ReplyLength::LEARNT && n > 0
+        && m_port->firstByteAt()
+               > sent + m_port->charTime() + LineTime::of(std::chrono::milliseconds(ANSWER_START_MS))) {
+        // The unit answers at once, whatever pauses it makes inside: bytes
+        // that began later are the rest of an earlier reply, and their
+        // count agrees with nothing, before or after.
+        Logger::log(Logger::MESSAGE, "SerialPortHandler::exchange() %d bytes begun late, no answer", n);
+        m_unsettled = true;
+        m_cut = true;
+        m_unsettledAt = SerialPort::Clock::now();
+        lineBroken();
+        return n;
+    }
     if (n != static_cast<int>(expected)) {
         // An answer that never began left the line quiet for longer than
         // any pause already; one cut off part-way may still be coming.

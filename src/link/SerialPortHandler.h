@@ -54,6 +54,9 @@ public:
     static unsigned readTimeoutMs(unsigned length);
     // Rates outside 4800, 9600, 19200, 38400, 57600, 115200 become 19200.
     static int validBaud(int baud);
+    // How long after the command an answer whose length is learnt may
+    // begin: the unit's start and a USB adapter's latency timer (16 ms).
+    static constexpr int ANSWER_START_MS = 20;
 
 private:
     // Before a request's command: when the last reply was not taken or
@@ -71,6 +74,9 @@ private:
     // The last request's reply was not taken: the unit may still be
     // sending it. The quiet before the next command counts from then.
     bool m_unsettled = false;
+    // That reply (a learnt length) began too late: the next command
+    // follows a break however quiet the line stays.
+    bool m_cut = false;
     std::chrono::steady_clock::time_point m_unsettledAt{};
     uint64_t m_breaks = 0;
     int m_baud = 19200;

@@ -233,6 +233,26 @@ INSTANTIATE_TEST_SUITE_P(QuorProtocol, FramePause,
                                     std::to_string(std::get<1>(info.param)) + "ms";
                          });
 
+// A unit pausing inside every reply for longer than the line waits before
+// the next request: the rest of one reply begins inside the next request's
+// read. A 48-byte frame paused after 20 bytes leaves a rest whose first 20
+// bytes come before its last 8 (a USB adapter's burst), as many as the
+// start read before it: it must not agree with that start.
+TEST(QuorProtocol, TheRestOfAPausedAnswerAgreesWithNothing)
+{
+    ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 9600, 9600);
+    ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME);
+    p.unit().setFrameLength(48);
+    SimFaults pause;
+    pause.pauseAfter = 20;
+    pause.pauseMs = 2040;
+    p.unit().setFaults(pause);
+    RUNTIME_LEN = 56;
+    unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+    const int code = serialErrorCode([&] { p.protocol.syncRTDataLength(buffer); });
+    EXPECT_EQ(RUNTIME_LEN, code == 0 ? 48 : 56) << code;
+}
+
 TEST(QuorProtocol, LengthSyncRefusesSilentAndChattyUnits)
 {
     const auto silentAfter = [](int frames) {
