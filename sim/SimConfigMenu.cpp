@@ -4,6 +4,7 @@
 #include "SimTuningPages.h"
 #include "link/EcuIds.h"
 
+#include <algorithm>
 #include <chrono>
 
 // A DS18B20-style ROM code and scratchpad.
@@ -121,8 +122,13 @@ void SimConfigMenu::dump(bool tables)
             return;
         }
         const SimConfigStore configuration = current();
-        const std::vector<std::string> lines = tables ? configuration.tableLines(f.lowerCase, f.wideJCells)
-                                                      : configuration.scalarLines(f.lowerCase);
+        std::vector<std::string> lines = tables ? configuration.tableLines(f.lowerCase, f.wideJCells)
+                                                : configuration.scalarLines(f.lowerCase);
+        if (tables && f.noCurveTables) {
+            lines.erase(std::remove_if(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return std::string("asvd").find(l[0]) != std::string::npos; }),
+                        lines.end());
+        }
         bool gap = false;
         for (const std::string& line : lines) {
             const int n = ++m_linesSent;

@@ -31,6 +31,9 @@ struct SimConfigFaults
     // Dump line n breaks off after its first half, and nothing follows it
     // (0: none), as from a unit switched off while it sends.
     int cutLine = 0;
+    // The table dump leaves out the sample unit's curve tables (a, s, v,
+    // d), as another unit's does.
+    bool noCurveTables = false;
     // Lines sent after each dump's own lines.
     std::vector<std::string> extraLines;
 };

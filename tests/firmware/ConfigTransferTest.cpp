@@ -18,6 +18,7 @@
 #include <wx/filefn.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -533,6 +534,18 @@ TEST(ConfigDownload, BothFilesAreReplacedTogether)
     EXPECT_EQ(error.substr(error.size() - which.size()), which);
     EXPECT_EQ(readFileBytes(mcd), scalars);
     ASSERT_TRUE(wxRmdir(mct));
+
+    // A unit that keeps only the eight tables every unit has, not the
+    // sample unit's curve tables: its dumps are whole.
+    SimConfigFaults eightTables;
+    eightTables.noCurveTables = true;
+    rig.line.unit().configMenu().setFaults(eightTables);
+    EXPECT_EQ(rig.firmware.configDownloadMgr(project.items.array), 0) << rig.firmware.getDownloadError();
+    std::vector<std::string> unitRows;
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(unitRows),
+                 [](const std::string& r) { return std::string("asvd").find(r[0]) == std::string::npos; });
+    ASSERT_EQ(unitRows.size(), 55u);
+    EXPECT_EQ(readFileBytes(mct), dumpFile(rig, unitRows));
 }
 
 // A firmware that really sends fewer keys than global.h lists: the saved
