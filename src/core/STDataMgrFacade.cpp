@@ -758,6 +758,11 @@ void STDataMgrFacade::readStep(STDataIOBase* io)
     std::unique_lock<FairRecursiveMutex> hold;
     {
         std::lock_guard<FairRecursiveMutex> lock(m_mutex);
+        if (io != m_current) {
+            // The store was switched since this pass began: its requests
+            // are the new store's, for the new store's pass to take.
+            return;
+        }
         all = m_readAll;
         requests = m_readAllRequests;
         if (!all) {
