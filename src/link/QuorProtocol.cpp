@@ -130,12 +130,6 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
     return m_syncState;
 }
 
-int QuorProtocol::sendAndReadAll(const char* command, unsigned maximum, unsigned char* buffer)
-{
-    m_port->SendString(reinterpret_cast<const unsigned char*>(command), static_cast<int>(std::strlen(command)));
-    return m_port->read(buffer, maximum);
-}
-
 void QuorProtocol::syncRTDataLength(unsigned char* buffer)
 {
     m_heldLength = 0;
@@ -263,15 +257,21 @@ bool QuorProtocol::requestFrame()
 bool QuorProtocol::queryIdentity(const char* command, unsigned most, unsigned least, int tries, wxString& out,
                                  int& count)
 {
+    // What earlier commands left on the line is no part of the answer.
+    m_port->flushInput();
     for (int attempt = 0; attempt < tries; ++attempt) {
-        m_port->flushInput();
-        // Replies differ in length: only the whole time-out tells the end.
-        count = sendAndReadAll(command, most + 2, m_reply);
+        m_port->SendString(reinterpret_cast<const unsigned char*>(command), static_cast<int>(std::strlen(command)));
+        // Answers differ in length: only the whole time-out tells the end,
+        // counted from the first byte of one that begins late.
+        count = m_port->awaitReply(m_reply, most + 2, most + 2, CommunicationBase::MAX_REPLY_PAUSE_MS);
         if (count >= static_cast<int>(least)) {
             out = identityText(m_reply, count);
             return true;
         }
         out = INVALID;
+        // An answer later still, or the rest of a cut one, would be read
+        // joined to the next command's answer.
+        m_port->drainInput(CommunicationBase::MAX_REPLY_PAUSE_MS);
     }
     return false;
 }

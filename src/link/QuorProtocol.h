@@ -123,9 +123,11 @@ public:
     int getAIMOffset(int channel) const;
 
 private:
-    // The command, then a read of up to maximum bytes that waits its whole
-    // time-out unless they all came (replies whose length is learnt).
-    int sendAndReadAll(const char* command, unsigned maximum, unsigned char* buffer);
+    // Sends the command up to tries times until an answer of at least least
+    // bytes (read up to most + 2) comes; out is its text or "INVALID". An
+    // answer may begin MAX_REPLY_PAUSE_MS late; after one not taken the line
+    // must be quiet for MAX_REPLY_PAUSE_MS, so a try unanswered costs about
+    // 2 s of line time and one answered short 1 s.
     bool queryIdentity(const char* command, unsigned most, unsigned least, int tries, wxString& out, int& count);
     void fetchFirmwareInfo();
     void fetchTirelFirmwareInfo();

@@ -52,6 +52,11 @@ bool SerialPortHandler::isOpen() const
     return m_port && m_port->isOpen();
 }
 
+int SerialPortHandler::pending() const
+{
+    return m_port ? m_port->pending() : 0;
+}
+
 void SerialPortHandler::interruptWaits(bool on)
 {
     if (m_port) {

@@ -41,6 +41,8 @@ public:
     int drainInput(unsigned quietMs) override;
 
     bool isOpen() const;
+    // Bytes received and not read yet (0 when closed).
+    int pending() const;
     // While on, a wait in progress ends at once and every further call
     // throws LinkInterrupted: the ECU producer's pass gives up when the
     // port is taken from it. Safe from any thread.

@@ -7,13 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,28 +110,32 @@ TEST(QuorProtocol, LengthSyncRequests)
     {
         const char* name;
         int frameLength;
-        std::vector<Read> reads;
-        int adopted;
-        bool staleReply = false; // a probe's answer still unread
+        std::vector<Read> quietLine; // the requests on a line that hands bytes on at once
+        bool staleReply = false;     // a probe's answer still unread
     } cases[] = {
-        // Each request expects the length seen last (a reply short of it is
-        // waited for across a pause) and asks ten bytes more.
-        {"56 bytes", 56, {{56, 66, 56}}, 56},
-        {"60 bytes", 60, {{56, 66, 60}, {60, 70, 60}}, 60},
-        {"40 bytes", 40, {{56, 66, 40}, {40, 50, 40}}, 40},
-        {"1 byte", 1, {{56, 66, 1}, {1, 11, 1}}, 1},
+        {"56 bytes", 56, {{56, 66, 56}}},
+        {"60 bytes", 60, {{56, 66, 60}, {60, 70, 60}}},
+        {"40 bytes", 40, {{56, 66, 40}, {40, 50, 40}}},
+        {"1 byte", 1, {{56, 66, 1}, {1, 11, 1}}},
         // Longer than a request: the next asks for more than any frame.
-        {"80 bytes", 80, {{56, 66, 66}, {66, 243, 80}, {80, 90, 80}}, 80},
-        {"60 bytes after a stale reply", 60, {{56, 66, 60}, {60, 70, 60}}, 60, true},
+        {"80 bytes", 80, {{56, 66, 66}, {66, 243, 80}, {80, 90, 80}}},
+        {"60 bytes after a stale reply", 60, {{56, 66, 60}, {60, 70, 60}}, true},
     };
+    const unsigned anyFrame = QuorProtocol::MAX_RUNTIME_LEN + 1;
     for (const auto& c : cases) {
         ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
         ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME);
         p.unit().setFrameLength(c.frameLength);
         if (c.staleReply) {
+            p.unit().transcript().clear();
             p.protocol.sendCommand("S");
-            // Its 18 bytes take 10 ms at 19200; the rest is room for a busy machine.
-            std::this_thread::sleep_for(LineTime::of(std::chrono::milliseconds(100)));
+            // The whole answer waits on the line when the sync begins.
+            ASSERT_TRUE(waitFor([&] { return !p.unit().transcript().entries(SimTranscript::REPLY).empty(); },
+                                SimLine::BUSY_WAIT_MS))
+                << c.name;
+            const int stale = static_cast<int>(p.unit().transcript().entries(SimTranscript::REPLY)[0].bytes.size());
+            ASSERT_TRUE(waitFor([&] { return p.line.port->pending() >= stale; }, SimLine::BUSY_WAIT_MS))
+                << c.name;
         }
         p.port.clear();
         unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
@@ -143,11 +148,32 @@ TEST(QuorProtocol, LengthSyncRequests)
                 requests.push_back(r);
             }
         }
-        EXPECT_EQ(requests, c.reads) << c.name;
-        EXPECT_EQ(RUNTIME_LEN, c.adopted) << c.name;
-        EXPECT_EQ(log.count(wxString::Format(" QuorProtocol::syncRTDataLength(): length=%i", c.adopted)), 1) << c.name;
+        EXPECT_EQ(RUNTIME_LEN, c.frameLength) << c.name;
+        EXPECT_EQ(log.count(wxString::Format(" QuorProtocol::syncRTDataLength(): length=%i", c.frameLength)), 1)
+            << c.name;
         EXPECT_EQ(p.protocol.getRTData(buffer), STATE_RUNTIME) << c.name;
-        EXPECT_EQ(bytes(buffer, c.adopted), deliveredFrame(p.unit(), c.adopted)) << c.name;
+        EXPECT_EQ(bytes(buffer, c.frameLength), deliveredFrame(p.unit(), c.frameLength)) << c.name;
+        // Each request expects the length seen last (a reply short of it is
+        // waited for across a pause) and asks ten bytes more, or more than
+        // any frame after an answer that filled its request. A pseudo-
+        // terminal that hands bytes on late may cost rounds; the quiet
+        // line's are the fewest.
+        ASSERT_GE(requests.size(), c.quietLine.size()) << c.name;
+        ASSERT_LE(requests.size(), 10u) << c.name;
+        EXPECT_EQ(requests.front().expected, 56u) << c.name;
+        EXPECT_EQ(requests.back().expected, static_cast<unsigned>(c.frameLength)) << c.name;
+        EXPECT_EQ(requests.back().result, c.frameLength) << c.name;
+        for (size_t i = 1; i < requests.size(); ++i) {
+            const Read& before = requests[i - 1];
+            const unsigned seen = static_cast<unsigned>(before.result);
+            EXPECT_EQ(requests[i].expected, seen) << c.name << " request " << i;
+            EXPECT_EQ(requests[i].maximum,
+                      before.result == static_cast<int>(before.maximum) ? anyFrame : std::min(seen + 10, anyFrame))
+                << c.name << " request " << i;
+        }
+        if (requests.size() == c.quietLine.size()) {
+            EXPECT_EQ(requests, c.quietLine) << c.name;
+        }
     }
 }
 
@@ -435,6 +461,58 @@ TEST(QuorProtocol, IdentityOfEachDevice)
         }
     }
 }
+
+// Identity answers that begin late, behind a USB adapter or a busy unit,
+// past the read's time-out. One that begins within the allowance is taken
+// whole for the one command sent; one later still is no answer, and the
+// line is quiet before the command goes again, so that it is never read
+// joined to the next answer. One rate and delay a test, side by side.
+class IdentityLate : public ::testing::TestWithParam<std::tuple<int, int>>
+{
+};
+
+TEST_P(IdentityLate, AnAnswerThatBeginsLateIsTakenWholeOrNotAtAll)
+{
+    const auto [rate, lateMs] = GetParam();
+    ProtocolLine p(DEVICE_N3, STATE_RUNTIME, rate, rate);
+    ASSERT_EQ(p.protocol.getState(), STATE_RUNTIME);
+    ASSERT_EQ(p.protocol.setState(STATE_MENU), STATE_MENU);
+    const SimDeviceProfile& unit = p.unit().profile();
+    const bool withinAllowance = lateMs <= CommunicationBase::MAX_REPLY_PAUSE_MS;
+    SimFaults late;
+    if (withinAllowance) {
+        late.lateMs = lateMs;
+    } else {
+        // The first answer only: the next try's comes in time.
+        late.lateReplies = 1;
+        late.lateReplyMs = lateMs;
+    }
+    p.unit().setFaults(late);
+    p.unit().transcript().clear();
+    const FirmwareInfo info = p.protocol.readFirmwareInfo();
+    const std::vector<std::pair<wxString, wxString>> fields = {
+        {info.getCompilationTime(), unit.compilationTime},
+        {info.getVersion(), unit.version},
+        {info.getSerialNumber(), unit.serialText}};
+    if (withinAllowance) {
+        for (const auto& [got, sent] : fields) {
+            EXPECT_EQ(got, sent);
+        }
+        EXPECT_EQ(p.commands(), (std::vector<std::string>{"Manmdv", "ManmdV", "Manmci"}));
+        return;
+    }
+    // Never a text joined to or shifted by another answer.
+    for (const auto& [got, sent] : fields) {
+        EXPECT_TRUE(got == sent || got == "INVALID") << got;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(QuorProtocol, IdentityLate,
+                         ::testing::Combine(::testing::Values(9600, 115200), ::testing::Values(60, 300, 1300)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::to_string(std::get<0>(info.param)) + "Baud" +
+                                    std::to_string(std::get<1>(info.param)) + "ms";
+                         });
 
 TEST(QuorProtocol, IdentityEndsQuietlyOnASerialError)
 {
