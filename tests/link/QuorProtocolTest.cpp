@@ -432,6 +432,8 @@ TEST(QuorProtocol, IdentityOfEachDevice)
          {{"Tirel", {}, "", "", "4711", {"Manmci"}},
           {"Tirel 0x02030405", {{"Manmci", std::string("TIRELSN:\x02\x03\x04\x05\r\n")}}, "", "", "16909061",
            {"Manmci"}},
+          // Five tries, each answered short and followed by a second of
+          // quiet on the line.
           {"Tirel without answer", {{"Manmci", "TIREL\r\n"}}, "", "", "INVALID",
            std::vector<std::string>(5, "Manmci")}}},
     };
