@@ -505,6 +505,10 @@ TEST_F(TransferTest, ConfigurationUploadChangesTheUnitOrIsRefusedWhole)
 {
     start();
     writeSampleProject();
+    // A criteria range that holds: each upload reports it first.
+    rig->dir.write("config/ConfigCriteria.xml",
+                   "<ConfigCriteria><Config name=\"nCylinders\" expression=\"nCylinders\">"
+                   "<CriteriaRange type=\"four\" minValue=\"4\" maxValue=\"4\"/></Config></ConfigCriteria>");
 
     // Upload changes the unit's store, and its check after finds it equal.
     const wxString configFile = project.file("config/config.txt");
