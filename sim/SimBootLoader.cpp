@@ -6,6 +6,7 @@
 #include "link/FirmwareData.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace {
@@ -218,7 +219,12 @@ void SimBootLoader::writePage(const std::string& args)
             written = true;
         }
     }
-    m_table.reply(written ? "\r" : WRITE_REFUSED);
+    const int lateMs = m_table.faults().lateWriteMs;
+    if (m_table.takeFault(&SimFaults::lateWriteReplies)) {
+        m_table.reply(written ? "\r" : WRITE_REFUSED, std::chrono::milliseconds(lateMs));
+    } else {
+        m_table.reply(written ? "\r" : WRITE_REFUSED);
+    }
     SimFaults faults = m_table.faults();
     if (written && faults.silentAfterPages > 0) {
         // At zero the unit dies in the middle of the upload, right after this page.

@@ -53,6 +53,10 @@ struct SimFaults
     // but leave the page as it was: a flash that did not take them.
     int unkeptWrites = 0;
     int unkeptPage = 0;
+    // The next this many page writes are acknowledged lateWriteMs late, as
+    // a busy unit or a USB adapter may hand the CR on.
+    int lateWriteReplies = 0;
+    int lateWriteMs = 0;
     // The erase is done but never confirmed.
     bool eraseNeverConfirms = false;
     // After this many more pages are written the unit falls silent (0: never).

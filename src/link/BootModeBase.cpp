@@ -3,6 +3,7 @@
 #include "base/Logger.h"
 #include "base/Math.h"
 #include "base/SerialException.h"
+#include "link/CommunicationBase.h"
 #include "link/ECUState.h"
 #include "link/FirmwareData.h"
 #include "link/PageException.h"
@@ -62,11 +63,15 @@ bool BootModeBase::runPageOp(int page, void (BootModeBase::*operation)(int))
     int serialErrors = 0;
     for (int attempt = 0; attempt < PAGE_ATTEMPTS; ++attempt) {
         try {
-            if (attempt > 0) {
-                // A late answer to the failed attempt would be read as the
-                // answer to this one, and so on to the last attempt.
+            if (!m_inStep) {
+                // An answer that came late, short or long may still be on
+                // its way: read as the next command's, it would take that
+                // page on another's word.
+                m_protocol->drainInput(CommunicationBase::MAX_REPLY_PAUSE_MS);
+            } else if (attempt > 0) {
                 m_protocol->flushInput();
             }
+            m_inStep = true;
             (this->*operation)(page);
             return true;
         } catch (const PageException& e) {
@@ -75,6 +80,7 @@ bool BootModeBase::runPageOp(int page, void (BootModeBase::*operation)(int))
             Logger::log(Logger::ERROR, "SERIAL EXCEPTION: %s", e.getMessage());
             serialError = e;
             ++serialErrors;
+            m_inStep = false;
         } catch (...) {
             Logger::logText(Logger::ERROR, "UNKNOWN EXCEPTION occured-----------------------------");
         }
@@ -198,7 +204,7 @@ int BootModeBase::sendPageAddress(int page, int address)
         throw PageException(PageException::SELECT_FAILED, page);
     }
     // The unit answers a single CR; waiting for more costs the full time-out.
-    return m_protocol->read(m_buffer, 1, 128);
+    return awaitAnswer(1, 128);
 }
 
 void BootModeBase::selectPageLogged(int page, int address)
@@ -220,7 +226,7 @@ void BootModeBase::comparePageSum(int page, const char* command, uint32_t mask)
 {
     const uint32_t fileSum = m_firmwareData->getPageCheckSum(page);
     m_protocol->sendCommand(command);
-    const int n = m_protocol->read(m_buffer, 6, 6);
+    const int n = awaitAnswer(6, 6);
     // Fewer than 4 bytes leave no checksum to compare: never the stale buffer.
     const uint32_t ecuSum = n >= 4 ? Math::getBigEndian(m_buffer, 4) : 0;
     if (n >= 4 && (ecuSum & mask) == (fileSum & mask)) {
@@ -248,7 +254,18 @@ int BootModeBase::sendPage(int page, const char* command, unsigned replyMaximum)
     if (m_protocol->write(m_buffer, 4) < 4) {
         Logger::logText(Logger::ERROR, "Firmware::uploadPage() send checksum byte: Failed");
     }
-    return m_protocol->read(m_buffer, 1, replyMaximum);
+    return awaitAnswer(1, replyMaximum);
+}
+
+int BootModeBase::awaitAnswer(unsigned expected, unsigned maximum)
+{
+    // An answer is waited for as long as a pause inside one: a late
+    // acknowledgement is no lost one.
+    const int n = m_protocol->awaitReply(m_buffer, expected, maximum, CommunicationBase::MAX_REPLY_PAUSE_MS);
+    if (n != static_cast<int>(expected)) {
+        m_inStep = false;
+    }
+    return n;
 }
 
 void BootModeBase::failWriteSync(int page, int received)

@@ -107,6 +107,11 @@ protected:
     // read. WRITE_FAILED when the page is not in the image or does not go
     // out whole.
     int sendPage(int page, const char* command, unsigned replyMaximum);
+    // Reads the unit's answer into m_buffer by the line's rule for replies
+    // of a known length: one that has not begun is waited for up to
+    // MAX_REPLY_PAUSE_MS. The count read; any other count than expected
+    // leaves the line out of step.
+    int awaitAnswer(unsigned expected, unsigned maximum);
     // Logs the wrong reply length and throws WRITE_SYNC.
     [[noreturn]] static void failWriteSync(int page, int received);
     [[noreturn]] static void failCheckSum(int page, uint32_t fileSum, uint32_t ecuSum);
@@ -116,5 +121,9 @@ protected:
     QuorProtocol* m_protocol;
     const char* m_name;
     unsigned char m_buffer[256] = {};
+    // Every answer since the last page attempt began came as long as
+    // expected. Once not, the next attempt waits for MAX_REPLY_PAUSE_MS of
+    // quiet first, so no late answer is read as the next command's.
+    bool m_inStep = true;
     std::vector<int> m_failedPages;
 };

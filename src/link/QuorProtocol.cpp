@@ -378,6 +378,16 @@ int QuorProtocol::read(unsigned char* bytes, unsigned expected, unsigned maximum
     return m_port->read(bytes, expected, maximum);
 }
 
+int QuorProtocol::awaitReply(unsigned char* bytes, unsigned expected, unsigned maximum, unsigned lateMs)
+{
+    return m_port->awaitReply(bytes, expected, maximum, lateMs);
+}
+
+int QuorProtocol::drainInput(unsigned quietMs)
+{
+    return m_port->drainInput(quietMs);
+}
+
 int QuorProtocol::request(const wxString& command, unsigned char* reply, unsigned expected, unsigned maximum)
 {
     const std::string narrow = UnicodeHelper::toCString(command);

@@ -97,6 +97,10 @@ public:
     // The port's expected-count read: back once expected bytes are in and
     // the line is quiet.
     int read(unsigned char* bytes, unsigned expected, unsigned maximum);
+    // As that read, but the answer may begin up to lateMs late.
+    int awaitReply(unsigned char* bytes, unsigned expected, unsigned maximum, unsigned lateMs);
+    // Discards what arrives until the line has been quiet for quietMs.
+    int drainInput(unsigned quietMs);
     // The command and its reply of expected bytes by the port's rule for
     // replies of a known length (see CommunicationBase::request).
     int request(const wxString& command, unsigned char* reply, unsigned expected, unsigned maximum);

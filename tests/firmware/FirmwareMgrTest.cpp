@@ -1,9 +1,12 @@
 // Firmware upload and verify from a project's file set against the
 // simulated unit's boot loader on a real pseudo-terminal.
+#include "base/LineTime.h"
 #include "firmware/FirmwareMgr.h"
 #include "firmware/ItemList.h"
 #include "link/BootRig.h"
 #include "link/EcuIds.h"
+#include "SimTranscript.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -646,6 +649,65 @@ TEST(FirmwareMgr, APageAcknowledgedButNotKeptIsWrittenAgainOrNamed)
                     << "page " << p;
             }
         }
+    }
+}
+
+// A page write's acknowledgement that comes late (a busy unit, an adapter
+// that hands its bytes on late) is waited for, and the page goes once. One
+// later than that wait ends the attempt, and the next command goes out only
+// after it came: no page is ever taken on another command's answer.
+TEST(FirmwareMgr, ALateWriteAcknowledgementIsNeverTakenForTheNextAnswer)
+{
+    const struct
+    {
+        int device;
+        int lateMs;
+        bool waited; // within the wait for an answer that has not begun
+    } cases[] = {
+        {DEVICE_N3, 300, true},
+        {DEVICE_TIREL, 60, true},
+        {DEVICE_N3, 1500, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("device " + std::to_string(c.device) + ", " + std::to_string(c.lateMs) + " ms late");
+        const bool crypto = c.device == DEVICE_TIREL;
+        const char* write = crypto ? "Dcc" : "Dkk";
+        FirmwareRig rig(SimLine::options(c.device, STATE_RUNTIME, 0), 19200);
+        const std::string text = rig.pagesText({0, 1}, crypto);
+        rig.dir.write("quor.hex", text);
+        rig.file("firmware", "quor.hex");
+        LogCapture log;
+        SimFaults f;
+        f.lateWriteReplies = 1;
+        f.lateWriteMs = c.lateMs;
+        rig.line.unit.setFaults(f);
+        EXPECT_EQ(rig.manager->upload(rig.items.array), 0);
+        ASSERT_FALSE(rig.messages().empty());
+        EXPECT_EQ(rig.messages().back(), "message Upload OK: 2 pages written and read back equal.");
+        EXPECT_TRUE(rig.line.unit.waitForState(STATE_RUNTIME, 2000));
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_EQ(page(rig, p), hexgen::pageBytes(*rig.load(text), p)) << "page " << p;
+        }
+        // A write given up on goes again; one waited for never.
+        const int givenUp = log.count("Firmware::uploadPage() failed, received bytecount: 0");
+        if (c.waited) {
+            EXPECT_EQ(givenUp, 0);
+        }
+        EXPECT_EQ(rig.commandCount(write), 2 + givenUp);
+        EXPECT_EQ(log.count("selectPage() address in SYNC failed"), 0);
+        // Nothing went to the unit between the late write and its answer.
+        const auto entries = rig.line.unit.transcript().entries();
+        const auto late = std::find_if(entries.begin(), entries.end(), [write](const SimTranscript::Entry& e) {
+            return e.kind == SimTranscript::COMMAND && e.bytes.compare(0, 3, write) == 0;
+        });
+        ASSERT_NE(late, entries.end());
+        const auto ack = std::find_if(late, entries.end(),
+                                      [](const SimTranscript::Entry& e) { return e.kind == SimTranscript::REPLY; });
+        ASSERT_NE(ack, entries.end());
+        const auto next = std::find_if(ack, entries.end(),
+                                       [](const SimTranscript::Entry& e) { return e.kind == SimTranscript::RECEIVED; });
+        ASSERT_NE(next, entries.end());
+        EXPECT_GE(next->timeMs, ack->timeMs + LineTime::ms(c.lateMs) - 1.0) << SimTranscript::format(*next);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "editors/DialogActions.h"
 
 #include "SimConfigMenu.h"
+#include "SimConfigStore.h"
 #include "SimTuningPages.h"
 #include "core/STDataFixture.h"
 #include "core/STDataMgrFacade.h"
@@ -168,7 +169,12 @@ TEST_F(TransferTest, FirmwareFailuresShowTheirBoxAndNeverIdentical)
     EXPECT_TRUE(boxes.back().error);
     EXPECT_EQ(debugPage(), "Error: hex File does not exist!\n");
     EXPECT_EQ(count([](const std::string& c) { return c.rfind("ManMan", 0) == 0 || c == "e"; }), 0);
-    EXPECT_EQ(rig->ecu.unit.state(), STATE_RUNTIME);
+    // The producer, handed the port back, may be reading the unit's menu:
+    // the unit is back in runtime once it is done, never in its boot loader.
+    const auto changes = rig->ecu.unit.transcript().stateChanges();
+    EXPECT_TRUE(std::none_of(changes.begin(), changes.end(),
+                             [](const SimTranscript::Entry& e) { return e.toState == STATE_BOOT; }));
+    EXPECT_TRUE(rig->ecu.unit.waitForState(STATE_RUNTIME, 5000));
     EXPECT_TRUE(rig->controller->isECUOnline());
 }
 
@@ -228,7 +234,8 @@ TEST_F(TransferTest, ARefusedImageTellsItsCauseAndTheUnitStaysInRuntime)
                                      [](const SimTranscript::Entry& e) { return e.toState == STATE_BOOT; }));
             EXPECT_EQ(count([](const std::string& cmd) { return cmd == "e"; }), 0);
             EXPECT_EQ(pageSelects(), 0);
-            EXPECT_EQ(rig->ecu.unit.state(), STATE_RUNTIME);
+            // Back in runtime once the producer's own reads are done.
+            EXPECT_TRUE(rig->ecu.unit.waitForState(STATE_RUNTIME, 5000));
             EXPECT_TRUE(rig->controller->isECUOnline());
             EXPECT_EQ(rig->ecu.unit.bootLoader().page(0), page0);
         }
@@ -337,7 +344,8 @@ TEST_F(TransferTest, AnImageWithoutPageZeroAsksFirstAndAPageNotKeptIsNamed)
             EXPECT_EQ(count([](const std::string& cmd) { return cmd == "e"; }), 0);
             EXPECT_EQ(pageSelects(), 0);
             EXPECT_EQ(rig->ecu.unit.bootLoader().page(0), page0);
-            EXPECT_EQ(rig->ecu.unit.state(), STATE_RUNTIME);
+            // Back in runtime once the producer's own reads are done.
+            EXPECT_TRUE(rig->ecu.unit.waitForState(STATE_RUNTIME, 5000));
         } else {
             EXPECT_EQ(boxes[1].message, IDENTICAL);
             EXPECT_EQ(rig->ecu.unit.bootLoader().page(0), hexgen::Bytes(256, 0xFF));
@@ -440,7 +448,10 @@ TEST_F(TransferTest, AFreshProgramFolderVerifiesAndUploadsTheShippedFirmware)
     }
 }
 
-TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
+// The configuration tests are three: each moves the unit's whole store over
+// the line at its real rate, and one of them on a busy machine is as long
+// as a test may take.
+TEST_F(TransferTest, ConfigurationVerifyFindsTheUnitIdentical)
 {
     start();
     watchStream = true;
@@ -477,6 +488,28 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_EQ(boxes[2].message, "Firmware config is identical!");
     EXPECT_TRUE(wxFileExists(replaced));
 
+    // A header without symbols stops before any transfer.
+    project.write("config/global.h", "/* nothing */\n");
+    debugText->Clear();
+    answerFileSet();
+    answerBox();
+    operation()->verifyConfig();
+    EXPECT_EQ(boxes.back().message, "Error: global header has no symbols!");
+    EXPECT_EQ(boxes.back().caption, VERIFY_CAPTION);
+    EXPECT_TRUE(boxes.back().error);
+    EXPECT_TRUE(debugPage().Contains("Error: global header has no symbols!\n"));
+    EXPECT_TRUE(rig->controller->isECUOnline());
+}
+
+TEST_F(TransferTest, ConfigurationUploadChangesTheUnitOrIsRefusedWhole)
+{
+    start();
+    writeSampleProject();
+    // A criteria range that holds: each upload reports it first.
+    rig->dir.write("config/ConfigCriteria.xml",
+                   "<ConfigCriteria><Config name=\"nCylinders\" expression=\"nCylinders\">"
+                   "<CriteriaRange type=\"four\" minValue=\"4\" maxValue=\"4\"/></Config></ConfigCriteria>");
+
     // Upload changes the unit's store, and its check after finds it equal.
     const wxString configFile = project.file("config/config.txt");
     std::string text = readFileBytes(configFile);
@@ -505,6 +538,19 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_TRUE(debugPage().Contains("Error: cannot upload key: reqFuel\n"));
     EXPECT_EQ(rig->ecu.unit.configMenu().store().byte("reqFuel"), 0x5B);
     EXPECT_TRUE(rig->controller->isECUOnline());
+}
+
+TEST_F(TransferTest, ConfigurationDownloadSavesBothDumpsOrTellsWhy)
+{
+    start();
+    writeSampleProject();
+    // The unit holds a value the project's files do not: the dumps are the unit's.
+    SimConfigStore store = rig->ecu.unit.configMenu().store();
+    const auto& names = store.names();
+    const auto reqFuel = std::find(names.begin(), names.end(), "reqFuel");
+    ASSERT_NE(reqFuel, names.end());
+    ASSERT_TRUE(store.setByte(static_cast<size_t>(reqFuel - names.begin()), 0x5B));
+    rig->ecu.unit.configMenu().setStore(store);
 
     // Download: 1, both dumps beside the project, and a box naming them.
     answerFileSet();
@@ -564,17 +610,6 @@ TEST_F(TransferTest, ConfigurationVerifyUploadAndDownload)
     EXPECT_TRUE(rig->controller->isECUOnline());
     EXPECT_EQ(lastCommEvent(), 1);
 
-    // A header without symbols stops before any transfer.
-    project.write("config/global.h", "/* nothing */\n");
-    debugText->Clear();
-    answerFileSet();
-    answerBox();
-    operation()->verifyConfig();
-    EXPECT_EQ(boxes.back().message, "Error: global header has no symbols!");
-    EXPECT_EQ(boxes.back().caption, VERIFY_CAPTION);
-    EXPECT_TRUE(boxes.back().error);
-    EXPECT_TRUE(debugPage().Contains("Error: global header has no symbols!\n"));
-    EXPECT_TRUE(rig->controller->isECUOnline());
 }
 
 // A configuration file that cannot be read is never compared or sent in
