@@ -110,11 +110,10 @@ struct BootRig
         return out;
     }
     // Whether an attempt got no answer in time (a select or write with no
-    // byte, a checksum compared as 0). On a loaded machine the simulated
-    // unit can answer after a reply's short time-out (17 ms for a page
-    // write): the page then goes again as it would on a real line, and an
-    // answer later than the flush before the next attempt costs that one
-    // too. Only then may a page take more than one attempt.
+    // byte, a checksum compared as 0). An answer is waited for up to a
+    // second past its time-out, so only a machine busy beyond that makes a
+    // page go again, as it would on a real line. Only then may a page take
+    // more than one attempt.
     static bool answeredLate(const LogCapture& log)
     {
         return log.count("received bytecount: 0") + log.count(",00000000") > 0;
