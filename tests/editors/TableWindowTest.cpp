@@ -227,9 +227,16 @@ TEST(TableDialogPlacement, TheValueBoxOpensAtItsCell)
         ASSERT_TRUE(box.viewable);
         EXPECT_EQ(printed.find("Negative content"), std::string::npos) << printed;
         // Its frame's top (a window manager's title bar above the box)
-        // touches the cell's foot; centred on the cell.
-        EXPECT_GE(box.rect.y, cell.GetBottom() + 1);
-        EXPECT_LE(box.rect.y, cell.GetBottom() + 1 + 40) << "cell foot " << cell.GetBottom();
+        // touches the cell's foot; centred on the cell. A window manager
+        // may place the window low enough that the box has no room there:
+        // it then stands over the cell.
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        if (cell.GetBottom() + 1 + box.rect.height <= area.GetBottom() + 1) {
+            EXPECT_GE(box.rect.y, cell.GetBottom() + 1);
+            EXPECT_LE(box.rect.y, cell.GetBottom() + 1 + 40) << "cell foot " << cell.GetBottom();
+        } else {
+            EXPECT_LE(box.rect.GetBottom(), cell.y - 1) << "cell top " << cell.y;
+        }
         EXPECT_NEAR(box.rect.x + box.rect.width / 2, cell.x + cell.width / 2, 3);
     }
 
