@@ -24,6 +24,10 @@ namespace {
 constexpr auto COMMAND_SILENCE = std::chrono::seconds(1);
 // The longest the loop sleeps without a reason to wake.
 constexpr auto IDLE_WAKE = std::chrono::milliseconds(100);
+// The unit streams its AIM packets back to back: the next is queued while
+// the last is going out, so that the simulator's own wake-up latency opens
+// no gap between them (a stream with gaps can pass for replies).
+constexpr size_t STREAM_QUEUED = 5;
 
 } // namespace
 
@@ -346,6 +350,9 @@ void SimUnit::changeState(int to, const std::string& command)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     m_transcript.add(Clock::now(), SimTranscript::STATE, command.empty() ? m_activeCommand : command, currentRate(),
                      m_state, to);
+    if (m_state == STATE_AIM && to != STATE_AIM) {
+        dropStreamAhead();
+    }
     m_state = to;
     m_parser.reset();
     if (to != STATE_MENU) {
@@ -481,10 +488,10 @@ void SimUnit::dropStale(Clock::time_point now)
 
 void SimUnit::stream(Clock::time_point now, int portBaud)
 {
-    if (!m_out.empty()) {
-        return;
-    }
     if (m_faults.junkFlood) {
+        if (!m_out.empty()) {
+            return;
+        }
         queueOut(junk(16), portBaud > 0 ? portBaud : currentRate(), now);
         // Noise reaches the program at any rate.
         for (OutByte& b : m_out) {
@@ -492,29 +499,63 @@ void SimUnit::stream(Clock::time_point now, int portBaud)
         }
         return;
     }
-    if (m_state == STATE_AIM && !m_faults.silent && portBaud == currentRate()) {
-        const uint32_t number = m_aim.packetsSinceReset() + 1;
-        const size_t sent = static_cast<size_t>(m_aim.packetsSinceReset()) * 5;
-        std::string packet = m_aim.nextPacket();
-        if (m_faults.aimBadChecksumEvery > 0 && number % static_cast<uint32_t>(m_faults.aimBadChecksumEvery) == 0
-            && packet.size() == 5) {
-            packet[4] = static_cast<char>(packet[4] + 1);
+    if (m_state != STATE_AIM || portBaud != currentRate()) {
+        return;
+    }
+    // A reply queued goes out first; the stream follows it.
+    while (!m_faults.silent && (m_out.empty() || (m_out.back().streamed && m_out.size() < STREAM_QUEUED))) {
+        const size_t queued = m_out.size();
+        streamPacket(now);
+        if (m_out.size() == queued) {
+            break;
         }
-        if (m_faults.aimCutPacket > 0 && number == static_cast<uint32_t>(m_faults.aimCutPacket)) {
-            packet.resize(packet.size() - std::min(packet.size(), static_cast<size_t>(std::max(m_faults.aimCutBy, 0))));
-            m_faults.silent = m_faults.silent || m_faults.aimStopAfterCut;
+        m_out[queued].packetStart = true;
+        for (size_t i = queued; i < m_out.size(); ++i) {
+            m_out[i].streamed = true;
         }
-        const size_t pauseAt = static_cast<size_t>(std::max(m_faults.aimPauseAfter, 0));
-        const auto pause = LineTime::of(std::chrono::milliseconds(std::max(m_faults.aimPauseMs, 0)));
-        if (pauseAt > 0 && sent <= pauseAt && pauseAt < sent + packet.size()) {
-            const size_t before = pauseAt - sent;
-            if (before > 0) {
-                queueOut(packet.substr(0, before), currentRate(), now);
-            }
-            queueOut(packet.substr(before), currentRate(), std::max(m_lineFreeAt, now) + pause);
-        } else {
-            queueOut(packet, currentRate(), now);
+    }
+}
+
+void SimUnit::dropStreamAhead()
+{
+    size_t from = m_out.size();
+    while (from > 0 && m_out[from - 1].streamed) {
+        --from;
+    }
+    // A packet partly on the line is finished.
+    while (from < m_out.size() && !m_out[from].packetStart) {
+        ++from;
+    }
+    if (from == m_out.size()) {
+        return;
+    }
+    m_out.erase(m_out.begin() + static_cast<std::ptrdiff_t>(from), m_out.end());
+    m_lineFreeAt = m_out.empty() ? m_sentUntil : m_out.back().due;
+}
+
+void SimUnit::streamPacket(Clock::time_point now)
+{
+    const uint32_t number = m_aim.packetsSinceReset() + 1;
+    const size_t sent = static_cast<size_t>(m_aim.packetsSinceReset()) * 5;
+    std::string packet = m_aim.nextPacket();
+    if (m_faults.aimBadChecksumEvery > 0 && number % static_cast<uint32_t>(m_faults.aimBadChecksumEvery) == 0
+        && packet.size() == 5) {
+        packet[4] = static_cast<char>(packet[4] + 1);
+    }
+    if (m_faults.aimCutPacket > 0 && number == static_cast<uint32_t>(m_faults.aimCutPacket)) {
+        packet.resize(packet.size() - std::min(packet.size(), static_cast<size_t>(std::max(m_faults.aimCutBy, 0))));
+        m_faults.silent = m_faults.silent || m_faults.aimStopAfterCut;
+    }
+    const size_t pauseAt = static_cast<size_t>(std::max(m_faults.aimPauseAfter, 0));
+    const auto pause = LineTime::of(std::chrono::milliseconds(std::max(m_faults.aimPauseMs, 0)));
+    if (pauseAt > 0 && sent <= pauseAt && pauseAt < sent + packet.size()) {
+        const size_t before = pauseAt - sent;
+        if (before > 0) {
+            queueOut(packet.substr(0, before), currentRate(), now);
         }
+        queueOut(packet.substr(before), currentRate(), std::max(m_lineFreeAt, now) + pause);
+    } else {
+        queueOut(packet, currentRate(), now);
     }
 }
 
@@ -524,6 +565,7 @@ void SimUnit::sendDue(Clock::time_point now, int portBaud)
     while (!m_out.empty() && m_out.front().due <= now) {
         const OutByte b = m_out.front();
         m_out.pop_front();
+        m_sentUntil = b.due;
         // A program listening at another rate would read noise; it gets nothing.
         if (b.baud == 0 || b.baud == portBaud) {
             chunk.push_back(static_cast<char>(b.byte));

@@ -123,10 +123,16 @@ private:
         unsigned char byte;
         Clock::time_point due;
         int baud; // 0: goes out whatever the line's rate
+        // A byte of the AIM stream, and the first of its packet.
+        bool streamed = false;
+        bool packetStart = false;
     };
 
     void buildTables();
     void run();
+    void streamPacket(Clock::time_point now);
+    // Leaving the stream: the packets not yet on the line are never sent.
+    void dropStreamAhead();
     void wake();
     std::string junk(int count);
 
@@ -171,6 +177,8 @@ private:
     std::deque<OutByte> m_out;
     Clock::time_point m_intakeFreeAt{};
     Clock::time_point m_lineFreeAt{};
+    // The due time of the last byte that went into the line.
+    Clock::time_point m_sentUntil{};
     Clock::time_point m_lastIntake{};
 
     int m_wakePipe[2] = {-1, -1};
