@@ -2,6 +2,7 @@
 // Xvfb over a program folder on disk, with the simulated unit on a
 // pseudo-terminal where a command talks to it.
 #include "MainFrameCommandsFixture.h"
+#include "support/XPlacement.h"
 #include "SimBootLoader.h"
 #include "SimMemoryCard.h"
 #include "SimTranscript.h"
@@ -1564,13 +1565,22 @@ TEST_F(ToolWindowPlacement, TablesSettingsAndToolsOpenWhereTheyWereLeft)
             ASSERT_GT(wxTopLevelWindows.size(), before) << c.id;
             auto* window = dynamic_cast<wxTopLevelWindow*>(wxTopLevelWindows.GetLast()->GetData());
             ASSERT_NE(window, nullptr);
-            gui::pumpUntil([&] { return window->IsShownOnScreen(); }, 5000);
+            // Under a window manager wx learns the frame around the window
+            // only after it is shown: until then its place reads off by the
+            // frame's size. The window takes the place it was opened at
+            // again once mapped: the tuner's move comes after that.
+            ASSERT_TRUE(gui::waitFramed(window)) << window->GetTitle();
             gui::pumpEvents();
             if (round == 0) {
                 EXPECT_GT((window->GetPosition() - c.to).x * (window->GetPosition() - c.to).x, 100)
                     << window->GetTitle() << " opened at the place it is moved to";
                 window->Move(c.to);
-                gui::pumpUntil([&] { return window->GetPosition() == c.to; }, 5000);
+                ASSERT_TRUE(gui::pumpUntil(
+                    [&] { return window->GetPosition() == c.to && gui::xFramed(window).rect.GetPosition() == c.to; },
+                    5000))
+                    << window->GetTitle() << " at " << window->GetPosition().x << "," << window->GetPosition().y
+                    << " on the screen at " << gui::xFramed(window).rect.x << "," << gui::xFramed(window).rect.y
+                    << " size " << window->GetSize().x << "x" << window->GetSize().y;
             } else {
                 const wxPoint d = window->GetPosition() - c.to;
                 EXPECT_LE(std::abs(d.x) + std::abs(d.y), 4) << window->GetTitle() << " at " << window->GetPosition().x
