@@ -58,11 +58,12 @@ public:
     // byte and the last byte 60 ms (a page's or block's 1 s) late, or a
     // pause of 1.05 to 2.5 s inside every reply; a frame whose reply begins
     // 100 ms late is taken, not lost.
-    // What it cannot tell: a reply taken short of its late last byte with a
-    // stray byte in front, followed by one the line happens to pause in
-    // exactly where it reaches its count. Counts are all there is to go by
-    // (no reply carries a checksum); a busy machine's pseudo-terminal did
-    // this once, for a card block.
+    // What it cannot tell: counts are all there is to go by (no reply
+    // carries a checksum), and a line that hands bytes on in bursts can
+    // pause exactly where a read reaches its count. Then a reply with a
+    // stray byte in front and its last byte late is taken shifted, and two
+    // stretches of an AIM stream the unit switched to by itself pass for
+    // runtime frames. A busy machine's pseudo-terminal did each once.
     // What it costs: no wait beyond the line's own; one exchange of latency
     // for each reply (the one that shows it whole), and one exchange more
     // where a run has nothing after it (a runtime frame after the tuning
