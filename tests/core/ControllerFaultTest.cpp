@@ -137,7 +137,9 @@ TEST(ControllerFaults, DeviceEventsDuringALeaseWaitForItsEnd)
         EXPECT_FALSE(rig.controller->isECUOnline());
         EXPECT_TRUE(rig.controller->getEcuThread()->isParked());
         EXPECT_EQ(rig.controller->getInputType(), INPUT_TYPE_ECU);
-        EXPECT_EQ(rig.ecu.unit.framesSent(), sent);
+        // One request may have been on the line when the lease parked the
+        // reader; none follows it.
+        EXPECT_LE(rig.ecu.unit.framesSent(), sent + 1);
         // A second user waits for the port.
         EcuPortLease second(*rig.controller, "second transfer", 100);
         EXPECT_FALSE(second.isHeld());

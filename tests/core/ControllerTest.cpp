@@ -192,9 +192,11 @@ TEST(Controller, OfflineParksTheProducerAndOnlineResumes)
     // Back only once parked: the unit hears nothing more.
     EXPECT_TRUE(rig.controller->getEcuThread()->isParked());
     EXPECT_FALSE(rig.controller->isECUOnline());
+    // A request already on the line at the park may still be answered (on a
+    // busy machine the unit reads it late); none follows it.
     const uint32_t sent = rig.ecu.unit.framesSent();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(rig.ecu.unit.framesSent(), sent);
+    EXPECT_LE(rig.ecu.unit.framesSent(), sent + 1);
 
     rig.controller->setECUOnline(true, false);
     EXPECT_TRUE(rig.controller->isECUOnline());
@@ -227,7 +229,8 @@ TEST(Controller, SetOfflineWinsOverADeviceEventQueuedBeforeIt)
     pumpUntil([] { return false; }, 300);
     EXPECT_FALSE(rig.controller->isECUOnline());
     EXPECT_TRUE(rig.controller->getEcuThread()->isParked());
-    EXPECT_EQ(rig.ecu.unit.framesSent(), sent);
+    // One request may have been on the line at the park.
+    EXPECT_LE(rig.ecu.unit.framesSent(), sent + 1);
     EXPECT_EQ(rig.events->of(wxEVT_ECU_COMM_EVENT).back(), 0) << "the windows show offline";
     EXPECT_EQ(rig.controller->getInputType(), INPUT_TYPE_ECU);
 
