@@ -192,14 +192,21 @@ TEST_F(GaugeGroupTest, TableEntriesOpenIniTableDialogsThatCloseWithTheirGroup)
     std::vector<wxWindow*> opened = dialogs();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_TRUE(groups->getFrames("Tables").empty());
-    // Each at its entry's place, side by side, not stacked on one spot.
-    gui::pumpEvents();
-    std::vector<wxPoint> places;
-    for (wxWindow* w : opened) {
-        places.push_back(w->GetPosition());
-    }
-    std::sort(places.begin(), places.end(), [](const wxPoint& a, const wxPoint& b) { return a.x < b.x; });
-    EXPECT_EQ(places, (std::vector<wxPoint>{{20, 500}, {640, 500}}));
+    // Each at its entry's place, side by side, not stacked on one spot. A
+    // window manager places a dialog first; it takes its place again once
+    // mapped, and wx and the screen agree on it after that.
+    const auto places = [&] {
+        std::vector<wxPoint> at;
+        for (wxWindow* w : opened) {
+            const wxPoint onScreen = gui::xFramed(w).rect.GetPosition();
+            at.push_back(onScreen == w->GetPosition() ? onScreen : wxPoint(-1, -1));
+        }
+        std::sort(at.begin(), at.end(), [](const wxPoint& a, const wxPoint& b) { return a.x < b.x; });
+        return at;
+    };
+    const std::vector<wxPoint> entries = {{20, 500}, {640, 500}};
+    gui::pumpUntil([&] { return places() == entries; }, 5000);
+    EXPECT_EQ(places(), entries);
     // One closed by the user; hiding the group closes the other.
     opened[0]->Close(true);
     gui::pumpEvents();
