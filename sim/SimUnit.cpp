@@ -530,7 +530,8 @@ void SimUnit::dropStreamAhead()
         return;
     }
     m_out.erase(m_out.begin() + static_cast<std::ptrdiff_t>(from), m_out.end());
-    m_lineFreeAt = m_out.empty() ? m_sentUntil : m_out.back().due;
+    // What went out was due by now.
+    m_lineFreeAt = m_out.empty() ? Clock::now() : m_out.back().due;
 }
 
 void SimUnit::streamPacket(Clock::time_point now)
@@ -565,7 +566,6 @@ void SimUnit::sendDue(Clock::time_point now, int portBaud)
     while (!m_out.empty() && m_out.front().due <= now) {
         const OutByte b = m_out.front();
         m_out.pop_front();
-        m_sentUntil = b.due;
         // A program listening at another rate would read noise; it gets nothing.
         if (b.baud == 0 || b.baud == portBaud) {
             chunk.push_back(static_cast<char>(b.byte));

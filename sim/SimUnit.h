@@ -177,8 +177,6 @@ private:
     std::deque<OutByte> m_out;
     Clock::time_point m_intakeFreeAt{};
     Clock::time_point m_lineFreeAt{};
-    // The due time of the last byte that went into the line.
-    Clock::time_point m_sentUntil{};
     Clock::time_point m_lastIntake{};
 
     int m_wakePipe[2] = {-1, -1};

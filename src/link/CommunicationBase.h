@@ -63,7 +63,8 @@ public:
     // pause exactly where a read reaches its count. Then a reply with a
     // stray byte in front and its last byte late is taken shifted, and two
     // stretches of an AIM stream the unit switched to by itself pass for
-    // runtime frames. A busy machine's pseudo-terminal did each once.
+    // runtime frames. Both were seen on a busy machine's pseudo-terminal:
+    // a card block once, the AIM stream twice.
     // What it costs: no wait beyond the line's own; one exchange of latency
     // for each reply (the one that shows it whole), and one exchange more
     // where a run has nothing after it (a runtime frame after the tuning
