@@ -34,6 +34,12 @@ struct SimFaults
     int pauseMs = 0;
     // The next this many replies come with one stray byte in front.
     int strayByteReplies = 0;
+    // The burstReply-th reply from now also stops for burstMs after its
+    // burstAfter-th byte (stray bytes count), as a busy line may pause just
+    // where the program's read reaches its count.
+    int burstReply = 0;
+    int burstAfter = 0;
+    int burstMs = 0;
 
     // Tuning pages: the next this many page replies lose their last byte,
     // or gain one byte.

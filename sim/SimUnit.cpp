@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <map>
 #include <poll.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -325,20 +327,29 @@ void SimUnit::reply(const std::string& bytes, Clock::duration pause, size_t burs
     if (pause > Clock::duration::zero()) {
         notBefore = std::max(notBefore, std::max(m_lineFreeAt, now) + LineTime::of(pause));
     }
+    // Where the reply stops on its way, in order.
+    std::map<size_t, std::chrono::milliseconds> stops;
     const size_t pauseAt = static_cast<size_t>(std::max(m_faults.pauseAfter, 0));
     if (pauseAt > 0 && m_faults.pauseMs > 0 && out.size() > pauseAt) {
-        queueOut(out.substr(0, pauseAt), currentRate(), notBefore);
-        queueOut(out.substr(pauseAt), currentRate(),
-                 m_lineFreeAt + LineTime::of(std::chrono::milliseconds(m_faults.pauseMs)));
-    } else {
-        queueOut(out, currentRate(), notBefore);
+        stops[pauseAt] += std::chrono::milliseconds(m_faults.pauseMs);
     }
-    // The reply was queued last: its bytes end the queue. A pause fault
-    // stays where it is: the burst starts after it at the earliest.
-    size_t together = std::min(burstTail, out.size());
-    if (pauseAt > 0 && m_faults.pauseMs > 0 && out.size() > pauseAt) {
-        together = std::min(together, out.size() - pauseAt);
+    if (m_faults.burstReply > 0 && --m_faults.burstReply == 0) {
+        const size_t burstAt = static_cast<size_t>(std::max(m_faults.burstAfter, 0));
+        if (burstAt > 0 && m_faults.burstMs > 0 && out.size() > burstAt) {
+            stops[burstAt] += std::chrono::milliseconds(m_faults.burstMs);
+        }
     }
+    size_t from = 0;
+    for (const auto& [at, ms] : stops) {
+        queueOut(out.substr(from, at - from), currentRate(), notBefore);
+        // The rest waits for the stop.
+        notBefore = m_lineFreeAt + LineTime::of(ms);
+        from = at;
+    }
+    queueOut(out.substr(from), currentRate(), notBefore);
+    // The reply was queued last: its bytes end the queue. A stop stays
+    // where it is: the burst starts after the last at the earliest.
+    const size_t together = std::min(burstTail, out.size() - from);
     for (size_t i = m_out.size() - together; i < m_out.size(); ++i) {
         m_out[i].due = m_lineFreeAt;
     }

@@ -7,6 +7,7 @@
 #include "link/CommunicationBase.h"
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 const char* const MMCLogger::FILE_NAME = "N3-MMClog.quorlog";
@@ -144,45 +145,47 @@ wxString MMCLogger::getFileName() const
 bool MMCLogger::readBlock(int blockIndex, unsigned char* buffer)
 {
     m_tries = 0;
+    if (!m_held.empty() && m_held.front()->index != blockIndex) {
+        m_held.clear();
+    }
     for (int attempt = 0; attempt <= RETRIES; ++attempt) {
         if (attempt > 0 && (m_aborted || m_silentReplies >= SILENT_REPLIES)) {
             return false;
         }
-        if (m_heldIndex != blockIndex) {
-            updateObservers(blockIndex);
-            ++m_tries;
-            m_failedAt = blockIndex;
-            if (!getEcuMMCLog(blockIndex, m_held, REPLY_SIZE)) {
-                m_heldIndex = -1;
-                continue;
+        for (;;) {
+            // An empty block ends the download and goes nowhere: it needs
+            // no proof.
+            if (!m_held.empty() && !isValidBlock(m_held.front()->bytes.data(), VALID_BYTES)) {
+                m_silentReplies = 0;
+                std::memcpy(buffer, m_held.front()->bytes.data(), REPLY_SIZE);
+                m_held.clear();
+                return true;
             }
-            m_heldIndex = blockIndex;
-            m_heldBreaks = m_port->lineBreaks();
+            // The next block, or the empty one that ends the download once
+            // more: asking past it might find no block at all.
+            int ask = blockIndex;
+            if (!m_held.empty()) {
+                const Block& newest = *m_held.back();
+                ask = isValidBlock(newest.bytes.data(), VALID_BYTES) ? newest.index + 1 : newest.index;
+            }
+            updateObservers(ask);
+            ++m_tries;
+            m_failedAt = ask;
+            Block next;
+            next.index = ask;
+            next.bytes.assign(REPLY_SIZE + 2, 0);
+            if (!getEcuMMCLog(ask, next.bytes.data(), REPLY_SIZE) || !m_held.follows(m_port->lineBreaks())) {
+                // All held are asked again.
+                m_held.clear();
+                break;
+            }
+            const std::optional<Block> taken = m_held.push(std::move(next), m_port->lineBreaks());
+            if (taken) {
+                m_silentReplies = 0;
+                std::memcpy(buffer, taken->bytes.data(), REPLY_SIZE);
+                return true;
+            }
         }
-        // An empty block ends the download and goes nowhere: it needs no
-        // proof, and it proved the block before it.
-        if (!isValidBlock(m_held, VALID_BYTES)) {
-            m_silentReplies = 0;
-            std::memcpy(buffer, m_held, REPLY_SIZE);
-            m_heldIndex = -1;
-            return true;
-        }
-        // The block is whole once the next came whole right after it: a
-        // byte of it that came late would have lengthened that one.
-        updateObservers(blockIndex + 1);
-        ++m_tries;
-        m_failedAt = blockIndex + 1;
-        unsigned char next[REPLY_SIZE + 2] = {};
-        if (getEcuMMCLog(blockIndex + 1, next, REPLY_SIZE) && m_port->lineBreaks() == m_heldBreaks) {
-            m_silentReplies = 0;
-            std::memcpy(buffer, m_held, REPLY_SIZE);
-            std::memcpy(m_held, next, REPLY_SIZE);
-            m_heldIndex = blockIndex + 1;
-            m_heldBreaks = m_port->lineBreaks();
-            return true;
-        }
-        // Both are asked again.
-        m_heldIndex = -1;
     }
     return false;
 }
@@ -206,7 +209,7 @@ int MMCLogger::save(RTDataRawLogger* rawLogger)
     m_rawLogger = rawLogger;
     m_blocksWritten = 0;
     m_silentReplies = 0;
-    m_heldIndex = -1;
+    m_held.clear();
     m_message.clear();
     unsigned char block[REPLY_SIZE + 2] = {};
 

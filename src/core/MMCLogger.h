@@ -3,10 +3,12 @@
 #include "base/Observable.h"
 #include "base/ObserverBase.h"
 #include "link/CommunicationBase.h"
+#include "link/ReplyChain.h"
 
 #include <wx/string.h>
 
 #include <cstdint>
+#include <vector>
 
 class RTDataRawLogger;
 
@@ -97,10 +99,10 @@ public:
 private:
     // Sends command; again once when the status says it did not take.
     bool switchRecording(const char* command, int wanted);
-    // A block once the block after it came whole right after it (an empty
-    // block as it came); the one after is held for the next call. Both are
-    // asked for again while that fails (within the limits above) and no
-    // cancel came.
+    // A block once the two asked after it came whole right after it (an
+    // empty block as it came); those after are held for the next call.
+    // All are asked for again while that fails (within the limits above)
+    // and no cancel came.
     bool readBlock(int blockIndex, unsigned char* buffer);
     // The message of a download that stopped at block index.
     wxString stoppedAt(int blockIndex) const;
@@ -113,10 +115,13 @@ private:
     // The requests the last readBlock made, and the block asked last.
     int m_tries = 0;
     int m_failedAt = 0;
-    // The block asked for last, whole, not yet shown whole (index -1: none).
-    unsigned char m_held[REPLY_SIZE + 2] = {};
-    int m_heldIndex = -1;
-    uint64_t m_heldBreaks = 0;
+    // The blocks asked for last, whole, not yet shown whole.
+    struct Block
+    {
+        int index = 0;
+        std::vector<unsigned char> bytes;
+    };
+    ReplyChain<Block> m_held;
     int m_blocksWritten = 0;
     wxString m_message;
 };

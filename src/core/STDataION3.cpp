@@ -9,6 +9,7 @@
 #include "description/Symbol.h"
 #include "description/ValueRules.h"
 #include "link/QuorProtocol.h"
+#include "link/ReplyChain.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -128,9 +129,9 @@ bool STDataION3::readRun(const std::vector<int>& asked, std::set<int>& failed)
         }
     }
 
-    // A page is taken once the reply after it (the next page's, or a
-    // runtime frame after the last) came whole with nothing discarded
-    // between: a byte of it that came late would have lengthened that one.
+    // A page is taken once the replies after it (the next pages', or
+    // runtime frames after the last) came whole with nothing discarded
+    // between: a byte of it that came late would have lengthened the next.
     struct Held
     {
         size_t index = 0;
@@ -138,9 +139,8 @@ bool STDataION3::readRun(const std::vector<int>& asked, std::set<int>& failed)
         // The model's page when it was asked: what differs from it at the
         // page's taking was edited meanwhile and stays.
         std::vector<unsigned char> asked;
-        uint64_t breaks = 0;
     };
-    std::optional<Held> held;
+    ReplyChain<Held> held;
     size_t want = 0; // the first page neither taken nor given up
     size_t ask = 0;
     int failures = 0;
@@ -170,6 +170,7 @@ bool STDataION3::readRun(const std::vector<int>& asked, std::set<int>& failed)
         }
         bool whole = false;
         bool lineFailed = false;
+        uint64_t breaks = 0;
         try {
             // Out of the lock: the GUI never waits on the line.
             if (last) {
@@ -186,27 +187,28 @@ bool STDataION3::readRun(const std::vector<int>& asked, std::set<int>& failed)
                                 size);
                 }
             }
-            next.breaks = m_protocol->lineBreaks();
+            breaks = m_protocol->lineBreaks();
         } catch (const SerialException& e) {
             Logger::logText(Logger::MESSAGE, "STDataION3::readData() Exception: " + e.getMessage());
             lineFailed = true;
         }
-        if (whole && (!held || held->breaks == next.breaks)) {
-            if (held) {
-                takePage(pages[held->index], held->reply, held->asked);
-                want = held->index + 1;
-                failures = 0;
-                held.reset();
-            }
+        if (whole && held.follows(breaks)) {
+            std::optional<Held> item;
             if (!last) {
                 next.reply.resize(static_cast<size_t>(size));
-                held = std::move(next);
+                item = std::move(next);
                 ++ask;
+            }
+            const std::optional<Held> taken = held.push(std::move(item), breaks);
+            if (taken) {
+                takePage(pages[taken->index], taken->reply, taken->asked);
+                want = taken->index + 1;
+                failures = 0;
             }
             continue;
         }
-        // The page waiting for its proof and the one asked start again.
-        held.reset();
+        // The pages waiting for their proof and the one asked start again.
+        held.clear();
         // A line that failed is not asked again for this page.
         failures = lineFailed ? PAGE_READ_ATTEMPTS : failures + 1;
         if (failures >= PAGE_READ_ATTEMPTS) {

@@ -17,13 +17,13 @@ class QuorProtocol;
 // Runs on the ECU producer only, between two frames. The manager's lock is
 // held over at most WRITES_PER_HOLD value writes, or over taking a page
 // into the model, never while the unit is awaited; writes queued go out
-// before each request. A page is taken once the reply after it (the next
-// page's, or a runtime frame after the last page) came whole with nothing
-// between; a byte edited since the page was asked keeps the edit.
+// before each request. A page is taken once the two replies after it (the
+// next pages', or runtime frames after the last page) came whole with
+// nothing between; a byte edited since the page was asked keeps the edit.
 class STDataION3 : public STDataIOBase
 {
 public:
-    // Replies not whole (the page's own or the one that should show it
+    // Replies not whole (the page's own or those that should show it
     // whole) before a page read gives up.
     static constexpr int PAGE_READ_ATTEMPTS = 4;
     // Value writes sent under one hold of the lock: fewer bytes than a

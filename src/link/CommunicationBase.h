@@ -42,11 +42,12 @@ public:
     //   up to MAX_REPLY_PAUSE_MS;
     // - request() hands a reply on once exactly the expected bytes came and
     //   one character time of quiet followed; its caller takes it only once
-    //   the next reply on the line came back exactly as long as asked with
-    //   no line break between (lineBreaks): the line delivers in order, so
-    //   a byte of it that came late would have lengthened that reply. The
-    //   last reply of a run is confirmed by one request more (a runtime
-    //   frame; the empty block that ends a card download);
+    //   the two replies after it on the line came back exactly as long as
+    //   asked with no line break between (lineBreaks, ReplyChain): the line
+    //   delivers in order, so a byte of it that came late would have
+    //   lengthened the next. The last reply of a run is confirmed by two
+    //   requests more (runtime frames; the empty block that ends a card
+    //   download, asked twice);
     // - after a reply cut off part-way, or with bytes pending, the next
     //   command goes out only once the line has been quiet for
     //   MAX_REPLY_PAUSE_MS, counted from the end of the failed read.
@@ -54,24 +55,26 @@ public:
     // at 9600 and 115200 baud: no runtime frame, tuning page or card block
     // is taken shifted, rotated or joined to another when a stray byte
     // comes before one reply and its last byte 2 ms to 1 s late, a stray
-    // byte before every reply and its last byte 2 or 16 ms late, no stray
-    // byte and the last byte 60 ms (a page's or block's 1 s) late, or a
-    // pause of 1.05 to 2.5 s inside every reply; a frame whose reply begins
-    // 100 ms late is taken, not lost.
+    // byte before every reply and its last byte 2 or 16 ms late (also when
+    // the line pauses where the next read reaches its count, so that read
+    // looks whole), no stray byte and the last byte 60 ms (a page's or
+    // block's 1 s) late, or a pause of 1.05 to 2.5 s inside every reply; a
+    // frame whose reply begins 100 ms late is taken, not lost.
     // What it cannot tell: counts are all there is to go by (no reply
-    // carries a checksum), and a line that hands bytes on in bursts can
-    // pause exactly where a read reaches its count. Then a reply with a
-    // stray byte in front and its last byte late is taken shifted, and two
-    // stretches of an AIM stream the unit switched to by itself pass for
-    // runtime frames. Both were seen on a busy machine's pseudo-terminal:
-    // a card block once, the AIM stream twice.
-    // What it costs: no wait beyond the line's own; one exchange of latency
-    // for each reply (the one that shows it whole), and one exchange more
-    // where a run has nothing after it (a runtime frame after the tuning
-    // pass's last page); after a reply cut off part-way, MAX_REPLY_PAUSE_MS
-    // of quiet before the next command and the reply before it asked
-    // again; a unit that does not answer at all, MAX_REPLY_PAUSE_MS a
-    // request.
+    // carries a checksum). A line that hands bytes on in bursts and pauses
+    // exactly where a read reaches its count, in two replies in a row, hides
+    // a late byte from both: then a reply with a stray byte in front and
+    // its last byte late is taken shifted, and stretches of an AIM stream
+    // the unit switched to by itself pass for runtime frames. Such pauses
+    // in one reply were seen on a busy machine's pseudo-terminal, and
+    // fooled the rule while one reply was its proof.
+    // What it costs: no wait beyond the line's own; two exchanges of
+    // latency for each reply (the two that show it whole), and two
+    // exchanges more where a run has nothing after it (runtime frames after
+    // the tuning pass's last page); after a reply cut off part-way,
+    // MAX_REPLY_PAUSE_MS of quiet before the next command and the replies
+    // before it asked again; a unit that does not answer at all,
+    // MAX_REPLY_PAUSE_MS a request.
     // The longest pause a unit makes before or inside a reply, behind a USB
     // adapter that hands its bytes on in bursts; longer pauses are not
     // bridged.
@@ -80,8 +83,8 @@ public:
     enum class ReplyLength
     {
         // A page or a card block: exactly expected bytes and one character
-        // time of quiet; the caller takes it once the next reply is whole
-        // (see above).
+        // time of quiet; the caller takes it once the two replies after it
+        // are whole (see above).
         KNOWN,
         // A runtime frame: the same rule.
         STREAMED,

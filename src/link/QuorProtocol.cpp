@@ -82,8 +82,8 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
 {
     m_freshFrame = false;
     if (resync) {
-        m_heldLength = 0;
-        m_readyLength = 0;
+        m_heldFrames.clear();
+        m_readyFrame.clear();
         m_syncState = getState();
         Logger::log(Logger::MESSAGE, "QuorProtocol::getECUData(): SYNC state: %s", ECUState::getStateName(m_syncState));
         if (m_syncState == STATE_BOOT) {
@@ -121,8 +121,8 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
         break;
     }
     if (result != m_syncState) {
-        m_heldLength = 0;
-        m_readyLength = 0;
+        m_heldFrames.clear();
+        m_readyFrame.clear();
         m_syncState = getState();
     } else {
         m_freshFrame = true;
@@ -132,8 +132,8 @@ int QuorProtocol::getECUData(unsigned char* buffer, bool resync)
 
 void QuorProtocol::syncRTDataLength(unsigned char* buffer)
 {
-    m_heldLength = 0;
-    m_readyLength = 0;
+    m_heldFrames.clear();
+    m_readyFrame.clear();
     int previous = RUNTIME_LEN;
     int count = 0;
     bool agreed = false;
@@ -184,12 +184,12 @@ int QuorProtocol::getRTData(unsigned char* buffer)
     if (length < 1 || length > MAX_RUNTIME_LEN) {
         throw SerialException(SerialException::ECU_NOT_INITIALISED);
     }
-    if (m_readyLength == length) {
-        m_readyLength = 0;
-        std::memcpy(buffer, m_readyFrame, static_cast<size_t>(length));
+    if (m_readyFrame.size() == static_cast<size_t>(length)) {
+        std::memcpy(buffer, m_readyFrame.data(), m_readyFrame.size());
+        m_readyFrame.clear();
         return STATE_RUNTIME;
     }
-    m_readyLength = 0;
+    m_readyFrame.clear();
     for (int attempt = 0; attempt < RUNTIME_TRIES; ++attempt) {
         // One byte more than the frame shows a longer answer; it would
         // follow at once, so frames are not held back by a longer wait.
@@ -197,23 +197,24 @@ int QuorProtocol::getRTData(unsigned char* buffer)
                                           static_cast<unsigned>(length), static_cast<unsigned>(length) + 1,
                                           CommunicationBase::ReplyLength::STREAMED);
         if (count == length) {
-            // The frame held is whole when this one came right after it: a
-            // late byte of it would have been this one's first.
-            const uint64_t breaks = m_port->lineBreaks();
-            const bool confirmed = m_heldLength == length && m_heldBreaks == breaks;
-            if (confirmed) {
-                std::memcpy(buffer, m_heldFrame, static_cast<size_t>(length));
-            }
-            std::memcpy(m_heldFrame, m_nextFrame, static_cast<size_t>(length));
-            m_heldLength = length;
-            m_heldBreaks = breaks;
-            if (confirmed) {
+            // A frame held is whole when the frames after it came right
+            // after it: a late byte of it would have been the next one's
+            // first.
+            const bool unbroken = m_heldFrames.follows(m_port->lineBreaks());
+            const std::optional<std::vector<unsigned char>> taken =
+                m_heldFrames.push(std::vector<unsigned char>(m_nextFrame, m_nextFrame + length), m_port->lineBreaks());
+            if (taken && taken->size() == static_cast<size_t>(length)) {
+                std::memcpy(buffer, taken->data(), taken->size());
                 return STATE_RUNTIME;
+            }
+            // Frames that follow on do not use up the tries; a break does.
+            if (unbroken) {
+                --attempt;
             }
             continue;
         }
-        m_heldLength = 0;
-        m_readyLength = 0;
+        m_heldFrames.clear();
+        m_readyFrame.clear();
         if (count == 0) {
             continue;
         }
@@ -238,17 +239,14 @@ bool QuorProtocol::requestFrame()
                                       static_cast<unsigned>(length), static_cast<unsigned>(length) + 1,
                                       CommunicationBase::ReplyLength::STREAMED);
     if (count != length) {
-        m_heldLength = 0;
+        m_heldFrames.clear();
         return false;
     }
-    const uint64_t breaks = m_port->lineBreaks();
-    if (m_heldLength == length && m_heldBreaks == breaks) {
-        std::memcpy(m_readyFrame, m_heldFrame, static_cast<size_t>(length));
-        m_readyLength = length;
+    std::optional<std::vector<unsigned char>> taken =
+        m_heldFrames.push(std::vector<unsigned char>(m_nextFrame, m_nextFrame + length), m_port->lineBreaks());
+    if (taken) {
+        m_readyFrame = std::move(*taken);
     }
-    std::memcpy(m_heldFrame, m_nextFrame, static_cast<size_t>(length));
-    m_heldLength = length;
-    m_heldBreaks = breaks;
     return true;
 }
 
@@ -427,8 +425,8 @@ int QuorProtocol::readUntil(unsigned char** buffer, const char* end, int timeout
 void QuorProtocol::close()
 {
     m_syncState = STATE_NONE;
-    m_heldLength = 0;
-    m_readyLength = 0;
+    m_heldFrames.clear();
+    m_readyFrame.clear();
     m_port->close();
 }
 

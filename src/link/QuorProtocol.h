@@ -2,6 +2,7 @@
 
 #include "link/AIMParser.h"
 #include "link/FirmwareInfo.h"
+#include "link/ReplyChain.h"
 #include "link/RuntimeFrame.h"
 
 #include <wx/string.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <vector>
 
 class CommunicationBase;
 class ECUStateMgrBase;
@@ -62,16 +64,17 @@ public:
     // The frame length the syncs settled (RUNTIME_LEN). Producer thread only.
     int getRuntimeLength() const { return RUNTIME_LEN; }
     // 12 with one frame of RUNTIME_LEN bytes in buffer, a negative read
-    // result, or SerialException -80 after RUNTIME_TRIES tries (-99 when a
+    // result, or SerialException -80 after RUNTIME_TRIES replies not taken
+    // or broken off from those before them (-99 when a
     // wrong-length answer is followed by a line that never goes quiet).
-    // A frame is held back until the next one came whole right after it
-    // (the port's rule for a stream of replies), so the frame in buffer is
-    // the one before the unit's last: the first call after a sync makes
-    // two requests.
+    // A frame is held back until the two after it came whole right after
+    // it (the port's rule for a stream of replies), so the frame in buffer
+    // is the third last the unit sent: the first call after a sync makes
+    // three requests.
     int getRTData(unsigned char* buffer);
     // One runtime frame asked after other replies, so that the last of
-    // them is followed by one more (the tuning pass's last page): true when
-    // it came whole. It is held as getRTData holds its frames; a frame held
+    // them is followed by more (the tuning pass's last page): true when it
+    // came whole. It is held as getRTData holds its frames; a frame held
     // before it and shown whole by it is handed on by the next getRTData
     // without a request.
     bool requestFrame();
@@ -151,13 +154,10 @@ private:
     AIMParser m_aimParser;
     int m_syncState = -1;
     bool m_freshFrame = false;
-    // The last frame read, until the next shows it whole; its length (0:
-    // none) and the port's line breaks when it came.
-    unsigned char m_heldFrame[FRAME_BUFFER_SIZE] = {};
+    // The last frames read, until those after them show them whole.
+    ReplyChain<std::vector<unsigned char>> m_heldFrames;
     unsigned char m_nextFrame[FRAME_BUFFER_SIZE] = {};
-    int m_heldLength = 0;
-    uint64_t m_heldBreaks = 0;
-    // A frame shown whole by requestFrame, for the next getRTData (0: none).
-    unsigned char m_readyFrame[FRAME_BUFFER_SIZE] = {};
-    int m_readyLength = 0;
+    // A frame shown whole by requestFrame, for the next getRTData (empty:
+    // none).
+    std::vector<unsigned char> m_readyFrame;
 };

@@ -749,8 +749,9 @@ TEST_F(MainFrameUnitTest, MemoryCardSaveCancelledKeepsTheBlocksSavedSoFar)
     }
     ASSERT_GT(kept, pressedAt);
     ASSERT_LT(kept, card.blockCount());
-    // The last block asked had no block after it to prove it whole.
-    --kept;
+    // The last two blocks asked had not two blocks after them to prove
+    // them whole.
+    kept -= 2;
     for (int b = 0; b < kept; ++b) {
         const std::vector<unsigned char> block = card.block(b);
         const std::string data(block.begin(), block.begin() + SimMemoryCard::BLOCK_SIZE);
@@ -778,9 +779,9 @@ TEST_F(MainFrameUnitTest, AFailedMemoryCardSaveIsShownInABox)
         int blocksInFile; // -1: no file
     } cases[] = {
         {"record length 0", 0, -1, "No file was written.", -1},
-        // Block 1 came whole after block 0, which it proves; block 1 has
-        // nothing whole after it, so it is not kept.
-        {"block 2 keeps failing", 56, 2, "the download stopped. The file holds the 1 block read before it:", 1},
+        // Blocks 1 and 2 came whole after block 0, which they prove; block
+        // 1 has not two whole blocks after it, so it is not kept.
+        {"block 3 keeps failing", 56, 3, "the download stopped. The file holds the 1 block read before it:", 1},
     };
     for (const auto& c : cases) {
         for (const wxString& f : DirHelper::listFiles(DirHelper::getDir(DIR_LOGS, false), "*MMClog*.quorlog",

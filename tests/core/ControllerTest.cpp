@@ -292,9 +292,10 @@ TEST(Controller, ShutDownWhileLoggingKeepsTheRawLogsTail)
     ASSERT_EQ(files.size(), 1u);
     const std::vector<uint32_t> frames = withoutPadding(framesOf(files[0], rig.controller->getMTConfigData()));
     ASSERT_GE(frames.size(), 11u);
-    // Every frame from the first logged one to the one before the unit's
-    // last, which was held back until the next would show it whole.
-    EXPECT_EQ(frames.back(), sent - 2);
+    // Every frame from the first logged one to the third last the unit
+    // sent: the two after it were held back until others would show them
+    // whole.
+    EXPECT_EQ(frames.back(), sent - 3);
     for (size_t i = 1; i < frames.size(); ++i) {
         EXPECT_EQ(frames[i], frames[i - 1] + 1) << i;
     }

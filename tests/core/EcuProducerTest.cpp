@@ -61,9 +61,9 @@ TEST(EcuInput, AFullRingDropsTheNewestFrame)
     EXPECT_EQ(rig.input->getCommitted(), 1u);
     EXPECT_EQ(rig.input->getDropped(), 2u);
     // The first frame of the stream waits; the later ones are gone, and the
-    // unit's last is held back until the next shows it whole.
+    // unit's last two are held back until others show them whole.
     const uint32_t first = EcuRig::frameIn(rig.ring.getReadSlot());
-    EXPECT_EQ(rig.p.unit().framesSent(), first + 4);
+    EXPECT_EQ(rig.p.unit().framesSent(), first + 5);
 }
 
 TEST(EcuInput, InactiveItLogsButQueuesNothingAndAimFramesAreNotLogged)

@@ -161,8 +161,8 @@ TEST(MMCLogger, Downloads)
          MMCLogger::BAD_RECORD_LENGTH, -1, 0, 1},
         {"record length 243", [](SimUnit& u) { u.memoryCard().setBlock(0, block(0x11, 243)); },
          MMCLogger::BAD_RECORD_LENGTH, -1, 0, 1},
-        // Block 0 counts once block 1 came whole right after it: block 1
-        // failing, it is never proven and nothing is written.
+        // Block 0 counts once blocks 1 and 2 came whole right after it:
+        // block 1 failing, it is never proven and nothing is written.
         {"block 1 short three times", failing(3), MMCLogger::DONE, 3, 1, 4},
         {"block 1 always short", failing(-1), MMCLogger::BLOCK_FAILED, -1, 1, MMCLogger::RETRIES + 1},
         {"replies of 516 bytes",
@@ -180,8 +180,9 @@ TEST(MMCLogger, Downloads)
              tail[496] = 0x12;
              u.memoryCard().setBlock(1, tail);
          },
-         MMCLogger::DONE, 1, 1, 1},
-        {"cancelled while block 2 fails", failing(-1, 2), MMCLogger::CANCELLED, 1, 2, 2, 5},
+         // The empty block is asked twice: once more to show block 0 whole.
+         MMCLogger::DONE, 1, 1, 2},
+        {"cancelled while block 3 fails", failing(-1, 3), MMCLogger::CANCELLED, 1, 3, 2, 5},
     };
     for (const Case& c : cases) {
         CardLine line;
@@ -349,7 +350,7 @@ TEST(MMCLogger, ARecordingCardIsNotRead)
 
 // A card that stops answering ends the download after two requests of the
 // block it left unanswered (no ten retries, each waiting out the line);
-// the file holds the blocks read before it that a whole block followed.
+// the file holds the blocks read before it that two whole blocks followed.
 TEST(MMCLogger, ACardThatStopsAnsweringEndsTheDownloadAtOnce)
 {
     for (const int silentFrom : {0, 3}) {
@@ -378,6 +379,6 @@ TEST(MMCLogger, ACardThatStopsAnsweringEndsTheDownloadAtOnce)
         }
         EXPECT_TRUE(logger.getMessage().EndsWith("read before it:\n" + file)) << logger.getMessage();
         EXPECT_EQ(readFileBytes(file).size(),
-                  static_cast<size_t>(RawLogHelper::HEADER_SIZE + (silentFrom - 1) * 512));
+                  static_cast<size_t>(RawLogHelper::HEADER_SIZE + (silentFrom - 2) * 512));
     }
 }

@@ -59,6 +59,9 @@ enum class Fault
     STRAY_EVERY,
     // The same before one reply only.
     STRAY_ONCE,
+    // STRAY_EVERY, and the second reply also stops for ms where the read
+    // that takes it reaches its count: that read looks whole.
+    STRAY_EVERY_HIDDEN,
     // A gap of ms before the last byte of every reply, no stray byte.
     LAST_BYTE_LATE,
     // The next runtime request finds the unit gone over to its AIM stream,
@@ -86,6 +89,17 @@ SimFaults faultsFor(const Case& c, int replyLength)
         f.junkBefore = 1;
         f.pauseAfter = replyLength;
         f.pauseMs = c.ms;
+        break;
+    case Fault::STRAY_EVERY_HIDDEN:
+        f.junkBefore = 1;
+        f.pauseAfter = replyLength;
+        f.pauseMs = c.ms;
+        // The first reply's late byte and the second's stray byte come
+        // before it: the read has its count one byte short of the end.
+        // The second reply of a page read is the runtime frame after it.
+        f.burstReply = 2;
+        f.burstAfter = (replyLength == PAGE_SIZE ? FRAME_LENGTH : replyLength) - 1;
+        f.burstMs = c.ms;
         break;
     case Fault::STRAY_ONCE:
         f.strayByteReplies = 1;
@@ -116,9 +130,11 @@ std::string bytes(const unsigned char* buffer, size_t length)
     return std::string(reinterpret_cast<const char*>(buffer), length);
 }
 
-// Two passes of the ECU producer after a clean sync. Every frame taken is
-// one the unit sent; none sent after the fault came is taken unless whole
-// replies follow, and then some are.
+// Passes of the ECU producer after a clean sync: one, or three where whole
+// replies follow or the fault's second reply looks whole (a frame is held
+// until two came after it). Every frame taken is one the unit sent; none
+// sent after the fault came is taken unless whole replies follow, and then
+// some are.
 void frames(const Case& c)
 {
     ProtocolLine p(DEVICE_N3, STATE_RUNTIME, c.baud, c.baud);
@@ -132,7 +148,8 @@ void frames(const Case& c)
     const uint32_t before = p.unit().framesSent();
     p.unit().setFaults(faultsFor(c, FRAME_LENGTH));
     int takenAfter = 0;
-    for (int pass = 0; pass < (wholeRepliesFollow(c) ? 2 : 1); ++pass) {
+    const int passes = c.fault == Fault::STRAY_EVERY_HIDDEN || wholeRepliesFollow(c) ? 3 : 1;
+    for (int pass = 0; pass < passes; ++pass) {
         std::memset(buffer, 0, sizeof buffer);
         int state = STATE_NONE;
         serialErrorCode([&] { state = p.protocol.getECUData(buffer, false); });
@@ -219,13 +236,14 @@ void card(const Case& c)
     line.unit.memoryCard().setBlock(1, std::vector<unsigned char>(MMCLogger::BLOCK_SIZE, 0x22));
     MMCLogger logger(line.port.get());
     // The faults from block 0 on, after the card's status. Whole replies
-    // after a spoilt one take five requests; where none follow, two show
-    // it, and the download is ended there.
+    // after a spoilt one take seven requests; where none follow, the
+    // download is ended from the second on (the replies that show the
+    // first block whole or not are still asked).
     BeforeEachBlock watch([&](int call) {
         if (call == 1) {
             line.unit.setFaults(faultsFor(c, MMCLogger::REPLY_SIZE));
         }
-        if (call == (wholeRepliesFollow(c) ? 6 : 2)) {
+        if (call == (wholeRepliesFollow(c) ? 8 : 2)) {
             logger.update(0);
         }
     });
@@ -258,7 +276,8 @@ void card(const Case& c)
 std::string caseName(const Case& c)
 {
     const char* kinds[] = {"Frames", "Sync", "Page", "CardBlock"};
-    const char* faults[] = {"Pause", "StrayByteEveryReplyGap", "StrayByteOnceGap", "LastByteGap", "AimStreamGap"};
+    const char* faults[] = {"Pause",        "StrayByteEveryReplyGap", "StrayByteOnceGap", "StrayByteEveryReplyHiddenGap",
+                            "LastByteGap", "AimStreamGap"};
     return std::string(kinds[static_cast<int>(c.kind)]) + std::to_string(c.baud) + faults[static_cast<int>(c.fault)] +
            std::to_string(c.ms) + "ms";
 }
@@ -308,6 +327,7 @@ std::vector<Case> cases()
             for (const int ms : {2, 16}) {
                 if (kind != Kind::SYNC) {
                     out.push_back({kind, baud, Fault::STRAY_EVERY, ms});
+                    out.push_back({kind, baud, Fault::STRAY_EVERY_HIDDEN, ms});
                 }
                 if (kind == Kind::FRAMES) {
                     out.push_back({kind, baud, Fault::AIM, ms});

@@ -54,8 +54,8 @@ struct UnitTest : ::testing::Test
 TEST_F(UnitTest, ReadAllFillsEveryPageInPageActivateOrder)
 {
     EXPECT_TRUE(u.io.readAll());
-    // The runtime frame after the last page shows it whole.
-    EXPECT_EQ(u.commands(), (std::vector<std::string>{"R0", "R1", "R2", "A"}));
+    // The two runtime frames after the last page show it whole.
+    EXPECT_EQ(u.commands(), (std::vector<std::string>{"R0", "R1", "R2", "A", "A"}));
     EXPECT_EQ(u.modelPage(0, 16), pattern(16, 0x10));
     EXPECT_EQ(u.modelPage(1, 320), pattern(320, 0x40));
     EXPECT_EQ(u.modelPage(2, 24), pattern(24, 0xA0));
@@ -77,7 +77,7 @@ TEST_F(UnitTest, ReadRequestsReadEachPageOnceInAscendingOrder)
     }
     u.rig.manager.process();
     pumpEvents();
-    EXPECT_EQ(u.commands(), (std::vector<std::string>{"R0", "R2", "A"}));
+    EXPECT_EQ(u.commands(), (std::vector<std::string>{"R0", "R2", "A", "A"}));
     EXPECT_EQ(events.count, 1);
     EXPECT_EQ(tbl.guiUpdates, 3) << "the full read, then twice for its two requests";
     EXPECT_EQ(tbl.shown[15], 0x10);
@@ -122,7 +122,7 @@ TEST_P(WrongLengthTest, RepliesAreRetriedFourTimesInAll)
     EXPECT_EQ(log.count("expected:16"), std::min(wrong, 4));
 }
 
-// A whole reply counts once the runtime frame after it came whole too.
+// A whole reply counts once the two runtime frames after it came whole too.
 INSTANTIATE_TEST_SUITE_P(UnitTest, WrongLengthTest,
                          ::testing::Values(WrongLength{4, 0, STDataION3::FAILED, 4},
                                            WrongLength{0, 4, STDataION3::FAILED, 4},
@@ -167,7 +167,7 @@ TEST_F(UnitTest, PassSendsWritesThenBurnThenReads)
     const int flags = (0xA0 + 20) | (7 << 2);
     EXPECT_EQ(u.commands(), (std::vector<std::string>{
                                 valueWrite('Y', 3, 0x33), valueWrite('Y', 9, 0x39),
-                                valueWrite('W', 3, 20), valueWrite('Y', 20, flags), "B", "R2", "A"}));
+                                valueWrite('W', 3, 20), valueWrite('Y', 20, flags), "B", "R2", "A", "A"}));
     EXPECT_FALSE(tbl.hasPending()) << "sent cells are pending no more";
     EXPECT_EQ(events.count, 1);
     EXPECT_EQ(mode.guiUpdates, 2);
@@ -230,8 +230,8 @@ TEST_F(UnitTest, TakingTheUnitOfflineEndsThePassBetweenPages)
     u.line.unit().setFaults(SimFaults());
     u.rig.manager.setStopCheck(nullptr);
     u.rig.manager.process();
-    // Three pages and the frame that shows the last whole.
-    EXPECT_EQ(u.commands().size(), 6u) << "the read-all stayed queued and runs whole";
+    // Three pages and the two frames that show the last whole.
+    EXPECT_EQ(u.commands().size(), 7u) << "the read-all stayed queued and runs whole";
     pumpEvents();
     EXPECT_EQ(s0.guiUpdates, 1);
 }
@@ -252,7 +252,7 @@ TEST_F(UnitTest, WritesQueuedDuringAReadGoOutBeforeItsNextPage)
     u.rig.manager.process();
     const int flags = 5 << 2; // page 2 was not read yet: its other bits are 0
     EXPECT_EQ(u.commands(),
-              (std::vector<std::string>{"R0", valueWrite('Y', 20, flags), "R1", "R2", "A"}));
+              (std::vector<std::string>{"R0", valueWrite('Y', 20, flags), "R1", "R2", "A", "A"}));
     EXPECT_EQ(u.rig.model.getRaw("mode"), flags) << "the read kept the edit";
 }
 

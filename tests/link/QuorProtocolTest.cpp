@@ -22,11 +22,11 @@ namespace {
 using Read = RecordingPort::Read;
 using Events = EventLog::Events;
 
-// The frame a pass hands on, as the unit's generator made it: the one
-// before the unit's last, which is held back until the next shows it whole.
+// The frame a pass hands on, as the unit's generator made it: the third
+// last the unit sent, held back until the two after it show it whole.
 std::string deliveredFrame(SimUnit& unit, int length)
 {
-    return unit.frameGenerator()->frame(unit.framesSent() - 2, length);
+    return unit.frameGenerator()->frame(unit.framesSent() - 3, length);
 }
 
 std::string bytes(const unsigned char* buffer, int length)
@@ -53,11 +53,11 @@ TEST(QuorProtocol, ResyncFromEveryN3State)
         std::vector<std::string> commands;
         bool identityRead;
     } cases[] = {
-        // The length sync's request, then two frames: the first is held
-        // back until the second shows it whole.
+        // The length sync's request, then three frames: the first is held
+        // back until the two after it show it whole.
         {"runtime", STATE_RUNTIME, STATE_RUNTIME,
-         {"Man", "Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A", "A"}, true},
-        {"menu", STATE_MENU, STATE_RUNTIME, {"Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A", "A"}, true},
+         {"Man", "Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A", "A", "A"}, true},
+        {"menu", STATE_MENU, STATE_RUNTIME, {"Manmdv", "ManmdV", "Manmci", "mmbye", "A", "A", "A", "A"}, true},
         // An AIM frame follows at once; the boot loader is left alone.
         {"AIM", STATE_AIM, STATE_AIM, {}, false},
         {"boot", STATE_BOOT, STATE_BOOT, {}, false},
@@ -345,9 +345,9 @@ TEST(QuorProtocol, FramesOfTheWrongLength)
 {
     ProtocolLine p(DEVICE_N3, STATE_RUNTIME, 19200, 19200);
     unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
-    // The first frame is handed on once the second shows it whole.
+    // The first frame is handed on once the two after it show it whole.
     EXPECT_EQ(p.protocol.getRTData(buffer), STATE_RUNTIME);
-    EXPECT_EQ(p.unit().transcript().commands(), std::vector<std::string>(2, "A"));
+    EXPECT_EQ(p.unit().transcript().commands(), std::vector<std::string>(3, "A"));
 
     p.unit().setFrameLength(60);
     p.unit().transcript().clear();
