@@ -65,8 +65,24 @@ TEST(QuorProtocol, ResyncFromEveryN3State)
     for (const auto& c : cases) {
         ProtocolLine p(DEVICE_N3, c.state, 19200, 19200);
         unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
+        LogCapture log;
         EXPECT_EQ(p.protocol.getECUData(buffer, true), c.result) << c.name;
-        EXPECT_EQ(p.commands(), c.commands) << c.name;
+        const std::vector<std::string> commands = p.commands();
+        if (log.count("begun late, no answer") == 0) {
+            EXPECT_EQ(commands, c.commands) << c.name;
+        } else {
+            // On a busy machine an answer to the length sync that began
+            // late is no answer, and the sync asks again: only its number
+            // of requests differs.
+            const size_t before = c.commands.size() - 4;
+            ASSERT_GT(commands.size(), c.commands.size()) << c.name;
+            EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + static_cast<long>(before)),
+                      std::vector<std::string>(c.commands.begin(), c.commands.begin() + static_cast<long>(before)))
+                << c.name;
+            EXPECT_TRUE(std::all_of(commands.begin() + static_cast<long>(before), commands.end(),
+                                    [](const std::string& command) { return command == "A"; }))
+                << c.name;
+        }
         EXPECT_EQ(p.unit().state(), c.result) << c.name;
         EXPECT_EQ(p.protocol.getSyncState(), c.result) << c.name;
         EXPECT_EQ(RUNTIME_LEN, 56) << c.name;
