@@ -213,9 +213,17 @@ TEST(TableDialogPlacement, TheValueBoxOpensAtItsCell)
         cell.SetPosition(grid->ClientToScreen(cell.GetPosition()));
         gui::XPlaced box;
         gui::ModalAnswers::get().reset();
-        gui::ModalAnswers::get().expect([&box](wxDialog* dialog) {
+        gui::ModalAnswers::get().expect([&box, &cell](wxDialog* dialog) {
             dialog->Show();
-            gui::pumpUntil([&] { return gui::xPlaced(dialog).viewable; }, 3000);
+            // A window manager places the box first; it takes its own place
+            // once mapped, under or over its cell.
+            gui::pumpUntil(
+                [&] {
+                    const gui::XPlaced placed = gui::xPlaced(dialog);
+                    return placed.viewable
+                           && (placed.rect.y >= cell.GetBottom() + 1 || placed.rect.GetBottom() <= cell.y - 1);
+                },
+                5000);
             gui::pumpEvents();
             box = gui::xPlaced(dialog);
             dialog->Hide();
