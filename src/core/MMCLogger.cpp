@@ -6,6 +6,7 @@
 #include "core/RawLogHelper.h"
 #include "link/CommunicationBase.h"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -174,12 +175,14 @@ bool MMCLogger::readBlock(int blockIndex, unsigned char* buffer)
             Block next;
             next.index = ask;
             next.bytes.assign(REPLY_SIZE + 2, 0);
-            if (!getEcuMMCLog(ask, next.bytes.data(), REPLY_SIZE) || !m_held.follows(m_port->lineBreaks())) {
+            const bool whole = getEcuMMCLog(ask, next.bytes.data(), REPLY_SIZE);
+            const uint64_t breaks = m_port->lineBreaks();
+            if (!whole || !m_held.follows(breaks)) {
                 // All held are asked again.
                 m_held.clear();
                 break;
             }
-            const std::optional<Block> taken = m_held.push(std::move(next), m_port->lineBreaks());
+            const std::optional<Block> taken = m_held.push(std::move(next), breaks);
             if (taken) {
                 m_silentReplies = 0;
                 std::memcpy(buffer, taken->bytes.data(), REPLY_SIZE);

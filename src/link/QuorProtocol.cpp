@@ -200,9 +200,10 @@ int QuorProtocol::getRTData(unsigned char* buffer)
             // A frame held is whole when the frames after it came right
             // after it: a late byte of it would have been the next one's
             // first.
-            const bool unbroken = m_heldFrames.follows(m_port->lineBreaks());
+            const uint64_t breaks = m_port->lineBreaks();
+            const bool unbroken = m_heldFrames.follows(breaks);
             const std::optional<std::vector<unsigned char>> taken =
-                m_heldFrames.push(std::vector<unsigned char>(m_nextFrame, m_nextFrame + length), m_port->lineBreaks());
+                m_heldFrames.push(std::vector<unsigned char>(m_nextFrame, m_nextFrame + length), breaks);
             if (taken && taken->size() == static_cast<size_t>(length)) {
                 std::memcpy(buffer, taken->data(), taken->size());
                 return STATE_RUNTIME;

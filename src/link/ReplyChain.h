@@ -41,7 +41,6 @@ public:
     bool follows(uint64_t breaks) const { return m_held.empty() || breaks == m_breaks; }
     void clear() { m_held.clear(); }
     bool empty() const { return m_held.empty(); }
-    size_t size() const { return m_held.size(); }
     // The oldest and the newest reply held (empty items: proofs only).
     const std::optional<T>& front() const { return m_held.front(); }
     const std::optional<T>& back() const { return m_held.back(); }
