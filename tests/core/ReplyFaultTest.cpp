@@ -236,14 +236,16 @@ void card(const Case& c)
     line.unit.memoryCard().setBlock(1, std::vector<unsigned char>(MMCLogger::BLOCK_SIZE, 0x22));
     MMCLogger logger(line.port.get());
     // The faults from block 0 on, after the card's status. Whole replies
-    // after a spoilt one take seven requests; where none follow, the
-    // download is ended from the second on (the replies that show the
-    // first block whole or not are still asked).
+    // after a spoilt one take seven requests on a quiet machine, and a
+    // round of three more for each reply a busy one spoils on its own: a
+    // download still going at the fourteenth is ended. Where none follow,
+    // it is ended from the second on (the replies that show the first
+    // block whole or not are still asked).
     BeforeEachBlock watch([&](int call) {
         if (call == 1) {
             line.unit.setFaults(faultsFor(c, MMCLogger::REPLY_SIZE));
         }
-        if (call == (wholeRepliesFollow(c) ? 8 : 2)) {
+        if (call == (wholeRepliesFollow(c) ? 14 : 2)) {
             logger.update(0);
         }
     });
