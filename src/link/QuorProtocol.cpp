@@ -268,6 +268,7 @@ bool QuorProtocol::queryIdentity(const char* command, unsigned most, unsigned le
             return true;
         }
         out = INVALID;
+        Logger::log(Logger::MESSAGE, "QuorProtocol::queryIdentity() %s: %d bytes, no answer", command, count);
         // An answer later still, or the rest of a cut one, would be read
         // joined to the next command's answer.
         m_port->drainInput(CommunicationBase::MAX_REPLY_PAUSE_MS);

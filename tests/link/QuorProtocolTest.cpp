@@ -34,6 +34,44 @@ std::string bytes(const unsigned char* buffer, int length)
     return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
 }
 
+bool isIdentityQuery(const std::string& command)
+{
+    return command == "Manmdv" || command == "ManmdV" || command == "Manmci";
+}
+
+// The list with each run of one identity query made one.
+std::vector<std::string> queriesOnce(const std::vector<std::string>& commands)
+{
+    std::vector<std::string> out;
+    for (const std::string& c : commands) {
+        if (!(isIdentityQuery(c) && !out.empty() && out.back() == c)) {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// A busy machine may hold an identity answer past the line's allowance: the
+// query is then asked again right after itself. Every try of a query but
+// the one answered must be logged as unanswered; a query wanted five times
+// (all its tries) is never answered. Returns the commands with each run of
+// one query made one, to compare with the wanted list made the same way.
+std::vector<std::string> checkedQueries(const std::vector<std::string>& got, const std::vector<std::string>& want,
+                                        const LogCapture& log, const char* name)
+{
+    for (const char* query : {"Manmdv", "ManmdV", "Manmci"}) {
+        const auto wanted = std::count(want.begin(), want.end(), query);
+        const auto asked = std::count(got.begin(), got.end(), query);
+        if (wanted == 0) {
+            EXPECT_EQ(asked, 0) << name << " " << query;
+            continue;
+        }
+        const int unanswered = log.count(wxString::Format("QuorProtocol::queryIdentity() %s:", query));
+        EXPECT_EQ(asked - unanswered, wanted < 5 ? 1 : 0) << name << " " << query;
+    }
+    return queriesOnce(got);
+}
+
 // A command whose reply is fixed, for the unit's menu.
 SimCommand menuReply(const std::string& literal, const std::string& reply)
 {
@@ -67,7 +105,7 @@ TEST(QuorProtocol, ResyncFromEveryN3State)
         unsigned char buffer[QuorProtocol::FRAME_BUFFER_SIZE] = {};
         LogCapture log;
         EXPECT_EQ(p.protocol.getECUData(buffer, true), c.result) << c.name;
-        const std::vector<std::string> commands = p.commands();
+        const std::vector<std::string> commands = checkedQueries(p.commands(), c.commands, log, c.name);
         if (log.count("begun late, no answer") == 0) {
             EXPECT_EQ(commands, c.commands) << c.name;
         } else {
@@ -395,10 +433,12 @@ TEST(QuorProtocol, PassesOutsideRuntimeDetectAgain)
     refuse.refuseTransitions = 3;
     p.unit().setFaults(refuse);
     p.unit().transcript().clear();
+    LogCapture log;
     EXPECT_EQ(p.protocol.getECUData(buffer, true), STATE_MENU);
     EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::RUNNING}, {"device", DEVICE_N3}}));
     EXPECT_EQ(p.protocol.getECUData(buffer, false), STATE_MENU);
-    EXPECT_EQ(p.commands(), (std::vector<std::string>{"Manmdv", "ManmdV", "Manmci"}));
+    const std::vector<std::string> identity = {"Manmdv", "ManmdV", "Manmci"};
+    EXPECT_EQ(checkedQueries(p.commands(), identity, log, "menu"), identity);
     EXPECT_EQ(p.unit().transcript().entries(SimTranscript::REFUSED).size(), 3u);
 
     // A unit that left runtime for its AIM stream: the frame request gets
@@ -470,11 +510,12 @@ TEST(QuorProtocol, IdentityOfEachDevice)
                 p.unit().addCommand(STATE_MENU, menuReply(command, reply));
             }
             p.unit().transcript().clear();
+            LogCapture log;
             const FirmwareInfo info = p.protocol.readFirmwareInfo();
             EXPECT_EQ(info.getCompilationTime(), c.compilationTime) << c.name;
             EXPECT_EQ(info.getVersion(), c.version) << c.name;
             EXPECT_EQ(info.getSerialNumber(), c.serial) << c.name;
-            EXPECT_EQ(p.commands(), c.commands) << c.name;
+            EXPECT_EQ(checkedQueries(p.commands(), c.commands, log, c.name), queriesOnce(c.commands)) << c.name;
             EXPECT_EQ(p.protocol.getFirmwareInfo().toString(), info.toString()) << c.name;
         }
     }
@@ -507,6 +548,7 @@ TEST_P(IdentityLate, AnAnswerThatBeginsLateIsTakenWholeOrNotAtAll)
     }
     p.unit().setFaults(late);
     p.unit().transcript().clear();
+    LogCapture log;
     const FirmwareInfo info = p.protocol.readFirmwareInfo();
     const std::vector<std::pair<wxString, wxString>> fields = {
         {info.getCompilationTime(), unit.compilationTime},
@@ -516,13 +558,18 @@ TEST_P(IdentityLate, AnAnswerThatBeginsLateIsTakenWholeOrNotAtAll)
         for (const auto& [got, sent] : fields) {
             EXPECT_EQ(got, sent);
         }
-        EXPECT_EQ(p.commands(), (std::vector<std::string>{"Manmdv", "ManmdV", "Manmci"}));
+        const std::vector<std::string> identity = {"Manmdv", "ManmdV", "Manmci"};
+        EXPECT_EQ(checkedQueries(p.commands(), identity, log, "late"), identity);
         return;
     }
     // Never a text joined to or shifted by another answer.
     for (const auto& [got, sent] : fields) {
         EXPECT_TRUE(got == sent || got == "INVALID") << got;
     }
+    // The late answer's query was asked again, and that try logged.
+    const std::vector<std::string> identity = {"Manmdv", "ManmdV", "Manmci"};
+    EXPECT_EQ(checkedQueries(p.commands(), identity, log, "later still"), identity);
+    EXPECT_GE(p.commands().size(), 4u);
 }
 
 INSTANTIATE_TEST_SUITE_P(QuorProtocol, IdentityLate,
