@@ -346,7 +346,13 @@ TEST(SerialPortHandler, FlushInputOnQuietPendingAndFloodingLines)
     SimFaults flood;
     flood.junkFlood = true;
     line.unit.setFaults(flood);
-    EXPECT_EQ(line.port->flushInput(), -1);
+    // A busy machine may hold the unit's thread off long enough for the
+    // line to fall quiet inside the flood: that flush says what it
+    // discarded, and a later one meets the flood whole.
+    int flushed = 0;
+    for (int i = 0; i < 20 && (flushed = line.port->flushInput()) != -1; ++i) {
+    }
+    EXPECT_EQ(flushed, -1);
 }
 
 TEST(SerialPortHandler, ReadUntilTakesNothingAfterTheEndString)
