@@ -288,6 +288,12 @@ uint32_t SimUnit::framesSent() const
     return m_frameNo;
 }
 
+int SimUnit::lateWrites() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_mutex);
+    return m_lateWrites;
+}
+
 uint64_t SimUnit::bytesTaken() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
@@ -574,6 +580,14 @@ void SimUnit::streamPacket(Clock::time_point now)
 void SimUnit::sendDue(Clock::time_point now, int portBaud)
 {
     std::string chunk;
+    if (!m_out.empty() && portBaud > 0) {
+        // The shortest quiet a read takes for a reply's end: one character
+        // time and a tenth of a millisecond.
+        const auto quiet = SerialPort::charTime(portBaud) + LineTime::of(std::chrono::microseconds(100));
+        if (m_out.front().due + quiet < now) {
+            ++m_lateWrites;
+        }
+    }
     while (!m_out.empty() && m_out.front().due <= now) {
         const OutByte b = m_out.front();
         m_out.pop_front();

@@ -84,6 +84,10 @@ public:
     std::shared_ptr<SimFrameGenerator> frameGenerator() const override;
     void setAimChannels(std::vector<SimAimStream::Channel> channels);
     uint32_t framesSent() const;
+    // Writes that went out later than their bytes were due by more than a
+    // read waits for the next byte: the machine held the unit off, and its
+    // line paused where no fault put a pause.
+    int lateWrites() const;
     // Bytes taken off the line since the start and handled or lost.
     uint64_t bytesTaken() const;
 
@@ -167,6 +171,7 @@ private:
     int m_unitBaud;
     int m_frameLength;
     uint32_t m_frameNo = 0;
+    int m_lateWrites = 0;
     uint64_t m_bytesTaken = 0;
     uint32_t m_junkSeed = 0x2545F491u;
     std::string m_activeCommand;
