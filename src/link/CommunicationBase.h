@@ -65,9 +65,11 @@ public:
     // exactly where a read reaches its count, in two replies in a row, hides
     // a late byte from both: then a reply with a stray byte in front and
     // its last byte late is taken shifted, and stretches of an AIM stream
-    // the unit switched to by itself pass for runtime frames. Such pauses
-    // in one reply were seen on a busy machine's pseudo-terminal, and
-    // fooled the rule while one reply was its proof.
+    // the unit switched to by itself pass for runtime frames. A busy
+    // machine's pseudo-terminal made such pauses: in one reply, which fooled
+    // the rule while one reply was its proof, and once at 115200 baud in
+    // two replies in a row, where a fifth of a millisecond of quiet ends a
+    // frame's read.
     // What it costs: no wait beyond the line's own; two exchanges of
     // latency for each reply (the two that show it whole), and two
     // exchanges more where a run has nothing after it (runtime frames after
