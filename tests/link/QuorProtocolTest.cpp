@@ -34,9 +34,13 @@ std::string bytes(const unsigned char* buffer, int length)
     return std::string(reinterpret_cast<const char*>(buffer), static_cast<size_t>(length));
 }
 
+// The identity queries, in the order they go, each asked up to five times.
+const std::vector<std::string> IDENTITY = {"Manmdv", "ManmdV", "Manmci"};
+constexpr long IDENTITY_TRIES = 5;
+
 bool isIdentityQuery(const std::string& command)
 {
-    return command == "Manmdv" || command == "ManmdV" || command == "Manmci";
+    return std::find(IDENTITY.begin(), IDENTITY.end(), command) != IDENTITY.end();
 }
 
 // The list with each run of one identity query made one.
@@ -59,15 +63,15 @@ std::vector<std::string> queriesOnce(const std::vector<std::string>& commands)
 std::vector<std::string> checkedQueries(const std::vector<std::string>& got, const std::vector<std::string>& want,
                                         const LogCapture& log, const char* name)
 {
-    for (const char* query : {"Manmdv", "ManmdV", "Manmci"}) {
+    for (const std::string& query : IDENTITY) {
         const auto wanted = std::count(want.begin(), want.end(), query);
         const auto asked = std::count(got.begin(), got.end(), query);
         if (wanted == 0) {
             EXPECT_EQ(asked, 0) << name << " " << query;
             continue;
         }
-        const int unanswered = log.count(wxString::Format("QuorProtocol::queryIdentity() %s:", query));
-        EXPECT_EQ(asked - unanswered, wanted < 5 ? 1 : 0) << name << " " << query;
+        const int unanswered = log.count("QuorProtocol::queryIdentity() " + query + ":");
+        EXPECT_EQ(asked - unanswered, wanted < IDENTITY_TRIES ? 1 : 0) << name << " " << query;
     }
     return queriesOnce(got);
 }
@@ -82,7 +86,6 @@ SimCommand menuReply(const std::string& literal, const std::string& reply)
 
 TEST(QuorProtocol, ResyncFromEveryN3State)
 {
-    const std::vector<std::string> identity = {"Manmdv", "ManmdV", "Manmci"};
     const struct
     {
         const char* name;
@@ -437,8 +440,7 @@ TEST(QuorProtocol, PassesOutsideRuntimeDetectAgain)
     EXPECT_EQ(p.protocol.getECUData(buffer, true), STATE_MENU);
     EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::RUNNING}, {"device", DEVICE_N3}}));
     EXPECT_EQ(p.protocol.getECUData(buffer, false), STATE_MENU);
-    const std::vector<std::string> identity = {"Manmdv", "ManmdV", "Manmci"};
-    EXPECT_EQ(checkedQueries(p.commands(), identity, log, "menu"), identity);
+    EXPECT_EQ(checkedQueries(p.commands(), IDENTITY, log, "menu"), IDENTITY);
     EXPECT_EQ(p.unit().transcript().entries(SimTranscript::REFUSED).size(), 3u);
 
     // A unit that left runtime for its AIM stream: the frame request gets
@@ -462,7 +464,7 @@ TEST(QuorProtocol, IdentityOfEachDevice)
         const char* serial;
         std::vector<std::string> commands;
     };
-    const std::vector<std::string> all = {"Manmdv", "ManmdV", "Manmci"};
+    const std::vector<std::string>& all = IDENTITY;
     const struct
     {
         int device;
@@ -558,8 +560,7 @@ TEST_P(IdentityLate, AnAnswerThatBeginsLateIsTakenWholeOrNotAtAll)
         for (const auto& [got, sent] : fields) {
             EXPECT_EQ(got, sent);
         }
-        const std::vector<std::string> identity = {"Manmdv", "ManmdV", "Manmci"};
-        EXPECT_EQ(checkedQueries(p.commands(), identity, log, "late"), identity);
+        EXPECT_EQ(checkedQueries(p.commands(), IDENTITY, log, "late"), IDENTITY);
         return;
     }
     // Never a text joined to or shifted by another answer.
@@ -567,8 +568,7 @@ TEST_P(IdentityLate, AnAnswerThatBeginsLateIsTakenWholeOrNotAtAll)
         EXPECT_TRUE(got == sent || got == "INVALID") << got;
     }
     // The late answer's query was asked again, and that try logged.
-    const std::vector<std::string> identity = {"Manmdv", "ManmdV", "Manmci"};
-    EXPECT_EQ(checkedQueries(p.commands(), identity, log, "later still"), identity);
+    EXPECT_EQ(checkedQueries(p.commands(), IDENTITY, log, "later still"), IDENTITY);
     EXPECT_GE(p.commands().size(), 4u);
 }
 
