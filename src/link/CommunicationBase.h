@@ -67,9 +67,9 @@ public:
     // its last byte late is taken shifted, and stretches of an AIM stream
     // the unit switched to by itself pass for runtime frames. A busy
     // machine's pseudo-terminal made such pauses: in one reply, which fooled
-    // the rule while one reply was its proof, and once at 115200 baud in
-    // two replies in a row, where a fifth of a millisecond of quiet ends a
-    // frame's read.
+    // the rule while one reply was its proof, and once at 115200 baud (where
+    // a fifth of a millisecond of quiet ends a frame's read) in the reply
+    // after one a fault had paused so.
     // What it costs: no wait beyond the line's own; two exchanges of
     // latency for each reply (the two that show it whole), and two
     // exchanges more where a run has nothing after it (runtime frames after

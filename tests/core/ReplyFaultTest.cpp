@@ -132,9 +132,9 @@ std::string bytes(const unsigned char* buffer, size_t length)
 
 // Counts are all the reply rule goes by: a line that pauses exactly where a
 // read reaches its count, in two replies in a row, still hides a late byte.
-// The faults put a pause in one reply at most; a busy machine that holds
-// the unit off puts more. A reply taken shifted fails the case unless the
-// unit's line paused so.
+// The faults make one read at most end so; a unit that a busy machine holds
+// off pauses where no fault put a pause and may make more. A reply taken
+// shifted fails the case unless the unit's line paused so.
 void expectPausedOffSchedule(SimUnit& unit, const std::string& what)
 {
     EXPECT_GT(unit.lateWrites(), 0) << what << " taken shifted on a line that paused only where the fault put pauses";
