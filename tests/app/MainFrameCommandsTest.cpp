@@ -227,16 +227,19 @@ class ToolWindowPlacement : public MainFrameCommandsTest
 TEST_F(ToolWindowPlacement, SettingsOverTheMainWindowAndAddedGaugesBesideIt)
 {
     open(60, 40, 640, 400);
-    ASSERT_TRUE(gui::pumpUntil([&] { return frame->IsShownOnScreen(); }, 5000));
+    // A window manager places and frames each window after wx shows it:
+    // places are read once wx and the X server agree on them.
+    ASSERT_TRUE(gui::waitFramed(frame));
     for (const int id : {int(ID_PROJECTS_PARAMETER_CONFIG), int(ID_PROJECTS_TORQUE_CONFIG), int(ID_SERIAL_PORT_CONFIG)}) {
         const size_t before = wxTopLevelWindows.size();
         command(id);
         ASSERT_GT(wxTopLevelWindows.size(), before);
         wxWindow* window = wxTopLevelWindows.GetLast()->GetData();
-        gui::pumpUntil([&] { return window->IsShownOnScreen(); }, 5000);
+        ASSERT_TRUE(gui::waitFramed(window)) << window->GetLabel();
         gui::pumpEvents();
         EXPECT_TRUE(centredOn(window, frame)) << window->GetLabel() << " at " << window->GetScreenRect().x << ","
-                                              << window->GetScreenRect().y;
+                                              << window->GetScreenRect().y << " over the main window at "
+                                              << frame->GetScreenRect().x << "," << frame->GetScreenRect().y;
         window->Destroy();
         gui::pumpEvents();
     }
@@ -264,6 +267,7 @@ TEST_F(ToolWindowPlacement, SettingsOverTheMainWindowAndAddedGaugesBesideIt)
             }
         }
         ASSERT_NE(gauge, nullptr);
+        ASSERT_TRUE(gui::waitPlaced(gauge)) << gauge->GetLabel();
         gui::pumpEvents();
         const wxRect r = gauge->GetScreenRect();
         EXPECT_FALSE(r.Intersects(frame->GetScreenRect())) << r.x << "," << r.y;
