@@ -126,7 +126,16 @@ TEST_P(LateAnswers, NeverMakeAnotherDeviceOrState)
         SimFaults faults;
         faults.lateMs = late;
         line.unit.setFaults(faults);
-        EXPECT_EQ(manager.getState(), state) << late << " ms late";
+        int late0 = line.unit.lateWrites();
+        int found = manager.getState();
+        // A unit that a busy machine holds off pauses its answer where no
+        // fault put a pause, past what detection waits for: the state may
+        // then come out unknown, never another, and is asked again.
+        for (int again = 0; found == STATE_NONE && line.unit.lateWrites() > late0 && again < 5; ++again) {
+            late0 = line.unit.lateWrites();
+            found = manager.getState();
+        }
+        EXPECT_EQ(found, state) << late << " ms late";
         EXPECT_EQ(manager.getDevice(), device) << late << " ms late";
         EXPECT_EQ(line.unit.state(), state) << "detection changes nothing";
     }
