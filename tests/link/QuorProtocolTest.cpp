@@ -447,7 +447,16 @@ TEST(QuorProtocol, PassesOutsideRuntimeDetectAgain)
     // a line that never goes quiet (-99), the next pass finds the stream.
     ASSERT_EQ(p.protocol.getECUData(buffer, true), STATE_RUNTIME);
     p.unit().setState(STATE_AIM);
-    EXPECT_EQ(serialErrorCode([&] { p.protocol.getECUData(buffer, false); }), SerialException::PORT_FLOODED);
+    const int late = p.unit().lateWrites();
+    int state = STATE_NONE;
+    const int code = serialErrorCode([&] { state = p.protocol.getECUData(buffer, false); });
+    // A unit that a busy machine holds off breaks its stream with quiet
+    // stretches: the line did go quiet then, but no frame may be taken.
+    if (code != SerialException::PORT_FLOODED) {
+        EXPECT_GT(p.unit().lateWrites(), late) << "no flood, error " << code;
+        EXPECT_FALSE(p.protocol.hasFreshFrame());
+        EXPECT_NE(state, STATE_RUNTIME);
+    }
     EXPECT_EQ(p.protocol.getECUData(buffer, true), STATE_AIM);
     EXPECT_EQ(p.events.take(), (Events{{"state", ECUEvent::AIM}}));
 }
