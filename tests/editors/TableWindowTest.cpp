@@ -211,17 +211,23 @@ TEST(TableDialogPlacement, TheValueBoxOpensAtItsCell)
         grid->model().cells().setCursor(row, 2);
         wxRect cell = grid->model().geometry().getCellRect(row, 2);
         cell.SetPosition(grid->ClientToScreen(cell.GetPosition()));
+        const wxRect area = wxDisplay(0u).GetClientArea();
+        // Under its cell where the box has room there with the window
+        // manager's frame around it (its size as wx holds it), else over it.
+        bool roomUnder = true;
         gui::XPlaced box;
         gui::ModalAnswers::get().reset();
-        gui::ModalAnswers::get().expect([&box, &cell](wxDialog* dialog) {
+        gui::ModalAnswers::get().expect([&](wxDialog* dialog) {
+            roomUnder = cell.GetBottom() + 1 + dialog->GetSize().y <= area.GetBottom() + 1;
             dialog->Show();
-            // A window manager places the box first; it takes its own place
-            // once mapped, under or over its cell.
+            // A window manager places the box first, and that place may lie
+            // on either side of the cell; the box takes its own once mapped.
             gui::pumpUntil(
                 [&] {
                     const gui::XPlaced placed = gui::xPlaced(dialog);
                     return placed.viewable
-                           && (placed.rect.y >= cell.GetBottom() + 1 || placed.rect.GetBottom() <= cell.y - 1);
+                           && (roomUnder ? placed.rect.y >= cell.GetBottom() + 1
+                                         : placed.rect.GetBottom() <= cell.y - 1);
                 },
                 5000);
             gui::pumpEvents();
@@ -238,8 +244,7 @@ TEST(TableDialogPlacement, TheValueBoxOpensAtItsCell)
         // touches the cell's foot; centred on the cell. A window manager
         // may place the window low enough that the box has no room there:
         // it then stands over the cell.
-        const wxRect area = wxDisplay(0u).GetClientArea();
-        if (cell.GetBottom() + 1 + box.rect.height <= area.GetBottom() + 1) {
+        if (roomUnder) {
             EXPECT_GE(box.rect.y, cell.GetBottom() + 1);
             EXPECT_LE(box.rect.y, cell.GetBottom() + 1 + 40) << "cell foot " << cell.GetBottom();
         } else {
