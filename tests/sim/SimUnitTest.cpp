@@ -193,11 +193,16 @@ TEST(SimUnit, StreamsAimPacketsAtTheLineRate)
     ASSERT_EQ(line.port->read(buffer, 500, 500), 500);
     // 500 characters take 260 ms at 19200.
     EXPECT_GE(msSince(start), LineTime::ms(240));
+    // The flush may stop inside a packet (a busy machine's pause can end it
+    // at any byte): a packet that lost its channel byte to it fails its
+    // checksum. Every packet after the first whole one must pass.
     AIMParser parser;
     std::vector<int> channels;
     for (unsigned char b : buffer) {
         const int r = parser.parseByte(b);
-        EXPECT_NE(r, AIMParser::BAD_CHECKSUM);
+        if (!channels.empty()) {
+            EXPECT_NE(r, AIMParser::BAD_CHECKSUM);
+        }
         if (r == AIMParser::PACKET) {
             channels.push_back(parser.getChannel());
         }
